@@ -1,0 +1,22 @@
+#pragma once
+
+#include "keelcodec/error.hpp"
+#include "keelcodec/value.hpp"
+
+#include <cstddef>
+#include <expected>
+#include <string_view>
+
+namespace keelcodec {
+
+struct DecodedMarshal {
+    MarshalValue value;    // the root value
+    std::size_t end = 0;   // offset just after the root value's last byte
+    bool checksum = false; // the stream carried a CRC_CHECK block, and its check passed
+};
+
+// Decodes a whole marshal stream (a settings file's content; any bytes). Strict: the first fault returns its
+// error and no tree. Never reads outside `input`; shared-object expansion and nesting are bounded.
+std::expected<DecodedMarshal, MarshalError> decode(std::string_view input);
+
+}  // namespace keelcodec

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace keelcodec {
+
+// Deepest nesting a value tree may have, root included. The decoder, the encoder and the JSON form all
+// recurse once per level, so this bound is what keeps hostile input from exhausting the stack.
+inline constexpr std::uint32_t max_depth = 1000;
+
+using BigInt = boost::multiprecision::cpp_int;
+
+// An owning pointer that copies its pointee: lets a tree node hold a single child by value.
+// A moved-from Box is empty; it may only be destroyed, assigned, copied or compared.
+template <class T>
+class Box {
+public:
+    Box() : ptr_(std::make_unique<T>()) {}
+    Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(google-explicit-constructor)
+    Box(const Box& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
+    Box(Box&& other) noexcept = default;
+    Box& operator=(const Box& other) { return *this = Box(other); }
+    Box& operator=(Box&& other) noexcept = default;
+    ~Box() = default;
+
+    T& operator*() { return *ptr_; }
+    const T& operator*() const { return *ptr_; }
+    T* operator->() { return ptr_.get(); }
+    const T* operator->() const { return ptr_.get(); }
+
+    friend bool operator==(const Box& a, const Box& b) { return a.ptr_ && b.ptr_ ? *a.ptr_ == *b.ptr_ : a.ptr_ == b.ptr_; }
+
+private:
+    std::unique_ptr<T> ptr_;
+};
+
+struct MarshalValue;
+using ValuePair = std::pair<MarshalValue, MarshalValue>;
+
+struct None {};
+// Any bytes, no encoding implied.
+struct Bytes {
+    std::string bytes;
+};
+// Valid Unicode text held as UTF-8.
+struct Str {
+    std::string text;
+};
+struct Tuple {
+    std::vector<MarshalValue> items;
+};
+struct List {
+    std::vector<MarshalValue> items;
+};
+// Pairs in stream order; keys may repeat and every pair stays.
+struct Dict {
+    std::vector<ValuePair> pairs;
+};
+struct Global {
+    std::string name;
+};
+struct Instance {
+    std::string class_name;
+    Box<MarshalValue> state;
+};
+// A reconstruction record of the REDUCE form, or of the NEWOBJ form when `newobj` (which has no callable).
+struct Reduce {
+    std::vector<MarshalValue> list_items;
+    std::vector<ValuePair> dict_items;
+    Box<MarshalValue> callable;
+    Box<MarshalValue> args;
+    std::optional<Box<MarshalValue>> state;
+    bool newobj = false;
+};
+struct Callback {
+    Box<MarshalValue> value;
+};
+
+// One node of a decoded settings stream. Owns its children: copying copies the whole subtree.
+struct MarshalValue {
+    // In payload order: Kind k holds the alternative with index k.
+    enum class Kind : std::uint8_t { None, Bool, Int, Long, Float, Bytes, Str, Tuple, List, Dict, Global, Instance, Reduce, Callback };
+    using Payload = std::variant<None, bool, std::int64_t, BigInt, double, Bytes, Str, Tuple, List, Dict, Global,
+                                 Instance, Reduce, Callback>;
+
+    template <class T>
+    static constexpr bool is_alternative = []<std::size_t... I>(std::index_sequence<I...>) {
+        return (std::same_as<T, std::variant_alternative_t<I, Payload>> || ...);
+    }(std::make_index_sequence<std::variant_size_v<Payload>>{});
+
+    Payload payload;
+
+    MarshalValue() = default;
+    // Builds a node from any payload type, e.g. `MarshalValue{std::int64_t{5}}` or `MarshalValue{Str{"a"}}`.
+    template <class T>
+        requires is_alternative<std::remove_cvref_t<T>>
+    MarshalValue(T&& value) : payload(std::forward<T>(value)) {}  // NOLINT(google-explicit-constructor)
+
+    Kind kind() const { return static_cast<Kind>(payload.index()); }
+    template <class T>
+    const T* get_if() const { return std::get_if<T>(&payload); }
+    template <class T>
+    T* get_if() { return std::get_if<T>(&payload); }
+
+    // Structural equality; floats compare bit for bit, so NaN equals itself and -0.0 differs from +0.0.
+    friend bool operator==(const MarshalValue& a, const MarshalValue& b);
+};
+
+// The name of marshal type number `type` (a tag byte and 0x3F), e.g. "NONE", "MARK"; "UNKNOWN" when unassigned.
+std::string_view type_name(std::uint8_t type);
+
+}  // namespace keelcodec
