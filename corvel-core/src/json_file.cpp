@@ -1,0 +1,47 @@
+#include "json_file.hpp"
+
+#include <corvel_core/file_io.hpp>
+#include <corvel_core/platform.hpp>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <system_error>
+
+namespace corvel_core {
+
+std::optional<Json> parse_json_object(std::string_view text, std::initializer_list<std::string_view> unique_keys_of)
+{
+    // The parser would skip a byte-order mark silently; our own files never start with one.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        return std::nullopt;
+    bool repeated = false;
+    std::set<std::string, std::less<>> seen;
+    const auto watch_keys = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::key && depth == 1) {
+            const auto& name = parsed.get_ref<const std::string&>();
+            if (std::ranges::find(unique_keys_of, std::string_view(name)) != unique_keys_of.end() &&
+                !seen.insert(name).second)
+                repeated = true;
+        }
+        return true;
+    };
+    Json value = Json::parse(text.begin(), text.end(), watch_keys, /*allow_exceptions=*/false);
+    if (value.is_discarded() || !value.is_object() || repeated)
+        return std::nullopt;
+    return value;
+}
+
+Result<void> write_pretty_json(const Json& value, const std::filesystem::path& path)
+{
+    if (path.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        if (error)
+            return std::unexpected(platform::error_text(error));
+    }
+    // Ill-formed UTF-8 in a text is written as U+FFFD rather than failing the whole file.
+    return write_file(path, value.dump(2, ' ', false, Json::error_handler_t::replace));
+}
+
+} // namespace corvel_core

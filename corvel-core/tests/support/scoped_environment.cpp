@@ -1,0 +1,47 @@
+#include "scoped_environment.hpp"
+
+#include <cstdlib>
+
+namespace corvel_test {
+
+ScopedEnvironment::ScopedEnvironment() : home_(temp_.make_dir("home"))
+{
+    temp_.make_dir("tmp");
+    set("HOME", home_.string());
+    set("XDG_CONFIG_HOME", roaming().string());
+    set("XDG_DATA_HOME", local().string());
+    set("XDG_DOWNLOAD_DIR", downloads().string());
+    set("TMPDIR", temp().string());
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    for (const auto& [name, value] : saved_) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+}
+
+void ScopedEnvironment::remember(const std::string& name)
+{
+    if (saved_.contains(name))
+        return;
+    const char* value = std::getenv(name.c_str());
+    saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void ScopedEnvironment::set(const std::string& name, const std::string& value)
+{
+    remember(name);
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void ScopedEnvironment::unset(const std::string& name)
+{
+    remember(name);
+    ::unsetenv(name.c_str());
+}
+
+} // namespace corvel_test

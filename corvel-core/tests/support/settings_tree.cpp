@@ -1,0 +1,50 @@
+#include "settings_tree.hpp"
+
+#include <corvel_core/file_io.hpp>
+
+#include <stdexcept>
+
+namespace corvel_test {
+
+using corvel_core::Json;
+
+Json sample_settings()
+{
+    return Json{{"bytes:ui", Json{{"bytes:x", Json{{"tuple", Json::array({"long:133485408000000000", 1})}}}}}};
+}
+
+std::vector<std::uint8_t> settings_bytes(const Json& root, bool checksum)
+{
+    auto bytes = corvel_core::encode_settings_file(root, checksum);
+    if (!bytes)
+        throw std::runtime_error("cannot encode test settings: " + bytes.error());
+    return *bytes;
+}
+
+SettingsTree::SettingsTree() { temp_.make_dir("root"); }
+
+corvel_core::AppPaths SettingsTree::app_paths() const { return {data_dir(), root()}; }
+
+std::filesystem::path SettingsTree::profile(std::string_view install, std::string_view profile) const
+{
+    return temp_.make_dir(std::filesystem::path("root") / install / ("settings_" + std::string(profile)));
+}
+
+std::filesystem::path SettingsTree::add_file(std::string_view install, std::string_view profile_name,
+                                             corvel_core::SettingsKind kind, std::string_view id,
+                                             const Json& settings, bool checksum) const
+{
+    const auto file = profile(install, profile_name) /
+                      ("core_" + std::string(corvel_core::kind_word(kind)) + "_" + std::string(id) + ".dat");
+    const auto bytes = settings_bytes(settings, checksum);
+    if (!corvel_core::write_file(file, bytes))
+        throw std::runtime_error("cannot write test settings file " + file.string());
+    return file;
+}
+
+std::filesystem::path SettingsTree::write(const std::filesystem::path& relative, std::string_view content) const
+{
+    return temp_.write(std::filesystem::path("root") / relative, content);
+}
+
+} // namespace corvel_test
