@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace corvel_core {
+
+// Where the web services live, and the key that update packages must be signed with. Every value is a setting
+// the caller may replace (tests point the hosts at a loopback server); the paths below each host are fixed.
+struct WebEndpoints {
+    // The game's public REST API, ending in the path segment "latest".
+    std::string esi_base_url = "https://esi.evetech.net/latest";
+    // The game's image service (portraits and item icons).
+    std::string image_service_url = "https://images.evetech.net";
+    // The code host's REST API (latest release).
+    std::string code_host_api_url = "https://api.github.com";
+    // The code host's web root (the updater manifest and release downloads).
+    std::string code_host_url = "https://github.com";
+    // The code host's raw-file service (the published drone catalog).
+    std::string raw_file_service_url = "https://raw.githubusercontent.com";
+    // Base64 of the two-line minisign public key file that update packages are verified against. Empty until
+    // the build supplies its release-signing key; with no key no update is offered for installing.
+    std::string update_public_key;
+};
+
+} // namespace corvel_core
