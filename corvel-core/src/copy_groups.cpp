@@ -77,7 +77,7 @@ std::string ui_section_key(std::span<const std::string> top_level_keys)
     return std::string(found == top_level_keys.end() ? new_ui_section_key : std::string_view(*found));
 }
 
-std::string ui_section_key(const Json& root)
+std::string root_ui_section_key(const Json& root)
 {
     if (root.is_object())
         for (const auto& [key, value] : root.get_ref<const Json::object_t&>())

@@ -105,9 +105,9 @@ TEST(CopyGroups, UiSectionKeyIsTheFirstKeyWhoseTextIsUi)
         Json root = Json::object();
         for (const std::string& key : keys)
             root[key] = Json::object();
-        EXPECT_EQ(ui_section_key(root), expected) << root.dump();
+        EXPECT_EQ(root_ui_section_key(root), expected) << root.dump();
     }
-    EXPECT_EQ(ui_section_key(Json::array({"bytes:ui"})), "bytes:ui");
+    EXPECT_EQ(root_ui_section_key(Json::array({"bytes:ui"})), "bytes:ui");
 }
 
 TEST(CopyGroups, DefaultSelectionLeavesOnlySlotsAndSearchHistoryUnticked)

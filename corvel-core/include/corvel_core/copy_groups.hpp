@@ -44,8 +44,8 @@ bool group_applies_to(const CopyGroup& group, SettingsKind kind);
 // when none is.
 std::string ui_section_key(std::span<const std::string> top_level_keys);
 
-// As above, over the keys of a settings tree's root object ("bytes:ui" when the root is not an object).
-std::string ui_section_key(const nlohmann::ordered_json& root);
+// ui_section_key over the keys of a settings tree's root object ("bytes:ui" when the root is not an object).
+std::string root_ui_section_key(const nlohmann::ordered_json& root);
 
 // Every group id mapped to whether its switch in the copy panel starts ticked.
 std::map<std::string, bool> default_copy_selection();

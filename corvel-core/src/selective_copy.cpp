@@ -1,0 +1,77 @@
+#include <corvel_core/selective_copy.hpp>
+
+#include "copy_targets.hpp"
+#include "kept_groups.hpp"
+
+#include <corvel_core/backups.hpp>
+#include <corvel_core/clock.hpp>
+#include <corvel_core/copy_groups.hpp>
+#include <corvel_core/document.hpp>
+#include <corvel_core/platform.hpp>
+
+#include <filesystem>
+#include <vector>
+
+namespace corvel_core {
+namespace {
+
+std::vector<const CopyGroup*> known_groups(std::span<const std::string> ids)
+{
+    std::vector<const CopyGroup*> groups;
+    for (const std::string& id : ids)
+        if (const CopyGroup* group = copy_group(id))
+            groups.push_back(group);
+    return groups;
+}
+
+// Whether the target was written; an error only when a failed write could not be undone.
+Result<bool> copy_onto_target(const Json& source_root, const std::filesystem::path& target,
+                              std::span<const CopyGroup* const> groups, bool auto_backup)
+{
+    const auto document = decode_settings_file(target);
+    if (!document || !source_root.is_object() || !document->root.is_object())
+        return false;
+    Json result = source_root;
+    keep_target_groups(result, document->root, groups);
+    const auto bytes = encode_settings_file(result, document->checksum);
+    if (!bytes)
+        return false;
+    if (auto_backup && !make_backup(target, backup_reasons::selective_copy))
+        return false;
+    const auto previous = current_content(target);
+    if (!previous || !*previous)
+        return false;
+    const auto outcome = overwrite_target(target, *bytes, *previous);
+    if (!outcome)
+        return std::unexpected(outcome.error());
+    return *outcome == WriteOutcome::Written;
+}
+
+} // namespace
+
+Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,
+                                     std::span<const std::string> keep_group_ids, bool auto_backup)
+{
+    const auto source_document = decode_settings_file(platform::path_from_text(source));
+    if (!source_document)
+        return std::unexpected(source_document.error());
+    const TimePoint started = clock_now();
+    const std::vector<const CopyGroup*> groups = known_groups(keep_group_ids);
+
+    std::uint64_t written = 0;
+    for (const std::string& target : targets) {
+        if (same_path_text(target, source))
+            continue;
+        const std::filesystem::path target_path = platform::path_from_text(target);
+        const auto copied = copy_onto_target(source_document->root, target_path, groups, auto_backup);
+        if (!copied)
+            return std::unexpected(copied.error());
+        if (*copied) {
+            stamp_last_write_time(target_path, started);
+            ++written;
+        }
+    }
+    return written;
+}
+
+} // namespace corvel_core
