@@ -1,0 +1,43 @@
+#include "share_group_filter.hpp"
+
+#include <corvel_core/copy_groups.hpp>
+
+#include <keelcodec/json.hpp>
+
+namespace corvel_core::share_detail {
+namespace {
+
+// The group as this version takes it in, empty when nothing of it is left, or the reason to refuse the pack.
+Result<Json> checked_group(const CopyGroup& row, Json group)
+{
+    for (const auto& [key, value] : group.items())
+        if (!group_owns_key(row, key))
+            return std::unexpected("Share file is damaged: \"" + std::string(key_text(key)) + "\" doesn't belong to " +
+                                   std::string(row.id));
+    if (auto rebuilt = keelcodec::from_json(group); !rebuilt)
+        return std::unexpected("Share file is damaged: " + rebuilt.error().message());
+    return group;
+}
+
+} // namespace
+
+Result<SharePack> keep_importable_groups(SharePack pack)
+{
+    std::map<std::string, Json> kept;
+    for (auto& [id, group] : pack.groups) {
+        const CopyGroup* row = copy_group(id);
+        if (row == nullptr || row->share_default == ShareDefault::Never || !group_applies_to(*row, pack.kind))
+            continue;
+        auto checked = checked_group(*row, std::move(group));
+        if (!checked)
+            return std::unexpected(std::move(checked.error()));
+        if (!checked->empty())
+            kept.emplace(id, std::move(*checked));
+    }
+    if (kept.empty())
+        return std::unexpected(std::string("This share contains nothing this version of Corvel can import"));
+    pack.groups = std::move(kept);
+    return pack;
+}
+
+} // namespace corvel_core::share_detail
