@@ -1,0 +1,20 @@
+#pragma once
+
+#include "keelcodec/error.hpp"
+#include "keelcodec/json.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <string_view>
+
+namespace keelcodec {
+
+// from_json and parse_tagged_text for a value that will sit at nesting `depth` of the tree (the root at 1), so
+// that "json:" keys nested inside each other still share one depth bound.
+std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::uint32_t depth);
+std::expected<MarshalValue, MarshalError> parse_tagged_text_at(std::string_view text, std::uint32_t depth);
+
+// The InvalidJson error of a value nested deeper than max_depth.
+MarshalError too_deep();
+
+}  // namespace keelcodec

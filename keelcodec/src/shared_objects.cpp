@@ -1,0 +1,139 @@
+#include "shared_objects.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace keelcodec {
+namespace {
+
+// A legitimate stream copies each shared object a few times at most; this leaves room for that many times
+// over while keeping a hostile stream's expansion to a bounded amount of memory.
+constexpr std::uint64_t budget_per_input_byte = 256;
+constexpr std::uint64_t budget_floor = std::uint64_t{16} << 20;
+constexpr std::uint64_t budget_cap = std::uint64_t{1} << 30;
+
+struct Extent {
+    std::uint64_t cost = 0;
+    std::uint32_t height = 0;
+};
+
+Extent measure(const MarshalValue& value);
+
+void add_child(Extent& extent, const MarshalValue& child) {
+    const Extent inner = measure(child);
+    extent.cost += inner.cost;
+    extent.height = std::max(extent.height, inner.height + 1);
+}
+
+void add_children(Extent& extent, const std::vector<MarshalValue>& items) {
+    for (const MarshalValue& item : items) {
+        add_child(extent, item);
+    }
+}
+
+void add_pairs(Extent& extent, const std::vector<ValuePair>& pairs) {
+    for (const auto& [first, second] : pairs) {
+        add_child(extent, first);
+        add_child(extent, second);
+    }
+}
+
+// Estimated memory and height of a copy of `value`.
+Extent measure(const MarshalValue& value) {
+    Extent extent{sizeof(MarshalValue), 1};
+    std::visit(
+        [&extent]<class T>(const T& payload) {
+            if constexpr (std::same_as<T, BigInt>) {
+                extent.cost += payload.backend().size() * sizeof(boost::multiprecision::limb_type);
+            } else if constexpr (std::same_as<T, Bytes>) {
+                extent.cost += payload.bytes.size();
+            } else if constexpr (std::same_as<T, Str>) {
+                extent.cost += payload.text.size();
+            } else if constexpr (std::same_as<T, Global>) {
+                extent.cost += payload.name.size();
+            } else if constexpr (std::same_as<T, Tuple> || std::same_as<T, List>) {
+                add_children(extent, payload.items);
+            } else if constexpr (std::same_as<T, Dict>) {
+                add_pairs(extent, payload.pairs);
+            } else if constexpr (std::same_as<T, Instance>) {
+                extent.cost += payload.class_name.size();
+                add_child(extent, *payload.state);
+            } else if constexpr (std::same_as<T, Reduce>) {
+                add_child(extent, *payload.callable);
+                add_child(extent, *payload.args);
+                if (payload.state) {
+                    add_child(extent, **payload.state);
+                }
+                add_children(extent, payload.list_items);
+                add_pairs(extent, payload.dict_items);
+            } else if constexpr (std::same_as<T, Callback>) {
+                add_child(extent, *payload.value);
+            }
+        },
+        value.payload);
+    return extent;
+}
+
+}  // namespace
+
+SharedObjects::SharedObjects(std::vector<Slot> slots, std::vector<std::int32_t> entries, bool sequential,
+                             std::size_t input_size)
+    : slots_(std::move(slots)),
+      entries_(std::move(entries)),
+      sequential_(sequential),
+      budget_(std::min(budget_cap, budget_floor + budget_per_input_byte * input_size)) {}
+
+SharedObjects SharedObjects::numbered_by_map(std::vector<std::int32_t> entries, std::size_t input_size) {
+    std::vector<Slot> slots(entries.size(), Slot{MarshalValue{}, sizeof(MarshalValue), 1});
+    return SharedObjects(std::move(slots), std::move(entries), false, input_size);
+}
+
+SharedObjects SharedObjects::sequential(std::size_t input_size) {
+    return SharedObjects({}, {}, true, input_size);
+}
+
+std::expected<std::size_t, MarshalError> SharedObjects::take() {
+    if (sequential_) {
+        slots_.push_back(Slot{MarshalValue{}, sizeof(MarshalValue), 1});
+        return slots_.size() - 1;
+    }
+    if (next_entry_ == entries_.size()) {
+        return std::unexpected(MarshalError::invalid("shared object table overflow"));
+    }
+    // Entries were checked to lie in 1..count when the map was read.
+    return static_cast<std::size_t>(entries_[next_entry_++] - 1);
+}
+
+std::expected<void, MarshalError> SharedObjects::fill(std::size_t slot, const MarshalValue& value) {
+    const Extent extent = measure(value);
+    if (auto charged = charge(extent.cost); !charged) {
+        return charged;
+    }
+    slots_[slot] = Slot{value, extent.cost, extent.height};
+    return {};
+}
+
+std::expected<MarshalValue, MarshalError> SharedObjects::reference(std::int32_t id, std::uint32_t depth) {
+    const std::int64_t index = sequential_ ? std::int64_t{id} : std::int64_t{id} - 1;
+    if (index < 0 || index >= static_cast<std::int64_t>(slots_.size())) {
+        return std::unexpected(MarshalError::invalid_reference(id));
+    }
+    const Slot& slot = slots_[static_cast<std::size_t>(index)];
+    if (depth + slot.height - 1 > max_depth) {
+        return std::unexpected(MarshalError::invalid("shared object nesting too deep"));
+    }
+    if (auto charged = charge(slot.cost); !charged) {
+        return std::unexpected(charged.error());
+    }
+    return slot.value;
+}
+
+std::expected<void, MarshalError> SharedObjects::charge(std::uint64_t cost) {
+    spent_ += cost;
+    if (spent_ > budget_) {
+        return std::unexpected(MarshalError::invalid("shared object expansion too large"));
+    }
+    return {};
+}
+
+}  // namespace keelcodec
