@@ -11,12 +11,14 @@ namespace corvel_core {
 
 namespace {
 
-const std::string& user_agent() {
+const std::string& user_agent()
+{
     static const std::string text = std::string("Corvel/").append(APP_VERSION);
     return text;
 }
 
-void initialise_curl_once() {
+void initialise_curl_once()
+{
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -28,7 +30,8 @@ struct Transfer {
     bool too_large = false;
 };
 
-std::size_t on_body_data(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t on_body_data(char* data, std::size_t size, std::size_t count, void* user)
+{
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
     transfer.body_started = true;
@@ -40,7 +43,8 @@ std::size_t on_body_data(char* data, std::size_t size, std::size_t count, void* 
     return length;
 }
 
-std::string too_large_text(std::size_t max_body) {
+std::string too_large_text(std::size_t max_body)
+{
     return "reply body is larger than the limit of " + std::to_string(max_body) + " bytes";
 }
 
@@ -59,7 +63,8 @@ struct HttpClient::Connections {
     CURLSH* share = nullptr;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
 
-    Connections() {
+    Connections()
+    {
         initialise_curl_once();
         share = curl_share_init();
         if (share == nullptr) {
@@ -72,7 +77,8 @@ struct HttpClient::Connections {
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
-    ~Connections() {
+    ~Connections()
+    {
         if (share != nullptr) {
             curl_share_cleanup(share);
         }
@@ -80,10 +86,12 @@ struct HttpClient::Connections {
     Connections(const Connections&) = delete;
     Connections& operator=(const Connections&) = delete;
 
-    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
+    {
         static_cast<Connections*>(user)->locks.at(static_cast<std::size_t>(data)).lock();
     }
-    static void unlock(CURL*, curl_lock_data data, void* user) {
+    static void unlock(CURL*, curl_lock_data data, void* user)
+    {
         static_cast<Connections*>(user)->locks.at(static_cast<std::size_t>(data)).unlock();
     }
 };
@@ -92,9 +100,13 @@ HttpClient::HttpClient(HttpLimits limits) : connections_(std::make_unique<Connec
 
 HttpClient::~HttpClient() = default;
 
-HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url) const { return get(url, limits_); }
+HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url) const
+{
+    return get(url, limits_);
+}
 
-HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url, const HttpLimits& limits) const {
+HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url, const HttpLimits& limits) const
+{
     EasyHandle easy;
     if (easy.handle == nullptr) {
         return std::unexpected(HttpError{HttpFailure::Request, "failed to create an HTTP request"});
@@ -137,7 +149,8 @@ HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url, co
         HttpError{transfer.body_started ? HttpFailure::Body : HttpFailure::Request, std::move(message)});
 }
 
-const HttpClient& http_agent() {
+const HttpClient& http_agent()
+{
     static const HttpClient client;
     return client;
 }

@@ -16,14 +16,16 @@ constexpr std::size_t SIGNATURE_SIZE = crypto_sign_BYTES;
 constexpr std::size_t KEY_ID_SIZE = 8;
 constexpr std::size_t ALGORITHM_SIZE = 2;
 
-std::string_view without_line_end(std::string_view line) {
+std::string_view without_line_end(std::string_view line)
+{
     if (line.ends_with('\r')) {
         line.remove_suffix(1);
     }
     return line;
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmed(std::string_view text)
+{
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) {
         return {};
@@ -31,7 +33,8 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::vector<std::string_view> lines_of(std::string_view text) {
+std::vector<std::string_view> lines_of(std::string_view text)
+{
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -44,7 +47,8 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     return lines;
 }
 
-std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
+std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text)
+{
     std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
     std::size_t length = 0;
     const char* end = nullptr;
@@ -58,13 +62,15 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
 }
 
 bool ed25519_verifies(std::span<const std::uint8_t> signature, std::span<const std::uint8_t> message,
-                      const MinisignPublicKey& key) {
+                      const MinisignPublicKey& key)
+{
     return crypto_sign_verify_detached(signature.data(), message.data(), message.size(), key.key.data()) == 0;
 }
 
 } // namespace
 
-Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text) {
+Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text)
+{
     const auto lines = lines_of(text);
     const std::size_t key_line = !lines.empty() && lines.front().starts_with(UNTRUSTED_PREFIX) ? 1 : 0;
     if (lines.size() <= key_line) {
@@ -81,16 +87,27 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text) {
     return key;
 }
 
-Result<MinisignPublicKey> decode_minisign_public_key(std::string_view base64_key_file) {
-    const auto file = base64_decode(trimmed(base64_key_file));
+std::optional<std::string> decode_base64_text(std::string_view base64)
+{
+    const auto bytes = base64_decode(trimmed(base64));
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::string(bytes->begin(), bytes->end());
+}
+
+Result<MinisignPublicKey> decode_minisign_public_key(std::string_view base64_key_file)
+{
+    const auto file = decode_base64_text(base64_key_file);
     if (!file) {
         return std::unexpected("Invalid public key");
     }
-    return parse_minisign_public_key(std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
+    return parse_minisign_public_key(*file);
 }
 
 Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
-                             std::span<const std::uint8_t> message) {
+                             std::span<const std::uint8_t> message)
+{
     if (sodium_init() < 0) {
         return std::unexpected("Signature verification failed");
     }
@@ -119,7 +136,8 @@ Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view sign
         std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
         crypto_generichash(digest.data(), digest.size(), message.data(), message.size(), nullptr, 0);
         signed_correctly = ed25519_verifies(file_signature, digest, key);
-    } else {
+    }
+    else {
         signed_correctly = ed25519_verifies(file_signature, message, key);
     }
     if (!signed_correctly) {

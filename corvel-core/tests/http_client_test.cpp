@@ -17,16 +17,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string text_of(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
 
 // Holds a server handler until the test has its answer, so a stalled reply costs no time at shutdown.
 class Gate {
-public:
-    void wait() {
+  public:
+    void wait()
+    {
         std::unique_lock lock(mutex_);
         opened_.wait_for(lock, 10s, [this] { return open_; });
     }
-    void open() {
+    void open()
+    {
         {
             std::lock_guard lock(mutex_);
             open_ = true;
@@ -34,13 +39,14 @@ public:
         opened_.notify_all();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;
 };
 
-TEST(HttpClient, SendsExactlyTheUserAgentAndReturnsTheBody) {
+TEST(HttpClient, SendsExactlyTheUserAgentAndReturnsTheBody)
+{
     corvel_test::LoopbackServer server;
     server.server().Get("/hello", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("hi there", "text/plain");
@@ -56,7 +62,8 @@ TEST(HttpClient, SendsExactlyTheUserAgentAndReturnsTheBody) {
     EXPECT_FALSE(seen[0].headers.contains("Authorization"));
 }
 
-TEST(HttpClient, ErrorStatusesAndNoListenerFailBeforeTheBody) {
+TEST(HttpClient, ErrorStatusesAndNoListenerFailBeforeTheBody)
+{
     corvel_test::LoopbackServer server;
     server.server().Get(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
         response.status = std::stoi(request.matches[1]);
@@ -68,7 +75,7 @@ TEST(HttpClient, ErrorStatusesAndNoListenerFailBeforeTheBody) {
     }();
 
     for (const std::string& url : {server.url() + "/status/400", server.url() + "/status/404",
-                                  server.url() + "/status/500", server.url() + "/status/599", closed_port_url}) {
+                                   server.url() + "/status/500", server.url() + "/status/599", closed_port_url}) {
         auto reply = http_agent().get(url);
         ASSERT_FALSE(reply.has_value()) << url;
         EXPECT_EQ(reply.error().stage, HttpFailure::Request) << url;
@@ -78,7 +85,8 @@ TEST(HttpClient, ErrorStatusesAndNoListenerFailBeforeTheBody) {
     EXPECT_NE(not_found.error().message.find("404"), std::string::npos) << not_found.error().message;
 }
 
-TEST(HttpClient, BodyCapAllowsTheLimitAndRefusesOneByteMore) {
+TEST(HttpClient, BodyCapAllowsTheLimitAndRefusesOneByteMore)
+{
     constexpr std::size_t cap = 1000;
     corvel_test::LoopbackServer server;
     // Sized replies announce their length up front; chunked ones are only caught while they stream in.
@@ -87,15 +95,14 @@ TEST(HttpClient, BodyCapAllowsTheLimitAndRefusesOneByteMore) {
     });
     server.server().Get(R"(/chunked/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
         const auto size = std::stoul(request.matches[1]);
-        response.set_chunked_content_provider("application/octet-stream",
-                                              [size](std::size_t, httplib::DataSink& sink) {
-                                                  const std::string half(size / 2, 'x');
-                                                  sink.write(half.data(), half.size());
-                                                  const std::string rest(size - half.size(), 'y');
-                                                  sink.write(rest.data(), rest.size());
-                                                  sink.done();
-                                                  return true;
-                                              });
+        response.set_chunked_content_provider("application/octet-stream", [size](std::size_t, httplib::DataSink& sink) {
+            const std::string half(size / 2, 'x');
+            sink.write(half.data(), half.size());
+            const std::string rest(size - half.size(), 'y');
+            sink.write(rest.data(), rest.size());
+            sink.done();
+            return true;
+        });
     });
     const HttpClient client(HttpLimits{.time_limit = 5s, .max_body = cap});
 
@@ -111,12 +118,14 @@ TEST(HttpClient, BodyCapAllowsTheLimitAndRefusesOneByteMore) {
     }
 }
 
-TEST(HttpClient, DefaultLimitsAreFifteenSecondsAndTenMebibytes) {
+TEST(HttpClient, DefaultLimitsAreFifteenSecondsAndTenMebibytes)
+{
     EXPECT_EQ(http_agent().limits().time_limit, 15s);
     EXPECT_EQ(http_agent().limits().max_body, 10u * 1024 * 1024);
 }
 
-TEST(HttpClient, SlowReplyFailsAtTheTimeLimit) {
+TEST(HttpClient, SlowReplyFailsAtTheTimeLimit)
+{
     Gate headers_gate;
     Gate body_gate;
     corvel_test::LoopbackServer server;
@@ -157,14 +166,13 @@ TEST(HttpClient, SlowReplyFailsAtTheTimeLimit) {
     }
 }
 
-TEST(HttpClient, FollowsRedirects) {
+TEST(HttpClient, FollowsRedirects)
+{
     corvel_test::LoopbackServer server;
-    server.server().Get("/old", [](const httplib::Request&, httplib::Response& response) {
-        response.set_redirect("/middle", 301);
-    });
-    server.server().Get("/middle", [](const httplib::Request&, httplib::Response& response) {
-        response.set_redirect("/new", 302);
-    });
+    server.server().Get(
+        "/old", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/middle", 301); });
+    server.server().Get(
+        "/middle", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/new", 302); });
     server.server().Get("/new", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("arrived", "text/plain");
     });
@@ -175,7 +183,8 @@ TEST(HttpClient, FollowsRedirects) {
     EXPECT_EQ(text_of(*reply), "arrived");
 }
 
-TEST(HttpClient, RefusesASelfSignedHttpsServer) {
+TEST(HttpClient, RefusesASelfSignedHttpsServer)
+{
     corvel_test::ScratchDir dir;
     const auto cert = dir.path() / "cert.pem";
     const auto key = dir.path() / "key.pem";
@@ -196,7 +205,8 @@ TEST(HttpClient, RefusesASelfSignedHttpsServer) {
     EXPECT_EQ(server.request_count(), 0u);
 }
 
-TEST(HttpClient, ServesManyThreadsAtOnce) {
+TEST(HttpClient, ServesManyThreadsAtOnce)
+{
     corvel_test::LoopbackServer server;
     server.server().Get(R"(/echo/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
         response.set_content(request.matches[1].str(), "text/plain");

@@ -14,14 +14,16 @@ namespace {
 
 const std::vector<std::uint8_t> MESSAGE = {'i', 'n', 's', 't', 'a', 'l', 'l', 'e', 'r', 0, 1, 2, 3};
 
-MinisignPublicKey public_key_of(const corvel_test::MinisignKeys& keys) {
+MinisignPublicKey public_key_of(const corvel_test::MinisignKeys& keys)
+{
     auto key = parse_minisign_public_key(corvel_test::minisign_public_key_file(keys));
     EXPECT_TRUE(key.has_value());
     return key.value_or(MinisignPublicKey{});
 }
 
 // Replaces line `index` (0-based) of a signature file.
-std::string with_line(const std::string& file, std::size_t index, const std::string& line) {
+std::string with_line(const std::string& file, std::size_t index, const std::string& line)
+{
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = file.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -35,7 +37,8 @@ std::string with_line(const std::string& file, std::size_t index, const std::str
     return out;
 }
 
-TEST(Minisign, ValidSignaturesOfBothAlgorithmsVerify) {
+TEST(Minisign, ValidSignaturesOfBothAlgorithmsVerify)
+{
     const auto keys = corvel_test::make_minisign_keys();
     for (const auto algorithm : {MinisignAlgorithm::Prehashed, MinisignAlgorithm::Legacy}) {
         const auto signature = corvel_test::minisign_signature_file(keys, MESSAGE, "timestamp:1 file:a", algorithm);
@@ -49,7 +52,8 @@ TEST(Minisign, ValidSignaturesOfBothAlgorithmsVerify) {
     }
 }
 
-TEST(Minisign, EveryTamperingIsRefused) {
+TEST(Minisign, EveryTamperingIsRefused)
+{
     const auto keys = corvel_test::make_minisign_keys();
     const auto key = public_key_of(keys);
     const auto signature = corvel_test::minisign_signature_file(keys, MESSAGE, "timestamp:1 file:a");
@@ -70,7 +74,8 @@ TEST(Minisign, EveryTamperingIsRefused) {
     EXPECT_TRUE(verify_minisign(key, with_line(signature, 0, "untrusted comment: anything"), MESSAGE).has_value());
 }
 
-TEST(Minisign, AnotherKeyIsRefused) {
+TEST(Minisign, AnotherKeyIsRefused)
+{
     const auto signer = corvel_test::make_minisign_keys();
     const auto signature = corvel_test::minisign_signature_file(signer, MESSAGE, "c");
 
@@ -83,7 +88,8 @@ TEST(Minisign, AnotherKeyIsRefused) {
     EXPECT_EQ(verify_minisign(public_key_of(other), signature, MESSAGE).error(), "Signature verification failed");
 }
 
-TEST(Minisign, MalformedSignatureFilesAreRefused) {
+TEST(Minisign, MalformedSignatureFilesAreRefused)
+{
     const auto keys = corvel_test::make_minisign_keys();
     const auto key = public_key_of(keys);
     const auto good = corvel_test::minisign_signature_file(keys, MESSAGE, "c");
@@ -113,7 +119,8 @@ TEST(Minisign, MalformedSignatureFilesAreRefused) {
     }
 }
 
-TEST(Minisign, PublicKeyForms) {
+TEST(Minisign, PublicKeyForms)
+{
     const auto keys = corvel_test::make_minisign_keys();
     const auto file = corvel_test::minisign_public_key_file(keys);
     const auto key_line = file.substr(file.find('\n') + 1, file.size() - file.find('\n') - 2);
@@ -126,10 +133,10 @@ TEST(Minisign, PublicKeyForms) {
         EXPECT_EQ(parsed->key, keys.public_key);
     }
     // The setting is base64 of a 2-line file: 152 characters for the usual comment.
-    EXPECT_EQ(corvel_test::base64(std::string("untrusted comment: minisign public key 0123456789ABCDEF\n") +
-                                  key_line + "\n")
-                  .size(),
-              152u);
+    EXPECT_EQ(
+        corvel_test::base64(std::string("untrusted comment: minisign public key 0123456789ABCDEF\n") + key_line + "\n")
+            .size(),
+        152u);
 
     for (const std::string bad : {"", "untrusted comment: x\n", "not base64!", "untrusted comment: x\nRWQ=\n"}) {
         EXPECT_EQ(parse_minisign_public_key(bad).error(), "Invalid public key") << bad;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ struct MinisignPublicKey {
     std::array<std::uint8_t, 8> key_id{};
     std::array<std::uint8_t, 32> key{};
 };
+
+// The text that standard base64 (surrounding white space allowed) encodes: how key and signature files travel
+// in settings and manifests. Absent when it is not base64.
+std::optional<std::string> decode_base64_text(std::string_view base64);
 
 // Reads a public key from its key file text ("untrusted comment: ..." then the base64 key line) or from the key
 // line alone. Error: "Invalid public key".

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,10 +23,11 @@ struct SeenRequest {
 };
 
 class LoopbackServer {
-public:
+  public:
     // Serves with a plain HTTP server, or with the given one (an httplib::SSLServer for HTTPS).
     explicit LoopbackServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
-        : server_(std::move(server)) {
+        : server_(std::move(server))
+    {
         server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
             std::string path = request.path;
             if (!request.params.empty()) {
@@ -48,7 +50,8 @@ public:
             std::this_thread::yield();
         }
     }
-    ~LoopbackServer() {
+    ~LoopbackServer()
+    {
         server_->stop();
         thread_.join();
     }
@@ -57,26 +60,55 @@ public:
 
     httplib::Server& server() { return *server_; }
     int port() const { return port_; }
-    std::string url(const std::string& scheme = "http") const {
+    std::string url(const std::string& scheme = "http") const
+    {
         return scheme + "://127.0.0.1:" + std::to_string(port_);
     }
 
-    std::vector<SeenRequest> requests() const {
+    // Answers GET `path` (without its query) with the status and body from now on, replacing an earlier answer.
+    // The first call adds a catch-all route, so routes of the test's own go before it; unknown paths get 404.
+    void set_reply(const std::string& path, int status, std::string body, std::string content_type = "application/json")
+    {
+        std::lock_guard lock(mutex_);
+        if (replies_.empty()) {
+            server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+                std::lock_guard lock(mutex_);
+                const auto found = replies_.find(request.path);
+                if (found == replies_.end()) {
+                    response.status = 404;
+                    return;
+                }
+                response.status = found->second.status;
+                response.set_content(found->second.body, found->second.content_type);
+            });
+        }
+        replies_[path] = Reply{status, std::move(body), std::move(content_type)};
+    }
+
+    std::vector<SeenRequest> requests() const
+    {
         std::lock_guard lock(mutex_);
         return seen_;
     }
     std::size_t request_count() const { return requests().size(); }
-    void forget_requests() {
+    void forget_requests()
+    {
         std::lock_guard lock(mutex_);
         seen_.clear();
     }
 
-private:
+  private:
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<SeenRequest> seen_;
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::string content_type;
+    };
+    std::map<std::string, Reply> replies_;
 };
 
 } // namespace corvel_test

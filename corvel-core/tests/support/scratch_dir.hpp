@@ -10,14 +10,16 @@
 namespace corvel_test {
 
 class ScratchDir {
-public:
-    ScratchDir() {
+  public:
+    ScratchDir()
+    {
         static std::atomic<unsigned> counter{0};
         const auto stamp = std::to_string(std::random_device{}()) + "-" + std::to_string(counter++);
         path_ = std::filesystem::temp_directory_path() / ("corvel-test-" + stamp);
         std::filesystem::create_directories(path_);
     }
-    ~ScratchDir() {
+    ~ScratchDir()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -26,7 +28,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
