@@ -9,7 +9,7 @@ namespace {
 // A legitimate stream copies each shared object a few times at most; this leaves room for that many times
 // over while keeping a hostile stream's expansion to a bounded amount of memory.
 constexpr std::uint64_t budget_per_input_byte = 256;
-constexpr std::uint64_t budget_floor = std::uint64_t{16} << 20;
+constexpr std::uint64_t budget_floor = std::uint64_t{64} << 20;
 constexpr std::uint64_t budget_cap = std::uint64_t{1} << 30;
 
 struct Extent {

@@ -1,0 +1,191 @@
+#include "keelcodec/json.hpp"
+#include "keelcodec/reader.hpp"
+
+#include "hex.hpp"
+#include "stream_cases.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+
+namespace keelcodec {
+namespace {
+
+using test_support::from_hex;
+
+std::string outcome(std::string_view stream) {
+    auto decoded = decode(stream);
+    return decoded ? to_json(decoded->value).dump() : "error: " + decoded.error().message();
+}
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out.append(piece);
+    }
+    return out;
+}
+
+// An independent Adler-32, so the checksum tests do not trust the codec's own.
+std::uint32_t reference_adler32(std::string_view bytes) {
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (unsigned char c : bytes) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    return (b << 16) | a;
+}
+
+std::string le32(std::uint32_t value) {
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
+}
+
+class StreamTable : public ::testing::TestWithParam<test_support::StreamCase> {};
+
+TEST_P(StreamTable, DecodesToExactValueOrError) {
+    EXPECT_EQ(outcome(from_hex(GetParam().stream_hex)), GetParam().expected) << GetParam().stream_hex;
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, StreamTable, ::testing::ValuesIn(test_support::stream_cases()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char c : info.param.name) {
+                                 name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+                             }
+                             return name;
+                         });
+
+TEST(Decoder, ReportsWhereTheRootEndsAndWhetherItWasChecked) {
+    struct Case {
+        std::string_view stream_hex;
+        std::size_t end;
+        bool checksum;
+    };
+    for (const Case& c : {Case{"7D 01 08", 3, false}, Case{"7D 01 08 01 01", 3, false},
+                          Case{"7D 01 1C 09 00 09 00 08 FF", 8, true},
+                          Case{"7E 01 00 00 00 2C 4D 01 61 1B 01 01 00 00 00", 11, false}}) {
+        auto decoded = decode(from_hex(c.stream_hex));
+        ASSERT_TRUE(decoded) << c.stream_hex << ": " << decoded.error().message();
+        EXPECT_EQ(decoded->end, c.end) << c.stream_hex;
+        EXPECT_EQ(decoded->checksum, c.checksum) << c.stream_hex;
+    }
+}
+
+TEST(Decoder, MapModeChecksumCoversTheSharedObjectMap) {
+    const std::string body = from_hex("2C 4D 01 61 1B 01");
+    const std::string map = from_hex("01 00 00 00");
+    const std::string header = from_hex("7E 01 00 00 00 1C");
+
+    auto over_all = decode(header + le32(reference_adler32(body + map)) + body + map);
+    ASSERT_TRUE(over_all) << over_all.error().message();
+    EXPECT_TRUE(over_all->checksum);
+
+    auto over_value_only = decode(header + le32(reference_adler32(body)) + body + map);
+    ASSERT_FALSE(over_value_only);
+    EXPECT_EQ(over_value_only.error(), MarshalError::checksum_mismatch());
+}
+
+TEST(Decoder, SequentialChecksumCoversOnlyTheRootValue) {
+    const std::string body = from_hex("15 02 0F 61 06 7F");
+    auto decoded = decode(from_hex("7D 01 1C") + le32(reference_adler32(body)) + body + "trailing");
+    ASSERT_TRUE(decoded) << decoded.error().message();
+    EXPECT_TRUE(decoded->checksum);
+}
+
+TEST(Decoder, ShortStringLengthByteIsPlain) {
+    auto decoded = decode(from_hex("7D 01 10 FF") + std::string(255, 'x'));
+    ASSERT_TRUE(decoded) << decoded.error().message();
+    EXPECT_EQ(decoded->value, MarshalValue{Bytes{std::string(255, 'x')}});
+}
+
+TEST(Decoder, DictKeepsEveryPairInStreamOrder) {
+    auto decoded = decode(from_hex("7D 01 16 02 09 0F 61 08 0F 61"));
+    ASSERT_TRUE(decoded) << decoded.error().message();
+    const MarshalValue expected{Dict{{{Bytes{"a"}, std::int64_t{1}}, {Bytes{"a"}, std::int64_t{0}}}}};
+    EXPECT_EQ(decoded->value, expected);
+}
+
+TEST(Decoder, KeepsFloatBitsAndBigLongs) {
+    auto nan = decode(from_hex("7D 01 0A 01 00 00 00 00 00 F8 FF"));
+    ASSERT_TRUE(nan);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*nan->value.get_if<double>()), 0xFFF8000000000001ULL);
+
+    auto long_value = decode(from_hex("7D 01 2F 09 00 00 00 00 00 00 00 80 FF"));
+    ASSERT_TRUE(long_value);
+    EXPECT_EQ(*long_value->value.get_if<BigInt>(), -(BigInt(1) << 63));
+}
+
+TEST(Decoder, NestingBoundIsAThousandLevelsRootIncluded) {
+    struct Case {
+        std::string name;
+        std::string stream;
+        std::string expected;
+    };
+    const std::string too_deep = "error: maximum recursion depth reached";
+    const std::vector<Case> cases = {
+        {"1000 levels", from_hex("7D 01") + repeated("\x27", 999) + "\x09", std::string(999, '[') + "1" + std::string(999, ']')},
+        {"1001 levels", from_hex("7D 01") + repeated("\x27", 1000) + "\x09", too_deep},
+        {"checksum block is a level", from_hex("7D 01 1C 00 00 00 00") + repeated("\x27", 999) + "\x09", too_deep},
+        {"reduce tuple is a level", from_hex("7D 01") + repeated("\x27", 998) + from_hex("22 2C 01 01 2D 2D"),
+         too_deep},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome(c.stream), c.expected) << c.name;
+    }
+}
+
+// A reference is a deep copy: without a bound, a few hundred bytes could expand into billions of nodes or nest
+// past the depth limit.
+TEST(Decoder, BoundsSharedObjectExpansion) {
+    struct Case {
+        std::string name;
+        std::string stream;
+        std::string expected;
+    };
+    // Slot 0 holds "a"; slot i a tuple of two copies of slot i-1, so slot i expands to 2^i strings.
+    std::string doubling = from_hex("7D 01 15 40 4D 01 61");
+    for (int i = 1; i < 64; ++i) {
+        doubling += from_hex("6C 1B") + static_cast<char>(i - 1) + from_hex("1B") + static_cast<char>(i - 1);
+    }
+    // Slot 0 is a stored one-element list around 899 more: it spans 901 levels.
+    const std::string deep_slot = "\x67" + repeated("\x27", 899) + "\x09";
+    const auto deep_reference_at = [&](std::size_t depth) {
+        return from_hex("7D 01 2C") + deep_slot + repeated("\x27", depth - 2) + from_hex("1B 00");
+    };
+    // 900 nested stored lists around one 150 kB string: filling each slot copies the string.
+    const std::string copied_fills =
+        from_hex("7D 01") + repeated("\x67", 900) + from_hex("13 FF F0 49 02 00") + std::string(150'000, 'x');
+
+    const std::vector<Case> cases = {
+        {"doubling references", doubling, "error: invalid marshal stream: shared object expansion too large"},
+        {"reference nests past the bound", deep_reference_at(101),
+         "error: invalid marshal stream: shared object nesting too deep"},
+        {"stored copies of a large string", copied_fills,
+         "error: invalid marshal stream: shared object expansion too large"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome(c.stream), c.expected) << c.name;
+    }
+
+    auto at_the_bound = decode(deep_reference_at(100));
+    ASSERT_TRUE(at_the_bound) << at_the_bound.error().message();
+    const auto& items = at_the_bound->value.get_if<Tuple>()->items;
+    EXPECT_EQ(to_json(items[1]).dump(), std::string(98, '[') + to_json(items[0]).dump() + std::string(98, ']'));
+}
+
+// Each container's declared count only has to fit the bytes left; reserving it all at every level would ask
+// for nesting depth times input size elements.
+TEST(Decoder, NestedInflatedCountsFailWithoutReservingThem) {
+    constexpr std::uint32_t count = 1'000'000;
+    for (const char tag : {'\x15', '\x14', '\x16'}) {
+        const std::string level = std::string(1, tag) + "\xFF" + le32(count);
+        const std::string stream = from_hex("7D 01") + repeated(level, 999) + std::string(2 * count, '\0');
+        EXPECT_EQ(outcome(stream), "error: invalid marshal stream: unknown type tag 0 (UNKNOWN)") << int(tag);
+    }
+}
+
+}  // namespace
+}  // namespace keelcodec
