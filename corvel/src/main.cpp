@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app_shell.hpp"
+
+int main(int argc, char** argv) { return corvel::app_main(argc, argv); }

@@ -1,0 +1,62 @@
+#include "app_shell.hpp"
+
+#include "actions/global_actions.hpp"
+#include "i18n/i18n.hpp"
+#include "logging/fatal_hook.hpp"
+#include "logging/logging.hpp"
+#include "main_window/main_window.hpp"
+#include "platform/platform.hpp"
+#include "store/global_store.hpp"
+#include "store/store.hpp"
+#include "ui/kit.hpp"
+#include "ui/theme.hpp"
+
+#include <corvel_core/config.hpp>
+#include <corvel_core/paths.hpp>
+
+#include <QApplication>
+#include <QMenuBar>
+
+namespace corvel {
+
+AppShell::AppShell(const std::filesystem::path& data_dir)
+{
+    // Read before the program's own palette replaces the platform's.
+    const auto system_mode = ui::start_mode(std::nullopt);
+    ui::init_kit();
+    actions::install_quit_rules();
+    menu_.reset(actions::create_application_menu());
+
+    auto config = corvel_core::load_config(corvel_core::settings_json_path(data_dir));
+    store_ = std::make_unique<store::Store>(data_dir, std::move(config));
+    store::set_global_store(*store_);
+
+    const auto& loaded = store_->config();
+    if (loaded.locale)
+        i18n::set_current_locale(*loaded.locale);
+    ui::Theme::instance().apply(loaded.theme ? ui::start_mode(loaded.theme) : system_mode);
+
+    platform::set_application_id("corvel");
+    window_ = std::make_unique<main_window::MainWindow>();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+AppShell::~AppShell() = default;
+
+int app_main(int argc, char** argv)
+{
+    const auto data_dir = corvel_core::app_data_dir();
+    const auto log_file = data_dir / "corvel.log";
+    logging::init_logging(log_file);
+    logging::install_fatal_hook();
+    logging::log_banner(log_file);
+
+    QApplication application(argc, argv);
+    AppShell shell(data_dir);
+    (void)QApplication::exec();
+    return 0;
+}
+
+} // namespace corvel

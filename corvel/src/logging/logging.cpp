@@ -1,0 +1,139 @@
+#include "logging/logging.hpp"
+
+#include "logging/log_filter.hpp"
+#include "logging/log_tee.hpp"
+#include "logging/record_formatter.hpp"
+
+#include <corvel_core/app_version.hpp>
+#include <corvel_core/platform.hpp>
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#define corvel_isatty _isatty
+#define corvel_fileno _fileno
+#else
+#include <unistd.h>
+#define corvel_isatty isatty
+#define corvel_fileno fileno
+#endif
+
+namespace corvel::logging {
+namespace {
+
+constexpr std::string_view os_name =
+#if defined(_WIN32)
+    "windows";
+#elif defined(__APPLE__)
+    "macos";
+#else
+    "linux";
+#endif
+
+constexpr std::string_view arch_name =
+#if defined(__x86_64__) || defined(_M_X64)
+    "x86_64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+    "aarch64";
+#else
+    "unknown";
+#endif
+
+struct LoggerSetup {
+    std::mutex mutex;
+    std::shared_ptr<LogTee> tee;
+    LogFilter filter = LogFilter::parse(DEFAULT_FILTER);
+    bool initialised = false;
+};
+
+LoggerSetup& setup()
+{
+    static LoggerSetup instance;
+    return instance;
+}
+
+std::string environment(const char* name, std::string_view fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string(fallback);
+}
+
+bool colour_wanted()
+{
+    const auto style = environment(STYLE_VARIABLE, "");
+    if (style == "always")
+        return true;
+    if (style == "never")
+        return false;
+    return corvel_isatty(corvel_fileno(stderr)) != 0;
+}
+
+std::FILE* open_fresh(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error)
+            return nullptr;
+    }
+#ifdef _WIN32
+    return _wfopen(file.c_str(), L"wb");
+#else
+    return std::fopen(file.c_str(), "wb");
+#endif
+}
+
+// Caller holds the setup mutex.
+void install(LoggerSetup& state, std::FILE* file)
+{
+    state.tee = std::make_shared<LogTee>(file);
+    state.tee->set_formatter(std::make_unique<RecordFormatter>(colour_wanted()));
+    state.filter = LogFilter::parse(environment(FILTER_VARIABLE, DEFAULT_FILTER));
+}
+
+} // namespace
+
+void init_logging(const std::filesystem::path& log_file)
+{
+    auto& state = setup();
+    const std::lock_guard lock(state.mutex);
+    if (state.initialised) {
+        std::fputs("corvel: the logger was set up twice\n", stderr);
+        std::abort();
+    }
+    state.initialised = true;
+    spdlog::drop_all();
+    install(state, open_fresh(log_file));
+}
+
+std::shared_ptr<spdlog::logger> logger(std::string_view target)
+{
+    auto& state = setup();
+    const std::lock_guard lock(state.mutex);
+    const std::string name(target);
+    if (auto existing = spdlog::get(name))
+        return existing;
+    if (!state.tee)
+        install(state, nullptr);
+    auto created = std::make_shared<spdlog::logger>(name, state.tee);
+    created->set_level(state.filter.level_for(target));
+    created->flush_on(spdlog::level::trace);
+    spdlog::register_logger(created);
+    return created;
+}
+
+void log_banner(const std::filesystem::path& log_file)
+{
+    const auto banner = logger(LOGGING_TARGET);
+    banner->info("Corvel {} on {} {}", corvel_core::APP_VERSION, os_name, arch_name);
+    banner->info("Logging to {}", corvel_core::platform::path_text(log_file));
+}
+
+} // namespace corvel::logging

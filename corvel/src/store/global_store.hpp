@@ -1,0 +1,13 @@
+#pragma once
+
+#include "store/store.hpp"
+
+namespace corvel::store {
+
+// Publishes the one Store of the program; set once at start, before any window opens.
+void set_global_store(Store& store);
+
+// The published Store. Reading it before it was set is a programming error that stops the program.
+Store& global_store();
+
+} // namespace corvel::store

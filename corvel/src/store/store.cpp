@@ -1,0 +1,177 @@
+#include "store/store.hpp"
+
+#include <corvel_core/platform.hpp>
+#include <corvel_core/scan.hpp>
+
+#include <QByteArray>
+#include <QtConcurrent/QtConcurrent>
+
+#include <utility>
+
+namespace corvel::store {
+namespace {
+
+std::optional<std::filesystem::path> eve_path_of(const corvel_core::Config& config)
+{
+    if (!config.custom_eve_path)
+        return std::nullopt;
+    return corvel_core::platform::path_from_text(*config.custom_eve_path);
+}
+
+// The names and portraits a scan already holds, by character id; a later file of the same id wins.
+std::map<std::int64_t, corvel_core::CharacterInfo> known_characters(const corvel_core::ScanResult& scan)
+{
+    std::map<std::int64_t, corvel_core::CharacterInfo> known;
+    for (const auto& server : scan.servers)
+        for (const auto& profile : server.profiles)
+            for (const auto* files : {&profile.users, &profile.chars})
+                for (const auto& file : *files) {
+                    if (file.kind != corvel_core::SettingsKind::Char || !file.character)
+                        continue;
+                    if (const auto id = corvel_core::parse_signed_decimal(file.id))
+                        known.insert_or_assign(*id, *file.character);
+                }
+    return known;
+}
+
+} // namespace
+
+Store::Store(std::filesystem::path data_dir, corvel_core::Config config, StoreJobs jobs, QObject* parent)
+    : QObject(parent), paths_{std::move(data_dir), eve_path_of(config)}, config_(std::move(config)),
+      jobs_(std::move(jobs))
+{
+    refresh();
+}
+
+std::optional<QImage> Store::portrait(const std::string& id) const
+{
+    const auto found = portraits_.find(id);
+    if (found == portraits_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+QWidget* Store::editor_window(const std::string& path) const
+{
+    const auto found = editor_windows_.find(path);
+    return found == editor_windows_.end() ? nullptr : found->second.data();
+}
+
+void Store::register_editor_window(const std::string& path, QWidget* window)
+{
+    editor_windows_.insert_or_assign(path, QPointer<QWidget>(window));
+}
+
+void Store::refresh()
+{
+    loading_ = true;
+    emit changed();
+    // A scan already running on a worker cannot be stopped; bumping the generation makes its result be dropped.
+    const auto generation = ++generation_;
+    QtConcurrent::run([scan = jobs_.scan, paths = paths_] { return scan(paths); })
+        .then(this, [this, generation](corvel_core::Result<corvel_core::ScanResult> result) {
+            if (generation != generation_)
+                return;
+            auto ids = apply_scan(std::move(result));
+            if (ids.empty())
+                return;
+            QtConcurrent::run([fetch = jobs_.fetch_characters, ids = std::move(ids)] { return fetch(ids); })
+                .then(this, [this, generation](const std::map<std::int64_t, corvel_core::CharacterInfo>& infos) {
+                    if (generation == generation_)
+                        apply_character_infos(infos);
+                });
+        });
+}
+
+std::vector<std::int64_t> Store::apply_scan(corvel_core::Result<corvel_core::ScanResult> result)
+{
+    loading_ = false;
+    std::vector<std::int64_t> ids;
+    if (!result) {
+        if (!scan_)
+            set_scan({});
+        emit store_event(StoreEvent::load_failed(std::move(result.error())));
+    } else {
+        auto scan = std::move(*result);
+        if (scan_)
+            corvel_core::apply_character_info(scan, known_characters(*scan_));
+        ids = corvel_core::player_character_ids(scan);
+        set_scan(std::move(scan));
+        emit store_event(StoreEvent::refreshed());
+    }
+    emit changed();
+    return ids;
+}
+
+void Store::apply_character_infos(const std::map<std::int64_t, corvel_core::CharacterInfo>& infos)
+{
+    if (!scan_)
+        return;
+    auto merged = *scan_;
+    corvel_core::apply_character_info(merged, infos);
+    set_scan(std::move(merged));
+    emit changed();
+}
+
+void Store::set_scan(corvel_core::ScanResult scan)
+{
+    for (const auto& server : scan.servers)
+        for (const auto& profile : server.profiles)
+            for (const auto* files : {&profile.users, &profile.chars})
+                for (const auto& file : *files) {
+                    if (!file.character || !file.character->portrait || portraits_.contains(file.id))
+                        continue;
+                    const auto& bytes = *file.character->portrait;
+                    const auto data = QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<qsizetype>(bytes.size()));
+                    portraits_.emplace(file.id, QImage::fromData(data, "JPEG"));
+                }
+    scan_ = std::make_shared<const corvel_core::ScanResult>(std::move(scan));
+}
+
+corvel_core::Result<void> Store::update_config(const std::function<void(corvel_core::Config&)>& change)
+{
+    const auto previous_path = config_.custom_eve_path;
+    change(config_);
+    auto outcome = corvel_core::save_config(config_, corvel_core::settings_json_path(paths_.data_dir));
+    if (config_.custom_eve_path != previous_path) {
+        paths_ = corvel_core::AppPaths{paths_.data_dir, eve_path_of(config_)};
+        refresh();
+    }
+    emit changed();
+    return outcome;
+}
+
+corvel_core::Result<void> Store::set_custom_eve_path(std::string path)
+{
+    return update_config([&](corvel_core::Config& config) { config.custom_eve_path = std::move(path); });
+}
+
+corvel_core::Result<void> Store::reset_custom_eve_path()
+{
+    return update_config([](corvel_core::Config& config) { config.custom_eve_path.reset(); });
+}
+
+corvel_core::Result<void> Store::set_drone_group_pattern(std::optional<std::string> pattern)
+{
+    return update_config([&](corvel_core::Config& config) { config.drone_group_pattern = std::move(pattern); });
+}
+
+corvel_core::Result<void> Store::set_theme(std::optional<corvel_core::ThemePreference> theme)
+{
+    return update_config([&](corvel_core::Config& config) { config.theme = theme; });
+}
+
+corvel_core::Result<void> Store::set_locale(std::string locale)
+{
+    return update_config([&](corvel_core::Config& config) { config.locale = std::move(locale); });
+}
+
+corvel_core::Result<void> Store::toggle_auto_backup()
+{
+    return update_config([](corvel_core::Config& config) { config.auto_backup = !config.auto_backup; });
+}
+
+void refresh_store(Store& store) { store.refresh(); }
+
+} // namespace corvel::store

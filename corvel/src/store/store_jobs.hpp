@@ -1,0 +1,24 @@
+#pragma once
+
+#include <corvel_core/model.hpp>
+#include <corvel_core/paths.hpp>
+#include <corvel_core/result.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace corvel::store {
+
+// The two background jobs of a refresh. Each runs on a worker thread and sees only its own arguments.
+struct StoreJobs {
+    std::function<corvel_core::Result<corvel_core::ScanResult>(const corvel_core::AppPaths&)> scan;
+    std::function<std::map<std::int64_t, corvel_core::CharacterInfo>(const std::vector<std::int64_t>&)>
+        fetch_characters;
+};
+
+// The library's scan of the settings folders and its fetch of character names and portraits.
+StoreJobs library_jobs();
+
+} // namespace corvel::store

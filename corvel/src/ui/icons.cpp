@@ -1,0 +1,48 @@
+#include "ui/icons.hpp"
+
+#include "app_assets/app_assets.hpp"
+
+#include <QHash>
+#include <QPainter>
+#include <QString>
+#include <QSvgRenderer>
+
+namespace corvel::ui {
+
+QPixmap icon_pixmap(std::string_view path, const QColor& colour, int size, qreal pixel_ratio)
+{
+    static QHash<QString, QPixmap> cache;
+    const auto key = QStringLiteral("%1|%2|%3|%4")
+                         .arg(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())))
+                         .arg(colour.rgba())
+                         .arg(size)
+                         .arg(pixel_ratio);
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+
+    const int device_size = qRound(size * pixel_ratio);
+    QPixmap pixmap(device_size, device_size);
+    pixmap.fill(Qt::transparent);
+    if (const auto svg = app_assets::load(path)) {
+        // The drawings stroke in "currentColor": give them the wanted colour, its alpha through the painter.
+        auto text = QByteArray(svg->data(), static_cast<qsizetype>(svg->size()));
+        text.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
+        QSvgRenderer renderer(text);
+        QPainter painter(&pixmap);
+        painter.setOpacity(colour.alphaF());
+        renderer.render(&painter, QRectF(0, 0, device_size, device_size));
+    }
+    pixmap.setDevicePixelRatio(pixel_ratio);
+    cache.insert(key, pixmap);
+    return pixmap;
+}
+
+QIcon icon(std::string_view path, const QColor& colour, int size)
+{
+    QIcon result;
+    result.addPixmap(icon_pixmap(path, colour, size, 1.0));
+    result.addPixmap(icon_pixmap(path, colour, size, 2.0));
+    return result;
+}
+
+} // namespace corvel::ui

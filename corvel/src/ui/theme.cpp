@@ -1,0 +1,115 @@
+#include "ui/theme.hpp"
+
+#include "platform/platform.hpp"
+#include "store/global_store.hpp"
+#include "ui/style_sheet.hpp"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+namespace corvel::ui {
+namespace {
+
+QColor hsl(double hue, double saturation, double lightness)
+{
+    return QColor::fromHslF(static_cast<float>(hue / 360.0), static_cast<float>(saturation),
+                            static_cast<float>(lightness));
+}
+
+const ThemeColors light_colors{
+    .background = hsl(0, 0, 1.0),
+    .foreground = hsl(240, 0.10, 0.039),
+    .border = hsl(240, 0.059, 0.90),
+    .muted = hsl(240, 0.048, 0.959),
+    .muted_foreground = hsl(240, 0.038, 0.461),
+    .primary = hsl(240, 0.059, 0.10),
+    .primary_foreground = hsl(0, 0, 0.98),
+    .popover = hsl(0, 0, 1.0),
+    .popover_foreground = hsl(240, 0.10, 0.039),
+};
+
+const ThemeColors dark_colors{
+    .background = hsl(240, 0.10, 0.039),
+    .foreground = hsl(0, 0, 0.98),
+    .border = hsl(240, 0.037, 0.159),
+    .muted = hsl(240, 0.037, 0.159),
+    .muted_foreground = hsl(240, 0.05, 0.649),
+    .primary = hsl(0, 0, 0.98),
+    .primary_foreground = hsl(240, 0.059, 0.10),
+    .popover = hsl(240, 0.10, 0.07),
+    .popover_foreground = hsl(0, 0, 0.98),
+};
+
+QPalette palette_of(const ThemeColors& c)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, c.background);
+    palette.setColor(QPalette::WindowText, c.foreground);
+    palette.setColor(QPalette::Base, c.background);
+    palette.setColor(QPalette::AlternateBase, c.muted);
+    palette.setColor(QPalette::Text, c.foreground);
+    palette.setColor(QPalette::Button, c.muted);
+    palette.setColor(QPalette::ButtonText, c.foreground);
+    palette.setColor(QPalette::Highlight, c.primary);
+    palette.setColor(QPalette::HighlightedText, c.primary_foreground);
+    palette.setColor(QPalette::ToolTipBase, c.popover);
+    palette.setColor(QPalette::ToolTipText, c.popover_foreground);
+    palette.setColor(QPalette::PlaceholderText, c.muted_foreground);
+    palette.setColor(QPalette::Mid, c.border);
+    return palette;
+}
+
+} // namespace
+
+QColor with_alpha(const QColor& colour, double factor)
+{
+    QColor result = colour;
+    result.setAlphaF(static_cast<float>(colour.alphaF() * factor));
+    return result;
+}
+
+QString css(const QColor& colour)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
+Theme& Theme::instance()
+{
+    static Theme theme;
+    return theme;
+}
+
+const ThemeColors& Theme::colors() const { return mode_ == ThemeMode::Dark ? dark_colors : light_colors; }
+
+void Theme::apply(ThemeMode mode)
+{
+    mode_ = mode;
+    QApplication::setPalette(palette_of(colors()));
+    qApp->setStyleSheet(style_sheet(colors()));
+    emit changed();
+}
+
+ThemeMode start_mode(std::optional<corvel_core::ThemePreference> configured)
+{
+    if (configured)
+        return *configured == corvel_core::ThemePreference::Dark ? ThemeMode::Dark : ThemeMode::Light;
+    return platform::system_appearance() == platform::Appearance::Dark ? ThemeMode::Dark : ThemeMode::Light;
+}
+
+void toggle_theme()
+{
+    const bool dark = Theme::instance().mode() == ThemeMode::Dark;
+    Theme::instance().apply(dark ? ThemeMode::Light : ThemeMode::Dark);
+    // The outcome is not shown: the new mode holds for this run whether or not settings.json took it.
+    (void)store::global_store().set_theme(dark ? corvel_core::ThemePreference::Light
+                                               : corvel_core::ThemePreference::Dark);
+    for (auto* window : QApplication::topLevelWidgets())
+        window->update();
+}
+
+} // namespace corvel::ui

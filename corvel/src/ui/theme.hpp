@@ -1,0 +1,61 @@
+#pragma once
+
+#include <corvel_core/config.hpp>
+
+#include <QColor>
+#include <QObject>
+
+#include <optional>
+
+namespace corvel::ui {
+
+enum class ThemeMode { Light, Dark };
+
+// The colour roles of one theme mode.
+struct ThemeColors {
+    QColor background;
+    QColor foreground;
+    QColor border;
+    QColor muted;
+    QColor muted_foreground;
+    QColor primary;
+    QColor primary_foreground;
+    QColor popover;
+    QColor popover_foreground;
+};
+
+// `colour` with its alpha multiplied by `factor` (hue, saturation and lightness unchanged).
+QColor with_alpha(const QColor& colour, double factor);
+
+// The colour as a style-sheet value, "rgba(r, g, b, a)".
+QString css(const QColor& colour);
+
+// The active theme of the process. apply() sets the application palette and style sheet and emits changed().
+class Theme final : public QObject {
+    Q_OBJECT
+
+public:
+    static Theme& instance();
+
+    ThemeMode mode() const { return mode_; }
+    const ThemeColors& colors() const;
+    void apply(ThemeMode mode);
+
+signals:
+    void changed();
+
+private:
+    Theme() = default;
+    ThemeMode mode_ = ThemeMode::Light;
+};
+
+// The colours of the active theme.
+inline const ThemeColors& theme() { return Theme::instance().colors(); }
+
+// The mode a start applies: the configured one, else the system appearance read once.
+ThemeMode start_mode(std::optional<corvel_core::ThemePreference> configured);
+
+// The title bars' theme button: switches to the other mode and stores it in settings.json through the Store.
+void toggle_theme();
+
+} // namespace corvel::ui

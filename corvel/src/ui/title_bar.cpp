@@ -1,0 +1,55 @@
+#include "ui/title_bar.hpp"
+
+#include "ui/icon_button.hpp"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace corvel::ui {
+
+TitleBar::TitleBar(QWidget* window) : QWidget(window), window_(window), content_(new QHBoxLayout)
+{
+    setObjectName(QStringLiteral("title-bar"));
+    setProperty("role", "title-bar");
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(40);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(9, 0, 4, 0);
+    row->setSpacing(2);
+    content_->setSpacing(8);
+    row->addLayout(content_, 1);
+    auto* minimize = new IconButton("window-minimize", "icons/minus.svg", this);
+    auto* maximize = new IconButton("window-maximize", "icons/square.svg", this);
+    auto* close = new IconButton("window-close", "icons/x.svg", this);
+    connect(minimize, &QToolButton::clicked, window_, &QWidget::showMinimized);
+    connect(maximize, &QToolButton::clicked, this, &TitleBar::toggle_maximized);
+    connect(close, &QToolButton::clicked, window_, &QWidget::close);
+    row->addWidget(minimize);
+    row->addWidget(maximize);
+    row->addWidget(close);
+}
+
+void TitleBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && window_->windowHandle() != nullptr)
+        window_->windowHandle()->startSystemMove();
+    QWidget::mousePressEvent(event);
+}
+
+void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        toggle_maximized();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void TitleBar::toggle_maximized()
+{
+    if (window_->isMaximized())
+        window_->showNormal();
+    else
+        window_->showMaximized();
+}
+
+} // namespace corvel::ui

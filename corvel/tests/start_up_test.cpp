@@ -1,0 +1,102 @@
+#include "app_shell.hpp"
+#include "i18n/i18n.hpp"
+#include "logging/logging.hpp"
+#include "main_window/main_window.hpp"
+#include "store/store.hpp"
+#include "support/qt_application.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/theme.hpp"
+
+#include <corvel_core/paths.hpp>
+#include <corvel_core/platform.hpp>
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace corvel {
+namespace {
+
+using testing::lines_of;
+using testing::read_file;
+using testing::write_file;
+
+// Points the known folders at a temporary home, so the application folder and the settings root are ours.
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("HOME", home_.path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home_.path() / "data").c_str(), 1);
+        ::unsetenv(logging::FILTER_VARIABLE);
+        ::setenv(logging::STYLE_VARIABLE, "never", 1);
+        data_dir_ = corvel_core::app_data_dir();
+        (void)testing::qt_application();
+    }
+
+    void TearDown() override { i18n::set_current_locale("en"); }
+
+    testing::TempDir home_;
+    std::filesystem::path data_dir_;
+};
+
+TEST_F(StartUp, OpensTheMainWindowAfterAFreshLogWithTheBanner)
+{
+    ASSERT_EQ(data_dir_, home_.path() / "config" / "com.zemblor.corvel");
+    const auto log_file = data_dir_ / "corvel.log";
+    write_file(log_file, "a record of an earlier run\n");
+
+    logging::init_logging(log_file);
+    logging::log_banner(log_file);
+    logging::logger("corvel::logging")->debug("not written with the default filter");
+    logging::logger("some_library")->warn("written: warnings of any target pass");
+    AppShell shell(data_dir_);
+
+    const auto& window = shell.main_window();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.size(), QSize(1000, 700));
+    EXPECT_EQ(window.minimumSize(), QSize(1000, 600));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Corvel"));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    auto& resizable = shell.main_window();
+    resizable.resize(800, 500);
+    EXPECT_EQ(resizable.size(), QSize(1000, 600));
+
+    EXPECT_TRUE(shell.store().config().auto_backup);
+    EXPECT_EQ(i18n::current_locale(), "en");
+
+    const auto lines = lines_of(read_file(log_file));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "[INFO  corvel::logging] Corvel 0.8.1 on linux x86_64");
+    EXPECT_EQ(lines[1], "[INFO  corvel::logging] Logging to " + corvel_core::platform::path_text(log_file));
+    EXPECT_EQ(lines[2], "[WARN  some_library] written: warnings of any target pass");
+}
+
+TEST_F(StartUp, AppliesTheConfiguredThemeAndLocale)
+{
+    write_file(data_dir_ / "settings.json", R"({"theme": "dark", "locale": "zh-CN"})");
+    AppShell shell(data_dir_);
+
+    EXPECT_EQ(ui::Theme::instance().mode(), ui::ThemeMode::Dark);
+    EXPECT_EQ(i18n::current_locale(), "zh-CN");
+    const auto* loading = shell.main_window().findChild<QLabel*>(QStringLiteral("loading"));
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->text(), QStringLiteral("加载中..."));
+}
+
+TEST_F(StartUp, ALocaleWithoutATableShowsEnglish)
+{
+    write_file(data_dir_ / "settings.json", R"({"theme": "light", "locale": "fr"})");
+    AppShell shell(data_dir_);
+
+    EXPECT_EQ(ui::Theme::instance().mode(), ui::ThemeMode::Light);
+    EXPECT_EQ(i18n::current_locale(), "fr");
+    EXPECT_EQ(shell.main_window().findChild<QLabel*>(QStringLiteral("loading"))->text(),
+              QStringLiteral("Loading..."));
+}
+
+} // namespace
+} // namespace corvel
