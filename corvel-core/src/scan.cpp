@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -152,12 +153,14 @@ std::vector<BackupEntry> collect_backups(const fs::path& root)
 
 void set_owner_names(ScanResult& scan)
 {
+    // The first file of each kind and id, in walk order, names the backups of that id.
+    std::map<std::pair<SettingsKind, std::string_view>, std::string_view> owners;
+    for_each_file(std::as_const(scan), [&](const SettingsFile& file) {
+        owners.try_emplace({file.kind, file.id}, file.display_name);
+    });
     for (auto& backup : scan.backups) {
-        backup.owner_name.reset();
-        for_each_file(std::as_const(scan), [&](const SettingsFile& file) {
-            if (!backup.owner_name && file.kind == backup.kind && file.id == backup.owner_id)
-                backup.owner_name = file.display_name;
-        });
+        const auto found = owners.find({backup.kind, backup.owner_id});
+        backup.owner_name = found == owners.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
 }
 

@@ -3,6 +3,21 @@
 #include <cstdlib>
 
 namespace corvel_test {
+namespace {
+
+void put_variable(const std::string& name, const std::optional<std::string>& value)
+{
+#ifdef _WIN32
+    _putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
+    if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(name.c_str());
+#endif
+}
+
+} // namespace
 
 ScopedEnvironment::ScopedEnvironment() : home_(temp_.make_dir("home"))
 {
@@ -16,12 +31,8 @@ ScopedEnvironment::ScopedEnvironment() : home_(temp_.make_dir("home"))
 
 ScopedEnvironment::~ScopedEnvironment()
 {
-    for (const auto& [name, value] : saved_) {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
+    for (const auto& [name, value] : saved_)
+        put_variable(name, value);
 }
 
 void ScopedEnvironment::remember(const std::string& name)
@@ -35,13 +46,13 @@ void ScopedEnvironment::remember(const std::string& name)
 void ScopedEnvironment::set(const std::string& name, const std::string& value)
 {
     remember(name);
-    ::setenv(name.c_str(), value.c_str(), 1);
+    put_variable(name, value);
 }
 
 void ScopedEnvironment::unset(const std::string& name)
 {
     remember(name);
-    ::unsetenv(name.c_str());
+    put_variable(name, std::nullopt);
 }
 
 } // namespace corvel_test
