@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 #include <memory>
 #include <string>
 
@@ -20,3 +22,5 @@ struct StoreEvent {
 };
 
 } // namespace corvel::store
+
+Q_DECLARE_METATYPE(corvel::store::StoreEvent)

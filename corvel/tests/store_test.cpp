@@ -1,0 +1,320 @@
+#include "store/store.hpp"
+#include "support/qt_application.hpp"
+#include "support/temp_dir.hpp"
+
+#include <corvel_core/config.hpp>
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <future>
+#include <mutex>
+
+namespace corvel::store {
+namespace {
+
+using corvel_core::CharacterInfo;
+using corvel_core::GameServer;
+using corvel_core::Result;
+using corvel_core::ScanResult;
+using corvel_core::SettingsKind;
+using CharacterMap = std::map<std::int64_t, CharacterInfo>;
+
+// Jobs whose every call blocks until the test answers it, so a scan can be made as slow as a case needs.
+template <class Answer> class ScriptedJob {
+public:
+    explicit ScriptedJob(std::size_t calls)
+    {
+        for (std::size_t i = 0; i < calls; ++i) {
+            promises_.emplace_back();
+            futures_.push_back(promises_.back().get_future().share());
+        }
+    }
+
+    Answer wait_for_answer()
+    {
+        const auto call = calls_++;
+        return futures_.at(call).get();
+    }
+
+    void answer(std::size_t call, Answer value) { promises_.at(call).set_value(std::move(value)); }
+    std::size_t calls() const { return calls_; }
+
+    // Lets every call still waiting end, so no worker outlives the test.
+    void answer_rest(const Answer& value)
+    {
+        for (auto& promise : promises_) {
+            try {
+                promise.set_value(value);
+            } catch (const std::future_error&) {
+            }
+        }
+    }
+
+private:
+    std::deque<std::promise<Answer>> promises_;
+    std::vector<std::shared_future<Answer>> futures_;
+    std::atomic<std::size_t> calls_ = 0;
+};
+
+corvel_core::SettingsFile char_file(const std::string& id, GameServer server = GameServer::Tranquility)
+{
+    corvel_core::SettingsFile file;
+    file.path = "/eve/settings_Default/core_char_" + id + ".dat";
+    file.id = id;
+    file.profile = "Default";
+    file.display_name = id;
+    file.kind = SettingsKind::Char;
+    file.server = server;
+    return file;
+}
+
+ScanResult scan_of(std::vector<corvel_core::SettingsFile> chars, GameServer server = GameServer::Tranquility)
+{
+    corvel_core::Profile profile{"Default", "/eve/settings_Default", {}, std::move(chars)};
+    return ScanResult{{corvel_core::ServerInstall{"/eve", false, server, {std::move(profile)}}}, {}};
+}
+
+std::shared_ptr<const std::vector<std::uint8_t>> jpeg(QColor colour)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+}
+
+CharacterInfo info(const std::string& name, QColor portrait = Qt::red) { return {name, std::nullopt, jpeg(portrait)}; }
+
+class StoreRefresh : public ::testing::Test {
+protected:
+    StoreRefresh() { (void)testing::qt_application(); }
+    ~StoreRefresh() override
+    {
+        scans_.answer_rest(std::unexpected(std::string("test over")));
+        fetches_.answer_rest({});
+    }
+
+    std::unique_ptr<Store> make_store()
+    {
+        StoreJobs jobs{[this](const corvel_core::AppPaths&) { return scans_.wait_for_answer(); },
+                       [this](const std::vector<std::int64_t>& ids) {
+                           {
+                               const std::lock_guard lock(ids_mutex_);
+                               fetched_ids_.push_back(ids);
+                           }
+                           return fetches_.wait_for_answer();
+                       }};
+        auto store = std::make_unique<Store>(dir_.path(), corvel_core::Config{}, std::move(jobs));
+        events_ = std::make_unique<QSignalSpy>(store.get(), &Store::store_event);
+        return store;
+    }
+
+    std::vector<std::vector<std::int64_t>> fetched_ids()
+    {
+        const std::lock_guard lock(ids_mutex_);
+        return fetched_ids_;
+    }
+
+    StoreEvent event(qsizetype index) const { return (*events_)[index][0].value<StoreEvent>(); }
+
+    std::string name_of_first_char(const Store& store) const
+    {
+        return store.scan()->servers.at(0).profiles.at(0).chars.at(0).display_name;
+    }
+
+    testing::TempDir dir_;
+    ScriptedJob<Result<ScanResult>> scans_{8};
+    ScriptedJob<CharacterMap> fetches_{8};
+    std::mutex ids_mutex_;
+    std::vector<std::vector<std::int64_t>> fetched_ids_;
+    std::unique_ptr<QSignalSpy> events_;
+};
+
+TEST_F(StoreRefresh, OnlyTheLatestOfTwoRefreshesReachesTheStore)
+{
+    const auto store = make_store(); // the first refresh starts with the Store
+    store->refresh();
+    QTRY_COMPARE(scans_.calls(), 2u);
+    EXPECT_TRUE(store->loading());
+
+    scans_.answer(0, scan_of({char_file("91000000")}));
+    QTest::qWait(100);
+    EXPECT_TRUE(store->loading()) << "the first refresh's late scan must not end the loading";
+    EXPECT_EQ(store->scan(), nullptr);
+    EXPECT_EQ(events_->count(), 0);
+
+    scans_.answer(1, scan_of({char_file("92000000")}));
+    QTRY_COMPARE(events_->count(), 1);
+    EXPECT_EQ(event(0).kind, StoreEvent::Kind::Refreshed);
+    EXPECT_FALSE(store->loading());
+    EXPECT_EQ(store->scan()->servers.at(0).profiles.at(0).chars.at(0).id, "92000000");
+    QTRY_COMPARE(fetched_ids().size(), 1u);
+    EXPECT_EQ(fetched_ids()[0], std::vector<std::int64_t>{92000000});
+
+    fetches_.answer(0, {{92000000, info("Second")}});
+    QTRY_COMPARE(name_of_first_char(*store), "Second");
+    EXPECT_EQ(events_->count(), 1) << "the merge of fetched characters notifies without an event";
+}
+
+TEST_F(StoreRefresh, AFetchOfAReplacedRefreshIsNeverMerged)
+{
+    const auto store = make_store();
+    scans_.answer(0, scan_of({char_file("91000000")}));
+    QTRY_COMPARE(fetched_ids().size(), 1u);
+
+    store->refresh();
+    fetches_.answer(0, {{91000000, info("Stale")}});
+    QTest::qWait(100);
+    EXPECT_EQ(name_of_first_char(*store), "91000000");
+
+    scans_.answer(1, scan_of({char_file("91000000")}));
+    QTRY_COMPARE(fetched_ids().size(), 2u);
+    fetches_.answer(1, {{91000000, info("Fresh")}});
+    QTRY_COMPARE(name_of_first_char(*store), "Fresh");
+}
+
+TEST_F(StoreRefresh, AFailedFirstScanLeavesAnEmptyScanAndFetchesNothing)
+{
+    const auto store = make_store();
+    scans_.answer(0, std::unexpected(std::string("EVE settings directory not found")));
+    QTRY_COMPARE(events_->count(), 1);
+
+    EXPECT_EQ(event(0).kind, StoreEvent::Kind::LoadFailed);
+    EXPECT_EQ(*event(0).error, "EVE settings directory not found");
+    EXPECT_FALSE(store->loading());
+    ASSERT_NE(store->scan(), nullptr);
+    EXPECT_TRUE(store->scan()->servers.empty());
+    EXPECT_TRUE(store->scan()->backups.empty());
+    QTest::qWait(50);
+    EXPECT_TRUE(fetched_ids().empty());
+}
+
+TEST_F(StoreRefresh, AFailedLaterScanKeepsTheOldDataWithItsNamesAndPortraits)
+{
+    const auto store = make_store();
+    scans_.answer(0, scan_of({char_file("91000000")}));
+    QTRY_COMPARE(fetched_ids().size(), 1u);
+    fetches_.answer(0, {{91000000, info("Known")}});
+    QTRY_COMPARE(name_of_first_char(*store), "Known");
+    const auto before = store->scan();
+
+    store->refresh();
+    scans_.answer(1, std::unexpected(std::string("Access denied")));
+    QTRY_COMPARE(events_->count(), 2);
+
+    EXPECT_EQ(event(1).kind, StoreEvent::Kind::LoadFailed);
+    EXPECT_EQ(*event(1).error, "Access denied");
+    EXPECT_EQ(store->scan(), before);
+    EXPECT_FALSE(store->loading());
+    EXPECT_TRUE(store->portrait("91000000").has_value());
+}
+
+TEST_F(StoreRefresh, ARescanShowsKnownNamesAtOnceAndKeepsTheFirstPortrait)
+{
+    const auto store = make_store();
+    scans_.answer(0, scan_of({char_file("91000000")}));
+    QTRY_COMPARE(fetched_ids().size(), 1u);
+    fetches_.answer(0, {{91000000, info("Known", Qt::red)}});
+    QTRY_COMPARE(name_of_first_char(*store), "Known");
+    const auto first_portrait = store->portrait("91000000");
+    ASSERT_TRUE(first_portrait && !first_portrait->isNull());
+
+    std::string name_at_refreshed;
+    QObject::connect(store.get(), &Store::store_event, [&](const StoreEvent&) {
+        name_at_refreshed = name_of_first_char(*store);
+    });
+    store->refresh();
+    scans_.answer(1, scan_of({char_file("91000000")}));
+    QTRY_COMPARE(fetched_ids().size(), 2u);
+    EXPECT_EQ(name_at_refreshed, "Known");
+
+    fetches_.answer(1, {{91000000, info("Known", Qt::blue)}});
+    QTest::qWait(100);
+    EXPECT_EQ(store->portrait("91000000")->pixel(4, 4), first_portrait->pixel(4, 4));
+}
+
+TEST_F(StoreRefresh, AScanWithoutPlayerCharactersIsRefreshedWithoutAFetch)
+{
+    const auto store = make_store();
+    // Too small an id on Tranquility, and a proper id on a server without the web services.
+    auto scan = scan_of({char_file("89999999"), char_file("95000000", GameServer::Serenity)});
+    scans_.answer(0, std::move(scan));
+    QTRY_COMPARE(events_->count(), 1);
+    EXPECT_EQ(event(0).kind, StoreEvent::Kind::Refreshed);
+    QTest::qWait(50);
+    EXPECT_TRUE(fetched_ids().empty());
+}
+
+TEST_F(StoreRefresh, SettingsChangesWriteTheFileAndOnlyANewFolderRescans)
+{
+    const auto store = make_store();
+    scans_.answer(0, scan_of({}));
+    QTRY_VERIFY(!store->loading());
+    const auto settings = dir_.path() / "settings.json";
+
+    EXPECT_TRUE(store->toggle_auto_backup().has_value());
+    EXPECT_FALSE(store->config().auto_backup);
+    EXPECT_EQ(corvel_core::load_config(settings).auto_backup, false);
+    EXPECT_TRUE(store->set_locale("zh-CN").has_value());
+    EXPECT_TRUE(store->set_theme(corvel_core::ThemePreference::Dark).has_value());
+    EXPECT_TRUE(store->reset_custom_eve_path().has_value()); // none set: written, no rescan
+    EXPECT_FALSE(store->loading());
+    EXPECT_EQ(scans_.calls(), 1u);
+    const auto written = corvel_core::load_config(settings);
+    EXPECT_EQ(written.locale, "zh-CN");
+    EXPECT_EQ(written.theme, corvel_core::ThemePreference::Dark);
+
+    EXPECT_TRUE(store->set_custom_eve_path("/games/eve").has_value());
+    EXPECT_TRUE(store->loading());
+    EXPECT_EQ(store->paths().eve_path, std::filesystem::path("/games/eve"));
+    QTRY_COMPARE(scans_.calls(), 2u);
+    scans_.answer(1, scan_of({}));
+    QTRY_VERIFY(!store->loading());
+
+    EXPECT_TRUE(store->set_custom_eve_path("/games/eve").has_value()); // the same folder again
+    EXPECT_FALSE(store->loading());
+    QTest::qWait(50);
+    EXPECT_EQ(scans_.calls(), 2u);
+    EXPECT_EQ(corvel_core::load_config(settings).custom_eve_path, "/games/eve");
+}
+
+TEST_F(StoreRefresh, AFailedSettingsWriteKeepsTheChangeInMemory)
+{
+    // The application folder is a file, so settings.json cannot be written.
+    testing::write_file(dir_.path() / "blocked", "");
+    StoreJobs jobs{[this](const corvel_core::AppPaths&) { return scans_.wait_for_answer(); },
+                   [](const std::vector<std::int64_t>&) { return CharacterMap{}; }};
+    Store store(dir_.path() / "blocked", corvel_core::Config{}, std::move(jobs));
+
+    const auto outcome = store.set_locale("zh-CN");
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_FALSE(outcome.error().empty());
+    EXPECT_EQ(store.config().locale, "zh-CN");
+
+    EXPECT_FALSE(store.set_custom_eve_path("/games/eve").has_value());
+    EXPECT_EQ(scans_.calls() >= 1u, true);
+    EXPECT_TRUE(store.loading()) << "a new folder rescans even when settings.json could not be written";
+}
+
+TEST_F(StoreRefresh, ASecondEditorWindowForAPathReplacesTheFirst)
+{
+    const auto store = make_store();
+    QWidget first;
+    QWidget second;
+    store->register_editor_window("/eve/core_char_1.dat", &first);
+    store->register_editor_window("/eve/core_char_1.dat", &second);
+    EXPECT_EQ(store->editor_window("/eve/core_char_1.dat"), &second);
+    EXPECT_EQ(store->editor_window("/eve/other.dat"), nullptr);
+}
+
+} // namespace
+} // namespace corvel::store
