@@ -34,6 +34,19 @@ TEST(SettingsDocument, RoundTripKeepsTheChecksumFlagAndWritesVersionOneHeader)
     }
 }
 
+TEST(SettingsDocument, FilesOfTheTestTreeDecodeToTheirValueTree)
+{
+    corvel_test::SettingsTree tree;
+    const auto file = tree.add_file("tranquility", "Default", SettingsKind::Char, "95000001");
+    EXPECT_EQ(file, tree.root() / "tranquility/settings_Default/core_char_95000001.dat");
+    const auto document = decode_settings_file(file);
+    ASSERT_TRUE(document) << document.error();
+    EXPECT_TRUE(document->checksum);
+    EXPECT_EQ(document->root, corvel_test::sample_settings());
+    ASSERT_TRUE(tuple_value(document->root["bytes:ui"]["bytes:x"]));
+    EXPECT_EQ(*tuple_value(document->root["bytes:ui"]["bytes:x"]), 1);
+}
+
 TEST(SettingsDocument, DecodeErrors)
 {
     TempDir dir;
