@@ -4,6 +4,7 @@
 #include <corvel_core/file_io.hpp>
 #include <corvel_core/selective_copy.hpp>
 
+#include <failing_paths.hpp>
 #include <file_size_limit.hpp>
 #include <scoped_clock.hpp>
 #include <temp_dir.hpp>
@@ -315,13 +316,17 @@ TEST_F(SelectiveCopy, SourceThatCannotBeDecodedFailsBeforeAnyTargetIsTouched)
 
 TEST_F(SelectiveCopy, SkipsTargetsThatAreTheSourceOrCannotBeDecodedAndLeavesThemUntouched)
 {
-    const fs::path good = make_target("settings_Default/core_user_2.dat");
+    fs::last_write_time(source, file_time_at(100));
+    const fs::path good = make_target("settings_Other/core_user_2.dat");
     const fs::path garbage = dir.write("settings_Default/core_user_3.dat", "not a marshal stream");
     const fs::path list_root = profile / "core_user_4.dat";
     write_tree(list_root, Json::array({1, 2}));
     const std::string source_text = source.string();
+    // On this system '\' is no separator, so that spelling names a different, decodable file: it must still be
+    // taken for the source and left alone.
     std::string backslashed = source_text;
     backslashed[backslashed.rfind('/')] = '\\';
+    write_tree(backslashed, target_root);
     const std::string missing = (dir.path() / "settings_Gone" / "core_user_5.dat").string();
 
     const struct {
@@ -337,16 +342,16 @@ TEST_F(SelectiveCopy, SkipsTargetsThatAreTheSourceOrCannotBeDecodedAndLeavesThem
         {"a target whose root is not an object", {list_root.string()}, 0},
         {"three targets, one in a missing folder", {good.string(), missing, good.string()}, 2},
     };
+    const std::vector<fs::path> untouched{source, backslashed, garbage, list_root};
     for (const auto& [name, targets, expected] : cases) {
-        const auto source_before = bytes_of(source);
-        const auto garbage_before = bytes_of(garbage);
-        const auto list_before = bytes_of(list_root);
-        EXPECT_EQ(selective_copy(source_text, targets, {}, true), expected) << name;
-        EXPECT_EQ(bytes_of(source), source_before) << name;
-        EXPECT_EQ(bytes_of(garbage), garbage_before) << name;
-        EXPECT_EQ(bytes_of(list_root), list_before) << name;
+        std::vector<std::vector<std::uint8_t>> before;
+        for (const fs::path& path : untouched)
+            before.push_back(bytes_of(path));
+        EXPECT_EQ(selective_copy(source_text, targets, {}, false), expected) << name;
+        for (std::size_t i = 0; i < untouched.size(); ++i)
+            EXPECT_EQ(bytes_of(untouched[i]), before[i]) << name << ": " << untouched[i];
+        EXPECT_EQ(fs::last_write_time(source), file_time_at(100)) << name;
         EXPECT_FALSE(fs::exists(dir.path() / "settings_Gone")) << name;
-        EXPECT_FALSE(fs::exists(profile / "backups\\core_user_1.dat")) << name;
     }
 }
 
@@ -416,7 +421,7 @@ TEST_F(SelectiveCopy, WithoutAutoBackupNoBackupAppears)
 TEST_F(SelectiveCopy, TargetWhoseBackupFailsIsNotWrittenNorCounted)
 {
     const fs::path blocked = make_target("settings_Blocked/core_user_2.dat");
-    dir.write("settings_Blocked/backups", "a file where the backups folder should be");
+    corvel_test::make_unwritable_folder(dir.path() / "settings_Blocked" / "backups");
     const fs::path fine = make_target("settings_Default/core_user_3.dat");
     const auto blocked_before = bytes_of(blocked);
 

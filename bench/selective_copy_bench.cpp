@@ -1,0 +1,132 @@
+// One ~1 MB account file copied selectively onto 50 targets, beside a plain file copy of the same 50 files.
+
+#include <corvel_core/document.hpp>
+#include <corvel_core/file_io.hpp>
+#include <corvel_core/selective_copy.hpp>
+
+#include <temp_dir.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using corvel_core::Json;
+
+constexpr int target_count = 50;
+
+Json entry(Json value) { return Json{{"tuple", Json::array({"long:133485408000000000", std::move(value)})}}; }
+
+// A tree shaped like a well-used account file: a large ui section (some of it owned by copy groups) and a few
+// large top-level sections. `flavour` makes targets differ from the source.
+Json account_tree(const std::string& flavour)
+{
+    Json ui = Json::object();
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        ui["bytes:setting_" + n] = entry({{"utf8:label", "utf8:" + flavour + " setting " + n},
+                                          {"bytes:size", Json::array({i, i * 2, 0.5 * i})},
+                                          {"bytes:enabled", i % 2 == 0}});
+        if (i % 10 == 0) {
+            ui["bytes:market_filter_" + n] = entry("utf8:" + flavour + " market " + n);
+            ui["bytes:slotOrder_" + n] = entry(Json::array({i, i + 1, i + 2}));
+            ui["bytes:editHistory_" + n] = entry(Json::array({"utf8:" + flavour, "utf8:search " + n}));
+        }
+    }
+    Json overview = Json::object();
+    Json tabgroups = Json::object();
+    for (int i = 0; i < 2000; ++i) {
+        const std::string n = std::to_string(i);
+        overview["bytes:preset_" + n] = {{"bytes:columns", Json::array({"bytes:name", "bytes:distance", i})},
+                                         {"bytes:owner", "utf8:" + flavour}};
+        tabgroups["int:" + n] = Json::array({"utf8:window " + n, i, 1.25 * i});
+    }
+    return {{"bytes:ui", ui}, {"bytes:overview", overview}, {"bytes:tabgroups", tabgroups},
+            {"bytes:suppress", {{"bytes:suppress.dialog", entry({{"utf8:answer", 1}})}}}};
+}
+
+struct Files {
+    corvel_test::TempDir dir;
+    fs::path source;
+    std::vector<std::string> targets;
+    std::uintmax_t source_size = 0;
+
+    Files()
+    {
+        const fs::path profile = dir.make_dir("settings_Default");
+        source = profile / "core_user_1.dat";
+        write(source, account_tree("source"), false);
+        source_size = fs::file_size(source);
+        const auto target_bytes = corvel_core::encode_settings_file(account_tree("target"), true);
+        for (int i = 0; i < target_count; ++i) {
+            targets.push_back((profile / ("core_user_" + std::to_string(100 + i) + ".dat")).string());
+            (void)corvel_core::write_file(targets.back(), *target_bytes);
+        }
+    }
+
+    static void write(const fs::path& path, const Json& root, bool checksum)
+    {
+        (void)corvel_core::write_file(path, *corvel_core::encode_settings_file(root, checksum));
+    }
+};
+
+Files& files()
+{
+    static Files instance;
+    return instance;
+}
+
+// The groups an account copy leaves to the targets by default (switches off): slots and search history.
+const std::vector<std::string> kept_groups{"slots", "search_history"};
+
+void report(benchmark::State& state)
+{
+    state.counters["source_bytes"] = static_cast<double>(files().source_size);
+    state.counters["targets"] = target_count;
+}
+
+void BM_SelectiveCopy(benchmark::State& state)
+{
+    Files& f = files();
+    for (auto _ : state) {
+        const auto written = corvel_core::selective_copy(f.source.string(), f.targets, kept_groups, false);
+        if (!written || *written != target_count)
+            state.SkipWithError("selective copy did not write every target");
+    }
+    report(state);
+}
+BENCHMARK(BM_SelectiveCopy)->Unit(benchmark::kMillisecond);
+
+void BM_SelectiveCopyWithBackups(benchmark::State& state)
+{
+    Files& f = files();
+    const fs::path backups = f.source.parent_path() / "backups";
+    for (auto _ : state) {
+        const auto written = corvel_core::selective_copy(f.source.string(), f.targets, kept_groups, true);
+        if (!written || *written != target_count)
+            state.SkipWithError("selective copy did not write every target");
+        state.PauseTiming();
+        fs::remove_all(backups);
+        state.ResumeTiming();
+    }
+    report(state);
+}
+BENCHMARK(BM_SelectiveCopyWithBackups)->Unit(benchmark::kMillisecond);
+
+void BM_PlainFileCopy(benchmark::State& state)
+{
+    Files& f = files();
+    for (auto _ : state)
+        for (const std::string& target : f.targets)
+            fs::copy_file(f.source, target, fs::copy_options::overwrite_existing);
+    report(state);
+}
+BENCHMARK(BM_PlainFileCopy)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
