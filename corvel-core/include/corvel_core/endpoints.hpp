@@ -4,6 +4,10 @@
 
 namespace corvel_core {
 
+// The update-signing public key the build was configured with (CMake CORVEL_UPDATE_PUBLIC_KEY); empty when it was
+// given none, and then no update is offered for installing.
+std::string default_update_public_key();
+
 // Where the web services live, and the key that update packages must be signed with. Every value is a setting
 // the caller may replace (tests point the hosts at a loopback server); the paths below each host are fixed.
 struct WebEndpoints {
@@ -17,9 +21,8 @@ struct WebEndpoints {
     std::string code_host_url = "https://github.com";
     // The code host's raw-file service (the published drone catalog).
     std::string raw_file_service_url = "https://raw.githubusercontent.com";
-    // Base64 of the two-line minisign public key file that update packages are verified against. Empty until
-    // the build supplies its release-signing key; with no key no update is offered for installing.
-    std::string update_public_key;
+    // Base64 of the two-line minisign public key file that update packages are verified against.
+    std::string update_public_key = default_update_public_key();
 };
 
 } // namespace corvel_core
