@@ -3,7 +3,7 @@
 #include <corvel_core/file_io.hpp>
 
 #include <loopback_server.hpp>
-#include <scratch_dir.hpp>
+#include <temp_dir.hpp>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -46,7 +46,7 @@ std::string current_first_name()
 class DroneCatalogRefresh : public ::testing::Test {
   protected:
     corvel_test::LoopbackServer server;
-    corvel_test::ScratchDir dir;
+    corvel_test::TempDir dir;
     WebEndpoints endpoints = [this] {
         WebEndpoints e;
         e.raw_file_service_url = server.url();

@@ -2,7 +2,7 @@
 #include <corvel_core/file_io.hpp>
 
 #include <loopback_server.hpp>
-#include <scratch_dir.hpp>
+#include <temp_dir.hpp>
 
 #include <gtest/gtest.h>
 
@@ -225,7 +225,7 @@ TEST_F(GameWebServices, NeverMoreThanEightRequestsAtOnce)
 
 TEST_F(GameWebServices, TypeIconsUseTheDiskCache)
 {
-    corvel_test::ScratchDir dir;
+    corvel_test::TempDir dir;
     const auto folder = dir.path() / "icons";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(write_file(folder / "1_64.png", std::string("cached one")).has_value());
@@ -254,7 +254,7 @@ TEST_F(GameWebServices, TypeIconsUseTheDiskCache)
 
 TEST_F(GameWebServices, IconsAreReturnedWhenTheFolderCannotBeMade)
 {
-    corvel_test::ScratchDir dir;
+    corvel_test::TempDir dir;
     ASSERT_TRUE(write_file(dir.path() / "icons", std::string("a file in the way")).has_value());
     server.set_reply("/types/7/icon", 200, "seven", "image/png");
 

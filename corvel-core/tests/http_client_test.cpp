@@ -1,7 +1,7 @@
 #include <corvel_core/http_client.hpp>
 
 #include <loopback_server.hpp>
-#include <scratch_dir.hpp>
+#include <temp_dir.hpp>
 
 #include <gtest/gtest.h>
 
@@ -185,7 +185,7 @@ TEST(HttpClient, FollowsRedirects)
 
 TEST(HttpClient, RefusesASelfSignedHttpsServer)
 {
-    corvel_test::ScratchDir dir;
+    corvel_test::TempDir dir;
     const auto cert = dir.path() / "cert.pem";
     const auto key = dir.path() / "key.pem";
     const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"

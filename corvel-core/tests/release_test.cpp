@@ -2,7 +2,7 @@
 
 #include <loopback_server.hpp>
 #include <minisign_signer.hpp>
-#include <scratch_dir.hpp>
+#include <temp_dir.hpp>
 
 #include <gtest/gtest.h>
 
@@ -348,7 +348,7 @@ TEST_F(InstallableUpdate, InstallsOnlyAVerifiedInstaller)
          "Update signature check failed: Trusted comment verification failed"},
     };
     for (const auto& [name, bad_record, served, error] : cases) {
-        corvel_test::ScratchDir dir;
+        corvel_test::TempDir dir;
         server.set_reply("/download/Corvel_0.8.2_setup.exe", 200, served, "application/octet-stream");
         bool launched = false;
         auto result = install_update(bad_record, dir.path() / "updates", [&](const std::filesystem::path&) {
@@ -361,7 +361,7 @@ TEST_F(InstallableUpdate, InstallsOnlyAVerifiedInstaller)
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "updates")) << name;
     }
 
-    corvel_test::ScratchDir dir;
+    corvel_test::TempDir dir;
     server.set_reply("/download/Corvel_0.8.2_setup.exe", 200, installer, "application/octet-stream");
     std::filesystem::path started;
     auto installed = install_update(record, dir.path() / "updates", [&](const std::filesystem::path& path) {
@@ -390,7 +390,7 @@ TEST_F(InstallableUpdate, InstallerNameFromTheUrlNeverLeavesTheFolder)
     for (const auto& [url, file_name] : {Case{server.url() + "/dl/setup.exe?token=1", "setup.exe"},
                                          Case{server.url() + "/dl/%2e%2e", "corvel-update-installer"},
                                          Case{server.url() + "/dl/..", "corvel-update-installer"}}) {
-        corvel_test::ScratchDir dir;
+        corvel_test::TempDir dir;
         record.download_url = url;
         std::filesystem::path started;
         auto result = install_update(record, dir.path(), [&](const std::filesystem::path& path) {
@@ -405,7 +405,7 @@ TEST_F(InstallableUpdate, InstallerNameFromTheUrlNeverLeavesTheFolder)
     }
     EXPECT_GE(downloaded, 2);
 
-    corvel_test::ScratchDir dir;
+    corvel_test::TempDir dir;
     record.download_url = server.url() + "/dl/setup.exe";
     auto refused = install_update(record, dir.path(), [](const std::filesystem::path&) -> Result<void> {
         return std::unexpected("Failed to start the installer");
