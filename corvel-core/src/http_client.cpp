@@ -151,8 +151,9 @@ HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url, co
 
 const HttpClient& http_agent()
 {
-    static const HttpClient client;
-    return client;
+    // Never destroyed: a background job still fetching while the process exits must not meet a dead client.
+    static const HttpClient* const client = new HttpClient();
+    return *client;
 }
 
 } // namespace corvel_core
