@@ -1,0 +1,24 @@
+#include "ui/toasts.hpp"
+
+#include "logging/logging.hpp"
+#include "ui/toast_layer.hpp"
+
+namespace corvel::ui {
+
+void toast_error(QWidget& window, const QString& title, const QString& message)
+{
+    logging::logger(logging::UI_TARGET)->error("{}: {}", title.toStdString(), message.toStdString());
+    ToastLayer::of(window).push(ToastKind::Error, title, message);
+}
+
+void toast(QWidget& window, const QString& title, const QString& message)
+{
+    ToastLayer::of(window).push(ToastKind::Plain, title, message);
+}
+
+void toast_success(QWidget& window, const QString& title, const QString& message)
+{
+    ToastLayer::of(window).push(ToastKind::Success, title, message);
+}
+
+} // namespace corvel::ui

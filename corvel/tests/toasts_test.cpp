@@ -1,0 +1,83 @@
+#include "logging/logging.hpp"
+#include "support/qt_application.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/toasts.hpp"
+
+#include <QFrame>
+#include <QLabel>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace corvel::ui {
+namespace {
+
+class Toasts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ::unsetenv(logging::FILTER_VARIABLE);
+        ::setenv(logging::STYLE_VARIABLE, "never", 1);
+        logging::init_logging(log_dir().path() / "corvel.log");
+        (void)testing::qt_application();
+    }
+
+    static testing::TempDir& log_dir()
+    {
+        static testing::TempDir dir;
+        return dir;
+    }
+
+    static std::vector<std::string> log_lines()
+    {
+        return testing::lines_of(testing::read_file(log_dir().path() / "corvel.log"));
+    }
+
+    static std::vector<std::pair<QString, QString>> shown(const QWidget& window)
+    {
+        std::vector<std::pair<QString, QString>> toasts;
+        for (const auto* toast : window.findChildren<QFrame*>(QStringLiteral("toast")))
+            toasts.emplace_back(toast->property("kind").toString(),
+                                toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text() + " / " +
+                                    toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text());
+        return toasts;
+    }
+};
+
+TEST_F(Toasts, OnlyTheErrorToastLogsOneLineUnderTheUiTarget)
+{
+    QWidget window;
+    const auto before = log_lines().size();
+
+    toast_error(window, QStringLiteral("Copy failed"), QStringLiteral("Failed to read file: no such file"));
+    toast(window, QStringLiteral("Settings copied"), QStringLiteral("Successfully copied to 2 target(s)"));
+    toast_success(window, QStringLiteral("Custom path set"), QString());
+    toast_error(window, QStringLiteral("Failed to load data"), QString());
+
+    const auto lines = log_lines();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_EQ(lines[before], "[ERROR corvel::ui] Copy failed: Failed to read file: no such file");
+    EXPECT_EQ(lines[before + 1], "[ERROR corvel::ui] Failed to load data: ");
+
+    const std::vector<std::pair<QString, QString>> expected{
+        {"error", "Copy failed / Failed to read file: no such file"},
+        {"plain", "Settings copied / Successfully copied to 2 target(s)"},
+        {"success", "Custom path set / "},
+        {"error", "Failed to load data / "},
+    };
+    EXPECT_EQ(shown(window), expected) << "every toast shows, in the order pushed";
+}
+
+TEST_F(Toasts, AToastRaisedFromAChildGoesToItsWindow)
+{
+    QWidget window;
+    auto* child = new QWidget(&window);
+    toast(*child, QStringLiteral("Data refreshed"), QStringLiteral("Found 1 server(s) and 0 backup(s)"));
+    EXPECT_EQ(shown(window).size(), 1u);
+    EXPECT_EQ(window.findChildren<QWidget*>(QStringLiteral("toast-layer")).size(), 1);
+}
+
+} // namespace
+} // namespace corvel::ui
