@@ -21,11 +21,11 @@ bool is_safe_backup_name(std::string_view name)
     return true;
 }
 
-// Splits "a_b_c_d" from the right into {name "a", word "b", id "c", seconds "d"}; name may hold '_'.
 struct BackupNameParts {
     std::string_view name, word, id, seconds;
 };
 
+// Splits "a_b_c_d" from the right into {name "a", word "b", id "c", seconds "d"}; the name may hold '_'.
 std::optional<BackupNameParts> split_backup_stem(std::string_view stem)
 {
     BackupNameParts parts;
@@ -62,8 +62,8 @@ Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_
     if (!parsed)
         return std::unexpected(std::move(parsed.error()));
     if (!is_safe_backup_name(name))
-        return std::unexpected(std::string(
-            "Backup name must not contain path separators, \"..\", ':' or control characters"));
+        return std::unexpected(
+            std::string("Backup name must not contain path separators, \"..\", ':' or control characters"));
     const std::filesystem::path parent = settings_file.parent_path();
     if (parent.empty())
         return std::unexpected(std::string("Could not determine profile directory"));
@@ -74,7 +74,8 @@ Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_
         return std::unexpected(platform::error_text(error));
     // An existing backup is the only copy of an earlier state: take the next free second instead of replacing it.
     for (std::uint64_t seconds = unix_seconds(clock_now());; ++seconds) {
-        const auto target = folder / platform::path_from_text(backup_file_name(name, parsed->kind, parsed->id, seconds));
+        const auto target =
+            folder / platform::path_from_text(backup_file_name(name, parsed->kind, parsed->id, seconds));
         std::filesystem::copy_file(settings_file, target, std::filesystem::copy_options::none, error);
         if (!error)
             return target;

@@ -71,8 +71,8 @@ Config load_config(const std::filesystem::path& path)
     const auto text = read_file(path);
     if (!text)
         return Config{};
-    const auto object = parse_json_object(*text, {key_custom_eve_path, key_auto_backup, key_theme, key_locale,
-                                                  key_drone_group_pattern});
+    const auto object = parse_json_object(
+        *text, {key_custom_eve_path, key_auto_backup, key_theme, key_locale, key_drone_group_pattern});
     if (!object)
         return Config{};
     return config_from_json(*object).value_or(Config{});

@@ -62,9 +62,15 @@ const Json* tuple_value(const Json& entry)
     return &(*tuple)[1];
 }
 
-Json* tuple_value(Json& entry) { return const_cast<Json*>(tuple_value(std::as_const(entry))); }
+Json* tuple_value(Json& entry)
+{
+    return const_cast<Json*>(tuple_value(std::as_const(entry)));
+}
 
-Json tuple_entry(Json value) { return Json{{"tuple", Json::array({entry_timestamp(), std::move(value)})}}; }
+Json tuple_entry(Json value)
+{
+    return Json{{"tuple", Json::array({entry_timestamp(), std::move(value)})}};
+}
 
 Result<void> write_settings_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {

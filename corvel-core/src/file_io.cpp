@@ -15,7 +15,10 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string last_error_text() { return platform::error_text(std::error_code(errno, std::generic_category())); }
+std::string last_error_text()
+{
+    return platform::error_text(std::error_code(errno, std::generic_category()));
+}
 
 FileHandle open_file(const std::filesystem::path& path, const char* mode)
 {
@@ -48,7 +51,10 @@ template <class Buffer> Result<Buffer> read_whole(const std::filesystem::path& p
 
 } // namespace
 
-Result<std::string> read_file(const std::filesystem::path& path) { return read_whole<std::string>(path); }
+Result<std::string> read_file(const std::filesystem::path& path)
+{
+    return read_whole<std::string>(path);
+}
 
 Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& path)
 {

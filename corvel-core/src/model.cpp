@@ -48,7 +48,10 @@ std::string_view server_word(GameServer server)
     return "";
 }
 
-std::string_view kind_word(SettingsKind kind) { return kind == SettingsKind::User ? "user" : "char"; }
+std::string_view kind_word(SettingsKind kind)
+{
+    return kind == SettingsKind::User ? "user" : "char";
+}
 
 std::optional<std::uint64_t> parse_unsigned_decimal(std::string_view text)
 {
@@ -80,8 +83,7 @@ std::optional<std::int64_t> parse_signed_decimal(std::string_view text)
     if (negative) {
         if (magnitude > max + 1)
             return std::nullopt;
-        return magnitude == max + 1 ? std::numeric_limits<std::int64_t>::min()
-                                    : -static_cast<std::int64_t>(magnitude);
+        return magnitude == max + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
     }
     if (magnitude > max)
         return std::nullopt;

@@ -10,7 +10,10 @@ std::filesystem::path app_data_dir()
     return base / APP_IDENTIFIER;
 }
 
-std::filesystem::path settings_json_path(const std::filesystem::path& data_dir) { return data_dir / "settings.json"; }
+std::filesystem::path settings_json_path(const std::filesystem::path& data_dir)
+{
+    return data_dir / "settings.json";
+}
 
 std::optional<std::filesystem::path> game_settings_root(const AppPaths& paths)
 {

@@ -5,9 +5,12 @@
 #include <cstdlib>
 
 #ifdef _WIN32
+// windows.h must come before the shell headers.
+// clang-format off
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
+// clang-format on
 #endif
 
 namespace corvel_core::platform {
@@ -71,17 +74,41 @@ std::optional<std::filesystem::path> xdg_folder(const char* variable, const char
 
 #ifdef _WIN32
 
-std::optional<std::filesystem::path> roaming_app_data_dir() { return known_folder(FOLDERID_RoamingAppData); }
-std::optional<std::filesystem::path> local_app_data_dir() { return known_folder(FOLDERID_LocalAppData); }
-std::optional<std::filesystem::path> downloads_dir() { return known_folder(FOLDERID_Downloads); }
-std::optional<std::filesystem::path> user_profile_dir() { return known_folder(FOLDERID_Profile); }
+std::optional<std::filesystem::path> roaming_app_data_dir()
+{
+    return known_folder(FOLDERID_RoamingAppData);
+}
+std::optional<std::filesystem::path> local_app_data_dir()
+{
+    return known_folder(FOLDERID_LocalAppData);
+}
+std::optional<std::filesystem::path> downloads_dir()
+{
+    return known_folder(FOLDERID_Downloads);
+}
+std::optional<std::filesystem::path> user_profile_dir()
+{
+    return known_folder(FOLDERID_Profile);
+}
 
 #else
 
-std::optional<std::filesystem::path> roaming_app_data_dir() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }
-std::optional<std::filesystem::path> local_app_data_dir() { return xdg_folder("XDG_DATA_HOME", ".local/share"); }
-std::optional<std::filesystem::path> downloads_dir() { return xdg_folder("XDG_DOWNLOAD_DIR", "Downloads"); }
-std::optional<std::filesystem::path> user_profile_dir() { return absolute_from_env("HOME"); }
+std::optional<std::filesystem::path> roaming_app_data_dir()
+{
+    return xdg_folder("XDG_CONFIG_HOME", ".config");
+}
+std::optional<std::filesystem::path> local_app_data_dir()
+{
+    return xdg_folder("XDG_DATA_HOME", ".local/share");
+}
+std::optional<std::filesystem::path> downloads_dir()
+{
+    return xdg_folder("XDG_DOWNLOAD_DIR", "Downloads");
+}
+std::optional<std::filesystem::path> user_profile_dir()
+{
+    return absolute_from_env("HOME");
+}
 
 #endif
 
@@ -161,6 +188,9 @@ std::filesystem::path path_from_text(std::string_view text)
 #endif
 }
 
-std::string error_text(const std::error_code& error) { return error.message(); }
+std::string error_text(const std::error_code& error)
+{
+    return error.message();
+}
 
 } // namespace corvel_core::platform

@@ -47,7 +47,9 @@ TEST(SaveAlias, TrimsSetsAndRemoves)
 
     ASSERT_TRUE(save_alias(paths, "123", "  Main \t"));
     EXPECT_EQ(read_text(file), "{\n  \"123\": \"Main\"\n}");
-    ASSERT_TRUE(save_alias(paths, "456", "\xE3\x80\x80" "Alt\xC2\xA0")); // ideographic and no-break spaces
+    ASSERT_TRUE(save_alias(paths, "456",
+                           "\xE3\x80\x80"
+                           "Alt\xC2\xA0")); // ideographic and no-break spaces
     EXPECT_EQ(load_aliases(paths.data_dir), (AliasMap{{"123", "Main"}, {"456", "Alt"}}));
     ASSERT_TRUE(save_alias(paths, " 456 ", "Spaced id")); // the id is used as given
     EXPECT_EQ(load_aliases(paths.data_dir).count(" 456 "), 1u);

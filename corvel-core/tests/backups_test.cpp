@@ -56,7 +56,7 @@ TEST(ParseBackupName, NotBackups)
 }
 
 class BackupsTest : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path settings_file(const char* name, std::string_view content = "settings bytes") const
     {
         return dir.write(std::filesystem::path("settings_Default") / name, content);
@@ -102,8 +102,7 @@ TEST_F(BackupsTest, MakeBackupErrors)
 {
     EXPECT_EQ(make_backup(settings_file("prefs.ini"), "r").error(), "Invalid settings file");
     EXPECT_EQ(make_backup("core_user_7.dat", "r").error(), "Could not determine profile directory");
-    EXPECT_EQ(make_backup(dir.path() / "settings_Default/core_user_404.dat", "r").error(),
-              "No such file or directory");
+    EXPECT_EQ(make_backup(dir.path() / "settings_Default/core_user_404.dat", "r").error(), "No such file or directory");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "settings_Default/backups")); // the folder stays
 
     corvel_test::make_unwritable_folder(dir.path() / "settings_Blocked/backups");

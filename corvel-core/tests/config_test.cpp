@@ -27,7 +27,8 @@ TEST(LoadConfig, KnownKeysAndExtraKeysInTheirOrder)
     EXPECT_EQ(config.extra.dump(), R"({"x":1,"y":[true]})");
 
     ASSERT_TRUE(save_config(config, path));
-    EXPECT_EQ(read_text(path), "{\n  \"autoBackup\": false,\n  \"theme\": \"dark\",\n  \"x\": 1,\n  \"y\": [\n    true\n  ]\n}");
+    EXPECT_EQ(read_text(path),
+              "{\n  \"autoBackup\": false,\n  \"theme\": \"dark\",\n  \"x\": 1,\n  \"y\": [\n    true\n  ]\n}");
 }
 
 TEST(LoadConfig, EveryBrokenFileGivesTheDefault)

@@ -12,7 +12,10 @@ using corvel_test::TempDir;
 
 namespace {
 
-std::string as_text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string as_text(const std::vector<std::uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(SettingsDocument, RoundTripKeepsTheChecksumFlagAndWritesVersionOneHeader)
 {
@@ -47,6 +50,24 @@ TEST(SettingsDocument, FilesOfTheTestTreeDecodeToTheirValueTree)
     EXPECT_EQ(*tuple_value(document->root["bytes:ui"]["bytes:x"]), 1);
 }
 
+TEST(SettingsDocument, AnyHeaderDecodesAndIsRewrittenWithTheVersionOneHeader)
+{
+    corvel_test::SettingsTree tree;
+    keelcodec::Dict dict;
+    dict.pairs.emplace_back(keelcodec::Bytes{"ui"}, keelcodec::MarshalValue{std::int64_t{5}});
+    const auto file =
+        tree.add_value_file("tranquility", "Default", SettingsKind::User, "1", keelcodec::MarshalValue{dict},
+                            keelcodec::EncodeOptions{.checksum = false, .version = 0});
+    ASSERT_EQ(corvel_test::read_text(file).front(), '~');
+    const auto document = decode_settings_file(file);
+    ASSERT_TRUE(document) << document.error();
+    EXPECT_FALSE(document->checksum);
+    EXPECT_EQ(document->root.dump(), R"({"bytes:ui":5})");
+    const auto bytes = encode_settings_file(document->root, document->checksum);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(as_text(*bytes).substr(0, 2), "}\x01");
+}
+
 TEST(SettingsDocument, DecodeErrors)
 {
     TempDir dir;
@@ -72,8 +93,9 @@ TEST(SettingsDocument, EncodeErrorsProduceNoBytes)
 {
     const auto unprefixed = encode_settings_file(Json{{"bytes:ui", "plain"}}, false);
     ASSERT_FALSE(unprefixed);
-    EXPECT_EQ(unprefixed.error(),
-              "Failed to rebuild settings data: invalid JSON encoding: string value/key without a recognized prefix: plain");
+    EXPECT_EQ(
+        unprefixed.error(),
+        "Failed to rebuild settings data: invalid JSON encoding: string value/key without a recognized prefix: plain");
 
     Json deep = 1;
     for (int i = 0; i < 2000; ++i)
@@ -100,8 +122,8 @@ TEST(TupleValue, OnlyObjectsWithATupleArrayOfTwoOrMore)
     EXPECT_EQ(*tuple_value(entry), true);
     *tuple_value(entry) = false;
     EXPECT_EQ(entry["tuple"][1], false);
-    for (const char* other : {R"({"tuple": ["long:1"]})", R"({"tuple": 5})", R"(["long:1", true])", "true",
-                              R"({"x": ["long:1", true]})"})
+    for (const char* other :
+         {R"({"tuple": ["long:1"]})", R"({"tuple": 5})", R"(["long:1", true])", "true", R"({"x": ["long:1", true]})"})
         EXPECT_EQ(tuple_value(Json::parse(other)), nullptr) << other;
     EXPECT_NE(tuple_value(Json::parse(R"({"tuple": [1, 2, 3]})")), nullptr);
 }

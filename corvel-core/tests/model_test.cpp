@@ -82,8 +82,8 @@ TEST(ProfileFolders, DirectoriesStartingWithSettingsPrefixOnly)
     for (const auto& folder : profile_folders(dir.path() / "install"))
         names.push_back(folder.filename().string());
     std::ranges::sort(names);
-    EXPECT_EQ(names, (std::vector<std::string>{"settings_", "settings_Default", "settings_Linked",
-                                               "settings_settings_Main"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"settings_", "settings_Default", "settings_Linked", "settings_settings_Main"}));
     EXPECT_TRUE(profile_folders(dir.path() / "missing").empty());
 }
 

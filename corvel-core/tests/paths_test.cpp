@@ -35,7 +35,10 @@ TEST(Platform, KnownFoldersFollowTheEnvironment)
 
 TEST(Platform, PathTextReplacesWhatIsNotText)
 {
-    EXPECT_EQ(platform::path_text("/a/\xFF" "b"), "/a/\xEF\xBF\xBD" "b");
+    EXPECT_EQ(platform::path_text("/a/\xFF"
+                                  "b"),
+              "/a/\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(platform::path_text("/\xE4\xBD\xA0"), "/\xE4\xBD\xA0");
     EXPECT_EQ(platform::file_name_text("/a/\xFF"), std::nullopt);
     EXPECT_EQ(platform::file_name_text("/a/b.dat"), "b.dat");

@@ -32,7 +32,10 @@ std::vector<std::string> ids(const std::vector<SettingsFile>& files)
     return result;
 }
 
-Result<ScanResult> scan(const SettingsTree& tree) { return scan_settings(tree.app_paths()); }
+Result<ScanResult> scan(const SettingsTree& tree)
+{
+    return scan_settings(tree.app_paths());
+}
 
 TEST(ScanSettings, GeneratedRootIsFoundExactlyAndSorted)
 {
@@ -64,7 +67,8 @@ TEST(ScanSettings, GeneratedRootIsFoundExactlyAndSorted)
                 EXPECT_EQ(file.server, server.server);
                 EXPECT_EQ(file.profile, profile.name);
                 EXPECT_EQ(file.display_name, file.id);
-                EXPECT_EQ(file.path, (std::filesystem::path(profile.path) / ("core_char_" + file.id + ".dat")).string());
+                EXPECT_EQ(file.path,
+                          (std::filesystem::path(profile.path) / ("core_char_" + file.id + ".dat")).string());
                 EXPECT_GT(file.modified, 1600000000u);
             }
         }
@@ -189,8 +193,8 @@ TEST(ScanSettings, AliasesThenCharacterNamesShowInFilesAndBackupOwners)
     const auto& named = result->servers[0].profiles[0];
     EXPECT_EQ(named.chars[0].display_name, "Pilot Name");
     ASSERT_TRUE(named.chars[0].character);
-    EXPECT_EQ(named.chars[0].character->portrait, info.portrait); // shared, not copied
-    EXPECT_EQ(named.users[0].display_name, "Alias");                // account files keep their alias
+    EXPECT_EQ(named.chars[0].character->portrait, info.portrait);             // shared, not copied
+    EXPECT_EQ(named.users[0].display_name, "Alias");                          // account files keep their alias
     EXPECT_EQ(result->servers[1].profiles[0].chars[0].display_name, "Alias"); // Serenity is not asked
     EXPECT_EQ(result->backups[0].owner_name, "Pilot Name");
 }

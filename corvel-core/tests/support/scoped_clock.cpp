@@ -12,10 +12,19 @@ ScopedClock ScopedClock::at_unix_seconds(std::int64_t unix_seconds)
     return ScopedClock(corvel_core::TimePoint(std::chrono::seconds(unix_seconds)));
 }
 
-ScopedClock::~ScopedClock() { corvel_core::set_clock_source({}); }
+ScopedClock::~ScopedClock()
+{
+    corvel_core::set_clock_source({});
+}
 
-void ScopedClock::set(corvel_core::TimePoint time) { *time_ = time; }
+void ScopedClock::set(corvel_core::TimePoint time)
+{
+    *time_ = time;
+}
 
-void ScopedClock::advance(std::chrono::system_clock::duration step) { *time_ += step; }
+void ScopedClock::advance(std::chrono::system_clock::duration step)
+{
+    *time_ += step;
+}
 
 } // namespace corvel_test

@@ -12,7 +12,7 @@ namespace corvel_test {
 // Points the platform's known folders at a fresh temporary home for the life of the object:
 // HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DOWNLOAD_DIR and TMPDIR. Every variable it touches is restored after.
 class ScopedEnvironment {
-public:
+  public:
     ScopedEnvironment();
     ~ScopedEnvironment();
     ScopedEnvironment(const ScopedEnvironment&) = delete;
@@ -27,7 +27,7 @@ public:
     void set(const std::string& name, const std::string& value);
     void unset(const std::string& name);
 
-private:
+  private:
     void remember(const std::string& name);
 
     TempDir temp_;

@@ -6,6 +6,9 @@
 #include <corvel_core/model.hpp>
 #include <corvel_core/paths.hpp>
 
+#include <keelcodec/value.hpp>
+#include <keelcodec/writer.hpp>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,7 +26,7 @@ std::vector<std::uint8_t> settings_bytes(const corvel_core::Json& root, bool che
 // A settings root under a temporary folder, filled by tests with install folders, profiles, settings files
 // (value trees encoded into core_*.dat), prefs.ini files and backups. Removed on destruction.
 class SettingsTree {
-public:
+  public:
     SettingsTree();
 
     // The settings root.
@@ -41,10 +44,20 @@ public:
                                    std::string_view id, const corvel_core::Json& settings = sample_settings(),
                                    bool checksum = true) const;
 
+    // Encodes the value tree `value` with `options` (any header, with or without check block) into
+    // root / install / settings_<profile> / core_<kind>_<id>.dat and returns its path.
+    std::filesystem::path add_value_file(std::string_view install, std::string_view profile,
+                                         corvel_core::SettingsKind kind, std::string_view id,
+                                         const keelcodec::MarshalValue& value, keelcodec::EncodeOptions options) const;
+
     // Writes `content` at root / relative (folders created) and returns its path.
     std::filesystem::path write(const std::filesystem::path& relative, std::string_view content) const;
 
-private:
+  private:
+    std::filesystem::path settings_file_path(std::string_view install, std::string_view profile,
+                                             corvel_core::SettingsKind kind, std::string_view id) const;
+    std::filesystem::path write_bytes(const std::filesystem::path& file, std::string_view bytes) const;
+
     TempDir temp_;
 };
 
