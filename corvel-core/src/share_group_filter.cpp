@@ -19,6 +19,12 @@ Result<Json> checked_group(const CopyGroup& row, Json group)
     return group;
 }
 
+// The "probes" group rebuilt from its valid formations; anything else it held is dropped.
+Result<Json> rebuilt_formation_group(const Json& group)
+{
+    return formations_to_share_group(retain_valid_formations(formations_from_share_group(group)));
+}
+
 } // namespace
 
 Result<SharePack> keep_importable_groups(SharePack pack)
@@ -28,9 +34,10 @@ Result<SharePack> keep_importable_groups(SharePack pack)
         const CopyGroup* row = copy_group(id);
         if (row == nullptr || row->share_default == ShareDefault::Never || !group_applies_to(*row, pack.kind))
             continue;
-        auto checked = checked_group(*row, std::move(group));
+        auto checked = row->id == "probes" ? rebuilt_formation_group(group) : checked_group(*row, std::move(group));
         if (!checked)
             return std::unexpected(std::move(checked.error()));
+        // The rebuilt "probes" group always holds its one member, so an empty one of the pack is kept.
         if (!checked->empty())
             kept.emplace(id, std::move(*checked));
     }

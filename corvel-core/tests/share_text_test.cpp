@@ -2,6 +2,7 @@
 
 #include "failing_paths.hpp"
 #include "scoped_clock.hpp"
+#include "share_fixtures.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -349,6 +350,35 @@ TEST(ShareText, EveryKeyMustBelongToItsGroupAndRebuildAsASettingsValue)
         else
             EXPECT_EQ(error_of(result), c.error) << c.groups;
     }
+}
+
+TEST(ShareText, ProbesGroupIsRebuiltFromItsValidFormations)
+{
+    using corvel_test::formation;
+    Json probes = *corvel_core::formations_to_share_group({formation("  Spread ", {{1, 2, 3, 1000}}, 5),
+                                                           formation("No range", {{1, 2, 3, 0}}, 6),
+                                                           formation("Point", {{4, 5, 6, 7}}, 9)});
+    probes["bytes:probescanning.selectedFormationID"] = Json{{"tuple", Json::array({"long:1", 9})}};
+    probes["bytes:stray"] = "not even a tagged text";
+    const auto pack = decode_share_text(share_text_of(pack_json(R"({"probes":)" + probes.dump() + "}")));
+    ASSERT_TRUE(pack.has_value()) << pack.error();
+    const Json& group = pack->groups.at("probes");
+    EXPECT_EQ(group.size(), 1u);
+    EXPECT_TRUE(group.contains("bytes:probescanning.customFormations"));
+    EXPECT_EQ(corvel_core::formations_from_share_group(group),
+              (std::vector{formation("Spread", {{1, 2, 3, 1000}}, 0), formation("Point", {{4, 5, 6, 7}}, 1)}));
+
+    // A "probes" group without a valid formation, or an empty one, is kept holding none.
+    const Json invalid_only = *corvel_core::formations_to_share_group({formation("", {{1, 2, 3, 4}})});
+    for (const std::string& groups : {R"({"probes":)" + invalid_only.dump() + "}", std::string(R"({"probes":{}})")}) {
+        const auto empty = decode_share_text(pack_json(groups));
+        ASSERT_TRUE(empty.has_value()) << empty.error();
+        EXPECT_TRUE(empty->groups.at("probes").contains("bytes:probescanning.customFormations"));
+        EXPECT_TRUE(corvel_core::formations_from_share_group(empty->groups.at("probes")).empty());
+    }
+    // Formations live in account files: a character pack cannot carry them.
+    EXPECT_EQ(error_of(decode_share_text(pack_json(R"({"probes":{}})", "char"))),
+              "This share contains nothing this version of Corvel can import");
 }
 
 TEST(SharePack, NewPackTakesTheClockAndTheTrimmedNote)
