@@ -54,6 +54,9 @@ TEST(LoadConfig, EveryBrokenFileGivesTheDefault)
         const auto path = dir.write("settings.json", text);
         EXPECT_TRUE(is_default(load_config(path))) << text;
     }
+    const auto deep = dir.write("settings.json", "{\"autoBackup\": false, \"x\": " + std::string(100000, '[') +
+                                                     std::string(100000, ']') + "}");
+    EXPECT_TRUE(is_default(load_config(deep)));
     EXPECT_TRUE(is_default(load_config(dir.path() / "missing.json")));
     EXPECT_TRUE(is_default(load_config(dir.path())));
 }
