@@ -26,7 +26,7 @@ Json entry(Json value) { return Json{{"tuple", Json::array({"long:13348540800000
 Json account_tree(const std::string& flavour)
 {
     Json ui = Json::object();
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         const std::string n = std::to_string(i);
         ui["bytes:setting_" + n] = entry({{"utf8:label", "utf8:" + flavour + " setting " + n},
                                           {"bytes:size", Json::array({i, i * 2, 0.5 * i})},
@@ -39,7 +39,7 @@ Json account_tree(const std::string& flavour)
     }
     Json overview = Json::object();
     Json tabgroups = Json::object();
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         const std::string n = std::to_string(i);
         overview["bytes:preset_" + n] = {{"bytes:columns", Json::array({"bytes:name", "bytes:distance", i})},
                                          {"bytes:owner", "utf8:" + flavour}};

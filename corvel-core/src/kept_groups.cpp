@@ -8,100 +8,118 @@ namespace {
 
 using Members = Json::object_t::Container;
 
-// Appends without the map's linear search for an existing key; callers know the key is not there.
-void append_member(Json::object_t& object, const std::string& key, Json value)
+const std::string new_ui_key = ui_section_key({});
+
+// Appends without the map's linear search for an existing key; every plan keeps its keys unique.
+void append_member(Json::object_t& object, std::string_view key, Json value)
 {
-    static_cast<Members&>(object).emplace_back(key, std::move(value));
+    static_cast<Members&>(object).emplace_back(std::string(key), std::move(value));
 }
 
-Json::object_t::iterator first_with_text(Json::object_t& object, std::string_view text)
-{
-    return std::ranges::find_if(object, [&](const auto& member) { return key_text(member.first) == text; });
-}
-
-Json::object_t::const_iterator first_with_text(const Json::object_t& object, std::string_view text)
-{
-    return std::ranges::find_if(object, [&](const auto& member) { return key_text(member.first) == text; });
-}
-
-// The last member takes the removed member's place. Members cannot be reassigned (their keys are const), so the
-// object is rebuilt, moving the values.
-void swap_remove(Json::object_t& object, Json::object_t::iterator removed)
-{
-    Members& members = object;
-    const std::size_t removed_index = static_cast<std::size_t>(removed - object.begin());
-    const std::size_t last_index = members.size() - 1;
-    Json::object_t rebuilt;
-    rebuilt.reserve(last_index);
-    for (std::size_t index = 0; index < last_index; ++index) {
-        auto& member = members[index == removed_index ? last_index : index];
-        append_member(rebuilt, member.first, std::move(member.second));
-    }
-    object = std::move(rebuilt);
-}
-
-void keep_ui_group(Json& result, const Json& target, const CopyGroup& group)
-{
-    static const Json::object_t no_entries;
-    const auto& target_members = target.get_ref<const Json::object_t&>();
-    const auto target_ui = target_members.find(root_ui_section_key(target));
-    const Json::object_t& target_entries = target_ui != target_members.end() && target_ui->second.is_object()
-                                               ? target_ui->second.get_ref<const Json::object_t&>()
-                                               : no_entries;
-
-    auto& result_members = result.get_ref<Json::object_t&>();
-    const std::string result_ui_key = root_ui_section_key(result);
-    auto result_ui = result_members.find(result_ui_key);
-    if (result_ui == result_members.end()) {
-        append_member(result_members, result_ui_key, Json::object());
-        result_ui = std::prev(result_members.end());
-    }
-    if (!result_ui->second.is_object())
-        return;
-
-    auto& entries = result_ui->second.get_ref<Json::object_t&>();
-    Json::object_t rebuilt;
-    rebuilt.reserve(entries.size());
-    for (auto& [key, value] : entries)
-        if (!group_owns_key(group, key))
-            append_member(rebuilt, key, std::move(value));
-    // Every owned key was just removed, so none of the target's owned entries can already be present.
-    for (const auto& [key, value] : target_entries)
-        if (group_owns_key(group, key))
-            append_member(rebuilt, key, value);
-    entries = std::move(rebuilt);
-}
-
-void keep_top_level_group(Json& result, const Json& target, const CopyGroup& group)
-{
-    auto& result_members = result.get_ref<Json::object_t&>();
-    const auto& target_members = target.get_ref<const Json::object_t&>();
-    // Only the first key per pattern is handled on either side. When no key has the pattern as its text, the
-    // fallback key "bytes:<pattern>" would have that text too, so it is absent as well and nothing happens.
-    for (const std::string_view pattern : group.patterns) {
-        const auto dropped = first_with_text(result_members, pattern);
-        if (dropped != result_members.end())
-            swap_remove(result_members, dropped);
-        const auto taken = first_with_text(target_members, pattern);
-        if (taken == target_members.end())
-            continue;
-        const auto same_key = result_members.find(taken->first);
-        if (same_key != result_members.end())
-            same_key->second = taken->second;
-        else
-            append_member(result_members, taken->first, taken->second);
-    }
-}
+bool is_ui_key(std::string_view key) { return key_text(key) == "ui"; }
 
 } // namespace
 
-void keep_target_groups(Json& result, const Json& target, std::span<const CopyGroup* const> groups)
+MergedTree::MergedTree(Json& source_root, Json& target_root, std::span<const CopyGroup* const> groups)
+    : target_(target_root)
 {
+    for (auto& [key, value] : source_root.get_ref<Json::object_t&>())
+        sections_.push_back({key, &value, true, std::nullopt});
+    auto& target_members = target_root.get_ref<Json::object_t&>();
+    const auto target_ui = target_members.find(root_ui_section_key(target_root));
+    if (target_ui != target_members.end() && target_ui->second.is_object())
+        target_ui_ = &target_ui->second.get_ref<Json::object_t&>();
+
     for (const CopyGroup* group : groups) {
         if (group->in_ui_section)
-            keep_ui_group(result, target, *group);
+            keep_ui_group(*group);
         else
-            keep_top_level_group(result, target, *group);
+            keep_top_level_group(*group);
+    }
+    build();
+}
+
+void MergedTree::keep_ui_group(const CopyGroup& group)
+{
+    auto ui = std::ranges::find_if(sections_, [](const Member& section) { return is_ui_key(section.key); });
+    if (ui == sections_.end()) {
+        sections_.push_back({new_ui_key, nullptr, false, std::vector<Member>()});
+        ui = std::prev(sections_.end());
+    }
+    if (!ui->entries) {
+        if (!ui->value->is_object())
+            return;
+        std::vector<Member> entries;
+        for (auto& [key, value] : ui->value->get_ref<Json::object_t&>())
+            entries.push_back({key, &value, ui->lent, std::nullopt});
+        ui->entries = std::move(entries);
+    }
+    // Every owned entry is removed first, so none of the target's owned entries can already be there.
+    std::erase_if(*ui->entries, [&](const Member& entry) { return group_owns_key(group, entry.key); });
+    if (target_ui_)
+        for (auto& [key, value] : *target_ui_)
+            if (group_owns_key(group, key))
+                ui->entries->push_back({key, &value, false, std::nullopt});
+}
+
+void MergedTree::keep_top_level_group(const CopyGroup& group)
+{
+    auto& target_members = target_.get_ref<Json::object_t&>();
+    // Only the first key per pattern is handled on either side. When no key has the pattern as its text, the
+    // fallback key "bytes:<pattern>" would have that text too, so it is absent as well and nothing happens.
+    for (const std::string_view pattern : group.patterns) {
+        const auto has_pattern = [&](std::string_view key) { return key_text(key) == pattern; };
+        const auto dropped = std::ranges::find_if(sections_, has_pattern, &Member::key);
+        if (dropped != sections_.end()) {
+            if (dropped != std::prev(sections_.end()))
+                *dropped = std::move(sections_.back());
+            sections_.pop_back();
+        }
+        const auto taken = std::ranges::find_if(target_members, [&](const auto& member) { return has_pattern(member.first); });
+        if (taken == target_members.end())
+            continue;
+        Member member{taken->first, &taken->second, false, std::nullopt};
+        const auto same_key = std::ranges::find(sections_, member.key, &Member::key);
+        if (same_key != sections_.end())
+            *same_key = std::move(member);
+        else
+            sections_.push_back(std::move(member));
+    }
+}
+
+void MergedTree::build()
+{
+    auto& root = root_.get_ref<Json::object_t&>();
+    root.reserve(sections_.size());
+    for (const Member& section : sections_) {
+        if (!section.entries) {
+            append_member(root, section.key, std::move(*section.value));
+            continue;
+        }
+        Json ui = Json::object();
+        auto& ui_members = ui.get_ref<Json::object_t&>();
+        ui_members.reserve(section.entries->size());
+        for (const Member& entry : *section.entries)
+            append_member(ui_members, entry.key, std::move(*entry.value));
+        append_member(root, section.key, std::move(ui));
+    }
+}
+
+MergedTree::~MergedTree()
+{
+    // The result's members are in plan order: give every lent value back to its place in the source.
+    auto& root = static_cast<Members&>(root_.get_ref<Json::object_t&>());
+    for (std::size_t index = 0; index < sections_.size(); ++index) {
+        const Member& section = sections_[index];
+        if (!section.entries) {
+            if (section.lent)
+                *section.value = std::move(root[index].second);
+            continue;
+        }
+        auto& ui = static_cast<Members&>(root[index].second.get_ref<Json::object_t&>());
+        for (std::size_t entry = 0; entry < section.entries->size(); ++entry)
+            if ((*section.entries)[entry].lent)
+                *(*section.entries)[entry].value = std::move(ui[entry].second);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <corvel_core/document.hpp>
 #include <corvel_core/platform.hpp>
 
+#include <exception>
 #include <filesystem>
 #include <vector>
 
@@ -25,15 +26,17 @@ std::vector<const CopyGroup*> known_groups(std::span<const std::string> ids)
 }
 
 // Whether the target was written; an error only when a failed write could not be undone.
-Result<bool> copy_onto_target(const Json& source_root, const std::filesystem::path& target,
+// `source_root` is lent to the merged tree while the target's bytes are made, and is whole again on return.
+Result<bool> copy_onto_target(Json& source_root, const std::filesystem::path& target,
                               std::span<const CopyGroup* const> groups, bool auto_backup)
 {
-    const auto document = decode_settings_file(target);
+    auto document = decode_settings_file(target);
     if (!document || !source_root.is_object() || !document->root.is_object())
         return false;
-    Json result = source_root;
-    keep_target_groups(result, document->root, groups);
-    const auto bytes = encode_settings_file(result, document->checksum);
+    const auto bytes = [&] {
+        const MergedTree merged(source_root, document->root, groups);
+        return encode_settings_file(merged.root(), document->checksum);
+    }();
     if (!bytes)
         return false;
     if (auto_backup && !make_backup(target, backup_reasons::selective_copy))
@@ -47,12 +50,10 @@ Result<bool> copy_onto_target(const Json& source_root, const std::filesystem::pa
     return *outcome == WriteOutcome::Written;
 }
 
-} // namespace
-
-Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,
-                                     std::span<const std::string> keep_group_ids, bool auto_backup)
+Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::string> targets,
+                               std::span<const std::string> keep_group_ids, bool auto_backup)
 {
-    const auto source_document = decode_settings_file(platform::path_from_text(source));
+    auto source_document = decode_settings_file(platform::path_from_text(source));
     if (!source_document)
         return std::unexpected(source_document.error());
     const TimePoint started = clock_now();
@@ -72,6 +73,20 @@ Result<std::uint64_t> selective_copy(std::string_view source, std::span<const st
         }
     }
     return written;
+}
+
+} // namespace
+
+Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,
+                                     std::span<const std::string> keep_group_ids, bool auto_backup)
+{
+    try {
+        return copy_all(source, targets, keep_group_ids, auto_backup);
+    }
+    catch (const std::exception& error) {
+        // Out of memory, as a rule; the targets before were written whole and no later one is touched.
+        return std::unexpected(std::string(error.what()));
+    }
 }
 
 } // namespace corvel_core

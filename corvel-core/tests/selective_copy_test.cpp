@@ -174,6 +174,26 @@ TEST_F(SelectiveCopyTree, WithNothingKeptEveryTargetReceivesTheSourceTree)
     }
 }
 
+TEST_F(SelectiveCopyTree, EveryTargetGetsTheSameResultFromTheOneDecodedSource)
+{
+    const GroupTrees trees = trees_for(SettingsKind::User);
+    write_tree(source, trees.source);
+    std::vector<std::string> targets;
+    for (const char* name : {"core_user_2.dat", "core_user_3.dat", "core_user_4.dat"}) {
+        targets.push_back((source.parent_path() / name).string());
+        write_tree(targets.back(), trees.target);
+    }
+    const std::vector<std::string> keep{"overview", "market", "search_history", "tabgroups"};
+
+    ASSERT_EQ(selective_copy(source.string(), targets, keep, false), 3u);
+
+    const Json first = read_tree(targets[0]).root;
+    EXPECT_EQ(first["bytes:ui"]["bytes:unrelated"], entry("utf8:source"));
+    EXPECT_EQ(first["bytes:overview"]["bytes:v"], "utf8:target");
+    for (const std::string& target : targets)
+        EXPECT_EQ(read_tree(target).root, first) << target;
+}
+
 struct TreeCase {
     std::string name;
     Json source;
