@@ -215,11 +215,17 @@ TEST(ExportArchive, RefusesARootThatIsMissingOrCannotBeListedBeforeCreatingTheOu
     EXPECT_FALSE(fs::exists(output));
 }
 
-TEST(ExportArchive, ReportsAnOutputThatCannotBeCreated)
+TEST(ExportArchive, ReportsAnOutputThatCannotBeCreatedAndAFileThatCannotBeRead)
 {
     ExportFixture fixture;
     const auto packed = export_archive(fixture.paths(), fixture.temp.path() / "missing-folder" / "out.zip");
     EXPECT_EQ(packed, std::unexpected(std::string("Failed to create zip: No such file or directory")));
+
+    // A regular file that fails on read even for root: this process's memory at address 0.
+    const fs::path unreadable = fixture.root / "tranquility/settings_Default/core_user_999.dat";
+    fs::create_symlink("/proc/self/mem", unreadable);
+    EXPECT_EQ(export_archive(fixture.paths(), fixture.temp.path() / "out.zip"),
+              std::unexpected("Failed to read " + unreadable.string() + ": Input/output error"));
 }
 
 TEST(CollectProfileFiles, AMissingFolderAddsNothingAndAFileOutsideTheRootIsRefused)

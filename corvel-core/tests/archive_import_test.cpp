@@ -3,6 +3,7 @@
 #include <corvel_core/sha256.hpp>
 
 #include "failing_paths.hpp"
+#include "file_size_limit.hpp"
 #include "scoped_clock.hpp"
 #include "temp_dir.hpp"
 
@@ -493,6 +494,17 @@ TEST(ArchiveImport, ADestinationThatExistsButCannotBeReadEndsBothCallsBeforeAnyW
         EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {c.relative}), std::unexpected(error));
         EXPECT_EQ(snapshot(fixture.temp.path()), before);
     }
+}
+
+TEST(ArchiveImport, AWriteThatFailsEndsTheImportWithTheRelativePath)
+{
+    ImportFixture fixture;
+    const std::string relative = "tq/settings_a/core_user_1.dat";
+    write_export(fixture.archive, {{relative, std::string(4096, 'x')}});
+
+    const corvel_test::FileSizeLimit limit(1024);
+    EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}),
+              std::unexpected("Failed to write " + relative + ": File too large"));
 }
 
 TEST(ArchiveImport, AListedFileWithoutEntryIsPreviewedFromDiskAndSkipped)
