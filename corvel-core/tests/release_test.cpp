@@ -202,7 +202,10 @@ TEST_F(ReleaseCheck, ErrorStatusesFailTheCheck)
 class InstallableUpdate : public ReleaseCheck {
   protected:
     corvel_test::MinisignKeys keys = corvel_test::make_minisign_keys();
-    std::string installer = std::string("MZ installer bytes\0\x01\x02", 23);
+    const std::string installer = [] {
+        constexpr char bytes[] = "MZ installer bytes\0\x01\x02";
+        return std::string(bytes, sizeof bytes - 1);
+    }();
 
     void SetUp() override
     {
