@@ -23,8 +23,8 @@ constexpr std::int64_t TREE_BYTES = std::int64_t{PROFILES} * FILES_PER_PROFILE *
 // Bytes shaped like a marshal stream: tagged keys from a small vocabulary, each followed by a varying number.
 std::string settings_like_bytes(std::uint32_t seed)
 {
-    static const char* const keys[] = {"windowPosition", "overview", "tabgroup", "probeScanner", "droneGroup",
-                                       "camera", "audioLevel", "market", "neocomWidth", "chatChannel"};
+    static const char* const keys[] = {"windowPosition", "overview",   "tabgroup", "probeScanner", "droneGroup",
+                                       "camera",         "audioLevel", "market",   "neocomWidth",  "chatChannel"};
     std::string bytes;
     bytes.reserve(FILE_BYTES + 64);
     std::uint32_t state = seed * 2654435761u + 1;
@@ -48,7 +48,8 @@ struct Tree {
     {
         for (int p = 0; p < PROFILES; ++p)
             for (int f = 0; f < FILES_PER_PROFILE; ++f)
-                temp.write("root/tranquility/settings_" + std::to_string(p) + "/core_char_" + std::to_string(f) + ".dat",
+                temp.write("root/tranquility/settings_" + std::to_string(p) + "/core_char_" + std::to_string(f) +
+                               ".dat",
                            settings_like_bytes(static_cast<std::uint32_t>(p * 100 + f)));
         if (!corvel_core::export_archive(paths, archive))
             throw std::runtime_error("export failed");

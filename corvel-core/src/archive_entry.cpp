@@ -7,9 +7,15 @@
 
 namespace corvel_core {
 
-void ZipFileClose::operator()(zip_file* file) const { zip_fclose(file); }
+void ZipFileClose::operator()(zip_file* file) const
+{
+    zip_fclose(file);
+}
 
-ZipFile open_entry(zip* archive, std::uint64_t index) { return ZipFile(zip_fopen_index(archive, index, 0)); }
+ZipFile open_entry(zip* archive, std::uint64_t index)
+{
+    return ZipFile(zip_fopen_index(archive, index, 0));
+}
 
 Result<void> stream_entry(zip_file* file, std::uint64_t limit, const std::function<void(std::span<const char>)>& sink)
 {
@@ -32,9 +38,8 @@ Result<void> stream_entry(zip_file* file, std::uint64_t limit, const std::functi
 Result<std::string> read_entry(zip_file* file, std::uint64_t limit)
 {
     std::string content;
-    auto streamed = stream_entry(file, limit, [&](std::span<const char> bytes) {
-        content.append(bytes.data(), bytes.size());
-    });
+    auto streamed =
+        stream_entry(file, limit, [&](std::span<const char> bytes) { content.append(bytes.data(), bytes.size()); });
     if (!streamed)
         return std::unexpected(streamed.error());
     return content;

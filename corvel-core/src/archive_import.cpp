@@ -28,7 +28,8 @@ Result<OnDisk> compare_with_disk(const fs::path& destination, const std::string&
     if (error == std::errc::no_such_file_or_directory)
         return OnDisk::Missing;
     if (error)
-        return std::unexpected("Failed to read " + platform::path_text(destination) + ": " + platform::error_text(error));
+        return std::unexpected("Failed to read " + platform::path_text(destination) + ": " +
+                               platform::error_text(error));
     auto digest = file_sha256(destination);
     if (!digest)
         return std::unexpected(digest.error());
@@ -83,8 +84,7 @@ Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPat
             ++outcome.skipped;
             continue;
         }
-        if (auto checked = stream_entry(entry.get(), MAX_ARCHIVE_ENTRY_BYTES, [](std::span<const char>) {});
-            !checked)
+        if (auto checked = stream_entry(entry.get(), MAX_ARCHIVE_ENTRY_BYTES, [](std::span<const char>) {}); !checked)
             return std::unexpected(entry_read_error(element.relative_path, checked.error()));
         auto destination = archive_target_path(element.relative_path, opened.root, paths.data_dir);
         if (!destination)
@@ -97,8 +97,8 @@ Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPat
         auto on_disk = compare_with_disk(*destination, element.sha256);
         if (!on_disk)
             return std::unexpected(on_disk.error());
-        const bool write = *on_disk == OnDisk::Missing
-                           || (*on_disk == OnDisk::Different && chosen.contains(element.relative_path));
+        const bool write =
+            *on_disk == OnDisk::Missing || (*on_disk == OnDisk::Different && chosen.contains(element.relative_path));
         if (!write) {
             ++outcome.skipped;
             continue;
@@ -119,7 +119,8 @@ bool make_pre_import_copy(const fs::path& destination, std::uint64_t start_secon
     const fs::path folder = destination.parent_path() / "backups";
     std::error_code error;
     fs::create_directories(folder, error); // a failure shows in the copy below
-    const fs::path copy = folder / platform::path_from_text("pre_import_" + *name + "_" + std::to_string(start_seconds));
+    const fs::path copy =
+        folder / platform::path_from_text("pre_import_" + *name + "_" + std::to_string(start_seconds));
     return fs::copy_file(destination, copy, fs::copy_options::overwrite_existing, error) && !error;
 }
 

@@ -26,7 +26,10 @@ std::FILE* open_for_reading(const std::filesystem::path& path)
 
 } // namespace
 
-void OpenArchive::Close::operator()(zip* archive) const { zip_discard(archive); }
+void OpenArchive::Close::operator()(zip* archive) const
+{
+    zip_discard(archive);
+}
 
 OpenArchive::OpenArchive(zip* archive) : archive_(archive) {}
 
@@ -35,8 +38,8 @@ Result<OpenArchive> open_archive(const std::filesystem::path& path)
     errno = 0;
     std::FILE* file = open_for_reading(path);
     if (file == nullptr)
-        return std::unexpected("Failed to open zip: "
-                               + platform::error_text(std::error_code(errno, std::generic_category())));
+        return std::unexpected("Failed to open zip: " +
+                               platform::error_text(std::error_code(errno, std::generic_category())));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_filep_create(file, 0, -1, &error); // owns the file from here on

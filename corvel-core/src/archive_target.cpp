@@ -9,9 +9,15 @@
 namespace corvel_core {
 namespace {
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+bool is_separator(char c)
+{
+    return c == '/' || c == '\\';
+}
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_letter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::string ascii_upper(std::string_view text)
 {
@@ -57,7 +63,8 @@ bool is_plain_component(std::string_view component, PathRules rules)
 {
     if (component == ".." || component.find('\0') != std::string_view::npos)
         return false;
-    if (rules == PathRules::Windows && (component.find(':') != std::string_view::npos || is_windows_device_name(component)))
+    if (rules == PathRules::Windows &&
+        (component.find(':') != std::string_view::npos || is_windows_device_name(component)))
         return false;
     return true;
 }
@@ -69,9 +76,7 @@ Result<std::filesystem::path> archive_target_path(std::string_view relative_path
 {
     if (relative_path == "aliases.json")
         return data_dir / "aliases.json";
-    const auto unsafe = [&] {
-        return std::unexpected("Unsafe path in archive: " + std::string(relative_path));
-    };
+    const auto unsafe = [&] { return std::unexpected("Unsafe path in archive: " + std::string(relative_path)); };
     // A leading separator starts an absolute, network ("\\server\share") or device ("\\?\") path.
     if (!relative_path.empty() && is_separator(relative_path.front()))
         return unsafe();

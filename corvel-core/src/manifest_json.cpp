@@ -91,8 +91,8 @@ Result<ExportManifest> parse_manifest(std::string_view text)
             open_objects.emplace_back();
         else if (event == Json::parse_event_t::object_end)
             open_objects.pop_back();
-        else if (event == Json::parse_event_t::key && !open_objects.back().insert(parsed.get<std::string>()).second
-                 && duplicate.empty())
+        else if (event == Json::parse_event_t::key && !open_objects.back().insert(parsed.get<std::string>()).second &&
+                 duplicate.empty())
             duplicate = parsed.get<std::string>();
         return true;
     };

@@ -28,7 +28,10 @@ zip_source_t* file_source(const std::filesystem::path& path, zip_error_t& error)
 
 } // namespace
 
-void ZipWriter::Discard::operator()(zip* archive) const { zip_discard(archive); }
+void ZipWriter::Discard::operator()(zip* archive) const
+{
+    zip_discard(archive);
+}
 
 ZipWriter::ZipWriter(zip* archive) : archive_(archive) {}
 
@@ -63,9 +66,9 @@ Result<void> ZipWriter::add(std::string_view name, std::vector<std::uint8_t> byt
     // The buffer must outlive the source; moving the vector keeps its storage where the source points.
     contents_.push_back(std::move(bytes));
     const auto entry = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(archive, entry, ZIP_CM_DEFLATE, DEFLATE_LEVEL) != 0
-        || zip_file_set_dostime(archive, entry, DOS_TIME_MIDNIGHT, DOS_DATE_1980_01_01, 0) != 0
-        || zip_file_set_external_attributes(archive, entry, 0, ZIP_OPSYS_UNIX, UNIX_REGULAR_FILE_0644) != 0)
+    if (zip_set_file_compression(archive, entry, ZIP_CM_DEFLATE, DEFLATE_LEVEL) != 0 ||
+        zip_file_set_dostime(archive, entry, DOS_TIME_MIDNIGHT, DOS_DATE_1980_01_01, 0) != 0 ||
+        zip_file_set_external_attributes(archive, entry, 0, ZIP_OPSYS_UNIX, UNIX_REGULAR_FILE_0644) != 0)
         return std::unexpected(std::string(zip_strerror(archive)));
     return {};
 }

@@ -236,9 +236,9 @@ TEST(CollectProfileFiles, AMissingFolderAddsNothingAndAFileOutsideTheRootIsRefus
 
     EXPECT_TRUE(corvel_core::collect_profile_files(temp.path() / "root", temp.path() / "root/nothing", true, files));
     EXPECT_TRUE(files.empty());
-    EXPECT_EQ(corvel_core::collect_profile_files(temp.path() / "root", temp.path() / "elsewhere/settings_a", false,
-                                                 files),
-              std::unexpected(std::string("prefix not found")));
+    EXPECT_EQ(
+        corvel_core::collect_profile_files(temp.path() / "root", temp.path() / "elsewhere/settings_a", false, files),
+        std::unexpected(std::string("prefix not found")));
 }
 
 TEST(CollectProfileFiles, NamesEntriesRelativeToTheRootWithForwardSlashesWhateverTheRootsTrailingSeparator)

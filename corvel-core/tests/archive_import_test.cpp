@@ -25,9 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using corvel_core::AppPaths;
+using corvel_core::import_archive;
 using corvel_core::ImportOutcome;
 using corvel_core::ImportPreview;
-using corvel_core::import_archive;
 using corvel_core::preview_import;
 using corvel_test::TempDir;
 
@@ -150,16 +150,21 @@ TEST(ArchiveImport, OverAChangedRootOverwritesOnlyChosenConflictsAfterCopyingThe
     const auto preview = preview_import(fixture.paths(), fixture.archive);
     ASSERT_TRUE(preview.has_value()) << preview.error();
     // Each list keeps the manifest's order.
-    const std::map<std::string, char> expected_class{
-        {profile + "core_user_1.dat", 'c'}, {profile + "core_char_2.dat", 'c'}, {profile + "core_char_3.dat", 'n'},
-        {profile + "core_user_4.dat", 'u'}, {profile + "prefs.ini", 'c'},       {profile + "backups/x_user_1_5.bak", 'c'},
-        {"aliases.json", 'c'}};
+    const std::map<std::string, char> expected_class{{profile + "core_user_1.dat", 'c'},
+                                                     {profile + "core_char_2.dat", 'c'},
+                                                     {profile + "core_char_3.dat", 'n'},
+                                                     {profile + "core_user_4.dat", 'u'},
+                                                     {profile + "prefs.ini", 'c'},
+                                                     {profile + "backups/x_user_1_5.bak", 'c'},
+                                                     {"aliases.json", 'c'}};
     ImportPreview expected;
     const auto manifest = corvel_core::read_export_manifest(*corvel_core::open_archive(fixture.archive));
     ASSERT_TRUE(manifest.has_value()) << manifest.error();
     for (const auto& element : manifest->files) {
         const char kind = expected_class.at(element.relative_path);
-        (kind == 'n' ? expected.new_files : kind == 'c' ? expected.conflicts : expected.unchanged)
+        (kind == 'n'   ? expected.new_files
+         : kind == 'c' ? expected.conflicts
+                       : expected.unchanged)
             .push_back(element.relative_path);
     }
     EXPECT_EQ(preview->new_files, expected.new_files);
@@ -245,7 +250,8 @@ TEST(ArchiveTargetPath, KeepsEveryDestinationInsideTheRootAndAppliesWindowsNameR
         {std::string("a\0b", 3), "", ""},
     };
     for (const Case& c : cases) {
-        for (const auto& [rules, expected] : {std::pair{PathRules::Portable, c.portable}, {PathRules::Windows, c.windows}}) {
+        for (const auto& [rules, expected] :
+             {std::pair{PathRules::Portable, c.portable}, {PathRules::Windows, c.windows}}) {
             const auto target = corvel_core::archive_target_path(c.relative, root, data, rules);
             if (expected.empty())
                 EXPECT_EQ(target, std::unexpected("Unsafe path in archive: " + c.relative)) << c.relative;
@@ -357,7 +363,8 @@ void corrupt_crc(const fs::path& archive, const std::string& name)
 {
     std::string bytes = corvel_test::read_text(archive);
     const auto u16 = [&](std::size_t at) {
-        return static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+        return static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1])
+                                                                                   << 8);
     };
     const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
     for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {

@@ -34,10 +34,10 @@ TEST(FileSha256, HashesTheWholeFileAndNamesThePathWhenItCannotBeRead)
     const auto file = temp.write("a.dat", "abc");
 
     EXPECT_EQ(file_sha256(file), sha256_hex(std::string("abc")));
-    EXPECT_EQ(file_sha256(temp.path() / "missing.dat"),
-              std::unexpected("Failed to read " + (temp.path() / "missing.dat").string() + ": No such file or directory"));
-    EXPECT_EQ(file_sha256(temp.path()),
-              std::unexpected("Failed to read " + temp.path().string() + ": Is a directory"));
+    EXPECT_EQ(
+        file_sha256(temp.path() / "missing.dat"),
+        std::unexpected("Failed to read " + (temp.path() / "missing.dat").string() + ": No such file or directory"));
+    EXPECT_EQ(file_sha256(temp.path()), std::unexpected("Failed to read " + temp.path().string() + ": Is a directory"));
 }
 
 } // namespace

@@ -19,7 +19,7 @@ struct ManifestFileEntry {
 // The content of an export archive's manifest.json.
 struct ExportManifest {
     std::string app_version;
-    std::uint64_t timestamp = 0; // Unix seconds when the manifest was built
+    std::uint64_t timestamp = 0;          // Unix seconds when the manifest was built
     std::vector<ManifestFileEntry> files; // in archive order, manifest.json itself not listed
 };
 
