@@ -1,6 +1,7 @@
 #include <corvel_core/app_version.hpp>
 #include <corvel_core/release.hpp>
 
+#include <algorithm>
 #include <cctype>
 
 namespace corvel_core {
@@ -58,7 +59,11 @@ bool is_openable_release_url(std::string_view url)
             return false;
         }
     }
-    return url.find_first_of(" \t\r\n\"<>\\^`{|}") == std::string_view::npos;
+    // Only printable ASCII outside the characters that can break out of a quoted address handed to the shell.
+    return std::all_of(url.begin(), url.end(), [](char c) {
+        const auto code = static_cast<unsigned char>(c);
+        return code > 0x20 && code < 0x7f && std::string_view("\"<>\\^`{|}").find(c) == std::string_view::npos;
+    });
 }
 
 Result<std::optional<UpdateInfo>> find_installable_update(const WebEndpoints& endpoints, const HttpClient& client)

@@ -91,8 +91,10 @@ TEST(ReleasePageUrl, OnlyHttpsIsOpened)
     for (const std::string good : {"https://github.com/corvel/corvel-app/releases/tag/v0.8.2", "HTTPS://x.y/z"}) {
         EXPECT_TRUE(is_openable_release_url(good)) << good;
     }
-    for (const std::string bad : {"http://x.y/release", "file:///C:/Windows/System32/calc.exe", "javascript:alert(1)",
-                                  "https://", "", "ms-settings:", "https://x.y/a b", "https://x.y/\"&calc"}) {
+    for (const std::string& bad :
+         std::vector<std::string>{"http://x.y/release", "file:///C:/Windows/System32/calc.exe", "javascript:alert(1)",
+                                  "https://", "", "ms-settings:", "https://x.y/a b", "https://x.y/\"&calc",
+                                  std::string("https://x.y/\0z", 13), "https://x.y/\x7f", "https://x.y/\xc3\xa9"}) {
         EXPECT_FALSE(is_openable_release_url(bad)) << bad;
     }
 }
