@@ -89,9 +89,10 @@ struct UpdateInfo {
 std::string_view updater_target();
 
 // Reads the updater manifest at code_host_url + "/corvel/corvel-app/releases/latest/download/latest.json" within
-// the client's limits and offers its update when its "version" is newer than APP_VERSION and it names an
-// installer and signature for updater_target(); nothing when it offers none. Errors (English texts): an
-// unusable update_public_key, a failed request, an unreadable manifest.
+// the client's limits: {"version", "notes", "platforms": {target: {"url", "signature": base64 of the minisign
+// signature file}}}. Offers its update when the version is newer than APP_VERSION; nothing otherwise. Errors:
+// "Invalid update public key", "Failed to fetch update manifest: {}", "Invalid update manifest: {}",
+// "Update manifest has no installer for {target}".
 Result<std::optional<UpdateRecord>> check_updater(const WebEndpoints& endpoints,
                                                   const HttpClient& client = http_agent());
 
