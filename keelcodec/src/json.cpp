@@ -56,15 +56,18 @@ std::string key_text(const MarshalValue& key) {
 Json dict_json(const Dict& dict) {
     Json object = Json::object();
     auto& members = object.get_ref<Json::object_t&>();
+    // Reserved in full, so the member names never move and the index can view them in place.
     members.reserve(dict.pairs.size());
-    std::unordered_map<std::string, std::size_t> index;
+    std::unordered_map<std::string_view, std::size_t> index;
     const bool indexed = dict.pairs.size() > indexed_dict_size;
+    if (indexed) {
+        index.reserve(dict.pairs.size());
+    }
     for (const auto& [key, value] : dict.pairs) {
         std::string name = key_text(key);
         // A repeated key text keeps its first place and takes the later value.
         if (indexed) {
-            const auto [found, inserted] = index.try_emplace(name, members.size());
-            if (!inserted) {
+            if (const auto found = index.find(name); found != index.end()) {
                 (members.begin() + static_cast<std::ptrdiff_t>(found->second))->second = to_json(value);
                 continue;
             }
@@ -73,6 +76,9 @@ Json dict_json(const Dict& dict) {
             continue;
         }
         members.Container::emplace_back(std::move(name), to_json(value));
+        if (indexed) {
+            index.emplace(members.back().first, members.size() - 1);
+        }
     }
     return object;
 }
@@ -261,8 +267,8 @@ Json to_json(const MarshalValue& value) {
                 inner["class"] = payload.class_name;
                 inner["state"] = to_json(*payload.state);
                 return Json{{"instance", std::move(inner)}};
-            } else if constexpr (std::same_as<T, Reduce>) {
-                return reduce_json(payload);
+            } else if constexpr (std::same_as<T, Box<Reduce>>) {
+                return reduce_json(*payload);
             } else {
                 static_assert(std::same_as<T, Callback>);
                 return Json{{"callback", to_json(*payload.value)}};

@@ -58,14 +58,16 @@ Extent measure(const MarshalValue& value) {
             } else if constexpr (std::same_as<T, Instance>) {
                 extent.cost += payload.class_name.size();
                 add_child(extent, *payload.state);
-            } else if constexpr (std::same_as<T, Reduce>) {
-                add_child(extent, *payload.callable);
-                add_child(extent, *payload.args);
-                if (payload.state) {
-                    add_child(extent, **payload.state);
+            } else if constexpr (std::same_as<T, Box<Reduce>>) {
+                const Reduce& reduce = *payload;
+                extent.cost += sizeof(Reduce);
+                add_child(extent, *reduce.callable);
+                add_child(extent, *reduce.args);
+                if (reduce.state) {
+                    add_child(extent, **reduce.state);
                 }
-                add_children(extent, payload.list_items);
-                add_pairs(extent, payload.dict_items);
+                add_children(extent, reduce.list_items);
+                add_pairs(extent, reduce.dict_items);
             } else if constexpr (std::same_as<T, Callback>) {
                 add_child(extent, *payload.value);
             }

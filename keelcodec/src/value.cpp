@@ -29,9 +29,9 @@ bool operator==(const MarshalValue& a, const MarshalValue& b) {
                 return x.pairs == y.pairs;
             } else if constexpr (std::same_as<T, Instance>) {
                 return x.class_name == y.class_name && x.state == y.state;
-            } else if constexpr (std::same_as<T, Reduce>) {
-                return x.newobj == y.newobj && x.callable == y.callable && x.args == y.args && x.state == y.state &&
-                       x.list_items == y.list_items && x.dict_items == y.dict_items;
+            } else if constexpr (std::same_as<T, Box<Reduce>>) {
+                return x->newobj == y->newobj && x->callable == y->callable && x->args == y->args &&
+                       x->state == y->state && x->list_items == y->list_items && x->dict_items == y->dict_items;
             } else {
                 static_assert(std::same_as<T, Callback>);
                 return x.value == y.value;

@@ -247,8 +247,8 @@ Written Writer::write_value(const MarshalValue& value) {
                 }
                 --depth_;
                 return write_value(*payload.state);
-            } else if constexpr (std::same_as<T, Reduce>) {
-                return write_reduce(payload);
+            } else if constexpr (std::same_as<T, Box<Reduce>>) {
+                return write_reduce(*payload);
             } else {
                 static_assert(std::same_as<T, Callback>);
                 put(Tag::Callback);

@@ -89,10 +89,11 @@ struct Callback {
 
 // One node of a decoded settings stream. Owns its children: copying copies the whole subtree.
 struct MarshalValue {
-    // In payload order: Kind k holds the alternative with index k.
+    // In payload order: Kind k holds the alternative with index k. A Reduce, large and rare, is held behind a
+    // Box so that every other node stays small; get_if<Reduce>() reaches it directly.
     enum class Kind : std::uint8_t { None, Bool, Int, Long, Float, Bytes, Str, Tuple, List, Dict, Global, Instance, Reduce, Callback };
     using Payload = std::variant<None, bool, std::int64_t, BigInt, double, Bytes, Str, Tuple, List, Dict, Global,
-                                 Instance, Reduce, Callback>;
+                                 Instance, Box<Reduce>, Callback>;
 
     template <class T>
     static constexpr bool is_alternative = []<std::size_t... I>(std::index_sequence<I...>) {
@@ -106,12 +107,20 @@ struct MarshalValue {
     template <class T>
         requires is_alternative<std::remove_cvref_t<T>>
     MarshalValue(T&& value) : payload(std::forward<T>(value)) {}  // NOLINT(google-explicit-constructor)
+    MarshalValue(Reduce value) : payload(Box<Reduce>(std::move(value))) {}  // NOLINT(google-explicit-constructor)
 
     Kind kind() const { return static_cast<Kind>(payload.index()); }
     template <class T>
-    const T* get_if() const { return std::get_if<T>(&payload); }
+    const T* get_if() const {
+        if constexpr (std::same_as<T, Reduce>) {
+            const auto* boxed = std::get_if<Box<Reduce>>(&payload);
+            return boxed ? &**boxed : nullptr;
+        } else {
+            return std::get_if<T>(&payload);
+        }
+    }
     template <class T>
-    T* get_if() { return std::get_if<T>(&payload); }
+    T* get_if() { return const_cast<T*>(std::as_const(*this).get_if<T>()); }
 
     // Structural equality; floats compare bit for bit, so NaN equals itself and -0.0 differs from +0.0.
     friend bool operator==(const MarshalValue& a, const MarshalValue& b);

@@ -132,7 +132,8 @@ private:
 
     std::vector<MarshalValue> items(int depth) {
         std::vector<MarshalValue> out;
-        const std::size_t count = chance(40) ? 255 + below(50) : below(5);
+        // Long containers (past the one-byte count) only near the leaves, to keep trees small.
+        const std::size_t count = depth <= 3 && chance(20) ? 255 + below(50) : below(5);
         for (std::size_t i = 0; i < count; ++i) {
             out.push_back(value(depth - 1));
         }

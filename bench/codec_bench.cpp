@@ -1,0 +1,151 @@
+// Throughput of the settings-file codec on a settings-like tree of about 1 MB, and the growth of to_json with
+// the size of one dict.
+#include "keelcodec/json.hpp"
+#include "keelcodec/reader.hpp"
+#include "keelcodec/writer.hpp"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <random>
+
+namespace {
+
+using namespace keelcodec;
+
+MarshalValue timestamped(std::mt19937_64& rng, MarshalValue value) {
+    // Windows file times, as the game stores them beside each setting.
+    const BigInt stamp = BigInt(133'000'000'000'000'000ULL) + rng() % 10'000'000'000ULL;
+    return MarshalValue{Tuple{{MarshalValue{stamp}, std::move(value)}}};
+}
+
+MarshalValue setting_value(std::mt19937_64& rng, std::size_t i) {
+    switch (i % 6) {
+    case 0: return MarshalValue{static_cast<std::int64_t>(rng() % 100'000)};
+    case 1: return MarshalValue{i % 12 == 1};
+    case 2: {
+        List floats;
+        for (int k = 0; k < 24; ++k) {
+            floats.items.emplace_back(static_cast<double>(rng() % 100'000) / 7.0);
+        }
+        return MarshalValue{std::move(floats)};
+    }
+    case 3:
+        return MarshalValue{Str{"Übersicht – 概览 " + std::to_string(rng() % 1000) +
+                                " ✓ fenêtre de surveillance, Обзор, 総覧 – filtre personnalisé №" + std::to_string(i)}};
+    case 4: {
+        Dict window;
+        for (const char* name : {"left", "top", "width", "height", "stacked", "minimized", "locked", "compact",
+                                 "lightBackground", "opacity", "stackID", "tabIndex"}) {
+            window.pairs.emplace_back(Bytes{name}, static_cast<std::int64_t>(rng() % 4000));
+        }
+        window.pairs.emplace_back(Bytes{"caption"}, Str{"Inventaire (" + std::to_string(i) + ")"});
+        return MarshalValue{std::move(window)};
+    }
+    default: {
+        Dict group;
+        for (int k = 0; k < 10; ++k) {
+            group.pairs.emplace_back(static_cast<std::int64_t>(k), Bytes{"preset_" + std::to_string(rng() % 99)});
+        }
+        return MarshalValue{Tuple{{MarshalValue{std::move(group)}, MarshalValue{Bytes{"\x01\xFE\x80"}}}}};
+    }
+    }
+}
+
+// A dict of byte-string keys holding (timestamp, value) tuples, as in a core_char file's settings section.
+MarshalValue settings_tree(std::size_t entries) {
+    std::mt19937_64 rng(42);
+    Dict settings;
+    for (std::size_t i = 0; i < entries; ++i) {
+        MarshalValue key{Bytes{"settingKey_" + std::to_string(i) + "_" + std::to_string(rng() % 1000)}};
+        settings.pairs.emplace_back(std::move(key), timestamped(rng, setting_value(rng, i)));
+    }
+    return MarshalValue{Tuple{{MarshalValue{Dict{{{Bytes{"settings"}, MarshalValue{std::move(settings)}}}}},
+                               MarshalValue{std::int64_t{1}}}}};
+}
+
+struct Fixture {
+    MarshalValue tree = settings_tree(5000);
+    std::string stream = *encode(tree, {.checksum = true, .version = 1});
+    Json json = to_json(tree);
+};
+
+const Fixture& fixture() {
+    static const Fixture f;
+    return f;
+}
+
+void set_stream_bytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fixture().stream.size()));
+    state.counters["stream_bytes"] = static_cast<double>(fixture().stream.size());
+}
+
+void BM_decode(benchmark::State& state) {
+    for (auto _ : state) {
+        auto decoded = decode(fixture().stream);
+        benchmark::DoNotOptimize(decoded);
+    }
+    set_stream_bytes(state);
+}
+
+void BM_encode(benchmark::State& state) {
+    for (auto _ : state) {
+        auto encoded = encode(fixture().tree, {.checksum = true, .version = 1});
+        benchmark::DoNotOptimize(encoded);
+    }
+    set_stream_bytes(state);
+}
+
+void BM_to_json(benchmark::State& state) {
+    for (auto _ : state) {
+        Json json = to_json(fixture().tree);
+        benchmark::DoNotOptimize(json);
+    }
+    set_stream_bytes(state);
+}
+
+void BM_from_json(benchmark::State& state) {
+    for (auto _ : state) {
+        auto value = from_json(fixture().json);
+        benchmark::DoNotOptimize(value);
+    }
+    set_stream_bytes(state);
+}
+
+// One flat dict of n keys: with a linear member search per key this would grow quadratically.
+void BM_to_json_wide_dict(benchmark::State& state) {
+    Dict dict;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        dict.pairs.emplace_back(Bytes{"key" + std::to_string(i)}, i);
+    }
+    const MarshalValue tree{std::move(dict)};
+    for (auto _ : state) {
+        Json json = to_json(tree);
+        benchmark::DoNotOptimize(json);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_from_json_wide_dict(benchmark::State& state) {
+    Json object = Json::object();
+    auto& members = object.get_ref<Json::object_t&>();
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        members.Container::emplace_back("bytes:key" + std::to_string(i), i);
+    }
+    for (auto _ : state) {
+        auto value = from_json(object);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_encode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_to_json)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_from_json)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_to_json_wide_dict)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_from_json_wide_dict)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
