@@ -25,7 +25,7 @@ MarshalValue setting_value(std::mt19937_64& rng, std::size_t i) {
     case 1: return MarshalValue{i % 12 == 1};
     case 2: {
         List floats;
-        for (int k = 0; k < 24; ++k) {
+        for (int k = 0; k < 48; ++k) {
             floats.items.emplace_back(static_cast<double>(rng() % 100'000) / 7.0);
         }
         return MarshalValue{std::move(floats)};
@@ -47,7 +47,7 @@ MarshalValue setting_value(std::mt19937_64& rng, std::size_t i) {
         for (int k = 0; k < 10; ++k) {
             group.pairs.emplace_back(static_cast<std::int64_t>(k), Bytes{"preset_" + std::to_string(rng() % 99)});
         }
-        return MarshalValue{Tuple{{MarshalValue{std::move(group)}, MarshalValue{Bytes{"\x01\xFE\x80"}}}}};
+        return MarshalValue{Tuple{{MarshalValue{std::move(group)}, MarshalValue{Bytes{std::string(200, '\xA5')}}}}};
     }
     }
 }
