@@ -16,8 +16,8 @@ using catalog_fields::Json;
 using catalog_fields::Record;
 
 constexpr std::pair<std::string_view, DroneCategory> drone_categories[] = {
-    {"light", DroneCategory::Light},     {"medium", DroneCategory::Medium}, {"heavy", DroneCategory::Heavy},
-    {"sentry", DroneCategory::Sentry},   {"special", DroneCategory::Special}, {"ewar", DroneCategory::Ewar},
+    {"light", DroneCategory::Light},         {"medium", DroneCategory::Medium},     {"heavy", DroneCategory::Heavy},
+    {"sentry", DroneCategory::Sentry},       {"special", DroneCategory::Special},   {"ewar", DroneCategory::Ewar},
     {"logistics", DroneCategory::Logistics}, {"industry", DroneCategory::Industry},
 };
 
@@ -71,7 +71,8 @@ Result<Catalog<Item>> parse_catalog(const CatalogSpec<Item>& spec, std::string_v
     Json document;
     try {
         document = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& error) {
+    }
+    catch (const Json::exception& error) {
         return std::unexpected("Invalid " + name + ": " + error.what());
     }
     const auto schema = non_negative_integer(document, "schema");
@@ -93,7 +94,8 @@ Result<Catalog<Item>> parse_catalog(const CatalogSpec<Item>& spec, std::string_v
     try {
         for (std::size_t index = 0; index < records.size(); ++index)
             items.push_back(read_record(Record(records[index], list_key + "[" + std::to_string(index) + "]")));
-    } catch (const catalog_fields::Fault& fault) {
+    }
+    catch (const catalog_fields::Fault& fault) {
         return std::unexpected("Invalid " + name + ": " + fault.text);
     }
     if (items.empty())
@@ -101,14 +103,19 @@ Result<Catalog<Item>> parse_catalog(const CatalogSpec<Item>& spec, std::string_v
     return Catalog<Item>{*build, std::make_shared<const std::vector<Item>>(std::move(items))};
 }
 
-std::string_view builtin_drone_text() { return embedded_file("drone_groups.json").value_or(""); }
-std::string_view builtin_confirmation_text() { return embedded_file("confirmations.json").value_or(""); }
+std::string_view builtin_drone_text()
+{
+    return embedded_file("drone_groups.json").value_or("");
+}
+std::string_view builtin_confirmation_text()
+{
+    return embedded_file("confirmations.json").value_or("");
+}
 
 CatalogCell<DroneGroupPreset> drone_cell;
 CatalogCell<Confirmation> confirmation_cell;
 
-template <class Item>
-using CatalogParser = Result<Catalog<Item>> (*)(const CatalogSpec<Item>&, std::string_view);
+template <class Item> using CatalogParser = Result<Catalog<Item>> (*)(const CatalogSpec<Item>&, std::string_view);
 
 // The spec's current copy, made from its built-in text on first use. A built-in text that does not parse is a
 // defect of the build itself, so it ends the program rather than run without the catalog.
@@ -138,9 +145,13 @@ std::shared_ptr<const std::vector<Item>> current_items(const CatalogSpec<Item>& 
 
 constinit const CatalogSpec<DroneGroupPreset> DRONE_CATALOG_SPEC{
     "drone catalog", &builtin_drone_text, "drone_groups.json", "sde_build", "presets", &drone_cell, 1};
-constinit const CatalogSpec<Confirmation> CONFIRMATION_CATALOG_SPEC{
-    "confirmation catalog", &builtin_confirmation_text, "confirmations.json", "client_build", "dialogs",
-    &confirmation_cell, 1};
+constinit const CatalogSpec<Confirmation> CONFIRMATION_CATALOG_SPEC{"confirmation catalog",
+                                                                    &builtin_confirmation_text,
+                                                                    "confirmations.json",
+                                                                    "client_build",
+                                                                    "dialogs",
+                                                                    &confirmation_cell,
+                                                                    1};
 
 Result<Catalog<DroneGroupPreset>> parse_drone_catalog(const CatalogSpec<DroneGroupPreset>& spec, std::string_view text)
 {

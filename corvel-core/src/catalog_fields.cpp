@@ -63,7 +63,10 @@ Record::Record(const Json& value, std::string where) : value_(value), where_(std
         throw Fault{wrong_kind(value_, "an object", where_)};
 }
 
-std::string Record::place(std::string_view key) const { return where_ + "." + std::string(key); }
+std::string Record::place(std::string_view key) const
+{
+    return where_ + "." + std::string(key);
+}
 
 const Json& Record::required(std::string_view key) const
 {
@@ -79,7 +82,10 @@ const Json* Record::present(std::string_view key) const
     return found == value_.end() || found->is_null() ? nullptr : &*found;
 }
 
-std::string Record::text(std::string_view key) const { return text_of(required(key), place(key)); }
+std::string Record::text(std::string_view key) const
+{
+    return text_of(required(key), place(key));
+}
 
 std::optional<std::string> Record::optional_text(std::string_view key) const
 {
@@ -87,7 +93,10 @@ std::optional<std::string> Record::optional_text(std::string_view key) const
     return value ? std::optional(text_of(*value, place(key))) : std::nullopt;
 }
 
-std::int64_t Record::signed_integer(std::string_view key) const { return signed_of(required(key), place(key)); }
+std::int64_t Record::signed_integer(std::string_view key) const
+{
+    return signed_of(required(key), place(key));
+}
 
 std::optional<std::int64_t> Record::optional_signed_integer(std::string_view key) const
 {
@@ -147,6 +156,9 @@ std::map<std::string, std::string, std::less<>> Record::optional_language_map(st
     return present(key) ? language_map(key) : std::map<std::string, std::string, std::less<>>{};
 }
 
-Record Record::object(std::string_view key) const { return Record(required(key), place(key)); }
+Record Record::object(std::string_view key) const
+{
+    return Record(required(key), place(key));
+}
 
 } // namespace corvel_core::catalog_fields

@@ -70,8 +70,8 @@ Result<void> write_confirmations(const std::filesystem::path& path, const std::s
         for (const auto& dialog : suppressed) {
             if (present.contains(dialog))
                 continue;
-            const auto known = std::find_if(catalog->begin(), catalog->end(),
-                                            [&](const Confirmation& c) { return c.key == dialog; });
+            const auto known =
+                std::find_if(catalog->begin(), catalog->end(), [&](const Confirmation& c) { return c.key == dialog; });
             if (known == catalog->end() || !known->answer)
                 return std::unexpected("The answer for dialog " + dialog + " is not known");
             kept["bytes:" + std::string(dialog_prefix) + dialog] =

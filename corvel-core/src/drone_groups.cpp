@@ -25,7 +25,11 @@ char32_t first_code_point(std::string_view text)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(0);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
     if (length == 0 || text.size() < length)
         return U'\uFFFD';
     if (length == 1)
@@ -47,12 +51,11 @@ bool is_alphanumeric(char32_t c)
     if (c < 0x80)
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     constexpr std::pair<char32_t, char32_t> not_alphanumeric[] = {
-        {0x0080, 0x00A9}, {0x00AB, 0x00B1}, {0x00B4, 0x00B4}, {0x00B6, 0x00B8}, {0x00BB, 0x00BB},
-        {0x00BF, 0x00BF}, {0x00D7, 0x00D7}, {0x00F7, 0x00F7}, {0x2000, 0x206F}, {0x20A0, 0x20CF},
-        {0x2190, 0x245F}, {0x2500, 0x2775}, {0x2794, 0x2BFF}, {0x2E00, 0x2E7F}, {0x3000, 0x3004},
-        {0x3008, 0x3020}, {0x3030, 0x3030}, {0xE000, 0xF8FF}, {0xFE10, 0xFE19}, {0xFE30, 0xFE6F},
-        {0xFF01, 0xFF0F}, {0xFF1A, 0xFF20}, {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65}, {0xFFF0, 0xFFFF},
-        {0x1F000, 0x1FAFF},
+        {0x0080, 0x00A9}, {0x00AB, 0x00B1},   {0x00B4, 0x00B4}, {0x00B6, 0x00B8}, {0x00BB, 0x00BB}, {0x00BF, 0x00BF},
+        {0x00D7, 0x00D7}, {0x00F7, 0x00F7},   {0x2000, 0x206F}, {0x20A0, 0x20CF}, {0x2190, 0x245F}, {0x2500, 0x2775},
+        {0x2794, 0x2BFF}, {0x2E00, 0x2E7F},   {0x3000, 0x3004}, {0x3008, 0x3020}, {0x3030, 0x3030}, {0xE000, 0xF8FF},
+        {0xFE10, 0xFE19}, {0xFE30, 0xFE6F},   {0xFF01, 0xFF0F}, {0xFF1A, 0xFF20}, {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65},
+        {0xFFF0, 0xFFFF}, {0x1F000, 0x1FAFF},
     };
     for (const auto& [first, last] : not_alphanumeric)
         if (c >= first && c <= last)
@@ -202,29 +205,30 @@ Result<void> write_drone_groups(const std::filesystem::path& path, const std::se
         std::set<std::string> handled;
         for (std::size_t i = 0; i < existing.size(); ++i) {
             const auto& [key, value, recognised] = existing[i];
-            const auto family = std::find_if(chosen.begin(), chosen.end(), [&](const auto& c) { return c.second == i; });
+            const auto family =
+                std::find_if(chosen.begin(), chosen.end(), [&](const auto& c) { return c.second == i; });
             if (family == chosen.end()) {
                 if (holds_drones(*value))
                     written[key] = *value;
                 continue;
             }
-            const auto& preset = *std::find_if(presets->begin(), presets->end(),
-                                               [&](const auto& p) { return p.id == family->first; });
+            const auto& preset =
+                *std::find_if(presets->begin(), presets->end(), [&](const auto& p) { return p.id == family->first; });
             handled.insert(preset.id);
             const Json* drones = find_member(*value, drone_ids_key);
             const Json* id = find_member(*value, id_key);
             const Json* id_tuple = id ? tuple_value(*id) : nullptr;
             const auto& name = rendered.at(preset.id);
-            written["utf8:" + name] =
-                build_group_entry({preset.group_id, drones ? *drones : Json::array(), name,
-                                   id_tuple ? *id_tuple : Json(stamp_of(file_time))});
+            written["utf8:" + name] = build_group_entry({preset.group_id, drones ? *drones : Json::array(), name,
+                                                         id_tuple ? *id_tuple : Json(stamp_of(file_time))});
         }
         for (std::size_t i = 0; i < presets->size(); ++i) {
             const auto& preset = (*presets)[i];
             if (!ticked.contains(preset.id) || !handled.insert(preset.id).second)
                 continue;
             const auto& name = rendered.at(preset.id);
-            written["utf8:" + name] = build_group_entry({preset.group_id, Json::array(), name, stamp_of(file_time + i)});
+            written["utf8:" + name] =
+                build_group_entry({preset.group_id, Json::array(), name, stamp_of(file_time + i)});
         }
 
         auto ui = section_object(root, ui_key, settings_errors::ui_structure);

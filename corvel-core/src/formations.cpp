@@ -48,7 +48,10 @@ std::optional<Probe> read_probe(const Json& value)
 }
 
 // The game expects floats; a value with no float form is stored as None.
-Json float_value(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+Json float_value(double value)
+{
+    return std::isfinite(value) ? Json(value) : Json(nullptr);
+}
 
 Json formation_value(const StoredFormation& formation)
 {

@@ -21,8 +21,8 @@ constexpr std::array<std::string_view, 6> token_names{"name", "damage", "dps", "
 std::string fixed(double value, int precision)
 {
     std::array<char, 400> buffer{}; // enough for any double in fixed notation
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::fixed, precision);
+    const auto written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
     return std::string(buffer.data(), written.ptr);
 }
 
@@ -149,17 +149,21 @@ std::string render_drone_group_name(const DroneGroupPreset& preset, std::string_
     for (const auto& segment : *segments) {
         if (const auto* literal = std::get_if<Literal>(&segment.value)) {
             name += literal->text;
-        } else if (const auto* token = std::get_if<Token>(&segment.value)) {
+        }
+        else if (const auto* token = std::get_if<Token>(&segment.value)) {
             name += token_value(preset, token->name).value_or("");
-        } else {
+        }
+        else {
             std::string section;
             bool complete = true;
             for (const auto& part : std::get<Optional>(segment.value).segments) {
                 if (const auto* inner = std::get_if<Literal>(&part)) {
                     section += inner->text;
-                } else if (auto value = token_value(preset, std::get<Token>(part).name)) {
+                }
+                else if (auto value = token_value(preset, std::get<Token>(part).name)) {
                     section += *value;
-                } else {
+                }
+                else {
                     complete = false;
                     break;
                 }

@@ -71,8 +71,9 @@ bool same_value(const Json& a, const Json& b)
 void read_geometry(WindowEntry& window, const Json& value)
 {
     const Json* numbers = find_member(value, "tuple");
-    window.has_geometry = numbers && numbers->is_array() && numbers->size() >= 4 &&
-                          std::all_of(numbers->begin(), numbers->begin() + 4, [](const Json& n) { return n.is_number(); });
+    window.has_geometry =
+        numbers && numbers->is_array() && numbers->size() >= 4 &&
+        std::all_of(numbers->begin(), numbers->begin() + 4, [](const Json& n) { return n.is_number(); });
     if (!window.has_geometry)
         return;
     const auto element = [&](std::size_t i) {
@@ -119,7 +120,8 @@ std::vector<WindowEntry> read_windows(const Json& windows)
 }
 
 // Applies `update` to a copy of the list stored under `key` and stores the copy, restamped, only when it differs.
-template <class Update> void rewrite_list(Json& windows, std::string_view key, const std::string& timestamp, Update update)
+template <class Update>
+void rewrite_list(Json& windows, std::string_view key, const std::string& timestamp, Update update)
 {
     const Json* stored = setting_object(&windows, key);
     const Json old = stored ? *stored : Json::object();
@@ -204,7 +206,10 @@ Result<void> write_window_layout(const std::filesystem::path& path, const std::v
     });
 }
 
-std::string_view window_key_suffix(const WindowEntry& entry) { return key_text(entry.id); }
+std::string_view window_key_suffix(const WindowEntry& entry)
+{
+    return key_text(entry.id);
+}
 
 bool is_chat_stack_or_numbered_key(const WindowEntry& entry)
 {

@@ -54,21 +54,34 @@ TEST(BuiltInCatalogs, DroneCatalogHoldsTheKnownFamiliesInCategoryOrder)
         EXPECT_EQ(presets[i].category, DroneCategory::Light);
     }
 
-    EXPECT_EQ(preset(presets, "acolyte"),
-              (DroneGroupPreset{"acolyte", "Acolyte", DroneCategory::Light, 100, 2205,
-                                {"Acolyte I", "Acolyte II", "'Integrated' Acolyte", "'Augmented' Acolyte",
-                                 "Imperial Navy Acolyte"},
-                                {"EM", 86.6, 5775.0, {}, {}, {}}}));
-    EXPECT_EQ(preset(presets, "warden"),
-              (DroneGroupPreset{"warden", "Warden", DroneCategory::Sentry, 100, 28209,
-                                {"Warden I", "Warden II", "Caldari Navy Warden"},
-                                {"Kin", 231.0, {}, 75000.0, 42000.0, {}}}));
-    EXPECT_EQ(preset(presets, "light-ecm"),
-              (DroneGroupPreset{"light-ecm", "Light ECM", DroneCategory::Ewar, 639, 23707,
-                                {"Hornet EC-300", "Inshore EC-300-I"},
-                                {{}, {}, 4000.0, {}, {}, "1 jam"}}));
+    EXPECT_EQ(preset(presets, "acolyte"), (DroneGroupPreset{"acolyte",
+                                                            "Acolyte",
+                                                            DroneCategory::Light,
+                                                            100,
+                                                            2205,
+                                                            {"Acolyte I", "Acolyte II", "'Integrated' Acolyte",
+                                                             "'Augmented' Acolyte", "Imperial Navy Acolyte"},
+                                                            {"EM", 86.6, 5775.0, {}, {}, {}}}));
+    EXPECT_EQ(preset(presets, "warden"), (DroneGroupPreset{"warden",
+                                                           "Warden",
+                                                           DroneCategory::Sentry,
+                                                           100,
+                                                           28209,
+                                                           {"Warden I", "Warden II", "Caldari Navy Warden"},
+                                                           {"Kin", 231.0, {}, 75000.0, 42000.0, {}}}));
+    EXPECT_EQ(preset(presets, "light-ecm"), (DroneGroupPreset{"light-ecm",
+                                                              "Light ECM",
+                                                              DroneCategory::Ewar,
+                                                              639,
+                                                              23707,
+                                                              {"Hornet EC-300", "Inshore EC-300-I"},
+                                                              {{}, {}, 4000.0, {}, {}, "1 jam"}}));
     EXPECT_EQ(preset(presets, "salvage-drone"),
-              (DroneGroupPreset{"salvage-drone", "Salvage Drone", DroneCategory::Industry, 1159, 55760,
+              (DroneGroupPreset{"salvage-drone",
+                                "Salvage Drone",
+                                DroneCategory::Industry,
+                                1159,
+                                55760,
                                 {"Salvage Drone I", "Salvage Drone II", "'Dunk' Salvage Drone"},
                                 {{}, {}, 1238.0, {}, {}, {}}}));
     EXPECT_EQ(preset(presets, "light-armor-maintenance-bot").stats.effect, "17.5hp/5s");
@@ -81,11 +94,11 @@ TEST(BuiltInCatalogs, ConfirmationCatalogHoldsTheKnownDialogsInKeyOrder)
     ASSERT_TRUE(parsed) << parsed.error();
     EXPECT_EQ(parsed->build, 3662168u);
     const auto& dialogs = *parsed->items;
-    EXPECT_TRUE(std::is_sorted(dialogs.begin(), dialogs.end(),
-                               [](const auto& a, const auto& b) { return a.key < b.key; }));
-    EXPECT_EQ(std::adjacent_find(dialogs.begin(), dialogs.end(),
-                                 [](const auto& a, const auto& b) { return a.key == b.key; }),
-              dialogs.end());
+    EXPECT_TRUE(
+        std::is_sorted(dialogs.begin(), dialogs.end(), [](const auto& a, const auto& b) { return a.key < b.key; }));
+    EXPECT_EQ(
+        std::adjacent_find(dialogs.begin(), dialogs.end(), [](const auto& a, const auto& b) { return a.key == b.key; }),
+        dialogs.end());
     for (const auto& dialog : dialogs) {
         EXPECT_TRUE(dialog.title.contains("en")) << dialog.key;
         EXPECT_TRUE(!dialog.answer || *dialog.answer == 6 || *dialog.answer == 1) << dialog.key;
@@ -202,13 +215,13 @@ TEST(ParseConfirmationCatalog, ReadsAnswersAndLanguageMaps)
     EXPECT_EQ(dialogs[1], (Confirmation{"B", ConfirmationKind::Warning, std::nullopt, {}, {{"en", "Body"}}}));
     EXPECT_TRUE(dialogs[2].body.empty());
 
-    for (const std::string record : {R"({"key": "A", "kind": "question", "title": {}, "answer": 300})",
-                                     R"({"key": "A", "kind": "question", "title": {}, "answer": -1})",
-                                     R"({"key": "A", "kind": "question", "title": {}, "answer": 6.0})",
-                                     R"({"key": "A", "kind": "dialog", "title": {}})",
-                                     R"({"key": "A", "kind": "question"})",
-                                     R"({"key": "A", "kind": "question", "title": {"en": 1}})",
-                                     R"({"key": "A", "kind": "question", "title": {}, "body": {"en": null}})"}) {
+    for (const std::string record :
+         {R"({"key": "A", "kind": "question", "title": {}, "answer": 300})",
+          R"({"key": "A", "kind": "question", "title": {}, "answer": -1})",
+          R"({"key": "A", "kind": "question", "title": {}, "answer": 6.0})",
+          R"({"key": "A", "kind": "dialog", "title": {}})", R"({"key": "A", "kind": "question"})",
+          R"({"key": "A", "kind": "question", "title": {"en": 1}})",
+          R"({"key": "A", "kind": "question", "title": {}, "body": {"en": null}})"}) {
         const auto faulty = parse_confirmation_catalog(CONFIRMATION_CATALOG_SPEC, document(record));
         ASSERT_FALSE(faulty) << record;
         EXPECT_TRUE(faulty.error().starts_with("Invalid confirmation catalog: ")) << faulty.error();

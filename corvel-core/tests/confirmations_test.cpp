@@ -9,14 +9,20 @@ namespace {
 
 using corvel_test::SectionFile;
 
-Json entry(Json answer, std::string stamp = "long:5") { return Json{{"tuple", Json::array({stamp, answer})}}; }
+Json entry(Json answer, std::string stamp = "long:5")
+{
+    return Json{{"tuple", Json::array({stamp, answer})}};
+}
 
 Json with_suppress(Json section)
 {
     return Json{{"bytes:ui", Json{{"bytes:x", entry(1)}}}, {"bytes:suppress", std::move(section)}, {"int:3", 4}};
 }
 
-Json suppress_of(const SectionFile& file) { return file.read().root["bytes:suppress"]; }
+Json suppress_of(const SectionFile& file)
+{
+    return file.read().root["bytes:suppress"];
+}
 
 TEST(ReadConfirmations, EntriesCountUnlessTheyAnswerNoneOrFalse)
 {
@@ -70,12 +76,11 @@ TEST(WriteConfirmations, WritingBackWhatWasReadOnlyDropsNoneAndFalse)
     ASSERT_TRUE(dialogs);
     ASSERT_TRUE(write_confirmations(file.path(), *dialogs, false));
     const auto after = file.read().root;
-    EXPECT_EQ(after["bytes:suppress"].dump(),
-              (Json{{"bytes:suppress.AskLogoffGame", entry(6, "long:1")},
-                    {"bytes:keep.me", entry(false)},
-                    {"bytes:suppress.CustomError", entry(1, "long:2")},
-                    {"utf8:suppress.Other", 9}})
-                  .dump());
+    EXPECT_EQ(after["bytes:suppress"].dump(), (Json{{"bytes:suppress.AskLogoffGame", entry(6, "long:1")},
+                                                    {"bytes:keep.me", entry(false)},
+                                                    {"bytes:suppress.CustomError", entry(1, "long:2")},
+                                                    {"utf8:suppress.Other", 9}})
+                                                  .dump());
     auto rest = after;
     rest["bytes:suppress"] = section;
     EXPECT_EQ(rest.dump(), with_suppress(section).dump()) << "nothing outside the section changes";
@@ -105,8 +110,8 @@ TEST(WriteConfirmations, NewlySuppressedDialogsTakeTheCatalogAnswerAtTheEnd)
 
 TEST(WriteConfirmations, UnknownAnswerRefusesNewSuppressionButKeepsAnExistingOne)
 {
-    SectionFile file(with_suppress(Json{{"bytes:suppress.CustomError", entry(1)},
-                                        {"bytes:suppress.AskQuitGame", entry(6)}}));
+    SectionFile file(
+        with_suppress(Json{{"bytes:suppress.CustomError", entry(1)}, {"bytes:suppress.AskQuitGame", entry(6)}}));
     const auto bytes = file.bytes();
     for (const auto& dialog : {"NotInTheCatalog", "ShipNameChangeOnAssemble"}) {
         EXPECT_EQ(write_confirmations(file.path(), {dialog}, false).error(),

@@ -137,8 +137,8 @@ TEST(WriteDroneGroups, EmptySelectionIntoAFileWithoutUi)
     ASSERT_TRUE(write_drone_groups(file.path(), {}, DEFAULT_NAME_PATTERN, false));
     EXPECT_EQ(file.read().root,
               (Json{{"bytes:other", 3},
-                    {"bytes:ui", Json{{"bytes:droneBlah2", Json{{"tuple", Json::array({SectionFile::timestamp(),
-                                                                                        Json::object()})}}}}}}));
+                    {"bytes:ui", Json{{"bytes:droneBlah2",
+                                       Json{{"tuple", Json::array({SectionFile::timestamp(), Json::object()})}}}}}}));
 }
 
 TEST(WriteDroneGroups, NewGroupIsEmptyAndStampedByCatalogPosition)
@@ -172,8 +172,9 @@ TEST(WriteDroneGroups, ChosenGroupWithoutIdTupleGetsTheCallsStamp)
 {
     SectionFile file(with_groups(Json{{"utf8:Acolyte II", Json{{"bytes:droneIDs", "utf8:odd"}, {"bytes:id", 3}}}}));
     ASSERT_TRUE(write_drone_groups(file.path(), {"acolyte"}, DEFAULT_NAME_PATTERN, false));
-    EXPECT_EQ(groups_of(file), (Json{{"utf8:" + acolyte_name,
-                                      stored_group(acolyte_name, "utf8:odd", "bytes:" + std::to_string(SectionFile::file_time))}}));
+    EXPECT_EQ(groups_of(file),
+              (Json{{"utf8:" + acolyte_name,
+                     stored_group(acolyte_name, "utf8:odd", "bytes:" + std::to_string(SectionFile::file_time))}}));
 }
 
 TEST(WriteDroneGroups, UntickedAndUnknownGroupsStayOnlyWithDrones)
@@ -220,9 +221,9 @@ TEST(WriteDroneGroups, SecondGroupWithDronesStaysUnderItsOldKey)
               (Json{{"utf8:My drones", before["utf8:My drones"]},
                     {"utf8:" + acolyte_name, stored_group(acolyte_name, {1}, "bytes:1")},
                     {"utf8:Acolyte I", before["utf8:Acolyte I"]},
-                    {"utf8:" + hornet, stored_group(hornet, Json::array(),
-                                                    "bytes:" + std::to_string(SectionFile::file_time +
-                                                                              catalog_position("hornet")))}}));
+                    {"utf8:" + hornet,
+                     stored_group(hornet, Json::array(),
+                                  "bytes:" + std::to_string(SectionFile::file_time + catalog_position("hornet")))}}));
 }
 
 // A group that holds drones and already sits under the key a family's group is written to is adopted as that
@@ -292,8 +293,8 @@ TEST(WriteDroneGroups, BackupHoldsTheFileAsItWasBefore)
     SectionFile file(with_groups(Json::object()));
     const auto bytes = file.bytes();
     ASSERT_TRUE(write_drone_groups(file.path(), {"acolyte"}, DEFAULT_NAME_PATTERN, true));
-    const auto backup = file.backups() / ("pre-drone-groups_user_951_" +
-                                          std::to_string(SectionFile::unix_seconds) + ".bak");
+    const auto backup =
+        file.backups() / ("pre-drone-groups_user_951_" + std::to_string(SectionFile::unix_seconds) + ".bak");
     EXPECT_EQ(corvel_test::read_text(backup), bytes);
     EXPECT_NE(file.bytes(), bytes);
 }

@@ -12,7 +12,10 @@ namespace {
 
 using corvel_test::SectionFile;
 
-Json tuple(Json elements) { return Json{{"tuple", std::move(elements)}}; }
+Json tuple(Json elements)
+{
+    return Json{{"tuple", std::move(elements)}};
+}
 
 Json probe_value(Json x, Json y, Json z, Json range)
 {
@@ -57,10 +60,10 @@ TEST(ReadFormations, ValidEntriesSortedById)
 {
     const auto root = tree_with(Json{
         {"int:7", tuple(Json::array({"utf8:Seven", Json::array({probe_value(1.0, -2.0, 3.5, 1000.0)})}))},
-        {"long:3", tuple(Json::array({"bytes:Three", Json::array({probe_value(1, 2, 3, 4),
-                                                                  probe_value(1, 2, "utf8:x", 4),
-                                                                  tuple(Json::array({tuple(Json::array({1, 2})), 4})),
-                                                                  probe_value(5, 6, 7, 8)})}))},
+        {"long:3",
+         tuple(Json::array({"bytes:Three", Json::array({probe_value(1, 2, 3, 4), probe_value(1, 2, "utf8:x", 4),
+                                                        tuple(Json::array({tuple(Json::array({1, 2})), 4})),
+                                                        probe_value(5, 6, 7, 8)})}))},
         {"5", tuple(Json::array({"utf8:Five"}))},
         {"int:-1", tuple(Json::array({"utf8:Negative", Json::array()}))},
         {"int:abc", tuple(Json::array({"utf8:Letters", Json::array()}))},
@@ -111,11 +114,12 @@ TEST(WriteFormations, ReplacesEveryEntryButTheNegativeIdsAndRestamps)
     EXPECT_EQ(root["bytes:ui"]["bytes:probescanning.customFormations"].dump(),
               tuple(Json::array({SectionFile::timestamp(), expected_formations})).dump());
     // every number is written as a float
-    EXPECT_TRUE(root["bytes:ui"]["bytes:probescanning.customFormations"]["tuple"][1]["int:0"]["tuple"][1][0]["tuple"]
-                    [0]["tuple"][0]
+    EXPECT_TRUE(root["bytes:ui"]["bytes:probescanning.customFormations"]["tuple"][1]["int:0"]["tuple"][1][0]["tuple"][0]
+                    ["tuple"][0]
                         .is_number_float());
     Json rest = root;
-    rest["bytes:ui"]["bytes:probescanning.customFormations"] = before["bytes:ui"]["bytes:probescanning.customFormations"];
+    rest["bytes:ui"]["bytes:probescanning.customFormations"] =
+        before["bytes:ui"]["bytes:probescanning.customFormations"];
     EXPECT_EQ(rest.dump(), before.dump()) << "nothing else changes, nothing moves";
 }
 
@@ -132,11 +136,9 @@ TEST(WriteFormations, SelectedFormationMustNameAGivenOne)
         Json written;
     };
     const std::vector<Case> cases = {
-        {4, three, 0},
-        {2, three, 2},
+        {4, three, 0},        {2, three, 2},
         {1.0, three, 0}, // a float is replaced even when a formation has that id
-        {"long:1", three, 0},
-        {-3, {{"X", {}, 5}}, 5},
+        {"long:1", three, 0}, {-3, {{"X", {}, 5}}, 5},
         {2, {}, 0},
     };
     for (const auto& [stored, formations, written] : cases) {
@@ -192,8 +194,9 @@ TEST(SaveFormations, RefusesNonFiniteNumbersAndWritesNothing)
         for (int field = 0; field < 4; ++field) {
             Probe broken = probe;
             (field == 0 ? broken.x : field == 1 ? broken.y : field == 2 ? broken.z : broken.range) = bad;
-            EXPECT_EQ(save_formations(file.path(), {{"Fine", {probe}, 0}, {"Broken", {probe, broken}, 1}}, true).error(),
-                      "Formation 'Broken' has a probe position or range that is not a finite number");
+            EXPECT_EQ(
+                save_formations(file.path(), {{"Fine", {probe}, 0}, {"Broken", {probe, broken}, 1}}, true).error(),
+                "Formation 'Broken' has a probe position or range that is not a finite number");
         }
     }
     EXPECT_EQ(file.bytes(), bytes);
@@ -209,8 +212,8 @@ TEST(SaveFormations, ChecksComeInOrder)
     EXPECT_FALSE(std::filesystem::exists(file.backups()));
     EXPECT_EQ(save_formations(file.path(), {}, true).error(), "Settings 'ui' section has an unexpected structure");
     EXPECT_EQ(file.bytes(), bytes);
-    EXPECT_TRUE(std::filesystem::exists(file.backups() / ("pre-formation-edit_user_951_" +
-                                                           std::to_string(SectionFile::unix_seconds) + ".bak")));
+    EXPECT_TRUE(std::filesystem::exists(
+        file.backups() / ("pre-formation-edit_user_951_" + std::to_string(SectionFile::unix_seconds) + ".bak")));
     const auto folder = file.path().parent_path() / "core_user_3.dat";
     std::filesystem::create_directory(folder);
     EXPECT_TRUE(save_formations(folder, {}, false).error().starts_with("Failed to read file: "));

@@ -40,11 +40,8 @@ TEST(ParseNamePattern, SplitsLiteralsTokensAndSections)
     const auto parsed = parse_name_pattern("{name} - [({dps} x)][]{range}");
     ASSERT_TRUE(parsed);
     const std::vector<PatternSegment> expected = {
-        {Token{"name"}},
-        {Literal{" - "}},
-        {Optional{{Literal{"("}, Token{"dps"}, Literal{" x)"}}}},
-        {Optional{}},
-        {Token{"range"}},
+        {Token{"name"}}, {Literal{" - "}}, {Optional{{Literal{"("}, Token{"dps"}, Literal{" x)"}}}},
+        {Optional{}},    {Token{"range"}},
     };
     EXPECT_EQ(*parsed, expected);
     EXPECT_EQ(parse_name_pattern("{name}[]")->size(), 2u);
@@ -104,14 +101,18 @@ void expect_default_names()
         EXPECT_EQ(render_drone_group_name(builtin(id), DEFAULT_NAME_PATTERN), name) << id;
 }
 
-TEST(RenderDroneGroupName, BuiltInFamiliesWithTheDefaultPattern) { expect_default_names(); }
+TEST(RenderDroneGroupName, BuiltInFamiliesWithTheDefaultPattern)
+{
+    expect_default_names();
+}
 
 TEST(RenderDroneGroupName, BuiltInFamiliesUnderAGermanLocale)
 {
     std::locale german;
     try {
         german = std::locale("de_DE.UTF-8");
-    } catch (const std::runtime_error&) {
+    }
+    catch (const std::runtime_error&) {
         FAIL() << "the de_DE.UTF-8 locale is missing (scripts/setup installs locales-all)";
     }
     const auto previous_global = std::locale::global(german);

@@ -12,8 +12,14 @@ namespace {
 
 using corvel_test::SectionFile;
 
-Json tuple(Json elements) { return Json{{"tuple", std::move(elements)}}; }
-Json entry(Json value, std::string stamp = "long:5") { return tuple(Json::array({stamp, std::move(value)})); }
+Json tuple(Json elements)
+{
+    return Json{{"tuple", std::move(elements)}};
+}
+Json entry(Json value, std::string stamp = "long:5")
+{
+    return tuple(Json::array({stamp, std::move(value)}));
+}
 
 // A character file's tree with the given windows lists and ui values, between unrelated keys.
 Json layout_tree(Json windows, Json ui = Json::object())
@@ -37,8 +43,8 @@ WindowEntry window(std::string id)
     return entry;
 }
 
-WindowEntry placed(std::string id, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-                   std::int64_t sw = 0, std::int64_t sh = 0)
+WindowEntry placed(std::string id, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int64_t sw = 0,
+                   std::int64_t sh = 0)
 {
     WindowEntry entry = window(std::move(id));
     entry.has_geometry = true;
@@ -101,24 +107,24 @@ TEST(WindowKeys, SuffixAndChatStackOrNumberedNames)
 
 TEST(ReadWindowLayout, CollectsEveryWindowOfEveryListInByteOrder)
 {
-    SectionFile file(layout_tree(
-        Json{{"bytes:windowSizesAndPositions_1",
-              entry(Json{{"bytes:six", tuple(Json::array({1, 2, 3, 4, 1920, 1080}))},
-                         {"bytes:four", tuple(Json::array({1, 2, 3, 4}))},
-                         {"bytes:three", tuple(Json::array({1, 2, 3}))},
-                         {"bytes:text", tuple(Json::array({1, "utf8:2", 3, 4}))},
-                         {"bytes:floats", tuple(Json::array({10.5, -10.5, 3.0, 4, "utf8:w", 5.5}))},
-                         {"bytes:list", Json::array({1, 2, 3, 4})}})},
-             {"bytes:openWindows", entry(Json{{"bytes:six", true}, {"bytes:onlyOpen", "utf8:yes"}})},
-             {"bytes:lockedWindows", entry(Json{{"bytes:six", true}})},
-             {"bytes:minimizedWindows", entry(Json{{"bytes:four", false}})},
-             {"bytes:compactWindows", entry(Json{{"bytes:six", false}, {"bytes:four", 1}})},
-             {"bytes:isLightBackgroundWindows", entry(Json{{"bytes:six", true}})},
-             {"bytes:stacksWindows", entry(Json{{"bytes:six", "bytes:stack1"}, {"bytes:stackNumber", 4}})},
-             {"bytes:Zeta", entry(Json{{"bytes:ignored", true}})}},
-        Json{{"bytes:neocomAlign", entry(6.4)},
-             {"bytes:neocomWidth", entry(-3)},
-             {"bytes:window_compact_mode_default", entry(true)}}));
+    SectionFile file(
+        layout_tree(Json{{"bytes:windowSizesAndPositions_1",
+                          entry(Json{{"bytes:six", tuple(Json::array({1, 2, 3, 4, 1920, 1080}))},
+                                     {"bytes:four", tuple(Json::array({1, 2, 3, 4}))},
+                                     {"bytes:three", tuple(Json::array({1, 2, 3}))},
+                                     {"bytes:text", tuple(Json::array({1, "utf8:2", 3, 4}))},
+                                     {"bytes:floats", tuple(Json::array({10.5, -10.5, 3.0, 4, "utf8:w", 5.5}))},
+                                     {"bytes:list", Json::array({1, 2, 3, 4})}})},
+                         {"bytes:openWindows", entry(Json{{"bytes:six", true}, {"bytes:onlyOpen", "utf8:yes"}})},
+                         {"bytes:lockedWindows", entry(Json{{"bytes:six", true}})},
+                         {"bytes:minimizedWindows", entry(Json{{"bytes:four", false}})},
+                         {"bytes:compactWindows", entry(Json{{"bytes:six", false}, {"bytes:four", 1}})},
+                         {"bytes:isLightBackgroundWindows", entry(Json{{"bytes:six", true}})},
+                         {"bytes:stacksWindows", entry(Json{{"bytes:six", "bytes:stack1"}, {"bytes:stackNumber", 4}})},
+                         {"bytes:Zeta", entry(Json{{"bytes:ignored", true}})}},
+                    Json{{"bytes:neocomAlign", entry(6.4)},
+                         {"bytes:neocomWidth", entry(-3)},
+                         {"bytes:window_compact_mode_default", entry(true)}}));
     const auto layout = read(file);
     EXPECT_EQ(layout.neocom_width, -3);
     EXPECT_TRUE(layout.neocom_right);
@@ -132,8 +138,13 @@ TEST(ReadWindowLayout, CollectsEveryWindowOfEveryListInByteOrder)
     WindowEntry four = placed("bytes:four", 1, 2, 3, 4);
     WindowEntry only_open = window("bytes:onlyOpen");
     const std::vector<WindowEntry> expected = {
-        placed("bytes:floats", 11, -11, 3, 4, 0, 6), four, window("bytes:list"), only_open, six,
-        window("bytes:text"), window("bytes:three"),
+        placed("bytes:floats", 11, -11, 3, 4, 0, 6),
+        four,
+        window("bytes:list"),
+        only_open,
+        six,
+        window("bytes:text"),
+        window("bytes:three"),
     };
     EXPECT_EQ(layout.windows, expected);
 }
@@ -159,9 +170,9 @@ TEST(ReadWindowLayout, MissingOrIllFormedPartsReadAsDefaults)
 }
 
 const Json stored_lists{
-    {"bytes:windowSizesAndPositions_1",
-     entry(Json{{"bytes:a", tuple(Json::array({1, 2, 3, 4, 5, 6}))}, {"bytes:b", tuple(Json::array({7, 8, 9, 10, 11, 12}))}},
-           "long:1")},
+    {"bytes:windowSizesAndPositions_1", entry(Json{{"bytes:a", tuple(Json::array({1, 2, 3, 4, 5, 6}))},
+                                                   {"bytes:b", tuple(Json::array({7, 8, 9, 10, 11, 12}))}},
+                                              "long:1")},
     {"bytes:openWindows", entry(Json{{"bytes:a", true}, {"bytes:b", false}}, "long:2")},
     {"bytes:lockedWindows", entry(Json{{"bytes:a", false}}, "long:3")},
     {"bytes:minimizedWindows", entry(Json::object(), "long:4")},
@@ -183,9 +194,9 @@ TEST(WriteWindowLayout, OneEditRestampsOnlyItsListInPlace)
     SectionFile file(layout_tree(stored_lists));
     const auto before = file.read().root;
     auto windows = read(file).windows;
-    windows[0].open = false;                  // a: true -> false, stored as false
-    windows[1].locked = false;                // b: never in the locked list, not added
-    windows[1].compact = std::nullopt;        // b: not set, nothing stored
+    windows[0].open = false;                    // a: true -> false, stored as false
+    windows[1].locked = false;                  // b: never in the locked list, not added
+    windows[1].compact = std::nullopt;          // b: not set, nothing stored
     windows[0].light_background = std::nullopt; // a: not set, b keeps its stored false
     ASSERT_TRUE(write_window_layout(file.path(), windows, false));
 
@@ -198,9 +209,9 @@ TEST(WriteWindowLayout, OneEditRestampsOnlyItsListInPlace)
 TEST(WriteWindowLayout, GeometryIsAlwaysStoredWithSixIntegers)
 {
     Json lists = stored_lists;
-    lists["bytes:windowSizesAndPositions_1"] =
-        entry(Json{{"bytes:a", tuple(Json::array({1, 2, 3, 4}))}, {"bytes:f", tuple(Json::array({1.0, 2, 3, 4, 5, 6}))}},
-              "long:1");
+    lists["bytes:windowSizesAndPositions_1"] = entry(
+        Json{{"bytes:a", tuple(Json::array({1, 2, 3, 4}))}, {"bytes:f", tuple(Json::array({1.0, 2, 3, 4, 5, 6}))}},
+        "long:1");
     SectionFile file(layout_tree(lists));
     auto windows = read(file).windows;
     windows.push_back(placed("bytes:new", -1, -2, 30, 40, 800, 600));

@@ -92,8 +92,7 @@ extern const CatalogSpec<Confirmation> CONFIRMATION_CATALOG_SPEC;
 Result<Catalog<DroneGroupPreset>> parse_drone_catalog(const CatalogSpec<DroneGroupPreset>& spec, std::string_view text);
 
 // Parses a confirmation catalog document; the same checks and texts as parse_drone_catalog. Pure.
-Result<Catalog<Confirmation>> parse_confirmation_catalog(const CatalogSpec<Confirmation>& spec,
-                                                         std::string_view text);
+Result<Catalog<Confirmation>> parse_confirmation_catalog(const CatalogSpec<Confirmation>& spec, std::string_view text);
 
 // The presets of the current drone catalog (the built-in one until a newer one is offered). Thread-safe.
 std::shared_ptr<const std::vector<DroneGroupPreset>> bundled_drone_catalog();

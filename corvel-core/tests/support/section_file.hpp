@@ -17,13 +17,13 @@
 namespace corvel_test {
 
 class SectionFile {
-public:
+  public:
     static constexpr std::int64_t unix_seconds = 1'700'000'000;
     // The Windows file time of the pinned clock, as writers stamp it.
     static constexpr std::uint64_t file_time = 116444736000000000ULL + 10000000ULL * unix_seconds;
 
-    explicit SectionFile(const corvel_core::Json& root, corvel_core::SettingsKind kind = corvel_core::SettingsKind::User,
-                         bool checksum = true)
+    explicit SectionFile(const corvel_core::Json& root,
+                         corvel_core::SettingsKind kind = corvel_core::SettingsKind::User, bool checksum = true)
         : clock_(ScopedClock::at_unix_seconds(unix_seconds)),
           path_(tree_.add_file("tq", "Default", kind, "951", root, checksum))
     {
@@ -45,7 +45,7 @@ public:
 
     ScopedClock& clock() { return clock_; }
 
-private:
+  private:
     SettingsTree tree_;
     ScopedClock clock_;
     std::filesystem::path path_;
