@@ -14,15 +14,16 @@ constexpr std::uint64_t budget_cap = std::uint64_t{1} << 30;
 
 struct Extent {
     std::uint64_t cost = 0;
-    std::uint32_t height = 0;
+    std::uint32_t height = 0;  // in stream levels, which is what the encoder will need again
 };
 
 Extent measure(const MarshalValue& value);
 
-void add_child(Extent& extent, const MarshalValue& child) {
+// `levels` below the parent: 1, or 2 for the parts of a reduce record, which sit inside its tuple.
+void add_child(Extent& extent, const MarshalValue& child, std::uint32_t levels = 1) {
     const Extent inner = measure(child);
     extent.cost += inner.cost;
-    extent.height = std::max(extent.height, inner.height + 1);
+    extent.height = std::max(extent.height, inner.height + levels);
 }
 
 void add_children(Extent& extent, const std::vector<MarshalValue>& items) {
@@ -61,10 +62,10 @@ Extent measure(const MarshalValue& value) {
             } else if constexpr (std::same_as<T, Box<Reduce>>) {
                 const Reduce& reduce = *payload;
                 extent.cost += sizeof(Reduce);
-                add_child(extent, *reduce.callable);
-                add_child(extent, *reduce.args);
+                add_child(extent, *reduce.callable, 2);
+                add_child(extent, *reduce.args, 2);
                 if (reduce.state) {
-                    add_child(extent, **reduce.state);
+                    add_child(extent, **reduce.state, 2);
                 }
                 add_children(extent, reduce.list_items);
                 add_pairs(extent, reduce.dict_items);

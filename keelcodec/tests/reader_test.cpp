@@ -1,5 +1,6 @@
 #include "keelcodec/json.hpp"
 #include "keelcodec/reader.hpp"
+#include "keelcodec/writer.hpp"
 
 #include "hex.hpp"
 #include "stream_cases.hpp"
@@ -169,6 +170,16 @@ TEST(Decoder, BoundsSharedObjectExpansion) {
     for (const Case& c : cases) {
         EXPECT_EQ(outcome(c.stream), c.expected) << c.name;
     }
+
+    // A reduce record's parts sit one stream level deeper than the tree shows; a copy must still re-encode.
+    const std::string reduce_slot = from_hex("62 2C") + repeated("\x27", 897) + from_hex("09 01 2D 2D");
+    const auto reduce_reference_at = [&](std::size_t depth) {
+        return from_hex("7D 01 2C") + reduce_slot + repeated("\x27", depth - 2) + from_hex("1B 00");
+    };
+    EXPECT_EQ(outcome(reduce_reference_at(102)), "error: invalid marshal stream: shared object nesting too deep");
+    auto reduce_at_the_bound = decode(reduce_reference_at(101));
+    ASSERT_TRUE(reduce_at_the_bound) << reduce_at_the_bound.error().message();
+    EXPECT_TRUE(encode(reduce_at_the_bound->value, {.checksum = false, .version = 1}));
 
     auto at_the_bound = decode(deep_reference_at(100));
     ASSERT_TRUE(at_the_bound) << at_the_bound.error().message();

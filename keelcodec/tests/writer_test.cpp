@@ -201,5 +201,13 @@ TEST(Encoder, OutputReadsBackExceptTheDocumentedLosses) {
     EXPECT_TRUE(decoded->checksum);
 }
 
+TEST(Encoder, WritesAnInstanceClassReadAsTextAsBytes) {
+    for (const std::string_view stream : {"7D 01 17 2E 01 41 26", "7D 01 17 12 01 41 00 26"}) {
+        auto decoded = decode(from_hex(stream));
+        ASSERT_TRUE(decoded) << stream;
+        EXPECT_EQ(body_hex(decoded->value), "17 0F 41 26") << stream;
+    }
+}
+
 }  // namespace
 }  // namespace keelcodec
