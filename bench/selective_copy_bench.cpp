@@ -19,7 +19,10 @@ using corvel_core::Json;
 
 constexpr int target_count = 50;
 
-Json entry(Json value) { return Json{{"tuple", Json::array({"long:133485408000000000", std::move(value)})}}; }
+Json entry(Json value)
+{
+    return Json{{"tuple", Json::array({"long:133485408000000000", std::move(value)})}};
+}
 
 // A tree shaped like a well-used account file: a large ui section (some of it owned by copy groups) and a few
 // large top-level sections. `flavour` makes targets differ from the source.
@@ -45,7 +48,9 @@ Json account_tree(const std::string& flavour)
                                          {"bytes:owner", "utf8:" + flavour}};
         tabgroups["int:" + n] = Json::array({"utf8:window " + n, i, 1.25 * i});
     }
-    return {{"bytes:ui", ui}, {"bytes:overview", overview}, {"bytes:tabgroups", tabgroups},
+    return {{"bytes:ui", ui},
+            {"bytes:overview", overview},
+            {"bytes:tabgroups", tabgroups},
             {"bytes:suppress", {{"bytes:suppress.dialog", entry({{"utf8:answer", 1}})}}}};
 }
 

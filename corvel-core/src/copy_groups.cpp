@@ -15,12 +15,21 @@ constexpr std::string_view overview_patterns[] = {"overview", "defaultoverview"}
 constexpr std::string_view probes_patterns[] = {"probescanning."};
 constexpr std::string_view suppress_patterns[] = {"suppress"};
 constexpr std::string_view audio_patterns[] = {"audio"};
-constexpr std::string_view camera_graphics_patterns[] = {
-    "camera",         "spaceMouse",          "offsetUIwithCamera",      "invertCameraZoom",
-    "advancedCamera", "missilesEnabled",     "turretsEnabled",          "trailsEnabled",
-    "effectsEnabled", "explosionEffectsEnabled", "gpuParticlesEnabled", "droneModelsEnabled",
-    "modelSkinsInSpaceEnabled", "UI_ASTEROID_"};
-constexpr std::string_view market_patterns[] = {"market_",           "minEdit_market", "maxEdit_market", "quickbar",
+constexpr std::string_view camera_graphics_patterns[] = {"camera",
+                                                         "spaceMouse",
+                                                         "offsetUIwithCamera",
+                                                         "invertCameraZoom",
+                                                         "advancedCamera",
+                                                         "missilesEnabled",
+                                                         "turretsEnabled",
+                                                         "trailsEnabled",
+                                                         "effectsEnabled",
+                                                         "explosionEffectsEnabled",
+                                                         "gpuParticlesEnabled",
+                                                         "droneModelsEnabled",
+                                                         "modelSkinsInSpaceEnabled",
+                                                         "UI_ASTEROID_"};
+constexpr std::string_view market_patterns[] = {"market_",           "minEdit_market", "maxEdit_market",  "quickbar",
                                                 "contracts_search_", "mycontracts_",   "pricehistorytype"};
 constexpr std::string_view slots_patterns[] = {"slotOrder", "linkedWeapons_"};
 constexpr std::string_view tabgroups_patterns[] = {"tabgroups"};
@@ -32,7 +41,10 @@ constexpr std::string_view dockpanels_patterns[] = {"dockPanels"};
 constexpr std::string_view search_history_patterns[] = {"editHistory", "contracts_history", "market_searchText",
                                                         "assetsSearch"};
 
-bool is_ui_key(std::string_view key) { return key_text(key) == "ui"; }
+bool is_ui_key(std::string_view key)
+{
+    return key_text(key) == "ui";
+}
 
 constexpr std::string_view new_ui_section_key = "bytes:ui";
 
@@ -69,7 +81,10 @@ bool group_owns_key(const CopyGroup& group, std::string_view key)
     });
 }
 
-bool group_applies_to(const CopyGroup& group, SettingsKind kind) { return std::ranges::find(group.kinds, kind) != group.kinds.end(); }
+bool group_applies_to(const CopyGroup& group, SettingsKind kind)
+{
+    return std::ranges::find(group.kinds, kind) != group.kinds.end();
+}
 
 std::string ui_section_key(std::span<const std::string> top_level_keys)
 {

@@ -12,7 +12,10 @@
 namespace corvel_core {
 namespace {
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+bool is_separator(char c)
+{
+    return c == '/' || c == '\\';
+}
 
 // The next non-empty component at or after `position`, advancing `position` past it.
 std::string_view next_component(std::string_view text, std::size_t& position)

@@ -16,7 +16,10 @@ void append_member(Json::object_t& object, std::string_view key, Json value)
     static_cast<Members&>(object).emplace_back(std::string(key), std::move(value));
 }
 
-bool is_ui_key(std::string_view key) { return key_text(key) == "ui"; }
+bool is_ui_key(std::string_view key)
+{
+    return key_text(key) == "ui";
+}
 
 } // namespace
 
@@ -75,7 +78,8 @@ void MergedTree::keep_top_level_group(const CopyGroup& group)
                 *dropped = std::move(sections_.back());
             sections_.pop_back();
         }
-        const auto taken = std::ranges::find_if(target_members, [&](const auto& member) { return has_pattern(member.first); });
+        const auto taken =
+            std::ranges::find_if(target_members, [&](const auto& member) { return has_pattern(member.first); });
         if (taken == target_members.end())
             continue;
         Member member{taken->first, &taken->second, false, std::nullopt};

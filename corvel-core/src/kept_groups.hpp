@@ -22,7 +22,7 @@ namespace corvel_core {
 // pointers and then built by moving the source's values in; they are given back when this object is destroyed.
 // The target's values are moved in for good. Neither tree may change shape while this object lives.
 class MergedTree {
-public:
+  public:
     MergedTree(Json& source_root, Json& target_root, std::span<const CopyGroup* const> groups);
     ~MergedTree();
     MergedTree(const MergedTree&) = delete;
@@ -30,7 +30,7 @@ public:
 
     const Json& root() const { return root_; }
 
-private:
+  private:
     // Where one member of the result comes from: a value of the source (lent) or of the target (given).
     struct Member {
         std::string_view key;

@@ -12,8 +12,8 @@ namespace {
 
 TEST(CopyGroups, TableHoldsTheFourteenGroupsInTheirFixedOrder)
 {
-    const std::vector<std::string_view> ids{"overview", "probes",     "suppress", "audio",      "camera_graphics",
-                                            "market",   "slots",      "tabgroups", "windows",   "neocom",
+    const std::vector<std::string_view> ids{"overview", "probes",     "suppress",   "audio",         "camera_graphics",
+                                            "market",   "slots",      "tabgroups",  "windows",       "neocom",
                                             "chat",     "infopanels", "dockpanels", "search_history"};
     std::vector<std::string_view> actual;
     for (const CopyGroup& group : COPY_GROUPS)
@@ -70,9 +70,9 @@ TEST(CopyGroups, KeysBelongByPrefixInsideUiAndByEqualityAtTopLevel)
         {"market", "bytes:market_searchText", true},
         {"search_history", "bytes:market_searchText", true},
         {"search_history", "bytes:market_orders", false},
-        {"market", "utf8:market_orders", true},   // the type prefix does not count
-        {"market", "market_orders", true},        // a key without ':' is its own text
-        {"market", "a:b:market_orders", false},   // only the first ':' ends the prefix
+        {"market", "utf8:market_orders", true}, // the type prefix does not count
+        {"market", "market_orders", true},      // a key without ':' is its own text
+        {"market", "a:b:market_orders", false}, // only the first ':' ends the prefix
         {"overview", "bytes:overview", true},
         {"overview", "utf8:defaultoverview", true},
         {"overview", "overview", true},
@@ -115,8 +115,7 @@ TEST(CopyGroups, DefaultSelectionLeavesOnlySlotsAndSearchHistoryUnticked)
     const auto selection = default_copy_selection();
     ASSERT_EQ(selection.size(), COPY_GROUPS.size());
     for (const CopyGroup& group : COPY_GROUPS)
-        EXPECT_EQ(selection.at(std::string(group.id)), group.id != "slots" && group.id != "search_history")
-            << group.id;
+        EXPECT_EQ(selection.at(std::string(group.id)), group.id != "slots" && group.id != "search_history") << group.id;
 }
 
 } // namespace

@@ -31,7 +31,10 @@ fs::file_time_type file_time_at(std::int64_t unix_seconds)
 }
 
 // A (timestamp, value) entry as the ui section holds it.
-Json entry(Json value) { return Json{{"tuple", Json::array({"long:133485408000000000", std::move(value)})}}; }
+Json entry(Json value)
+{
+    return Json{{"tuple", Json::array({"long:133485408000000000", std::move(value)})}};
+}
 
 void write_tree(const fs::path& path, const Json& root, bool checksum = false)
 {
@@ -48,12 +51,15 @@ SettingsDocument read_tree(const fs::path& path)
     return document ? std::move(*document) : SettingsDocument{};
 }
 
-std::vector<std::uint8_t> bytes_of(const fs::path& path) { return read_file_bytes(path).value_or(std::vector<std::uint8_t>{}); }
+std::vector<std::uint8_t> bytes_of(const fs::path& path)
+{
+    return read_file_bytes(path).value_or(std::vector<std::uint8_t>{});
+}
 
 // ---- the tree rules, one source and one target ----
 
 class SelectiveCopyTree : public ::testing::Test {
-protected:
+  protected:
     corvel_test::TempDir dir;
     fs::path source = dir.path() / "settings_Default" / "core_user_1.dat";
     fs::path target = dir.path() / "settings_Default" / "core_user_2.dat";
@@ -91,7 +97,8 @@ GroupTrees trees_for(SettingsKind kind)
                 source_ui["bytes:" + name + "Both"] = entry("utf8:source");
                 target_ui["bytes:" + name + "Both"] = entry("utf8:target");
                 target_ui["bytes:" + name + "OnlyTarget"] = entry("utf8:target");
-            } else {
+            }
+            else {
                 trees.source["bytes:" + name] = Json{{"bytes:v", "utf8:source"}};
                 trees.target["bytes:" + name] = Json{{"bytes:v", "utf8:target"}};
             }
@@ -147,15 +154,18 @@ TEST_F(SelectiveCopyTree, EveryKeptGroupHoldsTheTargetsContentAndEverythingElseT
         const Json& result_ui = result["bytes:ui"];
 
         if (group.in_ui_section) {
-            EXPECT_EQ(keys_of(result_ui), merged(owned_keys(source_ui, group, false), owned_keys(target_ui, group, true)));
+            EXPECT_EQ(keys_of(result_ui),
+                      merged(owned_keys(source_ui, group, false), owned_keys(target_ui, group, true)));
             EXPECT_EQ(keys_of(result), keys_of(trees.source));
-        } else {
+        }
+        else {
             EXPECT_EQ(result_ui, source_ui);
             EXPECT_EQ(keys_of(result),
                       merged(owned_keys(trees.source, group, false), owned_keys(trees.target, group, true)));
         }
         for (const auto& [key, value] : result_ui.items())
-            EXPECT_EQ(value["tuple"][1], group.in_ui_section && group_owns_key(group, key) ? "utf8:target" : "utf8:source")
+            EXPECT_EQ(value["tuple"][1],
+                      group.in_ui_section && group_owns_key(group, key) ? "utf8:target" : "utf8:source")
                 << key;
         for (const auto& [key, value] : result.items()) {
             if (key == "bytes:ui")
@@ -274,7 +284,9 @@ TEST_F(SelectiveCopyTree, KeyOrderFollowsTheGroupRules)
             {"bytes:editHistory", entry(s)},
             {"bytes:q", entry(s)}}}},
          {{"bytes:ui",
-           {{"bytes:editHistory", entry(t)}, {"bytes:market_searchText", entry(t)}, {"bytes:market_orders", entry(t)}}}},
+           {{"bytes:editHistory", entry(t)},
+            {"bytes:market_searchText", entry(t)},
+            {"bytes:market_orders", entry(t)}}}},
          {"market", "search_history"},
          {{"bytes:ui",
            {{"bytes:q", entry(s)},
@@ -294,7 +306,7 @@ TEST_F(SelectiveCopyTree, KeyOrderFollowsTheGroupRules)
 // ---- the files: source, targets, backups, times ----
 
 class SelectiveCopy : public ::testing::Test {
-protected:
+  protected:
     corvel_test::TempDir dir;
     corvel_test::ScopedClock clock = corvel_test::ScopedClock::at_unix_seconds(start_seconds);
     fs::path profile = dir.path() / "settings_Default";
@@ -416,7 +428,8 @@ TEST_F(SelectiveCopy, BacksUpEveryTargetFirstAndStampsAllWithTheTimeReadOnce)
     set_clock_source({});
 
     ASSERT_EQ(written, 2u);
-    for (const auto& [target, before, id] : {std::tuple{first, first_before, "2"}, std::tuple{second, second_before, "3"}}) {
+    for (const auto& [target, before, id] :
+         {std::tuple{first, first_before, "2"}, std::tuple{second, second_before, "3"}}) {
         EXPECT_EQ(fs::last_write_time(target), file_time_at(start_seconds)) << target;
         std::vector<fs::path> backups;
         for (const auto& file : fs::directory_iterator(target.parent_path() / "backups"))
