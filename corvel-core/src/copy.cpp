@@ -6,12 +6,14 @@
 #include <corvel_core/file_io.hpp>
 #include <corvel_core/platform.hpp>
 
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
 namespace corvel_core {
+namespace {
 
-Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<const std::string> targets)
+Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::string> targets)
 {
     const std::filesystem::path source_path = platform::path_from_text(source);
     std::error_code error;
@@ -40,6 +42,19 @@ Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<cons
         }
     }
     return written;
+}
+
+} // namespace
+
+Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<const std::string> targets)
+{
+    try {
+        return copy_to_all(source, targets);
+    }
+    catch (const std::exception& error) {
+        // Out of memory, as a rule; the targets before were written whole and no later one is touched.
+        return std::unexpected(std::string(error.what()));
+    }
 }
 
 } // namespace corvel_core
