@@ -6,6 +6,7 @@
 
 #include "diff_content.hpp"
 #include "diff_equality.hpp"
+#include "json_members.hpp"
 #include "share_formation_merge.hpp"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ Json sections_the_pack_brings(Json current, const Json& group)
     Json kept = Json::object();
     for (auto section = current.begin(); section != current.end(); ++section)
         if (brought.contains(key_text(section.key())))
-            kept[section.key()] = std::move(section.value());
+            append_new_member(kept, section.key(), std::move(section.value()));
     return kept;
 }
 

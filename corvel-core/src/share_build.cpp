@@ -2,6 +2,8 @@
 
 #include <corvel_core/document.hpp>
 
+#include "json_members.hpp"
+
 #include <algorithm>
 
 namespace corvel_core {
@@ -34,7 +36,7 @@ Result<Json> extract_share_group(const CopyGroup& row, const Json& root)
     if (const Json* entries = source_entries(row, root))
         for (auto entry = entries->begin(); entry != entries->end(); ++entry)
             if (group_owns_key(row, entry.key()))
-                group[entry.key()] = entry.value();
+                append_new_member(group, entry.key(), entry.value());
     return group;
 }
 

@@ -5,6 +5,7 @@
 #include <corvel_core/document.hpp>
 #include <corvel_core/formations.hpp>
 
+#include "json_members.hpp"
 #include "share_formation_merge.hpp"
 
 #include <algorithm>
@@ -65,9 +66,15 @@ void apply_ui_group(const CopyGroup& row, Json& root, const Json& group, const s
     Json kept = Json::object();
     for (auto entry = ui.begin(); entry != ui.end(); ++entry)
         if (!group_owns_key(row, entry.key()))
-            kept[entry.key()] = std::move(entry.value());
-    for (auto entry = group.begin(); entry != group.end(); ++entry)
-        kept[entry.key()] = import_value(row, entry.value(), timestamp);
+            append_new_member(kept, entry.key(), std::move(entry.value()));
+    for (auto entry = group.begin(); entry != group.end(); ++entry) {
+        Json value = import_value(row, entry.value(), timestamp);
+        // Every entry the group owns is gone by now; only a key it does not own can still be there.
+        if (group_owns_key(row, entry.key()))
+            append_new_member(kept, entry.key(), std::move(value));
+        else
+            kept[entry.key()] = std::move(value);
+    }
     ui = std::move(kept);
 }
 
@@ -78,8 +85,8 @@ void apply_top_level_group(const CopyGroup& row, Json& root, const Json& group, 
         Json kept = Json::object();
         for (auto section = root.begin(); section != root.end(); ++section)
             if (key_text(section.key()) != text)
-                kept[section.key()] = std::move(section.value());
-        kept[entry.key()] = import_value(row, entry.value(), timestamp);
+                append_new_member(kept, section.key(), std::move(section.value()));
+        append_new_member(kept, entry.key(), import_value(row, entry.value(), timestamp));
         root = std::move(kept);
     }
 }

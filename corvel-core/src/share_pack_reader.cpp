@@ -27,7 +27,7 @@ std::optional<std::uint64_t> unsigned_member(const Json& value, std::uint64_t ma
 
 } // namespace
 
-Result<SharePack> read_share_pack(const Json& value)
+Result<SharePack> read_share_pack(Json value)
 {
     if (!value.is_object())
         return damaged("expected a share pack object");
@@ -83,10 +83,10 @@ Result<SharePack> read_share_pack(const Json& value)
         return damaged(groups.error());
     if (!(*groups)->is_object())
         return damaged(wrong_type("groups", "an object"));
-    for (const auto& [id, group] : (*groups)->items()) {
+    for (auto& [id, group] : value["groups"].get_ref<Json::object_t&>()) {
         if (!group.is_object())
             return damaged("group `" + id + "` is not an object");
-        pack.groups[id] = group;
+        pack.groups[id] = std::move(group);
     }
     return pack;
 }

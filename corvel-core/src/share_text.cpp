@@ -62,7 +62,7 @@ Result<SharePack> decode_share_json(std::string_view json_text)
     }
     if (is_newer_format(*parsed))
         return fail("This share was made with a newer version of Corvel. Update to import it.");
-    auto pack = share_detail::read_share_pack(parsed->value);
+    auto pack = share_detail::read_share_pack(std::move(parsed->value));
     if (!pack)
         return std::unexpected(std::move(pack.error()));
     return share_detail::keep_importable_groups(std::move(*pack));

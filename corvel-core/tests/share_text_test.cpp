@@ -167,6 +167,25 @@ TEST(ShareText, PastedPackJsonDecodesLikeShareText)
               corvel_core::share_pack_json(*decode_share_text(share_text_of(json_text))));
 }
 
+TEST(ShareText, RepeatedMemberKeepsItsFirstPlaceAndLastValue)
+{
+    // Small objects and large ones (whose names the reader indexes) must agree.
+    for (const int size : {3, 40}) {
+        std::string members;
+        Json expected = Json::object();
+        for (int i = 0; i < size; ++i) {
+            const std::string key = "bytes:market_" + std::to_string(i);
+            members += "\"" + key + "\":" + std::to_string(i) + ",";
+            expected[key] = i;
+        }
+        members += R"("bytes:market_1":"utf8:again")";
+        expected["bytes:market_1"] = "utf8:again";
+        const auto pack = decode_share_text(pack_json(R"({"market":{)" + members + "}}"));
+        ASSERT_TRUE(pack.has_value()) << pack.error();
+        EXPECT_EQ(pack->groups.at("market").dump(), expected.dump()) << size;
+    }
+}
+
 TEST(ShareText, RefusesDamagedTextWithItsExactMessage)
 {
     const std::string text = share_text_of(pack_json(market_groups));
