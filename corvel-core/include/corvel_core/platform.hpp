@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "corvel_core/result.hpp"
+
 // The only place that knows the operating system. On Windows the shell's known-folder API answers;
 // elsewhere the XDG variables and HOME do, so tests point them at temporary folders.
 namespace corvel_core::platform {
@@ -39,5 +41,9 @@ std::filesystem::path path_from_text(std::string_view text);
 
 // The platform's text of an I/O error code.
 std::string error_text(const std::error_code& error);
+
+// Starts the downloaded installer as a process of its own and returns without waiting for it.
+// Error: "Failed to start installer: {}" with the system's text.
+Result<void> start_installer(const std::filesystem::path& installer);
 
 } // namespace corvel_core::platform
