@@ -4,17 +4,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <unordered_map>
+#include <optional>
 
 namespace keelcodec {
 namespace {
 
 using Value = std::expected<MarshalValue, MarshalError>;
 
-// Above this many pairs a dict's member names are found through a hash index; ordered_json itself only
-// searches linearly, which would make large dicts quadratic.
+// Above this many pairs a dict's member names are found through a MemberIndex rather than by search.
 constexpr std::size_t indexed_dict_size = 16;
 
 std::string decimal(std::int64_t value) { return std::to_string(value); }
@@ -53,22 +54,55 @@ std::string key_text(const MarshalValue& key) {
         key.payload);
 }
 
+// The member names of one object under construction, found by hash (ordered_json itself searches members
+// linearly, which would make large dicts quadratic). Open addressing over a flat table keeps it cache-friendly.
+class MemberIndex {
+public:
+    MemberIndex(const Json::object_t& members, std::size_t expected)
+        : members_(members), slots_(std::bit_ceil(2 * expected + 2)), mask_(slots_.size() - 1) {}
+
+    // The position of the member called `name`, if there is one; otherwise records `position` for it.
+    std::optional<std::size_t> find_or_add(std::string_view name, std::size_t position) {
+        const std::size_t hash = std::hash<std::string_view>{}(name);
+        const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32) | 1;  // 0 marks an empty slot
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.tag == 0) {
+                slot = Slot{tag, static_cast<std::uint32_t>(position)};
+                return std::nullopt;
+            }
+            if (slot.tag == tag && (members_.begin() + slot.position)->first == name) {
+                return slot.position;
+            }
+        }
+    }
+
+private:
+    // Eight bytes a slot keep the table small; a dict of 2^32 pairs would need hundreds of gigabytes, so
+    // positions fit 32 bits.
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t position = 0;
+    };
+    const Json::object_t& members_;
+    std::vector<Slot> slots_;
+    std::size_t mask_;
+};
+
 Json dict_json(const Dict& dict) {
     Json object = Json::object();
     auto& members = object.get_ref<Json::object_t&>();
-    // Reserved in full, so the member names never move and the index can view them in place.
     members.reserve(dict.pairs.size());
-    std::unordered_map<std::string_view, std::size_t> index;
-    const bool indexed = dict.pairs.size() > indexed_dict_size;
-    if (indexed) {
-        index.reserve(dict.pairs.size());
+    std::optional<MemberIndex> index;
+    if (dict.pairs.size() > indexed_dict_size) {
+        index.emplace(members, dict.pairs.size());
     }
     for (const auto& [key, value] : dict.pairs) {
         std::string name = key_text(key);
         // A repeated key text keeps its first place and takes the later value.
-        if (indexed) {
-            if (const auto found = index.find(name); found != index.end()) {
-                (members.begin() + static_cast<std::ptrdiff_t>(found->second))->second = to_json(value);
+        if (index) {
+            if (const auto found = index->find_or_add(name, members.size())) {
+                (members.begin() + static_cast<std::ptrdiff_t>(*found))->second = to_json(value);
                 continue;
             }
         } else if (auto found = members.find(name); found != members.end()) {
@@ -76,9 +110,6 @@ Json dict_json(const Dict& dict) {
             continue;
         }
         members.Container::emplace_back(std::move(name), to_json(value));
-        if (indexed) {
-            index.emplace(members.back().first, members.size() - 1);
-        }
     }
     return object;
 }
