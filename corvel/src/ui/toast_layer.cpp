@@ -4,6 +4,7 @@
 #include "ui/theme.hpp"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +41,13 @@ QLabel* kind_icon(ToastKind kind, QWidget* parent)
                                  ICON_SIZE_MEDIUM, parent->devicePixelRatioF()));
     label->setAlignment(Qt::AlignTop);
     return label;
+}
+
+int wrapped_height(const QLabel& label, int width)
+{
+    const QFontMetrics metrics(label.font());
+    const auto text = label.text().isEmpty() ? QStringLiteral(" ") : label.text();
+    return metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
 }
 
 } // namespace
@@ -88,10 +96,16 @@ void ToastLayer::push(ToastKind kind, const QString& title, const QString& messa
     texts->addWidget(title_label);
     texts->addWidget(message_label);
     row->addLayout(texts, 1);
+    // Word-wrapped texts only know their height for a width: fix it now, so the layer can stack the toasts.
+    toast->ensurePolished();
+    const int text_width = toast_width - 28 - (kind == ToastKind::Plain ? 0 : ICON_SIZE_MEDIUM + 10);
+    toast->setFixedHeight(24 + wrapped_height(*title_label, text_width) + 2 + wrapped_height(*message_label, text_width));
     layout()->addWidget(toast);
+    toast->show();
     QTimer::singleShot(visible_ms, toast, [this, toast] {
+        toast->hide();
         toast->deleteLater();
-        QTimer::singleShot(0, this, &ToastLayer::place);
+        place();
     });
     place();
     show();
@@ -108,8 +122,15 @@ bool ToastLayer::eventFilter(QObject* watched, QEvent* event)
 void ToastLayer::place()
 {
     const auto* window = parentWidget();
-    const auto size = sizeHint().expandedTo(QSize(toast_width, 0));
-    setGeometry(window->width() - size.width() - margin, margin + 40, size.width(), size.height());
+    int height = 0;
+    for (const auto* toast : findChildren<QFrame*>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly)) {
+        if (toast->isHidden())
+            continue;
+        if (height > 0)
+            height += layout()->spacing();
+        height += toast->minimumHeight();
+    }
+    setGeometry(window->width() - toast_width - margin, margin + 40, toast_width, height);
     raise();
 }
 

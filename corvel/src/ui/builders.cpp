@@ -1,0 +1,188 @@
+#include "ui/builders.hpp"
+
+#include "ui/icons.hpp"
+#include "ui/metrics.hpp"
+#include "ui/theme.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+
+namespace corvel::ui {
+namespace {
+
+QHBoxLayout* row_layout(QWidget* widget, int left, int right, int gap)
+{
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(left, 0, right, 0);
+    row->setSpacing(gap);
+    row->setAlignment(Qt::AlignVCenter);
+    return row;
+}
+
+// A row whose accent bar hugs its left edge at every height.
+class ListRow final : public QFrame {
+public:
+    ListRow(const QString& id, const std::optional<QColor>& accent)
+    {
+        setObjectName(id);
+        setProperty("role", "list-row");
+        setAttribute(Qt::WA_StyledBackground);
+        setAttribute(Qt::WA_Hover);
+        setMinimumHeight(LIST_ROW_MIN_HEIGHT);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        if (accent) {
+            bar_ = new QWidget(this);
+            bar_->setObjectName(QStringLiteral("accent-bar"));
+            bar_->setAttribute(Qt::WA_StyledBackground);
+            bar_->setStyleSheet(QStringLiteral("background: %1;").arg(css(*accent)));
+            setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; } QFrame#%1:hover { background: %3; }")
+                              .arg(id, css(with_alpha(*accent, 0.1)), css(with_alpha(theme().muted, 0.6))));
+        }
+        row_layout(this, rem(1), rem(1), 0);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        if (bar_ != nullptr)
+            bar_->setGeometry(0, 0, 3, event->size().height());
+        QFrame::resizeEvent(event);
+    }
+
+private:
+    QWidget* bar_ = nullptr;
+};
+
+// The editors' title-bar content with its window-wide centring layer.
+class TitleBarLayout final : public QWidget {
+public:
+    TitleBarLayout(int width, QWidget* content, QWidget* trailing) : layer_(new QWidget(this)), width_(width)
+    {
+        auto* layer_row = row_layout(layer_, 0, 0, 0);
+        layer_row->setAlignment(Qt::AlignCenter);
+        layer_row->addWidget(content);
+        auto* row = row_layout(this, 0, rem(0.5), 0);
+        row->addStretch(1);
+        row->addWidget(trailing);
+        layer_->lower();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        layer_->setGeometry(-12, 0, width_, event->size().height());
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QWidget* layer_;
+    int width_;
+};
+
+} // namespace
+
+QLabel* caption(const QString& text)
+{
+    auto* label = new QLabel(text.toUpper());
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    return label;
+}
+
+QWidget* section_header(const QString& title, const std::optional<QString>& hint)
+{
+    auto* header = new QWidget;
+    header->setProperty("role", "section-header");
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, rem(0.25), 0, rem(0.25));
+    row->setSpacing(rem(0.5));
+    row->addWidget(caption(title));
+    if (hint) {
+        auto* hint_label = new QLabel(*hint);
+        hint_label->setProperty("role", "hint");
+        row->addWidget(hint_label);
+    }
+    auto* divider = new QWidget;
+    divider->setProperty("role", "divider");
+    divider->setAttribute(Qt::WA_StyledBackground);
+    divider->setFixedHeight(1);
+    divider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(divider, 1);
+    return header;
+}
+
+QFrame* header_bar()
+{
+    auto* bar = new QFrame;
+    bar->setProperty("role", "header-bar");
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(HEADER_BAR_HEIGHT);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row_layout(bar, rem(1), rem(1), rem(0.5));
+    return bar;
+}
+
+QFrame* section_title_bar(const QString& title)
+{
+    auto* bar = header_bar();
+    bar->layout()->addWidget(caption(title));
+    return bar;
+}
+
+QLabel* count_badge(std::uint64_t count)
+{
+    auto* badge = new QLabel(QString::number(count));
+    badge->setProperty("role", "count-badge");
+    badge->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    return badge;
+}
+
+QFrame* list_row(const QString& id, const std::optional<QColor>& accent) { return new ListRow(id, accent); }
+
+QWidget* table_cell(const TableColumn& column, QWidget* content)
+{
+    auto* cell = new QWidget;
+    auto* row = row_layout(cell, 0, 0, 0);
+    cell->setMinimumWidth(0);
+    content->setMinimumWidth(0);
+    if (column.width) {
+        cell->setFixedWidth(qRound(*column.width));
+        cell->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    } else {
+        cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    }
+    if (column.align_end)
+        row->addStretch(1);
+    row->addWidget(content, column.align_end ? 0 : 1);
+    return cell;
+}
+
+QWidget* text_cell(const TableColumn& column, const QString& text) { return table_cell(column, new QLabel(text)); }
+
+QWidget* check_cell(QWidget* check_box) { return table_cell(TableColumn{32.0f, false}, check_box); }
+
+QWidget* check_indicator(bool checked)
+{
+    auto* indicator = new QLabel;
+    indicator->setObjectName(QStringLiteral("check-indicator"));
+    indicator->setProperty("role", checked ? "check-on" : "check-off");
+    indicator->setAttribute(Qt::WA_StyledBackground);
+    indicator->setFixedSize(16, 16);
+    indicator->setAlignment(Qt::AlignCenter);
+    if (checked)
+        indicator->setPixmap(icon_pixmap("icons/check.svg", theme().background, ICON_SIZE_XSMALL,
+                                         indicator->devicePixelRatioF()));
+    return indicator;
+}
+
+QWidget* title_bar_layout(int width, QWidget* content, QWidget* trailing)
+{
+    return new TitleBarLayout(width, content, trailing);
+}
+
+QWidget* empty_element() { return new QWidget; }
+
+QString input_text(const QLineEdit& input) { return input.text(); }
+
+} // namespace corvel::ui

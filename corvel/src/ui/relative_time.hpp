@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace corvel::ui {
+
+// The age of a Unix time as a short translated text: "just now" under a minute (also for times in the future),
+// else whole minutes, hours or days ("%{n}m ago"), rounded down. Reads the library clock.
+QString relative_time(std::uint64_t unix_time);
+
+} // namespace corvel::ui
