@@ -7,7 +7,8 @@
 namespace corvel_core::share_detail {
 namespace {
 
-// The group as this version takes it in, empty when nothing of it is left, or the reason to refuse the pack.
+// The group when every key belongs to the row and the whole rebuilds into a settings value; else why the pack is
+// refused.
 Result<Json> checked_group(const CopyGroup& row, Json group)
 {
     for (const auto& [key, value] : group.items())
