@@ -3,7 +3,7 @@
 #include <corvel_core/app_version.hpp>
 #include <corvel_core/clock.hpp>
 
-#include "unicode_space.hpp"
+#include "utf8.hpp"
 
 namespace corvel_core {
 
@@ -14,7 +14,7 @@ SharePack SharePack::create(SettingsKind kind, const std::optional<std::string>&
     pack.created = unix_seconds(clock_now());
     pack.kind = kind;
     if (note) {
-        const std::string_view trimmed = trim_unicode_space(*note);
+        const std::string_view trimmed = trim_white_space(*note);
         if (!trimmed.empty())
             pack.note = std::string(trimmed);
     }

@@ -5,7 +5,6 @@
 #include "share_group_filter.hpp"
 #include "share_json.hpp"
 #include "share_pack_reader.hpp"
-#include "unicode_space.hpp"
 #include "utf8.hpp"
 
 #include <keelcodec/value.hpp>
@@ -21,11 +20,27 @@ std::unexpected<std::string> fail(std::string_view text)
     return std::unexpected(std::string(text));
 }
 
+// The text with every white-space character removed, wherever it stands.
+std::string without_white_space(std::string_view text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::string_view character = text.substr(at, length);
+        if (!trim_white_space(character).empty())
+            kept.append(character);
+        at += character.size();
+    }
+    return kept;
+}
+
 // The JSON text that share text carries: base64, then raw DEFLATE of at most SHARE_JSON_LIMIT bytes of UTF-8.
 Result<std::string> share_text_json(std::string_view encoded)
 {
     // Share text that was wrapped, indented or split over lines still reads.
-    const auto compressed = share_detail::base64url_decode(remove_unicode_space(encoded));
+    const auto compressed = share_detail::base64url_decode(without_white_space(encoded));
     if (!compressed)
         return fail(damaged_text);
     auto json_text = share_detail::inflate_raw(*compressed, SHARE_JSON_LIMIT);
@@ -87,7 +102,7 @@ Result<std::string> encode_share_text(const SharePack& pack)
 
 Result<SharePack> decode_share_text(std::string_view text)
 {
-    const std::string_view trimmed = trim_unicode_space(text);
+    const std::string_view trimmed = trim_white_space(text);
     if (!trimmed.starts_with(SHARE_TEXT_PREFIX))
         return decode_share_json(trimmed);
     const auto json_text = share_text_json(trimmed.substr(SHARE_TEXT_PREFIX.size()));
