@@ -1,0 +1,47 @@
+#include "i18n/i18n.hpp"
+#include "language.hpp"
+#include "store/global_store.hpp"
+#include "store/store.hpp"
+#include "support/qt_application.hpp"
+#include "support/temp_dir.hpp"
+
+#include <corvel_core/config.hpp>
+
+#include <gtest/gtest.h>
+
+namespace corvel {
+namespace {
+
+TEST(Language, SelectingAChipSwitchesTheLocaleAndStoresIt)
+{
+    (void)testing::qt_application();
+    testing::TempDir dir;
+    store::StoreJobs jobs{[](const corvel_core::AppPaths&) -> corvel_core::Result<corvel_core::ScanResult> {
+                              return corvel_core::ScanResult{};
+                          },
+                          [](const std::vector<std::int64_t>&) {
+                              return std::map<std::int64_t, corvel_core::CharacterInfo>{};
+                          }};
+    store::Store store(dir.path(), corvel_core::Config{}, std::move(jobs));
+    store::set_global_store(store);
+    const auto settings = dir.path() / "settings.json";
+
+    on_language_selected(1);
+    EXPECT_EQ(i18n::current_locale(), "zh-CN");
+    EXPECT_EQ(translate("common.loading"), QStringLiteral("加载中..."));
+    EXPECT_EQ(corvel_core::load_config(settings).locale, "zh-CN");
+
+    on_language_selected(2);
+    on_language_selected(-1);
+    EXPECT_EQ(i18n::current_locale(), "zh-CN") << "an index without a language changes nothing";
+
+    std::filesystem::remove(settings);
+    on_language_selected(1); // the current language again: written again
+    EXPECT_EQ(corvel_core::load_config(settings).locale, "zh-CN");
+    on_language_selected(0);
+    EXPECT_EQ(i18n::current_locale(), "en");
+    EXPECT_EQ(store.config().locale, "en");
+}
+
+} // namespace
+} // namespace corvel
