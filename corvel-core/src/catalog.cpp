@@ -4,7 +4,6 @@
 
 #include "catalog_fields.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -124,10 +123,8 @@ template <class Item> CatalogCell<Item>& made_cell(const CatalogSpec<Item>& spec
     CatalogCell<Item>& cell = *spec.current;
     std::call_once(cell.made, [&] {
         auto catalog = parse(spec, spec.builtin());
-        if (!catalog) {
-            std::fputs("bundled catalog is valid\n", stderr);
+        if (!catalog)
             std::abort();
-        }
         cell.catalog = std::move(*catalog);
     });
     return cell;

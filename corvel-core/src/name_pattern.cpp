@@ -31,10 +31,11 @@ std::string stat_number_text(double value)
 {
     if (!(value >= 1000))
         return fixed(value, 0);
-    std::string text = fixed(value / 1000, 1) + "k";
-    for (auto at = text.find(".0k"); at != std::string::npos; at = text.find(".0k", at))
-        text.replace(at, 3, "k");
-    return text;
+    // The one fraction digit is followed only by the "k", so ".0k" can only stand at the end.
+    std::string text = fixed(value / 1000, 1);
+    if (text.ends_with(".0"))
+        text.resize(text.size() - 2);
+    return text + "k";
 }
 
 std::optional<std::string> token_value(const DroneGroupPreset& preset, std::string_view token)
