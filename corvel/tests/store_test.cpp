@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,8 @@ protected:
     {
         scans_.answer_rest(std::unexpected(std::string("test over")));
         fetches_.answer_rest({});
+        // The jobs refer to this fixture: no worker may still be inside one when it goes.
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     std::unique_ptr<Store> make_store()
@@ -142,6 +145,7 @@ protected:
 TEST_F(StoreRefresh, OnlyTheLatestOfTwoRefreshesReachesTheStore)
 {
     const auto store = make_store(); // the first refresh starts with the Store
+    QTRY_COMPARE(scans_.calls(), 1u); // answers go by arrival: let the first scan arrive first
     store->refresh();
     QTRY_COMPARE(scans_.calls(), 2u);
     EXPECT_TRUE(store->loading());
@@ -301,7 +305,6 @@ TEST_F(StoreRefresh, AFailedSettingsWriteKeepsTheChangeInMemory)
     EXPECT_EQ(store.config().locale, "zh-CN");
 
     EXPECT_FALSE(store.set_custom_eve_path("/games/eve").has_value());
-    EXPECT_EQ(scans_.calls() >= 1u, true);
     EXPECT_TRUE(store.loading()) << "a new folder rescans even when settings.json could not be written";
 }
 

@@ -2,8 +2,8 @@
 
 #include "app_assets/app_assets.hpp"
 
-#include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QString>
 #include <QSvgRenderer>
 
@@ -11,14 +11,14 @@ namespace corvel::ui {
 
 QPixmap icon_pixmap(std::string_view path, const QColor& colour, int size, qreal pixel_ratio)
 {
-    static QHash<QString, QPixmap> cache;
     const auto key = QStringLiteral("%1|%2|%3|%4")
                          .arg(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())))
                          .arg(colour.rgba())
                          .arg(size)
                          .arg(pixel_ratio);
-    if (const auto found = cache.constFind(key); found != cache.constEnd())
-        return *found;
+    // Qt's own cache: it goes with the application, so no pixmap outlives the GUI.
+    if (QPixmap cached; QPixmapCache::find(key, &cached))
+        return cached;
 
     const int device_size = qRound(size * pixel_ratio);
     QPixmap pixmap(device_size, device_size);
@@ -33,7 +33,7 @@ QPixmap icon_pixmap(std::string_view path, const QColor& colour, int size, qreal
         renderer.render(&painter, QRectF(0, 0, device_size, device_size));
     }
     pixmap.setDevicePixelRatio(pixel_ratio);
-    cache.insert(key, pixmap);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

@@ -10,8 +10,9 @@ inline QApplication& qt_application()
     static int argc = 1;
     static char name[] = "corvel-test";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Never destroyed: widgets and caches of the tests' statics may outlive any exit order.
+    static auto* application = new QApplication(argc, argv);
+    return *application;
 }
 
 } // namespace corvel::testing
