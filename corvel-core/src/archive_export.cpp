@@ -9,6 +9,8 @@
 #include "manifest_json.hpp"
 #include "zip_writer.hpp"
 
+#include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -97,6 +99,52 @@ Result<void> collect_settings_files(const fs::path& root, std::vector<ExportFile
     return outcome;
 }
 
+// Makes sure the output can be created, without touching the content of a file already there: the archive replaces
+// it only once it is complete. Fails with the platform's error text.
+Result<void> check_output_creatable(const fs::path& output)
+{
+    errno = 0;
+#ifdef _WIN32
+    std::FILE* file = _wfopen(output.c_str(), L"ab");
+#else
+    std::FILE* file = std::fopen(output.c_str(), "ab");
+#endif
+    if (file == nullptr)
+        return std::unexpected(platform::error_text(std::error_code(errno, std::generic_category())));
+    std::fclose(file);
+    return {};
+}
+
+// Packs the files and the manifest into a ZIP archive at the output; returns the number of files packed.
+Result<std::uint64_t> write_archive(const std::vector<ExportFile>& files, const fs::path& output)
+{
+    auto writer = ZipWriter::start(output);
+    if (!writer)
+        return std::unexpected("Failed to create zip: " + writer.error());
+
+    ExportManifest manifest{std::string(APP_VERSION), 0, {}};
+    for (const ExportFile& file : files) {
+        auto bytes = read_file_bytes(file.source);
+        if (!bytes)
+            return std::unexpected("Failed to read " + platform::path_text(file.source) + ": " + bytes.error());
+        // Hash before handing the buffer over, so the manifest describes exactly the packed bytes.
+        std::string digest = sha256_hex(*bytes);
+        if (auto added = writer->add(file.relative_path, std::move(*bytes)); !added)
+            return std::unexpected("Failed to add to zip: " + added.error());
+        manifest.files.push_back(ManifestFileEntry{file.relative_path, std::move(digest)});
+    }
+
+    manifest.timestamp = unix_seconds(clock_now());
+    auto text = manifest_json(manifest);
+    if (!text)
+        return std::unexpected(text.error());
+    if (auto added = writer->add("manifest.json", std::vector<std::uint8_t>(text->begin(), text->end())); !added)
+        return std::unexpected("Failed to add manifest: " + added.error());
+    if (auto finished = writer->finish(); !finished)
+        return std::unexpected("Failed to finalize zip: " + finished.error());
+    return manifest.files.size();
+}
+
 } // namespace
 
 Result<void> collect_profile_files(const fs::path& root, const fs::path& folder, bool backups_rule,
@@ -136,33 +184,15 @@ Result<std::uint64_t> export_archive(const AppPaths& paths, const fs::path& outp
     if (metadata_readable(aliases))
         files.push_back(ExportFile{aliases, "aliases.json"});
 
-    if (auto created = write_file(output, std::string_view()); !created)
+    std::error_code error;
+    const bool existed = fs::exists(fs::symlink_status(output, error));
+    if (auto created = check_output_creatable(output); !created)
         return std::unexpected("Failed to create zip: " + created.error());
-    auto writer = ZipWriter::start(output);
-    if (!writer)
-        return std::unexpected("Failed to create zip: " + writer.error());
-
-    ExportManifest manifest{std::string(APP_VERSION), 0, {}};
-    for (const ExportFile& file : files) {
-        auto bytes = read_file_bytes(file.source);
-        if (!bytes)
-            return std::unexpected("Failed to read " + platform::path_text(file.source) + ": " + bytes.error());
-        // Hash before handing the buffer over, so the manifest describes exactly the packed bytes.
-        std::string digest = sha256_hex(*bytes);
-        if (auto added = writer->add(file.relative_path, std::move(*bytes)); !added)
-            return std::unexpected("Failed to add to zip: " + added.error());
-        manifest.files.push_back(ManifestFileEntry{file.relative_path, std::move(digest)});
-    }
-
-    manifest.timestamp = unix_seconds(clock_now());
-    auto text = manifest_json(manifest);
-    if (!text)
-        return std::unexpected(text.error());
-    if (auto added = writer->add("manifest.json", std::vector<std::uint8_t>(text->begin(), text->end())); !added)
-        return std::unexpected("Failed to add manifest: " + added.error());
-    if (auto finished = writer->finish(); !finished)
-        return std::unexpected("Failed to finalize zip: " + finished.error());
-    return manifest.files.size();
+    auto packed = write_archive(files, output);
+    // A failed export leaves nothing behind: the empty file made above goes, a file that was there stays as it was.
+    if (!packed && !existed)
+        fs::remove(output, error);
+    return packed;
 }
 
 } // namespace corvel_core

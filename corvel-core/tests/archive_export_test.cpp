@@ -224,8 +224,19 @@ TEST(ExportArchive, ReportsAnOutputThatCannotBeCreatedAndAFileThatCannotBeRead)
     // A regular file that fails on read even for root: this process's memory at address 0.
     const fs::path unreadable = fixture.root / "tranquility/settings_Default/core_user_999.dat";
     fs::create_symlink("/proc/self/mem", unreadable);
-    EXPECT_EQ(export_archive(fixture.paths(), fixture.temp.path() / "out.zip"),
-              std::unexpected("Failed to read " + unreadable.string() + ": Input/output error"));
+    const std::string read_error = "Failed to read " + unreadable.string() + ": Input/output error";
+    const fs::path output = fixture.temp.path() / "out.zip";
+    EXPECT_EQ(export_archive(fixture.paths(), output), std::unexpected(read_error));
+    EXPECT_FALSE(fs::exists(output)) << "a failed export left a file behind";
+
+    // A file the user already had at the output path survives a failed export untouched.
+    fixture.temp.write("out.zip", "an earlier archive");
+    EXPECT_EQ(export_archive(fixture.paths(), output), std::unexpected(read_error));
+    EXPECT_EQ(corvel_test::read_text(output), "an earlier archive");
+
+    fs::remove(unreadable);
+    ASSERT_TRUE(export_archive(fixture.paths(), output).has_value());
+    EXPECT_EQ(corvel_test::read_text(output).substr(0, 4), "PK\x03\x04");
 }
 
 TEST(CollectProfileFiles, AMissingFolderAddsNothingAndAFileOutsideTheRootIsRefused)

@@ -39,7 +39,8 @@ Result<void> collect_profile_files(const std::filesystem::path& root, const std:
 // root, then data_dir's aliases.json when present, then manifest.json. Returns the number of files packed (the
 // manifest excluded). Errors: "EVE settings directory not found", "EVE settings directory does not exist", the
 // root's listing error, "Failed to create zip: {}", "Failed to read {}: {}", "Failed to add to zip: {}",
-// "Failed to add manifest: {}", "Failed to finalize zip: {}".
+// "Failed to add manifest: {}", "Failed to finalize zip: {}" (entry bytes are written when the archive is finished,
+// so a failed write shows there). A failed export leaves the output path as it was before the call.
 Result<std::uint64_t> export_archive(const AppPaths& paths, const std::filesystem::path& output);
 
 } // namespace corvel_core
