@@ -13,9 +13,14 @@ bool is_safe_backup_name(std::string_view name)
 {
     if (name.find("..") != std::string_view::npos)
         return false;
-    for (char c : name) {
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        const char c = name[at];
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F)
+        // C1 controls (U+0080..U+009F) are 0xC2 followed by 0x80..0x9F.
+        const bool c1_control = byte == 0xC2 && at + 1 < name.size() &&
+                                static_cast<unsigned char>(name[at + 1]) >= 0x80 &&
+                                static_cast<unsigned char>(name[at + 1]) <= 0x9F;
+        if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F || c1_control)
             return false;
     }
     return true;
@@ -79,8 +84,13 @@ Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_
         std::filesystem::copy_file(settings_file, target, std::filesystem::copy_options::none, error);
         if (!error)
             return target;
-        if (error != std::errc::file_exists)
-            return std::unexpected(platform::error_text(error));
+        if (error == std::errc::file_exists)
+            continue;
+        // A copy cut short would be listed, and restored, as a whole backup: remove the part written. The name was
+        // free a moment ago, so nothing else is lost.
+        std::error_code ignored;
+        std::filesystem::remove(target, ignored);
+        return std::unexpected(platform::error_text(error));
     }
 }
 

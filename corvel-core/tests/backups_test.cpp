@@ -1,6 +1,7 @@
 #include <corvel_core/backups.hpp>
 
 #include "failing_paths.hpp"
+#include "file_size_limit.hpp"
 #include "scoped_clock.hpp"
 #include "temp_dir.hpp"
 
@@ -115,7 +116,8 @@ TEST_F(BackupsTest, MakeBackupErrors)
 TEST_F(BackupsTest, UnsafeNamesAreRefusedBeforeAnythingIsWritten)
 {
     const auto file = settings_file("core_user_7.dat");
-    for (const char* name : {"../../x", "a/b", "a\\b", "..", "C:evil", "tab\there", "nl\n", "del\x7F"}) {
+    for (const char* name : {"../../x", "a/b", "a\\b", "..", "C:evil", "tab\there", "nl\n", "del\x7F",
+                             "c1\xC2\x85"}) {
         const auto backup = create_backup(file, name);
         ASSERT_FALSE(backup) << name;
         EXPECT_EQ(backup.error(), "Backup name must not contain path separators, \"..\", ':' or control characters");
@@ -123,6 +125,21 @@ TEST_F(BackupsTest, UnsafeNamesAreRefusedBeforeAnythingIsWritten)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x_user_7_170.bak"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings_Default/backups"));
     EXPECT_TRUE(create_backup(file, "v1.2 before patch_day").has_value());
+    EXPECT_TRUE(create_backup(file, "caf\xC3\xA9 \xC2\xA0\xE2\x80\x94").has_value()); // letters and spaces beyond ASCII
+}
+
+TEST_F(BackupsTest, ACopyCutShortLeavesNoBackupBehind)
+{
+    // A partial copy would be listed as a whole backup, and restoring it would damage the settings file.
+    const auto file = settings_file("core_user_7.dat", std::string(64 * 1024, 's'));
+    Result<std::filesystem::path> backup;
+    {
+        const corvel_test::FileSizeLimit limit(16 * 1024);
+        backup = make_backup(file, "pre-selective-copy");
+    }
+    ASSERT_FALSE(backup);
+    EXPECT_FALSE(backup.error().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "settings_Default/backups"));
 }
 
 TEST_F(BackupsTest, CreateBackupReturnsTheEntry)
