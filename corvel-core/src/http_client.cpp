@@ -56,9 +56,28 @@ struct EasyHandle {
     EasyHandle& operator=(const EasyHandle&) = delete;
 };
 
+// This thread's request handle, its options back at their defaults. It lives as long as the thread and keeps the
+// thread's open connections for reuse: libcurl cannot share one connection cache between concurrent threads.
+CURL* thread_request_handle()
+{
+    thread_local EasyHandle easy;
+    if (easy.handle != nullptr) {
+        curl_easy_reset(easy.handle);
+    }
+    return easy.handle;
+}
+
+// Unhooks what points into one call (its buffers, the client's share) so the kept handle outlives them safely.
+void detach_call(CURL* curl)
+{
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_SHARE, nullptr);
+}
+
 } // namespace
 
-// Connections, name lookups and TLS sessions shared by every request of one client.
+// Name lookups and TLS sessions shared by every request of one client.
 struct HttpClient::Connections {
     CURLSH* share = nullptr;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
@@ -73,7 +92,6 @@ struct HttpClient::Connections {
         curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Connections::lock);
         curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Connections::unlock);
         curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
@@ -107,11 +125,10 @@ HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url) co
 
 HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url, const HttpLimits& limits) const
 {
-    EasyHandle easy;
-    if (easy.handle == nullptr) {
+    CURL* curl = thread_request_handle();
+    if (curl == nullptr) {
         return std::unexpected(HttpError{HttpFailure::Request, "failed to create an HTTP request"});
     }
-    CURL* curl = easy.handle;
     Transfer transfer;
     transfer.max_body = limits.max_body;
     std::array<char, CURL_ERROR_SIZE> error_text{};
@@ -138,15 +155,16 @@ HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url, co
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text.data());
 
     const CURLcode code = curl_easy_perform(curl);
+    const std::string described =
+        error_text.front() != '\0' ? std::string(error_text.data()) : curl_easy_strerror(code);
+    detach_call(curl);
     if (code == CURLE_OK) {
         return std::move(transfer.body);
     }
     if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED) {
         return std::unexpected(HttpError{HttpFailure::Body, too_large_text(limits.max_body)});
     }
-    std::string message = error_text.front() != '\0' ? std::string(error_text.data()) : curl_easy_strerror(code);
-    return std::unexpected(
-        HttpError{transfer.body_started ? HttpFailure::Body : HttpFailure::Request, std::move(message)});
+    return std::unexpected(HttpError{transfer.body_started ? HttpFailure::Body : HttpFailure::Request, described});
 }
 
 const HttpClient& http_agent()
