@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QMenuBar>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace corvel {
 
 AppShell::AppShell(const std::filesystem::path& data_dir)
@@ -45,7 +48,7 @@ AppShell::AppShell(const std::filesystem::path& data_dir)
 
 AppShell::~AppShell() = default;
 
-int app_main(int argc, char** argv)
+void app_main(int argc, char** argv)
 {
     const auto data_dir = corvel_core::app_data_dir();
     const auto log_file = data_dir / "corvel.log";
@@ -56,7 +59,9 @@ int app_main(int argc, char** argv)
     QApplication application(argc, argv);
     AppShell shell(data_dir);
     (void)QApplication::exec();
-    return 0;
+    // Quitting never waits for a scan or fetch still running: tearing Qt down would join its worker threads.
+    std::fflush(stderr);
+    std::_Exit(0);
 }
 
 } // namespace corvel

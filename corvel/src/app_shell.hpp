@@ -36,7 +36,8 @@ private:
 };
 
 // The whole program: logging to a fresh corvel.log in the application folder, the fatal-error hook, the two banner
-// lines, then the Qt application with the AppShell until the event loop ends. Exit status 0.
-int app_main(int argc, char** argv);
+// lines, then the Qt application with the AppShell until the event loop ends; then the process ends at once with
+// status 0, not waiting for background work.
+[[noreturn]] void app_main(int argc, char** argv);
 
 } // namespace corvel
