@@ -41,11 +41,6 @@ constexpr std::string_view dockpanels_patterns[] = {"dockPanels"};
 constexpr std::string_view search_history_patterns[] = {"editHistory", "contracts_history", "market_searchText",
                                                         "assetsSearch"};
 
-bool is_ui_key(std::string_view key)
-{
-    return key_text(key) == "ui";
-}
-
 constexpr std::string_view new_ui_section_key = "bytes:ui";
 
 } // namespace
@@ -81,6 +76,11 @@ bool group_owns_key(const CopyGroup& group, std::string_view key)
     });
 }
 
+bool is_ui_section_key(std::string_view key)
+{
+    return key_text(key) == "ui";
+}
+
 bool group_applies_to(const CopyGroup& group, SettingsKind kind)
 {
     return std::ranges::find(group.kinds, kind) != group.kinds.end();
@@ -88,7 +88,7 @@ bool group_applies_to(const CopyGroup& group, SettingsKind kind)
 
 std::string ui_section_key(std::span<const std::string> top_level_keys)
 {
-    const auto found = std::ranges::find_if(top_level_keys, [](const std::string& key) { return is_ui_key(key); });
+    const auto found = std::ranges::find_if(top_level_keys, is_ui_section_key);
     return std::string(found == top_level_keys.end() ? new_ui_section_key : std::string_view(*found));
 }
 
@@ -96,7 +96,7 @@ std::string root_ui_section_key(const Json& root)
 {
     if (root.is_object())
         for (const auto& [key, value] : root.get_ref<const Json::object_t&>())
-            if (is_ui_key(key))
+            if (is_ui_section_key(key))
                 return key;
     return std::string(new_ui_section_key);
 }

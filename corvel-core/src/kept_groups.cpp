@@ -1,5 +1,7 @@
 #include "kept_groups.hpp"
 
+#include "json_members.hpp"
+
 #include <algorithm>
 #include <utility>
 
@@ -9,17 +11,6 @@ namespace {
 using Members = Json::object_t::Container;
 
 const std::string new_ui_key = ui_section_key({});
-
-// Appends without the map's linear search for an existing key; every plan keeps its keys unique.
-void append_member(Json::object_t& object, std::string_view key, Json value)
-{
-    static_cast<Members&>(object).emplace_back(std::string(key), std::move(value));
-}
-
-bool is_ui_key(std::string_view key)
-{
-    return key_text(key) == "ui";
-}
 
 } // namespace
 
@@ -44,7 +35,7 @@ MergedTree::MergedTree(Json& source_root, Json& target_root, std::span<const Cop
 
 void MergedTree::keep_ui_group(const CopyGroup& group)
 {
-    auto ui = std::ranges::find_if(sections_, [](const Member& section) { return is_ui_key(section.key); });
+    auto ui = std::ranges::find_if(sections_, [](const Member& section) { return is_ui_section_key(section.key); });
     if (ui == sections_.end()) {
         sections_.push_back({new_ui_key, nullptr, false, std::vector<Member>()});
         ui = std::prev(sections_.end());
@@ -93,19 +84,18 @@ void MergedTree::keep_top_level_group(const CopyGroup& group)
 
 void MergedTree::build()
 {
-    auto& root = root_.get_ref<Json::object_t&>();
-    root.reserve(sections_.size());
+    // Every plan keeps its keys unique, so members are appended without the object's search for an existing one.
+    root_.get_ref<Json::object_t&>().reserve(sections_.size());
     for (const Member& section : sections_) {
         if (!section.entries) {
-            append_member(root, section.key, std::move(*section.value));
+            append_new_member(root_, std::string(section.key), std::move(*section.value));
             continue;
         }
         Json ui = Json::object();
-        auto& ui_members = ui.get_ref<Json::object_t&>();
-        ui_members.reserve(section.entries->size());
+        ui.get_ref<Json::object_t&>().reserve(section.entries->size());
         for (const Member& entry : *section.entries)
-            append_member(ui_members, entry.key, std::move(*entry.value));
-        append_member(root, section.key, std::move(ui));
+            append_new_member(ui, std::string(entry.key), std::move(*entry.value));
+        append_new_member(root_, std::string(section.key), std::move(ui));
     }
 }
 

@@ -21,14 +21,18 @@ std::string ascii_lower(std::string_view text)
     return lower;
 }
 
-bool all_digits(std::string_view text)
+// The value of one or more decimal digits and nothing else; absent for any other text or above 2^64 - 1.
+std::optional<std::uint64_t> digits_value(std::string_view text)
 {
     if (text.empty())
-        return false;
+        return std::nullopt;
     for (char c : text)
         if (c < '0' || c > '9')
-            return false;
-    return true;
+            return std::nullopt;
+    std::uint64_t value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
+        return std::nullopt; // above 2^64 - 1
+    return value;
 }
 
 } // namespace
@@ -57,13 +61,7 @@ std::optional<std::uint64_t> parse_unsigned_decimal(std::string_view text)
 {
     if (text.starts_with('+'))
         text.remove_prefix(1);
-    if (!all_digits(text))
-        return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return digits_value(text);
 }
 
 std::optional<std::int64_t> parse_signed_decimal(std::string_view text)
@@ -73,21 +71,19 @@ std::optional<std::int64_t> parse_signed_decimal(std::string_view text)
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (!all_digits(text))
-        return std::nullopt;
-    std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (error != std::errc() || end != text.data() + text.size())
+    const auto magnitude = digits_value(text);
+    if (!magnitude)
         return std::nullopt;
     constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     if (negative) {
-        if (magnitude > max + 1)
+        if (*magnitude > max + 1)
             return std::nullopt;
-        return magnitude == max + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
+        return *magnitude == max + 1 ? std::numeric_limits<std::int64_t>::min()
+                                     : -static_cast<std::int64_t>(*magnitude);
     }
-    if (magnitude > max)
+    if (*magnitude > max)
         return std::nullopt;
-    return static_cast<std::int64_t>(magnitude);
+    return static_cast<std::int64_t>(*magnitude);
 }
 
 std::optional<std::int64_t> SettingsFile::player_character_id() const

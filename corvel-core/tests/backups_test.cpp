@@ -116,8 +116,7 @@ TEST_F(BackupsTest, MakeBackupErrors)
 TEST_F(BackupsTest, UnsafeNamesAreRefusedBeforeAnythingIsWritten)
 {
     const auto file = settings_file("core_user_7.dat");
-    for (const char* name : {"../../x", "a/b", "a\\b", "..", "C:evil", "tab\there", "nl\n", "del\x7F",
-                             "c1\xC2\x85"}) {
+    for (const char* name : {"../../x", "a/b", "a\\b", "..", "C:evil", "tab\there", "nl\n", "del\x7F", "c1\xC2\x85"}) {
         const auto backup = create_backup(file, name);
         ASSERT_FALSE(backup) << name;
         EXPECT_EQ(backup.error(), "Backup name must not contain path separators, \"..\", ':' or control characters");

@@ -40,6 +40,9 @@ bool group_owns_key(const CopyGroup& group, std::string_view key);
 // Whether the group applies to files of that kind.
 bool group_applies_to(const CopyGroup& group, SettingsKind kind);
 
+// Whether a top-level key names the ui section: its key text is exactly "ui".
+bool is_ui_section_key(std::string_view key);
+
 // The first of the top-level keys whose key text is exactly "ui", or "bytes:ui" (the key of a new ui section)
 // when none is.
 std::string ui_section_key(std::span<const std::string> top_level_keys);
