@@ -20,7 +20,12 @@ std::optional<SharedBytes> fetch_type_icon(std::int64_t type_id, const std::file
     if (!reply) {
         return std::nullopt;
     }
-    (void)write_file(path, *reply); // a cache that cannot be written only costs a request next time
+    // A cache that cannot be written only costs a request next time, but a half-written icon must not be
+    // served from it later.
+    if (!write_file(path, *reply)) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(*reply));
 }
 
