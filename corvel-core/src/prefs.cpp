@@ -15,18 +15,21 @@ namespace {
 
 constexpr std::string_view flag_key = "bracketsAlwaysShowShipText=";
 
-// Lines split at '\n', a '\r' before it dropped; a last line without '\n' counts, an empty text has none.
+// Lines split at '\n', a '\r' right before it dropped; a last line without '\n' counts (a '\r' ending it is its own),
+// an empty text has none.
 std::vector<std::string_view> split_lines(std::string_view text)
 {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         const auto end = text.find('\n');
+        if (end == std::string_view::npos) {
+            lines.push_back(text);
+            break;
+        }
         std::string_view line = text.substr(0, end);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         lines.push_back(line);
-        if (end == std::string_view::npos)
-            break;
         text.remove_prefix(end + 1);
     }
     return lines;

@@ -65,6 +65,7 @@ TEST(SetPrefsFlag, RewritesEveryProfile)
         {"bracketsAlwaysShowShipText =1\n  keep  ", true,
          "bracketsAlwaysShowShipText =1\n  keep  \nbracketsAlwaysShowShipText=1"},
         {"\n\n", true, "\n\nbracketsAlwaysShowShipText=1"},
+        {"a=1\r\nb=2\r", true, "a=1\nb=2\r\nbracketsAlwaysShowShipText=1"}, // a '\r' without '\n' belongs to the line
     };
     for (const auto& c : cases) {
         TempDir dir;
