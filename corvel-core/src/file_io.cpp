@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 
@@ -36,14 +37,23 @@ template <class Buffer> Result<Buffer> read_whole(const std::filesystem::path& p
     FileHandle file = open_file(path, "rb");
     if (!file)
         return std::unexpected(last_error_text());
-    Buffer content;
-    char chunk[1 << 16];
+    // Reading straight into a buffer of the file's size (one byte more, so the read that meets the end is short)
+    // spares growing and copying it chunk by chunk; a file that grew meanwhile still reads whole.
+    std::error_code size_error;
+    const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+    Buffer content(size_error ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1,
+                   typename Buffer::value_type{});
+    std::size_t filled = 0;
     for (;;) {
-        const std::size_t count = std::fread(chunk, 1, sizeof chunk, file.get());
-        content.insert(content.end(), chunk, chunk + count);
-        if (count < sizeof chunk) {
+        if (filled == content.size())
+            content.resize(2 * content.size());
+        const std::size_t wanted = content.size() - filled;
+        const std::size_t count = std::fread(content.data() + filled, 1, wanted, file.get());
+        filled += count;
+        if (count < wanted) {
             if (std::ferror(file.get()))
                 return std::unexpected(last_error_text());
+            content.resize(filled);
             return content;
         }
     }
