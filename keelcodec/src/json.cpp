@@ -20,6 +20,14 @@ constexpr std::size_t indexed_dict_size = 16;
 
 std::string decimal(std::int64_t value) { return std::to_string(value); }
 
+// The decimal digits of a LONG. Most (timestamps above all) fit 64 bits and skip the big-number formatter.
+std::string decimal(const BigInt& value) {
+    if (value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max()) {
+        return decimal(value.convert_to<std::int64_t>());
+    }
+    return value.str();
+}
+
 Json float_json(double value) {
     if (std::isfinite(value)) {
         return value;
@@ -37,7 +45,7 @@ std::string key_text(const MarshalValue& key) {
             } else if constexpr (std::same_as<T, std::int64_t>) {
                 return "int:" + decimal(payload);
             } else if constexpr (std::same_as<T, BigInt>) {
-                return "long:" + payload.str();
+                return "long:" + decimal(payload);
             } else if constexpr (std::same_as<T, double>) {
                 return float_text(payload);
             } else if constexpr (std::same_as<T, Bytes>) {
@@ -278,7 +286,7 @@ Json to_json(const MarshalValue& value) {
             } else if constexpr (std::same_as<T, bool> || std::same_as<T, std::int64_t>) {
                 return payload;
             } else if constexpr (std::same_as<T, BigInt>) {
-                return "long:" + payload.str();
+                return "long:" + decimal(payload);
             } else if constexpr (std::same_as<T, double>) {
                 return float_json(payload);
             } else if constexpr (std::same_as<T, Bytes>) {
