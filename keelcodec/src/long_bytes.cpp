@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 
 namespace keelcodec {
 
@@ -19,11 +20,32 @@ BigInt long_from_bytes(std::string_view bytes) {
     return value;
 }
 
-std::string long_to_bytes(const BigInt& value) {
+namespace {
+
+// The shortest little-endian two's complement bytes of `value`: whole bytes until only its sign is left.
+std::string small_long_bytes(std::int64_t value) {
     std::string bytes;
-    if (value.is_zero()) {
+    if (value == 0) {
         return bytes;
     }
+    for (std::int64_t rest = value;;) {
+        bytes.push_back(static_cast<char>(rest & 0xFF));
+        rest >>= 8;
+        const bool top_bit_set = static_cast<std::uint8_t>(bytes.back()) & 0x80;
+        if ((rest == 0 && !top_bit_set) || (rest == -1 && top_bit_set)) {
+            return bytes;
+        }
+    }
+}
+
+}  // namespace
+
+std::string long_to_bytes(const BigInt& value) {
+    // Most LONG values (timestamps above all) fit 64 bits and skip the big-number export.
+    if (value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max()) {
+        return small_long_bytes(value.convert_to<std::int64_t>());
+    }
+    std::string bytes;
     const BigInt magnitude = abs(value);
     export_bits(magnitude, std::back_inserter(bytes), 8, false);
     const bool negative = value.sign() < 0;
