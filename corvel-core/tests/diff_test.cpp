@@ -10,6 +10,8 @@
 #include "share_fixtures.hpp"
 
 #include <gmock/gmock.h>
+#include "result_helpers.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +30,7 @@ void PrintTo(const ChangeCounts& counts, std::ostream* out)
 
 namespace {
 
+using corvel_test::error_of;
 using corvel_core::ChangeCounts;
 using corvel_core::diff_share_groups;
 using corvel_core::Json;
@@ -36,11 +39,6 @@ using corvel_core::ShareGroupDiff;
 using corvel_test::formation;
 using corvel_test::pack_of;
 using testing::ElementsAre;
-
-template <class T> std::string error_of(const corvel_core::Result<T>& result)
-{
-    return result ? std::string() : result.error();
-}
 
 Json stamped(Json value, std::string stamp = "long:133485408000000000")
 {

@@ -3,11 +3,14 @@
 
 #include "section_file.hpp"
 
+#include "result_helpers.hpp"
+
 #include <gtest/gtest.h>
 
 namespace corvel_core {
 namespace {
 
+using corvel_test::keys_of;
 using corvel_test::SectionFile;
 
 const std::string acolyte_name = "Acolyte | EM | 87dps | 5.8km/s";
@@ -29,14 +32,6 @@ Json with_groups(Json groups)
 Json groups_of(const SectionFile& file)
 {
     return file.read().root["bytes:ui"]["bytes:droneBlah2"]["tuple"][1];
-}
-
-std::vector<std::string> keys_of(const Json& object)
-{
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : object.items())
-        keys.push_back(key);
-    return keys;
 }
 
 std::string default_name(std::string_view id)

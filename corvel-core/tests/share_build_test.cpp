@@ -6,6 +6,8 @@
 #include "share_fixtures.hpp"
 
 #include <gmock/gmock.h>
+#include "result_helpers.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,25 +15,14 @@
 
 namespace {
 
+using corvel_test::error_of;
+using corvel_test::keys_of;
 using corvel_core::build_settings_share;
 using corvel_core::Json;
 using corvel_core::SettingsKind;
 using corvel_core::SharePack;
 using corvel_test::formation;
 using testing::ElementsAre;
-
-template <class T> std::string error_of(const corvel_core::Result<T>& result)
-{
-    return result ? std::string() : result.error();
-}
-
-std::vector<std::string> keys_of(const Json& object)
-{
-    std::vector<std::string> keys;
-    for (auto member = object.begin(); member != object.end(); ++member)
-        keys.push_back(member.key());
-    return keys;
-}
 
 std::vector<std::string> group_ids(const SharePack& pack)
 {

@@ -9,6 +9,8 @@
 #include "temp_dir.hpp"
 
 #include <gmock/gmock.h>
+#include "result_helpers.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,25 +18,14 @@
 
 namespace {
 
+using corvel_test::error_of;
+using corvel_test::keys_of;
 using corvel_core::apply_share;
 using corvel_core::Json;
 using corvel_core::SettingsKind;
 using corvel_test::formation;
 using corvel_test::pack_of;
 using testing::ElementsAre;
-
-template <class T> std::string error_of(const corvel_core::Result<T>& result)
-{
-    return result ? std::string() : result.error();
-}
-
-std::vector<std::string> keys_of(const Json& object)
-{
-    std::vector<std::string> keys;
-    for (auto member = object.begin(); member != object.end(); ++member)
-        keys.push_back(member.key());
-    return keys;
-}
 
 Json stamped(Json value, std::string stamp = "long:133485408000000000")
 {

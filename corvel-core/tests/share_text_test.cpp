@@ -5,6 +5,8 @@
 #include "share_fixtures.hpp"
 #include "temp_dir.hpp"
 
+#include "result_helpers.hpp"
+
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <zlib.h>
@@ -15,6 +17,7 @@
 
 namespace {
 
+using corvel_test::error_of;
 using corvel_core::decode_share_text;
 using corvel_core::encode_share_text;
 using corvel_core::Json;
@@ -46,12 +49,6 @@ std::string base64url(std::string_view bytes)
                       sodium_base64_VARIANT_URLSAFE_NO_PADDING);
     text.pop_back();
     return text;
-}
-
-// The error text of a result, empty when it holds a value.
-template <class T> std::string error_of(const corvel_core::Result<T>& result)
-{
-    return result ? std::string() : result.error();
 }
 
 std::string share_text_of(std::string_view json_text)
