@@ -1,9 +1,8 @@
 #include <corvel_core/drone_groups.hpp>
 #include <corvel_core/name_pattern.hpp>
 
-#include "section_file.hpp"
-
 #include "result_helpers.hpp"
+#include "section_file.hpp"
 
 #include <gtest/gtest.h>
 
