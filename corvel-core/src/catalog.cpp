@@ -116,7 +116,7 @@ CatalogCell<Confirmation> confirmation_cell;
 
 template <class Item> using CatalogParser = Result<Catalog<Item>> (*)(const CatalogSpec<Item>&, std::string_view);
 
-// The spec's current copy, made from its built-in text on first use. A built-in text that does not parse is a
+// The catalog's current copy, made from its built-in text on first use. A built-in text that does not parse is a
 // defect of the build itself, so it ends the program rather than run without the catalog.
 template <class Item> CatalogCell<Item>& made_cell(const CatalogSpec<Item>& spec, CatalogParser<Item> parse)
 {
