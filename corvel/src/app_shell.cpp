@@ -16,11 +16,18 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace corvel {
+
+namespace {
+
+constexpr uint worker_stack_size = 16u * 1024 * 1024;
+
+} // namespace
 
 AppShell::AppShell(const std::filesystem::path& data_dir)
 {
@@ -57,6 +64,9 @@ void app_main(int argc, char** argv)
     logging::log_banner(log_file);
 
     QApplication application(argc, argv);
+    // Game files nest up to 1000 levels and are decoded on pool threads, whose default stack on Windows
+    // (1 MiB) is too small for that depth.
+    QThreadPool::globalInstance()->setStackSize(worker_stack_size);
     AppShell shell(data_dir);
     (void)QApplication::exec();
     // Quitting never waits for a scan or fetch still running: tearing Qt down would join its worker threads.
