@@ -1,4 +1,6 @@
 // Any bytes into the decoder; whatever it accepts must go through the JSON form and the encoder consistently.
+#include "require.hpp"
+
 #include "keelcodec/json.hpp"
 #include "keelcodec/reader.hpp"
 #include "keelcodec/writer.hpp"
@@ -9,16 +11,6 @@
 #include <cstdlib>
 
 using namespace keelcodec;
-
-namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto decoded = decode(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -1,4 +1,6 @@
 // Any text as a JSON form (share texts, "json:" keys): parse, from_json, and back through to_json.
+#include "require.hpp"
+
 #include "keelcodec/json.hpp"
 #include "keelcodec/writer.hpp"
 
@@ -8,16 +10,6 @@
 #include <cstdlib>
 
 using namespace keelcodec;
-
-namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto json = parse_json_text(std::string_view(reinterpret_cast<const char*>(data), size));

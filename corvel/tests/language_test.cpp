@@ -2,6 +2,7 @@
 #include "language.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
+#include "support/idle_store_jobs.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 
@@ -16,13 +17,7 @@ TEST(Language, SelectingAChipSwitchesTheLocaleAndStoresIt)
 {
     (void)testing::qt_application();
     testing::TempDir dir;
-    store::StoreJobs jobs{[](const corvel_core::AppPaths&) -> corvel_core::Result<corvel_core::ScanResult> {
-                              return corvel_core::ScanResult{};
-                          },
-                          [](const std::vector<std::int64_t>&) {
-                              return std::map<std::int64_t, corvel_core::CharacterInfo>{};
-                          }};
-    store::Store store(dir.path(), corvel_core::Config{}, std::move(jobs));
+    store::Store store(dir.path(), corvel_core::Config{}, testing::idle_store_jobs());
     store::set_global_store(store);
     const auto settings = dir.path() / "settings.json";
 

@@ -1,5 +1,6 @@
 #include "store/global_store.hpp"
 #include "store/store.hpp"
+#include "support/idle_store_jobs.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/theme.hpp"
@@ -18,13 +19,7 @@ TEST(Theme, ToggleSwitchesTheModeAndStoresItEachTime)
 {
     (void)testing::qt_application();
     testing::TempDir dir;
-    store::StoreJobs jobs{[](const corvel_core::AppPaths&) -> corvel_core::Result<corvel_core::ScanResult> {
-                              return corvel_core::ScanResult{};
-                          },
-                          [](const std::vector<std::int64_t>&) {
-                              return std::map<std::int64_t, corvel_core::CharacterInfo>{};
-                          }};
-    store::Store store(dir.path(), corvel_core::Config{}, std::move(jobs));
+    store::Store store(dir.path(), corvel_core::Config{}, testing::idle_store_jobs());
     store::set_global_store(store);
     Theme::instance().apply(ThemeMode::Light);
     const auto settings = dir.path() / "settings.json";
