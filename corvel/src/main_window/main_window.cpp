@@ -35,7 +35,7 @@ MainWindow::MainWindow(QWidget* parent) : ui::FramelessWindow(parent)
     mark->setObjectName(QStringLiteral("app-mark"));
     auto* title = new QLabel(windowTitle(), title_bar());
     title->setProperty("role", "window-title");
-    auto* theme_button = new ui::IconButton("toggle-theme", "icons/moon.svg", title_bar());
+    auto* theme_button = new ui::IconButton("toggle-theme", "icons/moon.svg", "titleBar.toggleTheme", title_bar());
     const auto sync_theme = [mark, theme_button] {
         mark->setPixmap(ui::icon_pixmap("icons/corvel.svg", ui::theme().foreground, ui::ICON_SIZE_MEDIUM,
                                         mark->devicePixelRatioF()));
