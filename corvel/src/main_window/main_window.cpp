@@ -4,6 +4,7 @@
 #include "ui/icon_button.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
+#include "ui/theme_toggle.hpp"
 #include "ui/title_bar.hpp"
 
 #include <QGuiApplication>
@@ -35,16 +36,13 @@ MainWindow::MainWindow(QWidget* parent) : ui::FramelessWindow(parent)
     mark->setObjectName(QStringLiteral("app-mark"));
     auto* title = new QLabel(windowTitle(), title_bar());
     title->setProperty("role", "window-title");
-    auto* theme_button = new ui::IconButton("toggle-theme", "icons/moon.svg", title_bar());
-    const auto sync_theme = [mark, theme_button] {
+    auto* theme_button = ui::theme_toggle_button(title_bar());
+    const auto sync_mark = [mark] {
         mark->setPixmap(ui::icon_pixmap("icons/corvel.svg", ui::theme().foreground, ui::ICON_SIZE_MEDIUM,
                                         mark->devicePixelRatioF()));
-        theme_button->set_icon_path(ui::Theme::instance().mode() == ui::ThemeMode::Dark ? "icons/sun.svg"
-                                                                                        : "icons/moon.svg");
     };
-    sync_theme();
-    connect(&ui::Theme::instance(), &ui::Theme::changed, this, sync_theme);
-    connect(theme_button, &QToolButton::clicked, this, [] { ui::toggle_theme(); });
+    sync_mark();
+    connect(&ui::Theme::instance(), &ui::Theme::changed, this, sync_mark);
     title_bar()->content()->addWidget(mark);
     title_bar()->content()->addWidget(title);
     title_bar()->content()->addStretch(1);
