@@ -8,6 +8,7 @@
 #include "platform/platform.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
+#include "tasks/background_job.hpp"
 #include "ui/kit.hpp"
 #include "ui/theme.hpp"
 
@@ -22,12 +23,6 @@
 #include <cstdlib>
 
 namespace corvel {
-
-namespace {
-
-constexpr uint worker_stack_size = 16u * 1024 * 1024;
-
-} // namespace
 
 AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints)
 {
@@ -64,12 +59,12 @@ void app_main(int argc, char** argv)
     logging::log_banner(log_file);
 
     QApplication application(argc, argv);
-    // Game files nest up to 1000 levels and are decoded on pool threads, whose default stack on Windows
-    // (1 MiB) is too small for that depth.
-    QThreadPool::globalInstance()->setStackSize(worker_stack_size);
+    QThreadPool::globalInstance()->setStackSize(tasks::WORKER_STACK_SIZE);
     AppShell shell(data_dir);
     (void)QApplication::exec();
-    // Quitting never waits for a scan or fetch still running: tearing Qt down would join its worker threads.
+    // A game file being overwritten in place is let finish; a scan or fetch still running is not waited for,
+    // which is why Qt is not torn down (that would join its worker threads).
+    tasks::wait_for_write_jobs();
     std::fflush(stderr);
     std::_Exit(0);
 }

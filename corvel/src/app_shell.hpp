@@ -39,8 +39,9 @@ private:
 };
 
 // The whole program: logging to a fresh corvel.log in the application folder, the fatal-error hook, the two banner
-// lines, then the Qt application with the AppShell until the event loop ends; then the process ends at once with
-// status 0, not waiting for background work.
+// lines, then the Qt application with the AppShell until the event loop ends (Quit, or the last window closed);
+// then, once every started write job has finished, the process ends with status 0 without waiting for scans or
+// fetches.
 [[noreturn]] void app_main(int argc, char** argv);
 
 } // namespace corvel

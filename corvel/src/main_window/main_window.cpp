@@ -9,6 +9,7 @@
 #include "ui/metrics.hpp"
 #include "ui/popover.hpp"
 #include "ui/theme.hpp"
+#include "ui/theme_toggle.hpp"
 #include "ui/title_bar.hpp"
 
 #include <QGuiApplication>
@@ -67,10 +68,9 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent) : u
 
     title_bar()->set_centre(title_box());
     settings_ = new ui::IconButton("settings", "icons/settings.svg", title_bar());
-    theme_ = new ui::IconButton("toggle-theme", "icons/sun.svg", title_bar());
+    theme_ = ui::theme_toggle_button(title_bar());
     refresh_ = new ui::IconButton("refresh", "icons/refresh-cw.svg", title_bar());
     new ui::Popover(QStringLiteral("settings-popover"), *settings_, &view_->settings_panel());
-    connect(theme_, &QToolButton::clicked, this, [] { ui::toggle_theme(); });
     connect(refresh_, &QToolButton::clicked, view_, &MainView::refresh_clicked);
     auto* buttons = title_bar()->content();
     buttons->addStretch(1);
@@ -81,13 +81,11 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent) : u
     buttons->addSpacing(ui::rem(0.5));
 
     connect(view_, &MainView::synced, this, &MainWindow::sync_title_bar);
-    connect(&ui::Theme::instance(), &ui::Theme::changed, this, &MainWindow::sync_title_bar);
     sync_title_bar();
 }
 
 void MainWindow::sync_title_bar()
 {
-    theme_->set_icon_path(ui::Theme::instance().mode() == ui::ThemeMode::Dark ? "icons/sun.svg" : "icons/moon.svg");
     refresh_->set_busy(view_->store().loading());
     const std::pair<ui::IconButton*, const char*> tips[] = {
         {settings_, "titleBar.settings"}, {theme_, "titleBar.toggleTheme"}, {refresh_, "common.refresh"}};
