@@ -4,6 +4,7 @@
 #include "i18n/locale_table.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
+#include "support/loopback_web.hpp"
 #include "support/qt_application.hpp"
 #include "support/screenshots.hpp"
 #include "ui/builders.hpp"
@@ -33,7 +34,10 @@
 namespace corvel {
 namespace {
 
-using Screenshots = testing::ScreenshotTest;
+class Screenshots : public testing::ScreenshotTest {
+protected:
+    testing::LoopbackWeb web_;
+};
 
 // Sample rows, chips, badges and toasts as the views will use them.
 QWidget* gallery()
@@ -86,7 +90,7 @@ QWidget* gallery()
 
 TEST_P(Screenshots, MainWindowAndSharedElements)
 {
-    AppShell shell(corvel_core::app_data_dir());
+    AppShell shell(corvel_core::app_data_dir(), web_.endpoints());
     auto& window = shell.main_window();
     QTRY_VERIFY_WITH_TIMEOUT(!shell.store().loading(), 10000);
     testing::save_screenshot(window, file("main-window"));

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class QVariantAnimation;
+
 namespace corvel::ui {
 
 // A flat button showing one icon in the theme's foreground colour, redrawn when the theme changes. Its tooltip and
@@ -19,6 +21,10 @@ public:
     void set_icon_path(std::string_view icon_path);
     void set_tooltip_key(std::string_view tooltip_key);
 
+    // The loading state: disabled, showing the turning loader icon instead of its own until set back.
+    void set_busy(bool busy);
+    bool busy() const { return busy_; }
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -28,6 +34,8 @@ private:
 
     std::string icon_path_;
     std::string tooltip_key_;
+    QVariantAnimation* turn_ = nullptr;
+    bool busy_ = false;
 };
 
 } // namespace corvel::ui
