@@ -11,6 +11,7 @@
 #include "ui/icon_button.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
+#include "ui/text_style.hpp"
 #include "ui/theme.hpp"
 #include "ui/toasts.hpp"
 
@@ -107,6 +108,26 @@ TEST_F(Kit, ElidedLabelsShowOutsideTextAsWrittenOnOneLine)
     EXPECT_EQ(label.shown_text(), label.text());
     label.setText(QStringLiteral("two\nlines"));
     EXPECT_EQ(label.shown_text(), QStringLiteral("two lines"));
+}
+
+TEST_F(Kit, TextTonesFollowTheTheme)
+{
+    QLabel label(QStringLiteral("Failed to open zip: not found"));
+    for (const auto mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        Theme::instance().apply(mode);
+        const std::pair<TextTone, QColor> cases[] = {{TextTone::Danger, theme().danger},
+                                                     {TextTone::Amber, theme().amber},
+                                                     {TextTone::Muted, theme().muted_foreground},
+                                                     {TextTone::Faint, with_alpha(theme().muted_foreground, 0.6)}};
+        for (const auto& [tone, colour] : cases) {
+            set_text_tone(label, tone);
+            label.ensurePolished();
+            EXPECT_EQ(label.palette().color(label.foregroundRole()).rgba(), colour.rgba());
+        }
+    }
+    set_text_size(label, 10, QFont::Medium);
+    EXPECT_EQ(label.font().pixelSize(), 10);
+    EXPECT_EQ(label.font().weight(), QFont::Medium);
 }
 
 TEST_F(Kit, SharedTextBuildersNeverRenderMarkup)

@@ -6,6 +6,7 @@
 #include "ui/icon_button.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
+#include "ui/text_style.hpp"
 #include "ui/title_bar.hpp"
 #include "ui/toasts.hpp"
 
@@ -78,7 +79,27 @@ QWidget* switches_and_labels()
     row->addWidget(label);
     auto* cut = new ElidedLabel(QStringLiteral("pre_import_core_char_2112000001.dat_1700000000 <b>not bold</b>"));
     cut->setFixedWidth(180);
+    set_text_tone(*cut, TextTone::Faint);
     row->addWidget(cut);
+    row->addStretch(1);
+    return strip;
+}
+
+QWidget* text_tones()
+{
+    using namespace ui;
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setSpacing(16);
+    const std::pair<TextTone, QString> tones[] = {
+        {TextTone::Muted, translate("common.loading")},
+        {TextTone::Amber, translate("importDialog.conflicts")},
+        {TextTone::Danger, QStringLiteral("Invalid zip file: Not a zip archive")}};
+    for (const auto& [tone, text] : tones) {
+        auto* label = new QLabel(text);
+        set_text_tone(*label, tone);
+        row->addWidget(label);
+    }
     row->addStretch(1);
     return strip;
 }
@@ -107,6 +128,7 @@ TEST_P(KitScreenshots, ButtonsSwitchesAndToasts)
     sample_column->setSpacing(16);
     sample_column->addWidget(button_grid());
     sample_column->addWidget(switches_and_labels());
+    sample_column->addWidget(text_tones());
     column->addWidget(samples);
     column->addStretch(1);
     window.set_content(content);

@@ -92,6 +92,11 @@ QString style_sheet(const ThemeColors& c)
                             "QLabel[role=\"dialog-text\"] { font-size: %5px; color: %6; }\n")
                  .arg(css(c.popover), css(c.popover_foreground), css(c.border), QString::number(rem(1)),
                       QString::number(rem(0.875)), css(c.muted_foreground));
+    sheet += QStringLiteral("QWidget[tone=\"muted\"] { color: %1; }\n"
+                            "QWidget[tone=\"faint\"] { color: %2; }\n"
+                            "QWidget[tone=\"danger\"] { color: %3; }\n"
+                            "QWidget[tone=\"amber\"] { color: %4; }\n")
+                 .arg(css(c.muted_foreground), css(with_alpha(c.muted_foreground, 0.6)), css(c.danger), css(c.amber));
     sheet += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; }\n")
                  .arg(css(c.popover), css(c.popover_foreground), css(c.border));
     return sheet;
