@@ -38,7 +38,7 @@ protected:
         };
     }
 
-    corvel_test::ScopedEnvironment env_;
+    corvel_core::testing::ScopedEnvironment env_;
     QApplication& application_ = testing::qt_application();
     QWidget window_;
     int answers_ = 0;
@@ -128,7 +128,7 @@ TEST_F(FilePrompts, ASavePromptStartsInTheGivenFolderWithTheSuggestedName)
 
 TEST(SaveStartFolder, DownloadsThenProfileThenTemporaryFolder)
 {
-    corvel_test::ScopedEnvironment env;
+    corvel_core::testing::ScopedEnvironment env;
     EXPECT_EQ(save_start_folder(), env.downloads());
     env.unset("XDG_DOWNLOAD_DIR");
     env.set("HOME", "relative");

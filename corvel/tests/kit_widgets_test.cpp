@@ -15,7 +15,7 @@
 #include "ui/theme.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/config.hpp>
+#include <corvel_core/settings/config.hpp>
 
 #include <QFrame>
 #include <QLabel>

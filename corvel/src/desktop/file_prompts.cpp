@@ -2,7 +2,7 @@
 
 #include "desktop/path_text.hpp"
 
-#include <corvel_core/platform.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <QFileDialog>
 

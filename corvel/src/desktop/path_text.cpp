@@ -1,6 +1,6 @@
 #include "desktop/path_text.hpp"
 
-#include <corvel_core/platform.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <QFile>
 

@@ -6,7 +6,7 @@
 
 #include "support/qt_application.hpp"
 
-#include <corvel_core/paths.hpp>
+#include <corvel_core/settings/paths.hpp>
 
 #include <QImage>
 #include <QTest>
