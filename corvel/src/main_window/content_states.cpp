@@ -1,6 +1,7 @@
 #include "main_window/content_states.hpp"
 
 #include "i18n/i18n.hpp"
+#include "main_window/browser_pane.hpp"
 #include "main_window/main_view.hpp"
 #include "store/store.hpp"
 #include "ui/icons.hpp"
@@ -39,7 +40,7 @@ ContentStates::ContentStates(MainView& view)
     : QStackedWidget(&view), view_(view), loading_page_(new QWidget), loading_text_(centred_text("state-hint")),
       empty_page_(new QWidget), empty_title_(centred_text("state-title")),
       empty_description_(centred_text("state-hint")), set_custom_path_(new QPushButton),
-      body_page_(new QWidget), body_(new QHBoxLayout(body_page_))
+      body_page_(new QWidget), body_(new QHBoxLayout(body_page_)), browser_(new BrowserPane(view))
 {
     setObjectName(QStringLiteral("content"));
 
@@ -75,6 +76,7 @@ ContentStates::ContentStates(MainView& view)
     body_page_->setObjectName(QStringLiteral("body"));
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(0);
+    body_->addWidget(browser_, 1);
 
     addWidget(loading_page_);
     addWidget(empty_page_);
@@ -93,8 +95,10 @@ void ContentStates::sync()
         setCurrentWidget(loading_page_);
     else if (scan->servers.empty() && scan->backups.empty())
         setCurrentWidget(empty_page_);
-    else
+    else {
+        browser_->sync();
         setCurrentWidget(body_page_);
+    }
 }
 
 } // namespace corvel::main_window

@@ -8,6 +8,7 @@ class QPushButton;
 
 namespace corvel::main_window {
 
+class BrowserPane;
 class MainView;
 
 // What the window shows below its title bar: the loading state until the first scan has ended, the two panes
@@ -20,8 +21,9 @@ public:
 
     void sync();
 
-    // The two-pane body, for the panes to add themselves to, left to right.
+    // The two-pane body: the browser pane first; the copy panel goes after it.
     QHBoxLayout* body() const { return body_; }
+    BrowserPane& browser() const { return *browser_; }
 
 private:
     MainView& view_;
@@ -33,6 +35,7 @@ private:
     QPushButton* set_custom_path_;
     QWidget* body_page_;
     QHBoxLayout* body_;
+    BrowserPane* browser_;
 };
 
 } // namespace corvel::main_window

@@ -17,6 +17,7 @@ public:
     IconButton(std::string_view object_name, std::string_view icon_path, QWidget* parent = nullptr);
 
     void set_icon_path(std::string_view icon_path);
+    const std::string& icon_path() const { return icon_path_; }
 
     // The loading state: disabled, showing the turning loader icon instead of its own until set back.
     void set_busy(bool busy);
