@@ -10,9 +10,9 @@
 #include <scoped_clock.hpp>
 #include <settings_tree.hpp>
 
-#include <corvel_core/backups.hpp>
-#include <corvel_core/config.hpp>
-#include <corvel_core/scan.hpp>
+#include <corvel_core/settings/backups.hpp>
+#include <corvel_core/settings/config.hpp>
+#include <corvel_core/settings/scan.hpp>
 
 #include <QBuffer>
 #include <QImage>
@@ -215,8 +215,8 @@ public:
         return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
     }
 
-    corvel_test::SettingsTree tree;
-    corvel_test::ScopedClock clock = corvel_test::ScopedClock::at_unix_seconds(NOW);
+    corvel_core::testing::SettingsTree tree;
+    corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(NOW);
     LoopbackWeb web;
     ScanGate gate;
     std::map<std::string, std::string> aliases;
