@@ -1,9 +1,6 @@
-#include "i18n/i18n.hpp"
 #include "main_window/main_view.hpp"
 #include "support/main_window_fixture.hpp"
-#include "support/screenshot_files.hpp"
-#include "ui/kit.hpp"
-#include "ui/theme.hpp"
+#include "support/screenshots.hpp"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -15,36 +12,19 @@
 namespace corvel::main_window {
 namespace {
 
-struct Look {
-    const char* theme;
-    const char* locale;
-};
-
-class MainWindowScreenshots : public ::testing::TestWithParam<Look> {
+class MainWindowScreenshots : public testing::ScreenshotTest {
 protected:
     void SetUp() override
     {
-        ui::init_kit();
-        ui::Theme::instance().apply(std::string(GetParam().theme) == "dark" ? ui::ThemeMode::Dark
-                                                                            : ui::ThemeMode::Light);
-        i18n::set_current_locale(GetParam().locale);
-    }
-    void TearDown() override { i18n::set_current_locale("en"); }
-
-    void wait_for_scan_without_portraits()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(f.store->scan() && !f.store->loading(), 10000);
-        QCoreApplication::processEvents();
+        ScreenshotTest::SetUp();
+        apply_look();
     }
 
     void wait_for_scan()
     {
-        wait_for_scan_without_portraits();
-        QTRY_VERIFY_WITH_TIMEOUT(f.store->portrait("90000001").has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.store->scan() && !f.store->loading(), 10000);
         QCoreApplication::processEvents();
     }
-
-    void save(const std::string& what) { testing::save_screenshot(*f.window, what, GetParam().theme, GetParam().locale); }
 
     testing::MainWindowFixture f;
 };
@@ -54,6 +34,7 @@ TEST_P(MainWindowScreenshots, BackupsTab)
     f.build_realistic_root();
     f.open_window();
     wait_for_scan();
+    QTRY_VERIFY_WITH_TIMEOUT(f.store->portrait("90000001").has_value(), 10000);
     auto& view = f.view();
     (void)select_server_tab(view, ServerTab::Backups);
     toggle_backup_sort(view, SortColumn::Name);
@@ -64,23 +45,17 @@ TEST_P(MainWindowScreenshots, BackupsTab)
         if (backup.path == f.backup_path(backups[5]).string())
             set_source(view, CopySource(backup));
     view.notify();
-    save("main-window-backups");
+    testing::save_screenshot(*f.window, file("main-window-backups"));
 }
 
 TEST_P(MainWindowScreenshots, EmptyState)
 {
     f.open_window();
-    wait_for_scan_without_portraits();
-    save("main-window-empty");
+    wait_for_scan();
+    testing::save_screenshot(*f.window, file("main-window-empty"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, MainWindowScreenshots,
-                         ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "zh-CN"},
-                                           Look{"light", "zh-CN"}),
-                         [](const auto& info) {
-                             return std::string(info.param.theme) + "_" +
-                                    (std::string(info.param.locale) == "en" ? "en" : "zhCN");
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, MainWindowScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace
 } // namespace corvel::main_window

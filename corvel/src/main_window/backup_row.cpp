@@ -29,7 +29,7 @@ QString text_of(const std::string& text) { return QString::fromUtf8(text.data(),
 BackupRow::BackupRow(QWidget* parent)
     : QWidget(parent), row_(new ui::ListRow(QString(), std::nullopt)), tick_(new QCheckBox),
       kind_cell_(new QWidget), name_(new ui::ElidedLabel), owner_(new ui::ElidedLabel), age_(new QLabel),
-      menu_(new ui::IconButton("menu", "icons/ellipsis.svg", this))
+      menu_(new ui::IconButton("menu", "icons/ellipsis.svg", "common.moreActions", this))
 {
     setFixedHeight(BACKUP_ROW_HEIGHT);
     auto* outer = new QVBoxLayout(this);

@@ -8,14 +8,13 @@
 #include "main_window/sort_header.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
-#include "ui/icons.hpp"
 #include "ui/metrics.hpp"
-#include "ui/theme.hpp"
+#include "ui/text_button.hpp"
+#include "ui/text_style.hpp"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,16 +42,18 @@ BackupsFrame::BackupsFrame(MainView& view, QWidget* parent)
                                                               SortColumn::Name)),
       date_caption_(ui::caption({})),
       date_header_(new SortHeader(QStringLiteral("sort-backup-time"), date_caption_, SortColumn::Time)),
-      selection_(nullptr), selected_count_(new QLabel), delete_selected_(new QPushButton),
+      selection_(nullptr), selected_count_(new QLabel),
+      delete_selected_(new ui::TextButton(QStringLiteral("delete-selected-backups"), {}, ui::ButtonStyle::Outline,
+                                          ui::ButtonSize::ExtraSmall)),
       list_(new BackupList(view, this))
 {
     setObjectName(QStringLiteral("backups-frame"));
     select_all_->setObjectName(QStringLiteral("backups-select-all"));
     selected_count_->setObjectName(QStringLiteral("backups-selected-count"));
-    delete_selected_->setObjectName(QStringLiteral("delete-selected-backups"));
-    delete_selected_->setProperty("role", "outline");
-    delete_selected_->setProperty("size", "xs");
-    delete_selected_->setCursor(Qt::PointingHandCursor);
+    delete_selected_->set_icon_path("icons/trash.svg");
+    selected_count_->setTextFormat(Qt::PlainText);
+    for (auto* text : std::initializer_list<QWidget*>{name_caption_, count_, date_caption_, selected_count_})
+        ui::set_text_size(*text, ui::SMALL_TEXT_PX, QFont::Medium);
     selection_ = row_of({selected_count_, delete_selected_}, ui::rem(0.5));
     selection_->layout()->setContentsMargins(0, 0, ui::rem(1), 0);
 
@@ -110,8 +111,7 @@ void BackupsFrame::sync()
     selection_->setVisible(!view_.selected_backups.empty());
     selected_count_->setText(
         translate("backup.selectedCount", {{"count", QString::number(view_.selected_backups.size())}}));
-    delete_selected_->setText(translate("backup.deleteSelected"));
-    delete_selected_->setIcon(ui::icon("icons/trash.svg", ui::theme().foreground, ui::ICON_SIZE_XSMALL));
+    delete_selected_->set_label(translate("backup.deleteSelected"));
     list_->sync(sorted_backups(backups, view_.backup_sort));
 }
 

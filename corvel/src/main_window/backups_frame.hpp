@@ -4,7 +4,10 @@
 
 class QCheckBox;
 class QLabel;
-class QPushButton;
+
+namespace corvel::ui {
+class TextButton;
+}
 
 namespace corvel::main_window {
 
@@ -24,7 +27,7 @@ public:
 
     BackupList& list() const { return *list_; }
     // "delete-selected-backups"; shown while a backup is ticked.
-    QPushButton& delete_selected_button() const { return *delete_selected_; }
+    ui::TextButton& delete_selected_button() const { return *delete_selected_; }
 
 private:
     MainView& view_;
@@ -36,7 +39,7 @@ private:
     SortHeader* date_header_;
     QWidget* selection_;
     QLabel* selected_count_;
-    QPushButton* delete_selected_;
+    ui::TextButton* delete_selected_;
     BackupList* list_;
 };
 

@@ -4,7 +4,10 @@
 
 class QHBoxLayout;
 class QLabel;
-class QPushButton;
+
+namespace corvel::ui {
+class TextButton;
+}
 
 namespace corvel::main_window {
 
@@ -24,6 +27,8 @@ public:
     // The two-pane body: the browser pane first; the copy panel goes after it.
     QHBoxLayout* body() const { return body_; }
     BrowserPane& browser() const { return *browser_; }
+    // The empty state's "set-custom-path" button.
+    ui::TextButton& set_custom_path_button() const { return *set_custom_path_; }
 
 private:
     MainView& view_;
@@ -32,7 +37,7 @@ private:
     QWidget* empty_page_;
     QLabel* empty_title_;
     QLabel* empty_description_;
-    QPushButton* set_custom_path_;
+    ui::TextButton* set_custom_path_;
     QWidget* body_page_;
     QHBoxLayout* body_;
     BrowserPane* browser_;
