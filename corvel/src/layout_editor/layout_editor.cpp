@@ -84,7 +84,8 @@ LayoutEditor::LayoutEditor(std::filesystem::path path, std::string name, QWidget
 
     connect(&store::global_store(), &store::Store::store_event, this, &LayoutEditor::on_store_event);
     notify();
-    load();
+    // Once the window is shown: a result arriving for a window not shown yet would be dropped as stale.
+    QMetaObject::invokeMethod(this, &LayoutEditor::load, Qt::QueuedConnection);
 }
 
 LayoutEditor::~LayoutEditor() = default;

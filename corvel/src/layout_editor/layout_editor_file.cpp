@@ -4,11 +4,11 @@
 #include "i18n/i18n.hpp"
 #include "store/global_store.hpp"
 #include "store/store_event.hpp"
+#include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
 
 #include <corvel_core/aliases.hpp>
 
-#include <QtConcurrent/QtConcurrent>
 
 #include <algorithm>
 
@@ -37,8 +37,11 @@ void LayoutEditor::load()
     load_state_ = editor::LoadState::loading();
     file_changed_ = false;
     notify();
-    QtConcurrent::run([path = path_] { return corvel_core::read_window_layout(path); })
-        .then(this, [this](corvel_core::Result<corvel_core::WindowLayout> result) { on_loaded(std::move(result)); });
+    tasks::run_job(
+        *this, [path = path_] { return corvel_core::read_window_layout(path); },
+        [](LayoutEditor& editor, corvel_core::Result<corvel_core::WindowLayout> result) {
+            editor.on_loaded(std::move(result));
+        });
 }
 
 void LayoutEditor::on_loaded(corvel_core::Result<corvel_core::WindowLayout> result)
@@ -65,12 +68,14 @@ void LayoutEditor::on_store_event(const store::StoreEvent& event)
 {
     if (event.kind != store::StoreEvent::Kind::Refreshed)
         return;
-    QtConcurrent::run([paths = store::global_store().paths(), path = path_] {
-        Refreshed refreshed{corvel_core::display_name_for_file(paths, path), corvel_core::read_window_layout(path)};
-        return refreshed;
-    }).then(this, [this](Refreshed refreshed) {
-        on_refreshed(std::move(refreshed.name), std::move(refreshed.layout));
-    });
+    tasks::run_job(
+        *this,
+        [paths = store::global_store().paths(), path = path_] {
+            return Refreshed{corvel_core::display_name_for_file(paths, path), corvel_core::read_window_layout(path)};
+        },
+        [](LayoutEditor& editor, Refreshed refreshed) {
+            editor.on_refreshed(std::move(refreshed.name), std::move(refreshed.layout));
+        });
 }
 
 void LayoutEditor::on_refreshed(corvel_core::Result<std::string> name,
@@ -114,11 +119,15 @@ void LayoutEditor::save()
     const bool auto_backup = store::global_store().config().auto_backup;
     saving_ = true;
     notify();
-    QtConcurrent::run([path = path_, file_entries = std::move(file_entries), auto_backup] {
-        return corvel_core::write_window_layout(path, file_entries, auto_backup);
-    }).then(this, [this, pending_saved = std::move(pending_saved)](corvel_core::Result<void> result) mutable {
-        on_saved(std::move(pending_saved), std::move(result));
-    });
+    // On the one write worker: never beside a copy, an import or another save of this file; quitting waits.
+    tasks::run_write_job(
+        *this,
+        [path = path_, file_entries = std::move(file_entries), auto_backup] {
+            return corvel_core::write_window_layout(path, file_entries, auto_backup);
+        },
+        [pending_saved = std::move(pending_saved)](LayoutEditor& editor, corvel_core::Result<void> result) mutable {
+            editor.on_saved(std::move(pending_saved), std::move(result));
+        });
 }
 
 void LayoutEditor::on_saved(Entries pending_saved, corvel_core::Result<void> result)

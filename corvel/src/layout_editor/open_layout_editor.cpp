@@ -8,7 +8,7 @@ namespace corvel::layout_editor {
 
 void open_layout_editor(const std::filesystem::path& path, const std::string& name)
 {
-    editor::open_editor_window(path.string(), [&] {
+    editor::open_editor_window(path.string(), [&]() -> editor::EditorWindow* {
         auto* window = new editor::EditorWindow(QSize(1360, 820), QSize(1040, 600), "icons/panels-top-left.svg");
         auto* editor = new LayoutEditor(path, name);
         window->set_content(editor);

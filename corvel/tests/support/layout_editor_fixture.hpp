@@ -5,6 +5,7 @@
 #include "layout_editor/open_layout_editor.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
+#include "tasks/background_job.hpp"
 #include "layout_files.hpp"
 #include "qt_application.hpp"
 
@@ -51,6 +52,7 @@ public:
 
     ~LayoutEditorFixture()
     {
+        tasks::wait_for_write_jobs();
         for (auto* window : QApplication::topLevelWidgets())
             delete window;
     }
@@ -65,7 +67,8 @@ public:
         layout_editor::open_layout_editor(path_, name);
         auto* window = store_->editor_window(path_.string());
         auto* editor = window->findChild<layout_editor::LayoutEditor*>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return editor->load_state().kind != editor::LoadState::Kind::Loading; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor->load_state().kind != editor::LoadState::Kind::Loading; }))
+            << "visible " << window->isVisible() << " editor window " << (editor->window() == window);
         return *editor;
     }
 
