@@ -86,7 +86,7 @@ TEST(LayoutEditorWindow, StartsWithTheDefaultViewAndListsSectionsWithOpenCounts)
 TEST(LayoutEditorWindow, AnUndecodableFileShowsTheFailureFaceAndRetryReadsAgain)
 {
     LayoutEditorFixture fixture;
-    const auto good = corvel_test::settings_bytes(testing::layout_settings(testing::sample_windows()));
+    const auto good = corvel_core::testing::settings_bytes(testing::layout_settings(testing::sample_windows()));
     std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "not a settings file";
     auto& editor = fixture.open();
     ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Failed);

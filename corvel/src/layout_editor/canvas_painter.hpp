@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/window_layout.hpp>
+#include <corvel_core/sections/window_layout.hpp>
 
 #include <QFont>
 #include <QRect>

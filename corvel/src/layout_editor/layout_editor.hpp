@@ -7,8 +7,8 @@
 #include "layout_editor/neocom.hpp"
 #include "layout_editor/view_transform.hpp"
 
-#include <corvel_core/result.hpp>
-#include <corvel_core/window_layout.hpp>
+#include <corvel_core/sections/window_layout.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <QWidget>
 

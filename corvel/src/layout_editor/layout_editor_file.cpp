@@ -7,8 +7,7 @@
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/aliases.hpp>
-
+#include <corvel_core/settings/aliases.hpp>
 
 #include <algorithm>
 

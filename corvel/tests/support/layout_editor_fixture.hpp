@@ -9,8 +9,8 @@
 #include "layout_files.hpp"
 #include "qt_application.hpp"
 
-#include <corvel_core/config.hpp>
-#include <corvel_core/scan.hpp>
+#include <corvel_core/settings/config.hpp>
+#include <corvel_core/settings/scan.hpp>
 
 #include "settings_tree.hpp"
 
@@ -57,7 +57,7 @@ public:
             delete window;
     }
 
-    const corvel_test::SettingsTree& tree() const { return tree_; }
+    const corvel_core::testing::SettingsTree& tree() const { return tree_; }
     const std::filesystem::path& path() const { return path_; }
     store::Store& store() const { return *store_; }
 
@@ -77,7 +77,7 @@ public:
     void wait_until_scanned() const { EXPECT_TRUE(QTest::qWaitFor([&] { return !store_->loading(); })); }
 
 private:
-    corvel_test::SettingsTree tree_;
+    corvel_core::testing::SettingsTree tree_;
     std::filesystem::path path_;
     std::unique_ptr<store::Store> store_;
 };

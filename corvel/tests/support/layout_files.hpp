@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/document.hpp>
+#include <corvel_core/settings/document.hpp>
 
 #include <array>
 #include <cstdint>
