@@ -40,8 +40,7 @@ QLabel* monospace_label()
 
 ui::IconButton* toggle(const char* id, const char* icon, const char* tooltip_key)
 {
-    auto* button = new ui::IconButton(id, icon);
-    button->setToolTip(translate(tooltip_key));
+    auto* button = new ui::IconButton(id, icon, tooltip_key);
     button->setCheckable(true);
     return button;
 }
@@ -74,8 +73,7 @@ CanvasToolbar::CanvasToolbar(LayoutEditor& editor, QWidget* parent) : QFrame(par
     connect(show_closed_, &QToolButton::clicked, this, [this] { editor_.toggle_show_closed(); });
     row->addWidget(show_closed_);
     add_divider(*row);
-    auto* zoom_out = new ui::IconButton("zoom-out", "icons/minus.svg");
-    zoom_out->setToolTip(translate("layoutEditor.zoomOut"));
+    auto* zoom_out = new ui::IconButton("zoom-out", "icons/minus.svg", "layoutEditor.zoomOut");
     connect(zoom_out, &QToolButton::clicked, this, [this] { editor_.zoom_out_clicked(); });
     row->addWidget(zoom_out);
     zoom_ = monospace_label();
@@ -83,8 +81,7 @@ CanvasToolbar::CanvasToolbar(LayoutEditor& editor, QWidget* parent) : QFrame(par
     zoom_->setFixedWidth(40);
     zoom_->setAlignment(Qt::AlignCenter);
     row->addWidget(zoom_);
-    auto* zoom_in = new ui::IconButton("zoom-in", "icons/plus.svg");
-    zoom_in->setToolTip(translate("layoutEditor.zoomIn"));
+    auto* zoom_in = new ui::IconButton("zoom-in", "icons/plus.svg", "layoutEditor.zoomIn");
     connect(zoom_in, &QToolButton::clicked, this, [this] { editor_.zoom_in_clicked(); });
     row->addWidget(zoom_in);
     fit_ = new ui::TextButton(QStringLiteral("zoom-fit"), translate("layoutEditor.fit"), ui::ButtonStyle::Ghost,

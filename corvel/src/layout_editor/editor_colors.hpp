@@ -7,7 +7,4 @@ namespace corvel::layout_editor {
 // The accent marking the selected window in the list and on the canvas, the same in both themes.
 QColor accent(double alpha = 1.0);
 
-// The tone of the unsaved badge, the file-changed banner and the other-screen note, per theme mode.
-QColor warning_tone(double alpha = 1.0);
-
 } // namespace corvel::layout_editor

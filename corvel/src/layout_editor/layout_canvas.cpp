@@ -8,6 +8,7 @@
 #include "layout_editor/window_filters.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/metrics.hpp"
+#include "ui/text_style.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>
@@ -39,11 +40,8 @@ LayoutCanvas::LayoutCanvas(LayoutEditor& editor) : editor_(editor)
     hint_->setObjectName(QStringLiteral("canvas-hint"));
     hint_->setAlignment(Qt::AlignCenter);
     hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const auto sync_hint = [this] {
-        hint_->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(ui::css(ui::theme().muted_foreground)));
-    };
-    sync_hint();
-    connect(&ui::Theme::instance(), &ui::Theme::changed, this, sync_hint);
+    ui::set_text_tone(*hint_, ui::TextTone::Muted);
+    ui::set_text_size(*hint_, 11);
 }
 
 void LayoutCanvas::sync()

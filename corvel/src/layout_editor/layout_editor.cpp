@@ -1,7 +1,6 @@
 #include "layout_editor/layout_editor.hpp"
 
 #include "i18n/i18n.hpp"
-#include "layout_editor/editor_colors.hpp"
 #include "layout_editor/layout_canvas.hpp"
 #include "layout_editor/layout_toolbar.hpp"
 #include "layout_editor/window_inspector.hpp"
@@ -9,6 +8,7 @@
 #include "store/global_store.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
+#include "ui/text_style.hpp"
 #include "ui/theme.hpp"
 
 #include <QHBoxLayout>
@@ -26,7 +26,7 @@ QLabel* muted_label(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    label->setProperty("role", "muted");
+    ui::set_text_tone(*label, ui::TextTone::Muted);
     return label;
 }
 
@@ -63,11 +63,11 @@ LayoutEditor::LayoutEditor(std::filesystem::path path, std::string name, QWidget
                                       ui::ButtonStyle::Outline, ui::ButtonSize::ExtraSmall);
     connect(reload, &QAbstractButton::clicked, this, &LayoutEditor::load);
     banner_row->addWidget(reload);
-    const auto sync_banner_colours = [this, banner_text] {
+    ui::set_text_tone(*banner_text, ui::TextTone::Amber);
+    ui::set_text_size(*banner_text, ui::SMALL_TEXT_PX);
+    const auto sync_banner_colours = [this] {
         banner_->setStyleSheet(QStringLiteral("QWidget#file-changed-banner { background: %1; border-bottom: 1px solid %2; }")
-                                   .arg(ui::css(warning_tone(0.1)), ui::css(ui::theme().border)));
-        banner_text->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
-                                       .arg(ui::css(warning_tone()), QString::number(ui::SMALL_TEXT_PX)));
+                                   .arg(ui::css(ui::with_alpha(ui::theme().amber, 0.1)), ui::css(ui::theme().border)));
     };
     sync_banner_colours();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, sync_banner_colours);
@@ -99,7 +99,7 @@ QWidget* LayoutEditor::build_failure_face()
     column->setSpacing(ui::rem(0.75));
     column->addStretch(1);
     auto* title = new QLabel(translate("layoutEditor.loadFailed"));
-    title->setStyleSheet(QStringLiteral("font-weight: 500;"));
+    ui::set_text_size(*title, ui::rem(1), QFont::Medium);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
     failure_text_ = muted_label(QString());
@@ -107,7 +107,14 @@ QWidget* LayoutEditor::build_failure_face()
     failure_text_->setWordWrap(true);
     failure_text_->setAlignment(Qt::AlignCenter);
     failure_text_->setMaximumWidth(512);
-    column->addWidget(failure_text_, 0, Qt::AlignHCenter);
+    failure_text_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ui::set_text_size(*failure_text_, ui::rem(0.875));
+    // Centred by stretches, not by an alignment flag, so the wrapped text gets the height of all its lines.
+    auto* text_row = new QHBoxLayout;
+    text_row->addStretch(1);
+    text_row->addWidget(failure_text_, 100);
+    text_row->addStretch(1);
+    column->addLayout(text_row);
     auto* retry = new ui::TextButton(QStringLiteral("retry"), translate("common.refresh"), ui::ButtonStyle::Outline,
                                    ui::ButtonSize::Small);
     connect(retry, &QAbstractButton::clicked, this, &LayoutEditor::load);

@@ -1,11 +1,11 @@
 #include "layout_editor/layout_toolbar.hpp"
 
 #include "i18n/i18n.hpp"
-#include "layout_editor/editor_colors.hpp"
 #include "layout_editor/layout_editor.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
+#include "ui/text_style.hpp"
 #include "ui/theme.hpp"
 
 #include <QHBoxLayout>
@@ -22,12 +22,10 @@ LayoutToolbar::LayoutToolbar(LayoutEditor& editor) : editor_(editor)
     row->setContentsMargins(ui::rem(1), 0, ui::rem(1), 0);
     row->setSpacing(ui::rem(0.5));
 
-    undo_ = new ui::IconButton("undo", "icons/undo.svg");
-    undo_->setToolTip(translate("formationEditor.undo"));
+    undo_ = new ui::IconButton("undo", "icons/undo.svg", "formationEditor.undo");
     connect(undo_, &QToolButton::clicked, this, [this] { editor_.undo(); });
     row->addWidget(undo_);
-    redo_ = new ui::IconButton("redo", "icons/redo.svg");
-    redo_->setToolTip(translate("formationEditor.redo"));
+    redo_ = new ui::IconButton("redo", "icons/redo.svg", "formationEditor.redo");
     connect(redo_, &QToolButton::clicked, this, [this] { editor_.redo(); });
     row->addWidget(redo_);
 
@@ -42,13 +40,15 @@ LayoutToolbar::LayoutToolbar(LayoutEditor& editor) : editor_(editor)
     dot->setFixedSize(ui::rem(0.375), ui::rem(0.375));
     badge_row->addWidget(dot);
     auto* unsaved = new QLabel(translate("formationEditor.unsaved"));
-    unsaved->setProperty("role", "toolbar-muted");
+    ui::set_text_tone(*unsaved, ui::TextTone::Muted);
+    ui::set_text_size(*unsaved, ui::SMALL_TEXT_PX);
     badge_row->addWidget(unsaved);
     row->addWidget(badge_);
     row->addStretch(1);
 
     auto* hint = new QLabel(translate("layoutEditor.closeClient"));
-    hint->setProperty("role", "toolbar-muted");
+    ui::set_text_tone(*hint, ui::TextTone::Muted);
+    ui::set_text_size(*hint, ui::SMALL_TEXT_PX);
     row->addWidget(hint);
     reset_ = new ui::TextButton(QStringLiteral("reset"), translate("formationEditor.reset"), ui::ButtonStyle::Outline,
                                 ui::ButtonSize::Small);
@@ -62,12 +62,9 @@ LayoutToolbar::LayoutToolbar(LayoutEditor& editor) : editor_(editor)
 
     const auto sync_colours = [this, dot] {
         const auto& colors = ui::theme();
-        setStyleSheet(QStringLiteral("QFrame#layout-toolbar { border-top: 1px solid %1; }"
-                                     "QLabel[role=\"toolbar-muted\"] { color: %2; font-size: %3px; }")
-                          .arg(ui::css(colors.border), ui::css(colors.muted_foreground),
-                               QString::number(ui::SMALL_TEXT_PX)));
+        setStyleSheet(QStringLiteral("QFrame#layout-toolbar { border-top: 1px solid %1; }").arg(ui::css(colors.border)));
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                               .arg(ui::css(warning_tone()), QString::number(ui::rem(0.375) / 2)));
+                               .arg(ui::css(ui::theme().amber), QString::number(ui::rem(0.375) / 2)));
     };
     sync_colours();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, sync_colours);

@@ -1,12 +1,12 @@
 #include "layout_editor/window_inspector.hpp"
 
 #include "i18n/i18n.hpp"
-#include "layout_editor/editor_colors.hpp"
 #include "layout_editor/layout_editor.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/metrics.hpp"
 #include "ui/switch.hpp"
+#include "ui/text_style.hpp"
 #include "ui/theme.hpp"
 
 #include <QGridLayout>
@@ -49,7 +49,8 @@ QLabel* small_muted(const QString& text = {})
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    label->setProperty("role", "inspector-muted");
+    ui::set_text_tone(*label, ui::TextTone::Muted);
+    ui::set_text_size(*label, ui::SMALL_TEXT_PX);
     return label;
 }
 
@@ -74,13 +75,7 @@ WindowInspector::WindowInspector(LayoutEditor& editor) : editor_(editor)
 
     const auto sync_colours = [this] {
         const auto& colors = ui::theme();
-        setStyleSheet(QStringLiteral("QWidget#inspector { border-left: 1px solid %1; }"
-                                     "QLabel[role=\"inspector-muted\"] { color: %2; font-size: %3px; }"
-                                     "QLabel#window-label { font-weight: 500; }")
-                          .arg(ui::css(colors.border), ui::css(colors.muted_foreground),
-                               QString::number(ui::SMALL_TEXT_PX)));
-        note_->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
-                                 .arg(ui::css(warning_tone()), QString::number(ui::SMALL_TEXT_PX)));
+        setStyleSheet(QStringLiteral("QWidget#inspector { border-left: 1px solid %1; }").arg(ui::css(colors.border)));
     };
     sync_colours();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, sync_colours);
@@ -95,6 +90,7 @@ QWidget* WindowInspector::build_details()
 
     label_ = new ui::ElidedLabel;
     label_->setObjectName(QStringLiteral("window-label"));
+    ui::set_text_size(*label_, ui::rem(0.875), QFont::Medium);
     column->addWidget(label_);
     base_name_ = small_muted();
     base_name_->setObjectName(QStringLiteral("window-base-name"));
@@ -140,6 +136,8 @@ QWidget* WindowInspector::build_details()
     note_->setObjectName(QStringLiteral("other-screen"));
     note_->setTextFormat(Qt::PlainText);
     note_->setWordWrap(true);
+    ui::set_text_tone(*note_, ui::TextTone::Amber);
+    ui::set_text_size(*note_, ui::SMALL_TEXT_PX);
     geometry_column->addWidget(note_);
     column->addWidget(geometry);
 
@@ -152,9 +150,7 @@ QWidget* WindowInspector::build_details()
         const auto& flag = FLAG_ROWS[i];
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(translate(flag.label_key));
-        auto font = label->font();
-        font.setPixelSize(ui::rem(0.875));
-        label->setFont(font);
+        ui::set_text_size(*label, ui::rem(0.875));
         row->addWidget(label, 1);
         auto* toggle = new ui::Switch(QString::fromLatin1(flag.id), ui::SwitchSize::Small);
         connect(toggle, &ui::Switch::requested, this,
@@ -193,9 +189,7 @@ void WindowInspector::sync()
             ui::section_header(translate("layoutEditor.tabs"), QString::number(members.size())));
         for (const auto* member : members) {
             auto* line = new ui::ElidedLabel(window_display_name(corvel_core::window_key_suffix(*member)));
-            auto font = line->font();
-            font.setPixelSize(ui::rem(0.875));
-            line->setFont(font);
+            ui::set_text_size(*line, ui::rem(0.875));
             tab_lines_->addWidget(line);
         }
     }

@@ -106,4 +106,42 @@ inline std::vector<WindowSpec> sample_windows()
     };
 }
 
+// About twenty-five windows as a player in space keeps them on 1920 × 1080: overviews and scanners at the right,
+// navigation and fleet at the left, two chat stacks along the bottom, and a few closed or station windows.
+inline std::vector<WindowSpec> realistic_windows()
+{
+    const auto closed = [](WindowSpec spec) { return with(std::move(spec), [](auto& w) { w.open = false; }); };
+    const auto in = [](WindowSpec spec, const char* stack) {
+        return with(std::move(spec), [stack](auto& w) { w.stack = stack; });
+    };
+    return {
+        placed("overview", 1540, 40, 360, 520),
+        placed("overview_1", 1540, 570, 360, 260),
+        with(placed("droneview", 1540, 840, 360, 200), [](auto& w) { w.locked = true; }),
+        placed("selecteditemview", 1160, 40, 370, 90),
+        placed("directionalScannerWindow", 1160, 140, 370, 300),
+        with(placed("probeScannerWindow", 1160, 450, 370, 330), [](auto& w) { w.compact = true; }),
+        placed("locations", 60, 40, 300, 420),
+        closed(placed("mapbrowser", 370, 40, 420, 360)),
+        placed("fleetwindow", 60, 470, 300, 260),
+        placed("watchlistpanel", 800, 40, 350, 200),
+        placed("1", 60, 740, 520, 300),
+        in(placed("chatchannel_local", 60, 740, 520, 300), "1"),
+        in(placed("chatchannel_corp", 60, 740, 520, 300), "1"),
+        in(placed("chatchannel_fleet", 60, 740, 520, 300), "1"),
+        placed("2", 590, 740, 400, 300),
+        in(placed("chatchannel_alliance", 590, 740, 400, 300), "2"),
+        placed("ActiveShipCargo", 0, 300, 350, 160),
+        closed(placed("market", 420, 160, 800, 560)),
+        closed(placed("walletWindow", 820, 260, 350, 220)),
+        with(placed("fittingWnd", 400, 420, 500, 300), [](auto& w) { w.minimized = true; }),
+        closed(placed("charactersheet", 300, 120, 520, 600)),
+        closed(placed("SkillPlanner", 500, 150, 600, 500)),
+        placed("lobbyWnd", 1000, 260, 340, 480),
+        placed("fpsMonitor2", 1000, 1000, 150, 60),
+        closed(placed("MoonScanner", 900, 500, 400, 300)),
+        placed("KillReportWnd", 420, 500, 420, 220, 2560, 1440),
+    };
+}
+
 } // namespace corvel::testing
