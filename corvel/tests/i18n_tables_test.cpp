@@ -21,7 +21,7 @@ constexpr std::string_view program_keys[] = {
     "actions.noBackupsAvailable", "actions.restoreFromBackup", "actions.shareSettings", "actions.source",
     "actions.target", "actions.useAsSource", "backup.date", "backup.deleteSelected", "backup.name",
     "backup.selectedCount", "common.cancel", "common.clear", "common.close", "common.disabled", "common.enabled",
-    "common.loading", "common.refresh", "confirmations.all", "confirmations.allOff", "confirmations.allOn",
+    "common.loading", "common.moreActions", "common.refresh", "confirmations.all", "confirmations.allOff", "confirmations.allOn",
     "confirmations.answerOk", "confirmations.answerYes", "confirmations.changes", "confirmations.empty",
     "confirmations.hint", "confirmations.kind.notice", "confirmations.kind.other", "confirmations.kind.question",
     "confirmations.kind.warning", "confirmations.kind.welcome", "confirmations.save", "confirmations.search",
