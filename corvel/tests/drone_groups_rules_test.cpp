@@ -1,7 +1,7 @@
 #include "i18n/i18n.hpp"
 #include "main_window/drone_groups/drone_groups_rules.hpp"
 
-#include <corvel_core/catalog.hpp>
+#include <corvel_core/sections/catalog.hpp>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "ui/lower_case.hpp"
 
-#include <corvel_core/confirmations.hpp>
+#include <corvel_core/sections/confirmations.hpp>
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/catalog.hpp>
+#include <corvel_core/sections/catalog.hpp>
 
 #include <QString>
 

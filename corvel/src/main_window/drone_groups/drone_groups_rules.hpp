@@ -1,7 +1,7 @@
 #pragma once
 
-#include <corvel_core/catalog.hpp>
-#include <corvel_core/name_pattern.hpp>
+#include <corvel_core/sections/catalog.hpp>
+#include <corvel_core/sections/name_pattern.hpp>
 
 #include <QString>
 
