@@ -1,5 +1,6 @@
 #include "ui/style_sheet.hpp"
 
+#include "ui/dialog_style_sheet.hpp"
 #include "ui/metrics.hpp"
 
 #include <optional>
@@ -99,6 +100,7 @@ QString style_sheet(const ThemeColors& c)
                  .arg(css(c.muted_foreground), css(with_alpha(c.muted_foreground, 0.6)), css(c.danger), css(c.amber));
     sheet += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; }\n")
                  .arg(css(c.popover), css(c.popover_foreground), css(c.border));
+    sheet += dialog_style_sheet(c);
     return sheet;
 }
 
