@@ -6,6 +6,7 @@
 #include "main_window/archive_import_actions.hpp"
 #include "main_window/main_view.hpp"
 #include "ui/builders.hpp"
+#include "ui/check_box.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
@@ -114,8 +115,7 @@ QWidget* ImportDialog::build_row(const std::string& path, bool conflict)
     cells->setContentsMargins(ui::rem(1.5), 0, 0, 0);
     cells->setSpacing(ui::rem(0.75));
     if (conflict) {
-        auto* check = new QCheckBox;
-        check->setObjectName(QStringLiteral("conflict-") + QString::fromStdString(path));
+        auto* check = new ui::CheckBox(QStringLiteral("conflict-") + QString::fromStdString(path));
         connect(check, &QCheckBox::clicked, this, [this, path](bool ticked) { set_conflict_ticked(path, ticked); });
         checks_.emplace_back(check, path);
         cells->addWidget(check);
