@@ -88,10 +88,13 @@ void ToastLayer::push(ToastKind kind, const QString& title, const QString& messa
     title_label->setObjectName(QStringLiteral("toast-title"));
     title_label->setProperty("role", "toast-title");
     title_label->setWordWrap(true);
+    // Names, paths and library texts land here: never read as markup.
+    title_label->setTextFormat(Qt::PlainText);
     auto* message_label = new QLabel(message, toast);
     message_label->setObjectName(QStringLiteral("toast-message"));
     message_label->setProperty("role", "toast-message");
     message_label->setWordWrap(true);
+    message_label->setTextFormat(Qt::PlainText);
     message_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     texts->addWidget(title_label);
     texts->addWidget(message_label);
