@@ -14,6 +14,11 @@ QString style_sheet(const ThemeColors& c)
                  .arg(css(c.background), css(c.border));
     sheet += QStringLiteral("QLabel[role=\"window-title\"] { font-size: %1px; font-weight: 600; color: %2; }\n")
                  .arg(small, css(c.foreground));
+    sheet += QStringLiteral("QLabel[role=\"app-title\"] { font-size: %1px; font-weight: 600; color: %2; }\n")
+                 .arg(small, css(c.muted_foreground));
+    sheet += QStringLiteral("QLabel[role=\"state-title\"] { font-weight: 600; }\n"
+                            "QLabel[role=\"state-hint\"] { font-size: %1px; color: %2; }\n")
+                 .arg(QString::number(rem(0.875)), css(c.muted_foreground));
     sheet += QStringLiteral("QToolButton[role=\"ghost\"] { background: transparent; border: none; border-radius: 4px;"
                             " padding: 4px; color: %1; }\n"
                             "QToolButton[role=\"ghost\"]:hover { background: %2; }\n"
