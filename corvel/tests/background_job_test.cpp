@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class BackgroundJobs : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { (void)testing::qt_application(); }
     void TearDown() override { wait_for_write_jobs(); }
 };

@@ -22,7 +22,7 @@ std::string user_backup(const std::string& name, const std::string& id, std::int
 }
 
 class BackupActions : public ::testing::Test {
-  protected:
+protected:
     QWidget* dialog() const { return QApplication::activeModalWidget(); }
     QPushButton* button(const char* id) const
     {
@@ -65,7 +65,7 @@ TEST_F(BackupActions, CreateTakesTheTrimmedNameAndStartsOneBackupPerAcceptedName
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->text(), QString::fromStdString(file.display_name)) << "preset to the display name";
     EXPECT_EQ(input->placeholderText(), "Backup name");
-    EXPECT_TRUE(input->hasFocus());
+    EXPECT_EQ(dialog()->focusWidget(), input) << "typing goes to the name at once";
     EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-title"))->text(), "Create Backup");
     EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
               "Enter a name for this backup of 101");

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <nlohmann/json.hpp>
+
 #include <QPushButton>
 #include <map>
 
@@ -14,21 +16,21 @@
 namespace corvel::main_window {
 namespace {
 
-using corvel_core::Json;
 using corvel_core::SettingsKind;
 using testing::MainWindowOnTree;
 
 const std::string probes_key = "bytes:probescanning.range";
 
-Json decoded(const std::filesystem::path& path)
+// The file's settings; the order of entries is not compared.
+nlohmann::json decoded(const std::filesystem::path& path)
 {
     auto document = corvel_core::decode_settings_file(path);
     EXPECT_TRUE(document) << path << ": " << (document ? "" : document.error());
-    return document ? document->root : Json();
+    return nlohmann::json::parse(document ? document->root.dump() : "null");
 }
 
 // The source's tree with the target's own probe-scanner entry: what a copy with the probes group unticked makes.
-Json copied_with_own_probes(const Json& source, const Json& target)
+nlohmann::json copied_with_own_probes(const nlohmann::json& source, const nlohmann::json& target)
 {
     auto expected = source;
     expected["bytes:ui"][probes_key] = target["bytes:ui"][probes_key];
@@ -36,7 +38,7 @@ Json copied_with_own_probes(const Json& source, const Json& target)
 }
 
 class CopySettings : public ::testing::Test {
-  protected:
+protected:
     // Makes account 100 the source and `targets` the targets, as the copy panel would hold them.
     void choose(const std::vector<std::filesystem::path>& targets)
     {
@@ -72,14 +74,15 @@ TEST_F(CopySettings, CopiesToEveryTargetKeepingTheUntickedGroupAfterABackupOfEac
 {
     for (const bool auto_backup : {true, false}) {
         SCOPED_TRACE(auto_backup ? "autoBackup on" : "autoBackup off");
-        if (fixture_.store().config().auto_backup != auto_backup)
+        if (fixture_.store().config().auto_backup != auto_backup) {
             ASSERT_TRUE(fixture_.store().toggle_auto_backup());
+        }
         const auto targets = three_targets();
         std::vector<std::string> old_bytes;
         for (const auto& target : targets)
             old_bytes.push_back(MainWindowOnTree::bytes_of(target));
         const auto source = decoded(source_path());
-        std::vector<Json> before;
+        std::vector<nlohmann::json> before;
         for (const auto& target : targets)
             before.push_back(decoded(target));
         const auto backups_before = MainWindowOnTree::names_in(fixture_.backups_folder("Default"));
@@ -167,11 +170,13 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + (failed ? 1 : 0));
     EXPECT_EQ(view.targets.size(), targets_emptied ? 0u : listed);
     EXPECT_FALSE(view.copying);
-    if (remove_source)
+    if (remove_source) {
         for (const auto& [path, bytes] : untouched)
             EXPECT_EQ(MainWindowOnTree::bytes_of(path), bytes) << path << " was touched";
-    if (source_among_targets)
+    }
+    if (source_among_targets) {
         EXPECT_EQ(MainWindowOnTree::bytes_of(source_path()), source_bytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

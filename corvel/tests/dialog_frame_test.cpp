@@ -17,7 +17,7 @@ namespace corvel::dialogs {
 namespace {
 
 class DialogFrames : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         (void)testing::qt_application();

@@ -51,7 +51,6 @@ DialogFrame::DialogFrame(QWidget& window, DialogSpec spec)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(ui::rem(1.5), ui::rem(1.5), ui::rem(1.5), ui::rem(1.5));
     column->setSpacing(ui::rem(1));
-    column->setSizeConstraint(QLayout::SetMinimumSize);
     body_->setSpacing(ui::rem(0.75));
     auto* title = plain_label(spec_.title, "dialog-title", this);
     title->setObjectName(QStringLiteral("dialog-title"));

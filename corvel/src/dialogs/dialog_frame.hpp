@@ -31,7 +31,7 @@ struct DialogSpec {
 class DialogFrame final : public QDialog {
     Q_OBJECT
 
-  public:
+public:
     DialogFrame(QWidget& window, DialogSpec spec);
 
     // Puts `content` between the paragraph and the footer; the frame owns it.
@@ -42,7 +42,7 @@ class DialogFrame final : public QDialog {
     QPushButton& close_button() const { return *close_button_; }
     QPushButton& action_button() const { return *action_button_; }
 
-  private:
+private:
     DialogSpec spec_;
     QVBoxLayout* body_;
     QPushButton* close_button_;

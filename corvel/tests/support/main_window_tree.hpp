@@ -2,13 +2,13 @@
 
 #include "app_shell.hpp"
 #include "logging/logging.hpp"
+#include "loopback_web.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/main_window.hpp"
+#include "qt_application.hpp"
 #include "store/store.hpp"
-#include "support/loopback_web.hpp"
-#include "support/qt_application.hpp"
-#include "support/temp_dir.hpp"
 #include "tasks/background_job.hpp"
+#include "temp_dir.hpp"
 
 #include <corvel_core/backups.hpp>
 #include <corvel_core/document.hpp>
@@ -42,23 +42,46 @@ namespace corvel::testing {
 //   settings_Default/backups: "named_user_100" (2 h old), "pre-selective-copy_user_100" (1 h old) and
 //   "pre-selective-copy_char_100" (1 h old: a character backup whose id equals an account's).
 // Every file holds a ui section whose entries tell the files apart (see settings_of).
-class MainWindowOnTree {
-  public:
+// Logs to one file for the whole test program, made before any test points the temporary folder elsewhere.
+class LogFile {
+public:
+    LogFile()
+    {
+        static const bool ready = [] {
+            ::unsetenv(logging::FILTER_VARIABLE);
+            ::setenv(logging::STYLE_VARIABLE, "never", 1);
+            logging::init_logging(folder().path() / "corvel.log");
+            return true;
+        }();
+        (void)ready;
+    }
+
+    // The ERROR lines written to the log so far.
+    static std::vector<std::string> error_lines()
+    {
+        std::vector<std::string> errors;
+        for (auto& line : lines_of(read_file(folder().path() / "corvel.log")))
+            if (line.starts_with("[ERROR"))
+                errors.push_back(line);
+        return errors;
+    }
+
+private:
+    static TempDir& folder()
+    {
+        static TempDir dir;
+        return dir;
+    }
+};
+
+class MainWindowOnTree : public LogFile {
+public:
     static constexpr std::int64_t now = 1'700'000'000;
     static constexpr const char* install = "c_eve_sharedcache_tq_tranquility";
 
     MainWindowOnTree()
     {
         (void)qt_application();
-        static const bool logging_ready = [] {
-            static TempDir log_dir;
-            ::unsetenv(logging::FILTER_VARIABLE);
-            ::setenv(logging::STYLE_VARIABLE, "never", 1);
-            logging::init_logging(log_dir.path() / "corvel.log");
-            log_path() = log_dir.path() / "corvel.log";
-            return true;
-        }();
-        (void)logging_ready;
         for (const auto& [profile, kind, id] : files_to_make())
             (void)tree.add_file(install, profile, kind, id, settings_of(id));
         add_backup("Default", "named", corvel_core::SettingsKind::User, "100", now - 7200);
@@ -164,16 +187,6 @@ class MainWindowOnTree {
         return shown;
     }
 
-    // The ERROR lines written to the log so far.
-    static std::vector<std::string> error_lines()
-    {
-        std::vector<std::string> errors;
-        for (auto& line : lines_of(read_file(log_path())))
-            if (line.starts_with("[ERROR"))
-                errors.push_back(line);
-        return errors;
-    }
-
     // The files of a folder by name, sorted.
     static std::vector<std::string> names_in(const std::filesystem::path& folder)
     {
@@ -193,7 +206,7 @@ class MainWindowOnTree {
     LoopbackWeb web;
     std::unique_ptr<AppShell> shell;
 
-  private:
+private:
     struct FileToMake {
         const char* profile;
         corvel_core::SettingsKind kind;
@@ -215,12 +228,6 @@ class MainWindowOnTree {
         tree.write(std::filesystem::path(install) / ("settings_" + profile) / "backups" /
                        corvel_core::backup_file_name(name, kind, id, static_cast<std::uint64_t>(created)),
                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    }
-
-    static std::filesystem::path& log_path()
-    {
-        static std::filesystem::path path;
-        return path;
     }
 };
 
