@@ -181,7 +181,7 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingBackupAndAnUnwritableTarget)
             std::filesystem::remove(backup.path);
         else {
             std::filesystem::remove(file.path);
-            corvel_test::make_unwritable_file(file.path);
+            corvel_core::testing::make_unwritable_file(file.path);
         }
         if (restore)
             confirm_restore_backup(fixture_.view(), file, backup);

@@ -2,7 +2,7 @@
 #include "main_window/main_view.hpp"
 #include "support/main_window_tree.hpp"
 
-#include <corvel_core/document.hpp>
+#include <corvel_core/settings/document.hpp>
 
 #include <QPointer>
 
@@ -153,7 +153,7 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
         const auto path = id == "200" ? fixture_.file("Alt", SettingsKind::User, id)
                                       : fixture_.file("Default", SettingsKind::User, id);
         std::filesystem::remove(path);
-        corvel_test::make_unwritable_file(path);
+        corvel_core::testing::make_unwritable_file(path);
         untouched.erase(path);
     }
     if (remove_source)

@@ -4,7 +4,7 @@
 #include "main_window/create_backup.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/row_menus.hpp"
-#include "support/composed_screenshot.hpp"
+#include "support/screenshots.hpp"
 #include "support/main_window_tree.hpp"
 #include "ui/theme.hpp"
 
@@ -21,13 +21,9 @@ namespace {
 using corvel_core::SettingsKind;
 using testing::MainWindowOnTree;
 
-struct Look {
-    const char* theme;
-    const char* locale;
-};
-
-class ActionScreenshots : public ::testing::TestWithParam<Look> {
-  protected:
+// Its own fixture rather than ScreenshotTest: the main window here runs on a settings tree of its own home.
+class ActionScreenshots : public ::testing::TestWithParam<testing::Look> {
+protected:
     void SetUp() override
     {
         i18n::set_current_locale(GetParam().locale);
@@ -36,11 +32,7 @@ class ActionScreenshots : public ::testing::TestWithParam<Look> {
     }
     void TearDown() override { i18n::set_current_locale("en"); }
 
-    std::filesystem::path file(const char* what) const
-    {
-        return testing::screenshot_dir() /
-               (std::string(what) + "-" + GetParam().theme + "-" + GetParam().locale + ".png");
-    }
+    std::filesystem::path file(const char* what) const { return testing::screenshot_path(what, GetParam()); }
     corvel_core::SettingsFile record(const char* profile, SettingsKind kind, const char* id) const
     {
         return fixture_.record(fixture_.file(profile, kind, id));
@@ -55,7 +47,7 @@ class ActionScreenshots : public ::testing::TestWithParam<Look> {
     {
         auto* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr) << what;
-        testing::save_composed(fixture_.window(), {dialog}, file(what));
+        testing::save_composed_screenshot(fixture_.window(), {dialog}, file(what));
         delete dialog;
     }
 
@@ -72,7 +64,7 @@ class ActionScreenshots : public ::testing::TestWithParam<Look> {
                 submenu = action->menu();
                 submenu->popup(menu.mapToGlobal(menu.actionGeometry(action).topRight()));
             }
-        testing::save_composed(fixture_.window(), {&menu, submenu}, file(what));
+        testing::save_composed_screenshot(fixture_.window(), {&menu, submenu}, file(what));
         if (submenu != nullptr)
             submenu->close();
         menu.close();
@@ -120,13 +112,7 @@ TEST_P(ActionScreenshots, RowMenus)
         "menu-backup-row", [&](QMenu& menu) { backup_row_menu(menu, backup); }, translate("actions.applyTo"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, ActionScreenshots,
-                         ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "zh-CN"},
-                                           Look{"light", "zh-CN"}),
-                         [](const auto& info) {
-                             return std::string(info.param.theme) + "_" +
-                                    (std::string(info.param.locale) == "en" ? "en" : "zhCN");
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, ActionScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace
 } // namespace corvel::main_window

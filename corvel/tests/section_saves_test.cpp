@@ -2,9 +2,9 @@
 #include "main_window/section_saves.hpp"
 #include "support/main_window_tree.hpp"
 
-#include <corvel_core/confirmations.hpp>
-#include <corvel_core/document.hpp>
-#include <corvel_core/name_pattern.hpp>
+#include <corvel_core/sections/confirmations.hpp>
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/sections/name_pattern.hpp>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ using corvel_core::SettingsKind;
 using testing::MainWindowOnTree;
 
 class SectionSaves : public ::testing::Test {
-  protected:
+protected:
     std::filesystem::path account() const { return fixture_.file("Default", SettingsKind::User, "100"); }
     std::filesystem::path settings_json() const { return corvel_core::app_data_dir() / "settings.json"; }
     Json saved_settings() const { return Json::parse(MainWindowOnTree::bytes_of(settings_json())); }
@@ -75,7 +75,7 @@ TEST_F(SectionSaves, DroneGroupsFailuresEachEndInTheirOwnToast)
     ASSERT_TRUE(fixture_.store().toggle_auto_backup()); // off: no backup either way
     const auto errors_before = MainWindowOnTree::error_lines().size();
     std::filesystem::remove(settings_json());
-    corvel_test::make_unwritable_file(settings_json());
+    corvel_core::testing::make_unwritable_file(settings_json());
     save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
     fixture_.finish_jobs();
     ASSERT_EQ(fixture_.toasts().size(), 2u);

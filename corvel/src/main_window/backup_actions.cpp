@@ -8,8 +8,8 @@
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/copy.hpp>
-#include <corvel_core/platform.hpp>
+#include <corvel_core/copy/copy.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <QPointer>
 

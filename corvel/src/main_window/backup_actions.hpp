@@ -1,7 +1,7 @@
 #pragma once
 
-#include <corvel_core/model.hpp>
-#include <corvel_core/result.hpp>
+#include <corvel_core/settings/model.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <cstdint>
 #include <optional>

@@ -7,8 +7,8 @@
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/copy_groups.hpp>
-#include <corvel_core/selective_copy.hpp>
+#include <corvel_core/copy/copy_groups.hpp>
+#include <corvel_core/copy/selective_copy.hpp>
 
 #include <QPointer>
 

@@ -8,8 +8,8 @@
 #include "ui/builders.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/backups.hpp>
-#include <corvel_core/platform.hpp>
+#include <corvel_core/settings/backups.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <QLineEdit>
 #include <QPointer>

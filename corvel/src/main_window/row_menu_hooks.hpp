@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/model.hpp>
+#include <corvel_core/settings/model.hpp>
 
 #include <QObject>
 
@@ -16,7 +16,7 @@ class MainView;
 class RowMenuHooks final : public QObject {
     Q_OBJECT
 
-  signals:
+signals:
     // An account row's "Probe formations" and a character row's "Window layout": the file's path and display name.
     void formations_requested(const std::string& path, const std::string& display_name);
     void window_layout_requested(const std::string& path, const std::string& display_name);

@@ -6,10 +6,10 @@
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/confirmations.hpp>
-#include <corvel_core/drone_groups.hpp>
-#include <corvel_core/name_pattern.hpp>
-#include <corvel_core/platform.hpp>
+#include <corvel_core/sections/confirmations.hpp>
+#include <corvel_core/sections/drone_groups.hpp>
+#include <corvel_core/sections/name_pattern.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <optional>
 

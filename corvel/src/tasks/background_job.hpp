@@ -43,16 +43,27 @@ void start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
     using Value = std::invoke_result_t<std::decay_t<Job>&>;
     QPointer<Receiver> guard(&receiver);
     auto future = QtConcurrent::run(&pool, std::forward<Job>(job));
+    // The hand-back is always queued: a job that ends before its continuation is attached would otherwise have
+    // it run at once, inside the starting call, before the caller is done setting up.
     if constexpr (std::is_void_v<Value>) {
         future.then(qApp, [guard, done = std::forward<Done>(done)]() mutable {
-            if (can_receive(guard))
-                done(*guard);
+            QMetaObject::invokeMethod(
+                qApp,
+                [guard, done = std::move(done)]() mutable {
+                    if (can_receive(guard))
+                        done(*guard);
+                },
+                Qt::QueuedConnection);
         });
-    }
-    else {
+    } else {
         future.then(qApp, [guard, done = std::forward<Done>(done)](Value value) mutable {
-            if (can_receive(guard))
-                done(*guard, std::move(value));
+            QMetaObject::invokeMethod(
+                qApp,
+                [guard, done = std::move(done), value = std::move(value)]() mutable {
+                    if (can_receive(guard))
+                        done(*guard, std::move(value));
+                },
+                Qt::QueuedConnection);
         });
     }
 }

@@ -2,18 +2,18 @@
 
 #include "app_shell.hpp"
 #include "logging/logging.hpp"
-#include "loopback_web.hpp"
+#include "support/loopback_web.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/main_window.hpp"
-#include "qt_application.hpp"
+#include "support/qt_application.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
-#include <corvel_core/backups.hpp>
-#include <corvel_core/document.hpp>
-#include <corvel_core/file_io.hpp>
-#include <corvel_core/paths.hpp>
+#include <corvel_core/settings/backups.hpp>
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/settings/paths.hpp>
 
 #include <failing_paths.hpp>
 #include <scoped_clock.hpp>
@@ -200,9 +200,9 @@ public:
 
     static std::string bytes_of(const std::filesystem::path& path) { return read_file(path); }
 
-    corvel_test::ScopedEnvironment environment;
-    corvel_test::SettingsTree tree;
-    corvel_test::ScopedClock clock = corvel_test::ScopedClock::at_unix_seconds(now);
+    corvel_core::testing::ScopedEnvironment environment;
+    corvel_core::testing::SettingsTree tree;
+    corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(now);
     LoopbackWeb web;
     std::unique_ptr<AppShell> shell;
 
@@ -224,7 +224,7 @@ private:
     void add_backup(const std::string& profile, const std::string& name, corvel_core::SettingsKind kind,
                     const std::string& id, std::int64_t created) const
     {
-        const auto bytes = corvel_test::settings_bytes(settings_of(id == "100" ? "7" : id));
+        const auto bytes = corvel_core::testing::settings_bytes(settings_of(id == "100" ? "7" : id));
         tree.write(std::filesystem::path(install) / ("settings_" + profile) / "backups" /
                        corvel_core::backup_file_name(name, kind, id, static_cast<std::uint64_t>(created)),
                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
