@@ -21,7 +21,7 @@ constexpr std::string_view program_keys[] = {
     "actions.noBackupsAvailable", "actions.restoreFromBackup", "actions.shareSettings", "actions.source",
     "actions.target", "actions.useAsSource", "backup.date", "backup.deleteSelected", "backup.name",
     "backup.selectedCount", "common.cancel", "common.clear", "common.close", "common.disabled", "common.enabled",
-    "common.loading", "common.refresh", "confirmations.all", "confirmations.allOff", "confirmations.allOn",
+    "common.loading", "common.moreActions", "common.refresh", "confirmations.all", "confirmations.allOff", "confirmations.allOn",
     "confirmations.answerOk", "confirmations.answerYes", "confirmations.changes", "confirmations.empty",
     "confirmations.hint", "confirmations.kind.notice", "confirmations.kind.other", "confirmations.kind.question",
     "confirmations.kind.warning", "confirmations.kind.welcome", "confirmations.save", "confirmations.search",
@@ -164,7 +164,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 436u);
+    ASSERT_EQ(expected.size(), 437u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));
