@@ -7,6 +7,7 @@
 #include "main_window/browser_pane.hpp"
 #include "main_window/content_states.hpp"
 #include "main_window/server_tab_bar.hpp"
+#include "main_window/settings_panel.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/elided_label.hpp"
@@ -392,6 +393,17 @@ TEST_F(MainWindowTest, TitleBarKeepsTheNameCentredSwapsTheThemeIconAndFollowsThe
         EXPECT_EQ(child<QLabel>(*f.window, QStringLiteral("app-title"))->text(), QStringLiteral("CORVEL"));
         EXPECT_NEAR(title_centre(), width / 2.0, 1.5) << width;
     }
+
+    // The settings button opens its popover with the settings panel, and shows itself selected meanwhile.
+    auto* settings = child<ui::IconButton>(*f.window, QStringLiteral("settings"));
+    click(settings);
+    auto* popover = child(*f.window, QStringLiteral("settings-popover"));
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->findChild<SettingsPanel*>(), &f.view().settings_panel());
+    EXPECT_TRUE(settings->isChecked());
+    popover->close();
+    EXPECT_FALSE(settings->isChecked());
 
     corvel::set_language("zh-CN");
     settle();
