@@ -1,5 +1,6 @@
 #include "ui/style_sheet.hpp"
 
+#include "ui/dialog_style_sheet.hpp"
 #include "ui/metrics.hpp"
 
 #include <optional>
@@ -119,6 +120,7 @@ QString style_sheet(const ThemeColors& c)
                             " padding: 3px 6px; selection-background-color: %3; }\n"
                             "QLineEdit:focus { border-color: %4; }\n")
                  .arg(css(c.foreground), css(c.border), css(with_alpha(c.primary, 0.3)), css(c.muted_foreground));
+    sheet += dialog_style_sheet(c);
     return sheet;
 }
 
