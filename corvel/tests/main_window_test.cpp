@@ -307,6 +307,17 @@ TEST_F(MainWindowTest, AFailedScanIsReportedAndKeepsWhatWasShown)
     EXPECT_FALSE(f.view().refreshing);
 }
 
+TEST_F(MainWindowTest, AFailedFirstScanShowsTheEmptyStateWithTheFailure)
+{
+    f.build_realistic_root();
+    f.fail_scans_with("EVE settings directory not found");
+    f.open_window();
+    wait_for_scan();
+    EXPECT_EQ(f.window->findChild<ContentStates*>()->currentWidget()->objectName(), QStringLiteral("empty-state"));
+    EXPECT_EQ(toast_message("Failed to load data"), QStringLiteral("EVE settings directory not found"));
+    EXPECT_EQ(f.view().tab, ServerTab::None);
+}
+
 TEST_F(MainWindowTest, NothingFoundShowsTheEmptyStateAndBackupsAloneShowTheirTab)
 {
     f.open_window();

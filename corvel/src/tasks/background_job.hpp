@@ -27,8 +27,7 @@ void wait_for_write_jobs();
 namespace detail {
 
 // A widget receiver counts only while its window is still shown: a hidden window's result is stale.
-template <class Receiver>
-bool can_receive(const QPointer<Receiver>& receiver)
+template <class Receiver> bool can_receive(const QPointer<Receiver>& receiver)
 {
     if (receiver.isNull())
         return false;
@@ -42,8 +41,9 @@ template <class Receiver, class Job, class Done>
 void start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
 {
     using Value = std::invoke_result_t<std::decay_t<Job>&>;
-    // The worker posts the result to the UI thread itself: Qt 6.4's QFuture::then with a context object can lose
-    // its continuation when the job ends while it is being attached, which dropped results without a word.
+    // The worker posts the result to the UI thread itself, always queued: Qt 6.4's QFuture::then with a context
+    // object can lose its continuation when the job ends while it is being attached (results dropped without a
+    // word), and a continuation attached to a finished job would run inside the starting call.
     (void)QtConcurrent::run(&pool, [guard = QPointer<Receiver>(&receiver), job = std::forward<Job>(job),
                               done = std::forward<Done>(done)]() mutable {
         if constexpr (std::is_void_v<Value>) {
@@ -66,16 +66,14 @@ void start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
 // Runs `job` (one library call over owned values; it must hold no handle of a widget or of the Store) on the
 // background pool and hands its result to `done(receiver, result)` on the UI thread. When the receiver is gone,
 // or is a widget whose window is no longer shown, the result is dropped without a word.
-template <class Receiver, class Job, class Done>
-void run_job(Receiver& receiver, Job&& job, Done&& done)
+template <class Receiver, class Job, class Done> void run_job(Receiver& receiver, Job&& job, Done&& done)
 {
     detail::start_on(*QThreadPool::globalInstance(), receiver, std::forward<Job>(job), std::forward<Done>(done));
 }
 
 // The same for a job that writes game files or backups: it runs on the write worker, after every write job started
 // before it, and quitting waits for it.
-template <class Receiver, class Job, class Done>
-void run_write_job(Receiver& receiver, Job&& job, Done&& done)
+template <class Receiver, class Job, class Done> void run_write_job(Receiver& receiver, Job&& job, Done&& done)
 {
     detail::start_on(write_worker(), receiver, std::forward<Job>(job), std::forward<Done>(done));
 }
