@@ -32,16 +32,36 @@ public:
         setAttribute(Qt::WA_Hover);
         setMinimumHeight(LIST_ROW_MIN_HEIGHT);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        if (accent) {
+        set_accent(accent);
+        row_layout(this, rem(1), rem(1), 0);
+    }
+
+    void set_accent(const std::optional<QColor>& accent)
+    {
+        if (accent == accent_)
+            return;
+        accent_ = accent;
+        if (!accent) {
+            delete bar_;
+            bar_ = nullptr;
+            setStyleSheet(QString());
+            return;
+        }
+        if (bar_ == nullptr) {
             bar_ = new QWidget(this);
             bar_->setObjectName(QStringLiteral("accent-bar"));
             bar_->setAttribute(Qt::WA_StyledBackground);
-            bar_->setStyleSheet(QStringLiteral("background: %1;").arg(css(*accent)));
-            setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; } QFrame#%1:hover { background: %3; }")
-                              .arg(id, css(with_alpha(*accent, 0.1)), css(with_alpha(theme().muted, 0.6))));
+            bar_->setGeometry(0, 0, 3, height());
+            bar_->show();
         }
-        row_layout(this, rem(1), rem(1), 0);
+        bar_->setStyleSheet(QStringLiteral("background: %1;").arg(css(*accent)));
+        // The id may be a file path: match the row by its role instead of its name.
+        setStyleSheet(QStringLiteral("QFrame[role=\"list-row\"] { background: %1; } "
+                                     "QFrame[role=\"list-row\"]:hover { background: %2; }")
+                          .arg(css(with_alpha(*accent, 0.1)), css(with_alpha(theme().muted, 0.6))));
     }
+
+    const std::optional<QColor>& accent() const { return accent_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -53,6 +73,7 @@ protected:
 
 private:
     QWidget* bar_ = nullptr;
+    std::optional<QColor> accent_;
 };
 
 // The editors' title-bar content with its window-wide centring layer.
@@ -139,6 +160,18 @@ QLabel* count_badge(std::uint64_t count)
 }
 
 QFrame* list_row(const QString& id, const std::optional<QColor>& accent) { return new ListRow(id, accent); }
+
+void set_list_row_accent(QFrame& row, const std::optional<QColor>& accent)
+{
+    if (auto* list_row = dynamic_cast<ListRow*>(&row))
+        list_row->set_accent(accent);
+}
+
+std::optional<QColor> list_row_accent(const QFrame& row)
+{
+    const auto* list_row = dynamic_cast<const ListRow*>(&row);
+    return list_row != nullptr ? list_row->accent() : std::nullopt;
+}
 
 QWidget* table_cell(const TableColumn& column, QWidget* content)
 {
