@@ -99,9 +99,13 @@ TEST(BuiltInCatalogs, ConfirmationCatalogHoldsTheKnownDialogsInKeyOrder)
     EXPECT_EQ(
         std::adjacent_find(dialogs.begin(), dialogs.end(), [](const auto& a, const auto& b) { return a.key == b.key; }),
         dialogs.end());
+    // The dialogs of the current client build plus three long-known ones; answers are the game's own:
+    // 6 = Yes, 1 = OK, 7 = No (the two character recustomization questions).
+    EXPECT_EQ(dialogs.size(), 172u);
+    EXPECT_EQ(std::count_if(dialogs.begin(), dialogs.end(), [](const auto& d) { return d.answer.has_value(); }), 144);
     for (const auto& dialog : dialogs) {
-        EXPECT_TRUE(dialog.title.contains("en")) << dialog.key;
-        EXPECT_TRUE(!dialog.answer || *dialog.answer == 6 || *dialog.answer == 1) << dialog.key;
+        EXPECT_TRUE(dialog.title.contains("en") && dialog.title.contains("zh")) << dialog.key;
+        EXPECT_TRUE(!dialog.answer || *dialog.answer == 6 || *dialog.answer == 1 || *dialog.answer == 7) << dialog.key;
     }
     const auto find = [&](std::string_view key) {
         const auto found = std::find_if(dialogs.begin(), dialogs.end(), [&](const auto& d) { return d.key == key; });
@@ -122,6 +126,9 @@ TEST(BuiltInCatalogs, ConfirmationCatalogHoldsTheKnownDialogsInKeyOrder)
     EXPECT_EQ(find("AskLogoffGame").answer, 6);
     EXPECT_EQ(find("ExternalLinkWarning").answer, 1);
     EXPECT_EQ(find("CustomError").answer, std::nullopt);
+    EXPECT_EQ(find("AskRecustomizeCharacter").answer, 7);
+    EXPECT_EQ(find("FacWarWarningUndock").answer, 1);
+    EXPECT_EQ(find("CourierUndockMissingCargo").answer, std::nullopt);
 }
 
 struct ParseFault {

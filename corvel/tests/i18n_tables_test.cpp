@@ -1,6 +1,8 @@
 #include "i18n/builtin_tables.hpp"
 #include "i18n/locale_table.hpp"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -200,6 +202,28 @@ TEST(BuiltinTables, ListKeysInAscendingByteOrder)
             at = semicolon + 1 + key_length + text_length;
         }
         EXPECT_TRUE(std::ranges::is_sorted(keys));
+    }
+}
+
+bool is_chinese(QChar c)
+{
+    const auto code = c.unicode();
+    return (code >= 0x3400 && code <= 0x9fff) || (code >= 0x3000 && code <= 0x303f) || (code >= 0xff00 && code <= 0xffef);
+}
+
+// Chinese texts take full-width quotes and punctuation; a menu item's trailing "..." is the one ASCII run kept.
+TEST(BuiltinTables, ChineseTextsUseFullWidthQuotesAndPunctuation)
+{
+    for (const auto& [key, text] : parse_locale_table(SIMPLIFIED_CHINESE_TABLE)) {
+        const auto chinese = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace(QStringLiteral("..."), QStringLiteral("\u2026"));
+        EXPECT_FALSE(chinese.contains(u'"') || chinese.contains(u'\'')) << key << ": " << text;
+        for (qsizetype at = 0; at < chinese.size(); ++at) {
+            if (chinese[at] != u',' && chinese[at] != u'.')
+                continue;
+            const bool beside_chinese = (at > 0 && is_chinese(chinese[at - 1])) ||
+                                        (at + 1 < chinese.size() && is_chinese(chinese[at + 1]));
+            EXPECT_FALSE(beside_chinese) << key << ": " << text;
+        }
     }
 }
 

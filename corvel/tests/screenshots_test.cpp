@@ -4,6 +4,7 @@
 #include "i18n/locale_table.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
+#include "support/loopback_web.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/builders.hpp"
@@ -67,6 +68,7 @@ protected:
     }
 
     testing::TempDir home_;
+    testing::LoopbackWeb web_;
 };
 
 void save(QWidget& widget, const std::filesystem::path& path)
@@ -128,7 +130,7 @@ QWidget* gallery()
 
 TEST_P(Screenshots, MainWindowAndSharedElements)
 {
-    AppShell shell(corvel_core::app_data_dir());
+    AppShell shell(corvel_core::app_data_dir(), web_.endpoints());
     auto& window = shell.main_window();
     QTRY_VERIFY_WITH_TIMEOUT(!shell.store().loading(), 10000);
     save(window, file("main-window"));

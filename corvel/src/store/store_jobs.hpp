@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/endpoints.hpp>
 #include <corvel_core/model.hpp>
 #include <corvel_core/paths.hpp>
 #include <corvel_core/result.hpp>
@@ -18,7 +19,7 @@ struct StoreJobs {
         fetch_characters;
 };
 
-// The library's scan of the settings folders and its fetch of character names and portraits.
-StoreJobs library_jobs();
+// The library's scan of the settings folders and its fetch of character names and portraits from `endpoints`.
+StoreJobs library_jobs(const corvel_core::WebEndpoints& endpoints = {});
 
 } // namespace corvel::store

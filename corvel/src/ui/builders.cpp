@@ -93,7 +93,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
-        layer_->setGeometry(-12, 0, width_, event->size().height());
+        // Once placed in a window the layer spans the window as it is now, so the title stays centred on resize.
+        const int width = window() != this ? window()->width() : width_;
+        layer_->setGeometry(-12, 0, width, event->size().height());
         QWidget::resizeEvent(event);
     }
 

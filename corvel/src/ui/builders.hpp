@@ -58,7 +58,7 @@ QWidget* check_cell(QWidget* check_box);
 QWidget* check_indicator(bool checked);
 
 // The editors' title-bar content: `content` centred across a layer `width` px wide starting 12 px left of the
-// bar, and `trailing` at the right end.
+// bar (the width of its window once placed in one, following its resizes), and `trailing` at the right end.
 QWidget* title_bar_layout(int width, QWidget* content, QWidget* trailing);
 
 // An empty placeholder where an optional part is not shown.

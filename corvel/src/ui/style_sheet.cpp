@@ -14,6 +14,11 @@ QString style_sheet(const ThemeColors& c)
                  .arg(css(c.background), css(c.border));
     sheet += QStringLiteral("QLabel[role=\"window-title\"] { font-size: %1px; font-weight: 600; color: %2; }\n")
                  .arg(small, css(c.foreground));
+    sheet += QStringLiteral("QLabel[role=\"app-title\"] { font-size: %1px; font-weight: 600; color: %2; }\n")
+                 .arg(small, css(c.muted_foreground));
+    sheet += QStringLiteral("QLabel[role=\"state-title\"] { font-weight: 600; }\n"
+                            "QLabel[role=\"state-hint\"] { font-size: %1px; color: %2; }\n")
+                 .arg(QString::number(rem(0.875)), css(c.muted_foreground));
     sheet += QStringLiteral("QToolButton[role=\"ghost\"] { background: transparent; border: none; border-radius: 4px;"
                             " padding: 4px; color: %1; }\n"
                             "QToolButton[role=\"ghost\"]:hover { background: %2; }\n"
@@ -47,6 +52,11 @@ QString style_sheet(const ThemeColors& c)
                             "QLabel[role=\"toast-title\"] { font-weight: 600; }\n"
                             "QLabel[role=\"toast-message\"] { color: %4; }\n")
                  .arg(css(c.popover), css(c.popover_foreground), css(c.border), css(c.muted_foreground));
+    sheet += QStringLiteral("QDialog[role=\"dialog\"] { background: %1; color: %2; border: 1px solid %3; }\n"
+                            "QLabel[role=\"dialog-title\"] { font-size: %4px; font-weight: 600; }\n"
+                            "QLabel[role=\"dialog-text\"] { font-size: %5px; color: %6; }\n")
+                 .arg(css(c.popover), css(c.popover_foreground), css(c.border), QString::number(rem(1)),
+                      QString::number(rem(0.875)), css(c.muted_foreground));
     sheet += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; }\n")
                  .arg(css(c.popover), css(c.popover_foreground), css(c.border));
     return sheet;
