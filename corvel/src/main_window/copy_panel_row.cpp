@@ -1,6 +1,7 @@
 #include "main_window/copy_panel_row.hpp"
 
 #include "i18n/i18n.hpp"
+#include "main_window/row_button.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/hover_reveal.hpp"
@@ -71,8 +72,7 @@ CopyPanelRow::CopyPanelRow(const QString& id, QColor accent, const QString& remo
     badge_layout_ = bare_row(badge_cell);
     QWidget* remove = ui::empty_element();
     if (!remove_id.isEmpty()) {
-        auto* button = new ui::IconButton(remove_id.toStdString(), "icons/x.svg", "");
-        button->setIconSize(QSize(ui::ICON_SIZE_XSMALL, ui::ICON_SIZE_XSMALL));
+        auto* button = row_button(remove_id.toStdString(), "icons/x.svg", "", RowButtonSize::ExtraSmall);
         ui::reveal_on_hover(*this, *button);
         connect(button, &QToolButton::clicked, this, &CopyPanelRow::remove_clicked);
         remove = button;

@@ -1,7 +1,7 @@
 #include "main_window/file_row.hpp"
 
 #include "main_window/copy_accents.hpp"
-#include "main_window/row_drag.hpp"
+#include "main_window/row_button.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/hover_reveal.hpp"
@@ -60,11 +60,11 @@ void retire(QWidget* widget)
 FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
     : QWidget(parent), file_(file), row_(ui::list_row(text_of(file.path))), avatar_cell_(new QWidget),
       avatar_layout_(tight_row(avatar_cell_, 0)), name_layout_(nullptr), age_(new QLabel),
-      source_button_(new ui::IconButton(element_id(file.path, ":source"), "icons/arrow-up-from-line.svg",
+      source_button_(row_button(element_id(file.path, ":source"), "icons/arrow-up-from-line.svg",
                                         "actions.source")),
-      target_button_(new ui::IconButton(element_id(file.path, ":target"), "icons/arrow-down-to-line.svg",
+      target_button_(row_button(element_id(file.path, ":target"), "icons/arrow-down-to-line.svg",
                                         "actions.target")),
-      menu_button_(new ui::IconButton(element_id(file.path, ":menu"), "icons/ellipsis.svg", ""))
+      menu_button_(row_button(element_id(file.path, ":menu"), "icons/ellipsis.svg", ""))
 {
     setFixedHeight(ui::LIST_ROW_HEIGHT);
     row_->setFixedHeight(ui::LIST_ROW_HEIGHT);
@@ -98,7 +98,7 @@ FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
         const auto file = file_;
         emit menu_clicked(file, menu_button_);
     });
-    make_drag_source(*row_, [this] { return RowDrag{CopySource(file_), portrait_}; });
+    make_drag_source(*row_, [this] { return drag_payload(); });
     sync(file, {});
 }
 
@@ -169,8 +169,7 @@ QWidget* FileRow::build_name(const NameShown& shown)
         id->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row->addWidget(id);
     }
-    auto* pencil = new ui::IconButton(element_id("alias-edit-", file_.path), "icons/pencil.svg", "");
-    pencil->setIconSize(QSize(ui::ICON_SIZE_XSMALL, ui::ICON_SIZE_XSMALL));
+    auto* pencil = row_button(element_id("alias-edit-", file_.path), "icons/pencil.svg", "", RowButtonSize::ExtraSmall);
     ui::reveal_on_hover(*this, *pencil);
     connect(pencil, &QToolButton::clicked, this, [this] {
         const auto file = file_;
@@ -201,8 +200,8 @@ QWidget* FileRow::build_editor(QLineEdit& input)
         if (input)
             emit input->returnPressed();
     });
-    auto* save = new ui::IconButton("alias-save", "icons/check.svg", "");
-    auto* cancel = new ui::IconButton("alias-cancel", "icons/x.svg", "");
+    auto* save = row_button("alias-save", "icons/check.svg", "");
+    auto* cancel = row_button("alias-cancel", "icons/x.svg", "");
     connect(save, &QToolButton::clicked, this, &FileRow::alias_save_clicked);
     connect(cancel, &QToolButton::clicked, this, &FileRow::alias_cancel_clicked);
     row->addWidget(editor_input_);

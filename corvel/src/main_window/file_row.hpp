@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main_window/row_drag.hpp"
+
 #include <corvel_core/model.hpp>
 
 #include <QImage>
@@ -45,6 +47,8 @@ public:
     const corvel_core::SettingsFile& file() const { return file_; }
     // The list row (element id: the file's path).
     QFrame& row() const { return *row_; }
+    // What dragging the row carries: a copy of the file, and its portrait for the preview.
+    RowDrag drag_payload() const { return RowDrag{CopySource(file_), portrait_}; }
     // This row's line edit of the alias editor, or null while it shows none.
     QLineEdit* alias_editor() const { return editor_input_; }
 

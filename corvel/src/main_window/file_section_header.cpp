@@ -62,6 +62,8 @@ FileSectionHeader::FileSectionHeader(const corvel_core::Profile& profile, corvel
     auto* group_row = new QHBoxLayout(title_group);
     group_row->setContentsMargins(0, 0, 0, 0);
     group_row->setSpacing(ui::rem(0.5));
+    title_->setObjectName(QStringLiteral("section-title"));
+    count_->setObjectName(QStringLiteral("section-count"));
     profile_label_->setObjectName(QStringLiteral("profile-name"));
     profile_label_->setTextFormat(Qt::PlainText);
     group_row->addWidget(title_);
@@ -94,8 +96,8 @@ void FileSectionHeader::sync(const corvel_core::Profile& profile, const MainView
     profile_label_->setText(QStringLiteral("\u00b7 ") + QString::fromStdString(profile_.name));
     modified_->setText(translate("table.modified").toUpper());
     const auto& sort = kind_ == corvel_core::SettingsKind::User ? view.account_sort : view.character_sort;
-    name_header_->set_sort(sort);
-    time_header_->set_sort(sort);
+    name_header_->sync(sort);
+    time_header_->sync(sort);
 
     add_all_->set_label(translate("table.addAll"));
     const bool matches = view.source && view.source->kind() == kind_;

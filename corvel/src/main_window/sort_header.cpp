@@ -29,7 +29,7 @@ SortHeader::SortHeader(const QString& id, QWidget* label, SortColumn column)
     sync_chevron();
 }
 
-void SortHeader::set_sort(const SortState& sort)
+void SortHeader::sync(const SortState& sort)
 {
     const char* path = sort.column != column_ ? "" : sort.ascending ? "icons/chevron-up.svg" : "icons/chevron-down.svg";
     if (std::string_view(path) == chevron_path_)

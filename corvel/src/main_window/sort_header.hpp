@@ -18,9 +18,7 @@ public:
 
     SortColumn column() const { return column_; }
     // Shows the chevron when `sort` is on this column.
-    void set_sort(const SortState& sort);
-    // The chevron's icon path, or empty while the column is not active.
-    const char* chevron() const { return chevron_path_; }
+    void sync(const SortState& sort);
 
 signals:
     void clicked(corvel::main_window::SortColumn column);
