@@ -12,8 +12,8 @@
 #include "ui/kit.hpp"
 #include "ui/theme.hpp"
 
-#include <corvel_core/config.hpp>
-#include <corvel_core/paths.hpp>
+#include <corvel_core/settings/config.hpp>
+#include <corvel_core/settings/paths.hpp>
 
 #include <QApplication>
 #include <QMenuBar>

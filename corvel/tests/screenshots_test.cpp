@@ -14,8 +14,8 @@
 #include "ui/theme.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/clock.hpp>
-#include <corvel_core/paths.hpp>
+#include <corvel_core/support/clock.hpp>
+#include <corvel_core/settings/paths.hpp>
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -9,8 +9,8 @@
 #include "support/temp_dir.hpp"
 #include "ui/theme.hpp"
 
-#include <corvel_core/paths.hpp>
-#include <corvel_core/platform.hpp>
+#include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <QLabel>
 

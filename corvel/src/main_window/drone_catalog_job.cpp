@@ -2,7 +2,7 @@
 
 #include "logging/logging.hpp"
 
-#include <corvel_core/drone_catalog.hpp>
+#include <corvel_core/sections/drone_catalog_refresh.hpp>
 
 namespace corvel::main_window {
 

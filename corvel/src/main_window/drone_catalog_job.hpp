@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/endpoints.hpp>
+#include <corvel_core/web/endpoints.hpp>
 
 #include <filesystem>
 

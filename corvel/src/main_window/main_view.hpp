@@ -3,8 +3,8 @@
 #include "main_window/main_view_state.hpp"
 #include "main_window/subscription.hpp"
 
-#include <corvel_core/endpoints.hpp>
-#include <corvel_core/result.hpp>
+#include <corvel_core/web/endpoints.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <QFuture>
 #include <QWidget>

@@ -7,8 +7,8 @@
 #include "main_window/sort_state.hpp"
 #include "main_window/subscription.hpp"
 
-#include <corvel_core/copy_groups.hpp>
-#include <corvel_core/model.hpp>
+#include <corvel_core/copy/copy_groups.hpp>
+#include <corvel_core/settings/model.hpp>
 
 #include <cstddef>
 #include <map>

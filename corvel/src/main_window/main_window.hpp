@@ -2,7 +2,7 @@
 
 #include "ui/frameless_window.hpp"
 
-#include <corvel_core/endpoints.hpp>
+#include <corvel_core/web/endpoints.hpp>
 
 namespace corvel::ui {
 class IconButton;

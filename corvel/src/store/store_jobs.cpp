@@ -1,8 +1,8 @@
 #include "store/store_jobs.hpp"
 
-#include <corvel_core/endpoints.hpp>
-#include <corvel_core/esi.hpp>
-#include <corvel_core/scan.hpp>
+#include <corvel_core/web/endpoints.hpp>
+#include <corvel_core/web/esi.hpp>
+#include <corvel_core/settings/scan.hpp>
 
 namespace corvel::store {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <corvel_core/endpoints.hpp>
-#include <corvel_core/model.hpp>
-#include <corvel_core/paths.hpp>
-#include <corvel_core/result.hpp>
+#include <corvel_core/web/endpoints.hpp>
+#include <corvel_core/settings/model.hpp>
+#include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <cstdint>
 #include <functional>

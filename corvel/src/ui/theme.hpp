@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/config.hpp>
+#include <corvel_core/settings/config.hpp>
 
 #include <QColor>
 #include <QObject>

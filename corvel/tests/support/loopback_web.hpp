@@ -2,7 +2,7 @@
 
 #include <loopback_server.hpp>
 
-#include <corvel_core/endpoints.hpp>
+#include <corvel_core/web/endpoints.hpp>
 
 namespace corvel::testing {
 
@@ -10,7 +10,7 @@ namespace corvel::testing {
 // nothing a test starts leaves the machine.
 class LoopbackWeb {
 public:
-    corvel_test::LoopbackServer& server() { return server_; }
+    corvel_core::testing::LoopbackServer& server() { return server_; }
 
     corvel_core::WebEndpoints endpoints() const
     {
@@ -24,7 +24,7 @@ public:
     }
 
 private:
-    corvel_test::LoopbackServer server_;
+    corvel_core::testing::LoopbackServer server_;
 };
 
 } // namespace corvel::testing
