@@ -1,6 +1,6 @@
 #include "main_window/copy_group_selection.hpp"
 
-#include <corvel_core/copy_groups.hpp>
+#include <corvel_core/copy/copy_groups.hpp>
 
 #include <gtest/gtest.h>
 

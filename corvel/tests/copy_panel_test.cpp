@@ -9,7 +9,7 @@
 #include "ui/hover_reveal.hpp"
 #include "ui/text_button.hpp"
 
-#include <corvel_core/scan.hpp>
+#include <corvel_core/settings/scan.hpp>
 
 #include <QCheckBox>
 #include <QDragEnterEvent>

@@ -2,7 +2,7 @@
 
 #include "main_window/copy_group_selection.hpp"
 
-#include <corvel_core/model.hpp>
+#include <corvel_core/settings/model.hpp>
 
 #include <QScrollArea>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <corvel_core/copy_groups.hpp>
-#include <corvel_core/model.hpp>
+#include <corvel_core/copy/copy_groups.hpp>
+#include <corvel_core/settings/model.hpp>
 
 #include <map>
 #include <ranges>

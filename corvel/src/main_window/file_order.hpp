@@ -2,7 +2,7 @@
 
 #include "main_window/sort_state.hpp"
 
-#include <corvel_core/model.hpp>
+#include <corvel_core/settings/model.hpp>
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "main_window/row_drag.hpp"
 
-#include <corvel_core/model.hpp>
+#include <corvel_core/settings/model.hpp>
 
 #include <QImage>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "main_window/main_view_state.hpp"
 
-#include <corvel_core/model.hpp>
+#include <corvel_core/settings/model.hpp>
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "main_window/copy_source.hpp"
 #include "main_window/sort_state.hpp"
 
-#include <corvel_core/model.hpp>
+#include <corvel_core/settings/model.hpp>
 
 #include <string>
 #include <string_view>

@@ -10,8 +10,8 @@
 #include <scoped_clock.hpp>
 #include <settings_tree.hpp>
 
-#include <corvel_core/clock.hpp>
-#include <corvel_core/scan.hpp>
+#include <corvel_core/support/clock.hpp>
+#include <corvel_core/settings/scan.hpp>
 
 #include <QBuffer>
 #include <QImage>
@@ -125,8 +125,8 @@ public:
 
     main_window::MainView& view() const { return window->view(); }
 
-    corvel_test::ScopedClock clock = corvel_test::ScopedClock::at_unix_seconds(NOW);
-    corvel_test::SettingsTree tree;
+    corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(NOW);
+    corvel_core::testing::SettingsTree tree;
     LoopbackWeb web;
     std::unique_ptr<store::Store> store;
     std::unique_ptr<main_window::MainWindow> window;
@@ -141,7 +141,7 @@ private:
 
     void backup(const std::string& name) const
     {
-        const auto bytes = corvel_test::settings_bytes(corvel_test::sample_settings());
+        const auto bytes = corvel_core::testing::settings_bytes(corvel_core::testing::sample_settings());
         tree.write(std::filesystem::path(TRANQUILITY) / "settings_Default" / "backups" / name,
                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
