@@ -1,5 +1,6 @@
 #include "ui/builders.hpp"
 
+#include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
 #include "ui/theme.hpp"
@@ -109,6 +110,7 @@ private:
 QLabel* caption(const QString& text)
 {
     auto* label = new QLabel(text.toUpper());
+    label->setTextFormat(Qt::PlainText);
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return label;
 }
@@ -123,6 +125,7 @@ QWidget* section_header(const QString& title, const std::optional<QString>& hint
     row->addWidget(caption(title));
     if (hint) {
         auto* hint_label = new QLabel(*hint);
+        hint_label->setTextFormat(Qt::PlainText);
         hint_label->setProperty("role", "hint");
         row->addWidget(hint_label);
     }
@@ -193,7 +196,7 @@ QWidget* table_cell(const TableColumn& column, QWidget* content)
     return cell;
 }
 
-QWidget* text_cell(const TableColumn& column, const QString& text) { return table_cell(column, new QLabel(text)); }
+QWidget* text_cell(const TableColumn& column, const QString& text) { return table_cell(column, new ElidedLabel(text)); }
 
 QWidget* check_cell(QWidget* check_box) { return table_cell(TableColumn{32.0f, false}, check_box); }
 
