@@ -48,7 +48,7 @@ std::vector<QString> visible_texts(const QWidget& root)
 {
     std::vector<QString> texts;
     for (const auto* label : root.findChildren<QLabel*>())
-        if (label->isVisible() && !label->text().isEmpty())
+        if (label->isVisibleTo(&root) && !label->text().isEmpty())
             texts.push_back(label->text());
     return texts;
 }
@@ -75,10 +75,11 @@ protected:
 
     main_window::MainView& view() { return tree_.view(); }
     main_window::CopyPanel& panel() { return view().copy_panel(); }
-    const corvel_core::SettingsFile& file(const char* profile, SettingsKind kind, const char* id)
+    corvel_core::SettingsFile file(const char* profile, SettingsKind kind, const char* id)
     {
         const auto path = tree_.file(MainWindowTree::TRANQUILITY, profile, kind, id);
-        for (const auto& server : tree_.store->scan()->servers)
+        const auto scan = tree_.store->scan();
+        for (const auto& server : scan->servers)
             for (const auto& found : server.profiles)
                 for (const auto* files : {&found.users, &found.chars})
                     for (const auto& candidate : *files)
@@ -86,9 +87,10 @@ protected:
                             return candidate;
         throw std::runtime_error("no file " + path);
     }
-    const corvel_core::BackupEntry& backup(const char* name)
+    corvel_core::BackupEntry backup(const char* name)
     {
-        for (const auto& entry : tree_.store->scan()->backups)
+        const auto scan = tree_.store->scan();
+        for (const auto& entry : scan->backups)
             if (entry.name == name)
                 return entry;
         throw std::runtime_error(std::string("no backup ") + name);
@@ -104,7 +106,7 @@ protected:
     {
         std::vector<QString> ids;
         for (const auto* box : panel().findChildren<QCheckBox*>())
-            if (box->isVisible())
+            if (box->isVisibleTo(&panel()))
                 ids.push_back(box->objectName().mid(6) + (box->isChecked() ? "+" : "-"));
         return ids;
     }
@@ -117,9 +119,9 @@ TEST_F(CopyPanelTest, AFreshPanelAsksForASource)
     for (const auto* text : {"SOURCE", "No source selected", "Drag a row here, or use the arrows in the list", "TARGETS",
                              "No targets selected"})
         EXPECT_TRUE(shows(panel(), QString::fromUtf8(text))) << text;
-    EXPECT_FALSE(element(QStringLiteral("clear-source")).isVisible());
-    EXPECT_FALSE(element(QStringLiteral("clear-targets")).isVisible());
-    EXPECT_EQ(panel().findChild<QWidget*>(QStringLiteral("copy-groups"))->isVisible(), false);
+    EXPECT_FALSE(element(QStringLiteral("clear-source")).isVisibleTo(&panel()));
+    EXPECT_FALSE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
+    EXPECT_EQ(panel().findChild<QWidget*>(QStringLiteral("copy-groups"))->isVisibleTo(&panel()), false);
     auto& copy = static_cast<ui::TextButton&>(element(QStringLiteral("copy-settings")));
     EXPECT_EQ(copy.text(), QStringLiteral("Copy Settings"));
     EXPECT_FALSE(copy.isEnabled());
@@ -134,8 +136,8 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(), QStringLiteral("Aria Voss"));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"), QStringLiteral("portrait"));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge"))->text(), QStringLiteral("TQ"));
-    EXPECT_FALSE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisible());
-    EXPECT_TRUE(element(QStringLiteral("clear-source")).isVisible());
+    EXPECT_FALSE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisibleTo(&panel()));
+    EXPECT_TRUE(element(QStringLiteral("clear-source")).isVisibleTo(&panel()));
     EXPECT_TRUE(shows(panel(), QStringLiteral("WHAT TO COPY")));
     EXPECT_FALSE(element(QStringLiteral("copy-settings")).isEnabled()) << "no targets yet";
 
@@ -145,7 +147,7 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     });
     const auto kestrel = QString::fromStdString(file("Default", SettingsKind::Char, "91000002").path);
     EXPECT_TRUE(shows(panel(), QStringLiteral("3")));
-    EXPECT_TRUE(element(QStringLiteral("clear-targets")).isVisible());
+    EXPECT_TRUE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
     auto& remove = element(QStringLiteral("remove-") + kestrel);
     EXPECT_FALSE(ui::revealed(remove));
     QEvent enter(QEvent::Enter);
@@ -170,7 +172,7 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     QTest::qWait(10);
     EXPECT_TRUE(view().targets.empty());
     EXPECT_TRUE(shows(panel(), QStringLiteral("No targets selected")));
-    EXPECT_FALSE(element(QStringLiteral("clear-targets")).isVisible());
+    EXPECT_FALSE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
     QTest::mouseClick(&element(QStringLiteral("clear-source")), Qt::LeftButton);
     QTest::qWait(10);
     EXPECT_FALSE(view().source.has_value());
@@ -181,7 +183,7 @@ TEST_F(CopyPanelTest, ABackupSourceShowsItsNameAndBackups)
     change([&](auto& state) { main_window::set_source(state, CopySource(backup("weekly"))); });
     auto& source_row = element(QStringLiteral("source-row"));
     EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(), QStringLiteral("weekly"));
-    EXPECT_TRUE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisible());
+    EXPECT_TRUE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisibleTo(&panel()));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->text(), QStringLiteral("Backups"));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge")), nullptr);
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"), QStringLiteral("icons/user.svg"));

@@ -122,7 +122,7 @@ TEST_F(FileList, ShowsEachProfilesSectionsRowsAndTheExtraBlock)
     EXPECT_EQ(aria.row().height(), 44);
     EXPECT_EQ(element(host.list(), "section-" + list_id("Default", SettingsKind::Char) + "-inline").height(), 36);
 
-    EXPECT_TRUE(element(host.list(), QStringLiteral("extra-inline")).isVisible());
+    EXPECT_TRUE(element(host.list(), QStringLiteral("extra-inline")).isVisibleTo(&host.list()));
     EXPECT_TRUE(element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked());
     EXPECT_EQ(host.list().findChildren<QLabel*>(QStringLiteral("extra-title")).front()->text(), QStringLiteral("EXTRA"));
 }
@@ -271,7 +271,8 @@ TEST_F(FileList, SourceAndTargetButtonsFollowTheSource)
 TEST_F(FileList, NoSourceRefusesTargetsWithAToast)
 {
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
-    main_window::add_all_targets_clicked(view(), tree_.store->scan()->servers.front().profiles.front(), SettingsKind::User);
+    const auto scan = tree_.store->scan();
+    main_window::add_all_targets_clicked(view(), scan->servers.front().profiles.front(), SettingsKind::User);
     EXPECT_EQ(last_toast(*tree_.window),
               (Toast{"No source selected", "Select a source first before adding targets"}));
 }

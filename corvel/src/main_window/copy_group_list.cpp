@@ -49,6 +49,7 @@ void CopyGroupList::sync(corvel_core::SettingsKind kind, const CopyGroupTicks& t
             box->setObjectName(QStringLiteral("group-") + id_text(group.id));
             layout->addWidget(box);
             column_->addWidget(row);
+            row->show();
             connect(box, &QCheckBox::clicked, this,
                     [this, id = std::string(group.id)](bool checked) { emit toggled(id, checked); });
             boxes_.emplace_back(&group, box);

@@ -10,6 +10,7 @@
 #include "store/store.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
+#include "ui/text_style.hpp"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -98,7 +99,8 @@ CopyPanel::CopyPanel(QWidget* parent)
     options_column->addWidget(options_header_);
     options_column->addWidget(groups_);
     selective_hint_->setObjectName(QStringLiteral("selective-hint"));
-    selective_hint_->setProperty("role", "muted-small");
+    ui::set_text_tone(*selective_hint_, ui::TextTone::Muted);
+    ui::set_text_size(*selective_hint_, ui::SMALL_TEXT_PX);
     selective_hint_->setWordWrap(true);
     selective_hint_->setContentsMargins(ui::rem(1), ui::rem(0.25), ui::rem(1), ui::rem(0.75));
     options_column->addWidget(selective_hint_);
@@ -146,6 +148,7 @@ void CopyPanel::sync_source(const MainViewState& view, const store::Store& store
         if (source_hint_ == nullptr) {
             source_hint_ = drop_hint(QStringLiteral("source-hint"), QString());
             source_body_->addWidget(source_hint_);
+            source_hint_->show();
         }
         retranslate_hint(*source_hint_, "copyPanel.noSourceSelected");
         return;
@@ -155,6 +158,7 @@ void CopyPanel::sync_source(const MainViewState& view, const store::Store& store
     if (source_row_ == nullptr) {
         source_row_ = new CopyPanelRow(QStringLiteral("source-row"), source_accent());
         source_body_->addWidget(source_row_);
+        source_row_->show();
     }
     const auto& source = *view.source;
     source_row_->sync(source.is_file()
@@ -171,6 +175,7 @@ void CopyPanel::sync_targets(const MainViewState& view, const store::Store& stor
         if (targets_hint_ == nullptr) {
             targets_hint_ = drop_hint(QStringLiteral("targets-hint"), QString());
             targets_column_->insertWidget(0, targets_hint_);
+            targets_hint_->show();
         }
         retranslate_hint(*targets_hint_, "copyPanel.noTargetsSelected");
     } else {
@@ -193,6 +198,7 @@ void CopyPanel::sync_targets(const MainViewState& view, const store::Store& stor
         }
         row->sync(content_of(target, store));
         targets_column_->insertWidget(position++, row);
+        row->show();
         rows.emplace(target.path, row);
     }
     for (const auto& [path, row] : target_rows_)

@@ -9,6 +9,7 @@
 #include "ui/icons.hpp"
 #include "ui/identity.hpp"
 #include "ui/metrics.hpp"
+#include "ui/text_style.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +64,8 @@ CopyPanelRow::CopyPanelRow(const QString& id, QColor accent, const QString& remo
     name_column->setSpacing(0);
     label_->setObjectName(QStringLiteral("label"));
     backup_line_->setObjectName(QStringLiteral("backup-line"));
-    backup_line_->setProperty("role", "muted-small");
+    ui::set_text_tone(*backup_line_, ui::TextTone::Muted);
+    ui::set_text_size(*backup_line_, ui::SMALL_TEXT_PX);
     name_column->addStretch(1);
     name_column->addWidget(label_);
     name_column->addWidget(backup_line_);
@@ -94,11 +96,13 @@ void CopyPanelRow::sync(const PanelRowContent& content)
     retire(avatar_);
     avatar_ = ui::avatar(content.kind, content.portrait, AVATAR_SIZE);
     avatar_layout_->addWidget(avatar_);
+    avatar_->show();
     label_->setText(content.label);
     backup_line_->setVisible(content.backup);
     retire(badge_);
     badge_ = content.server ? static_cast<QWidget*>(ui::server_badge(*content.server)) : ui::empty_element();
     badge_layout_->addWidget(badge_);
+    badge_->show();
 }
 
 } // namespace corvel::main_window

@@ -10,6 +10,7 @@
 #include "ui/identity.hpp"
 #include "ui/metrics.hpp"
 #include "ui/relative_time.hpp"
+#include "ui/text_style.hpp"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -42,7 +43,8 @@ QLabel* small_muted(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    label->setProperty("role", "muted-small");
+    ui::set_text_tone(*label, ui::TextTone::Muted);
+    ui::set_text_size(*label, ui::SMALL_TEXT_PX);
     return label;
 }
 
@@ -73,7 +75,7 @@ FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
 
     auto* name_cell = new QWidget;
     name_layout_ = tight_row(name_cell, 0);
-    age_->setProperty("role", "muted");
+    ui::set_text_tone(*age_, ui::TextTone::Muted);
     age_->setTextFormat(Qt::PlainText);
     auto* buttons = new QWidget;
     auto* button_row = tight_row(buttons, ui::rem(0.25));
@@ -111,6 +113,7 @@ void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& st
         retire(avatar_);
         avatar_ = ui::avatar(file_.kind, portrait_, AVATAR_SIZE);
         avatar_layout_->addWidget(avatar_);
+        avatar_->show();
     }
     ui::set_list_row_accent(*row_, state.is_source   ? std::optional<QColor>(source_accent())
                                    : state.is_target ? std::optional<QColor>(target_accent())
@@ -156,7 +159,8 @@ QWidget* FileRow::build_name(const NameShown& shown)
         if (!shown.detail.isEmpty()) {
             auto* corporation = new ui::ElidedLabel(shown.detail);
             corporation->setObjectName(QStringLiteral("corporation"));
-            corporation->setProperty("role", "muted-small");
+            ui::set_text_tone(*corporation, ui::TextTone::Muted);
+            ui::set_text_size(*corporation, ui::SMALL_TEXT_PX);
             row->addWidget(corporation, 0);
         }
         row->addStretch(1);

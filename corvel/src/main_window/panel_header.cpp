@@ -4,6 +4,7 @@
 #include "ui/builders.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
+#include "ui/text_style.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,10 +54,12 @@ QWidget* drop_hint(const QString& id, const QString& label)
     column->setSpacing(ui::rem(0.125));
     auto* first = new QLabel(label);
     first->setObjectName(QStringLiteral("hint-label"));
-    first->setProperty("role", "muted-small");
+    ui::set_text_tone(*first, ui::TextTone::Muted);
+    ui::set_text_size(*first, ui::SMALL_TEXT_PX);
     auto* second = new QLabel(translate("copyPanel.dropHint"));
     second->setObjectName(QStringLiteral("hint-text"));
-    second->setProperty("role", "faint-small");
+    ui::set_text_tone(*second, ui::TextTone::Faint);
+    ui::set_text_size(*second, ui::SMALL_TEXT_PX);
     second->setWordWrap(true);
     column->addWidget(first);
     column->addWidget(second);

@@ -1,6 +1,5 @@
 #include "main_window/row_button.hpp"
 
-#include "i18n/i18n.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/icons.hpp"
 
@@ -9,11 +8,7 @@ namespace corvel::main_window {
 ui::IconButton* row_button(std::string_view id, std::string_view icon_path, std::string_view tooltip_key,
                            RowButtonSize size)
 {
-    auto* button = new ui::IconButton(id, icon_path);
-    if (!tooltip_key.empty()) {
-        button->setToolTip(translate(tooltip_key));
-        button->setAccessibleName(translate(tooltip_key));
-    }
+    auto* button = new ui::IconButton(id, icon_path, tooltip_key);
     if (size == RowButtonSize::ExtraSmall)
         button->setIconSize(QSize(ui::ICON_SIZE_XSMALL, ui::ICON_SIZE_XSMALL));
     return button;

@@ -10,6 +10,7 @@
 #include "ui/builders.hpp"
 #include "ui/metrics.hpp"
 #include "ui/switch.hpp"
+#include "ui/text_style.hpp"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -79,8 +80,9 @@ ServerFileList::ServerFileList(QWidget* parent)
     extra->setSpacing(ui::rem(1.5));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(ui::rem(0.125));
-    extra_title_->setProperty("role", "strong");
-    extra_text_->setProperty("role", "muted-small");
+    ui::set_text_size(*extra_title_, ui::rem(0.875), QFont::Medium);
+    ui::set_text_tone(*extra_text_, ui::TextTone::Muted);
+    ui::set_text_size(*extra_text_, ui::SMALL_TEXT_PX);
     extra_text_->setWordWrap(true);
     texts->addWidget(extra_title_);
     texts->addWidget(extra_text_);
@@ -121,6 +123,7 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
         auto* header = section_header(section, view);
         headers.emplace(section.list_id, header);
         column_->addWidget(header);
+        header->show();
         const auto& files = files_of(*section.profile, section.kind);
         counts.push_back(files.size());
         const auto& sort = section.kind == corvel_core::SettingsKind::User ? view.account_sort : view.character_sort;
@@ -132,6 +135,7 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
                                           editing ? view.alias_edit->input.data() : nullptr});
             rows.emplace(file->path, row);
             column_->addWidget(row);
+            row->show();
         }
     }
     for (const auto& [path, row] : rows_)
@@ -152,6 +156,7 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
         retire(brackets_);
         brackets_ = new ui::Switch(QStringLiteral("brackets-") + server_key(install_.server));
         static_cast<QHBoxLayout*>(extra_row_->layout())->addWidget(brackets_, 0, Qt::AlignVCenter);
+        brackets_->show();
         connect(brackets_, &ui::Switch::requested, this,
                 [this](bool on) { emit bracket_text_requested(install_.path, on); });
     }

@@ -34,7 +34,7 @@ template <class Widget> std::vector<Widget*> in_screen_order(const QWidget& list
 {
     std::vector<Widget*> found;
     for (auto* widget : list.findChildren<Widget*>())
-        if (widget->isVisible() && widget->list_id().endsWith(QStringLiteral("-inline")))
+        if (widget->isVisibleTo(&list) && widget->list_id().endsWith(QStringLiteral("-inline")))
             found.push_back(widget);
     std::ranges::sort(found, [&list](auto* a, auto* b) { return a->mapTo(&list, QPoint()).y() < b->mapTo(&list, QPoint()).y(); });
     return found;
@@ -57,7 +57,7 @@ inline std::vector<QString> rows_seen(const QWidget& list)
 {
     std::vector<main_window::FileRow*> rows;
     for (auto* row : list.findChildren<main_window::FileRow*>())
-        if (row->isVisible())
+        if (row->isVisibleTo(&list))
             rows.push_back(row);
     std::ranges::sort(rows, [&list](auto* a, auto* b) { return a->mapTo(&list, QPoint()).y() < b->mapTo(&list, QPoint()).y(); });
     std::vector<QString> seen;

@@ -116,10 +116,10 @@ public:
         return *window;
     }
 
-    // Waits until the running refresh has ended and the view has synced with it.
+    // Waits until the running refresh has ended, its characters are merged in and the view has synced with it.
     void wait_for_scan() const
     {
-        QTRY_VERIFY_WITH_TIMEOUT(store->scan() && !store->loading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(store->scan() && !store->loading() && store->portrait("91000001"), 10000);
         QTest::qWait(20);
     }
 
