@@ -4,7 +4,7 @@
 #include "main_window/copy_source_mime.hpp"
 #include "main_window/drop_zone.hpp"
 #include "main_window/main_view_state.hpp"
-#include "support/main_window_tree.hpp"
+#include "support/file_lists_tree.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/hover_reveal.hpp"
 #include "ui/text_button.hpp"
@@ -24,7 +24,7 @@ namespace {
 
 using corvel_core::SettingsKind;
 using main_window::CopySource;
-using testing::MainWindowTree;
+using testing::FileListsTree;
 
 using Toast = std::pair<QString, QString>;
 
@@ -77,7 +77,7 @@ protected:
     main_window::CopyPanel& panel() { return view().copy_panel(); }
     corvel_core::SettingsFile file(const char* profile, SettingsKind kind, const char* id)
     {
-        const auto path = tree_.file(MainWindowTree::TRANQUILITY, profile, kind, id);
+        const auto path = tree_.file(FileListsTree::TRANQUILITY, profile, kind, id);
         const auto scan = tree_.store->scan();
         for (const auto& server : scan->servers)
             for (const auto& found : server.profiles)
@@ -111,7 +111,7 @@ protected:
         return ids;
     }
 
-    MainWindowTree tree_;
+    FileListsTree tree_;
 };
 
 TEST_F(CopyPanelTest, AFreshPanelAsksForASource)

@@ -5,7 +5,7 @@
 #include "main_window/main_view_state.hpp"
 #include "main_window/selection_listeners.hpp"
 #include "support/file_list_probe.hpp"
-#include "support/main_window_tree.hpp"
+#include "support/file_lists_tree.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/builders.hpp"
 #include "ui/hover_reveal.hpp"
@@ -30,7 +30,7 @@ using corvel_core::SettingsKind;
 using main_window::FileRow;
 using main_window::FileSectionHeader;
 using main_window::SortColumn;
-using testing::MainWindowTree;
+using testing::FileListsTree;
 
 using Toast = std::pair<QString, QString>;
 
@@ -70,11 +70,11 @@ protected:
     main_window::MainView& view() { return tree_.view(); }
     std::string path(const char* profile, SettingsKind kind, const char* id) const
     {
-        return tree_.file(MainWindowTree::TRANQUILITY, profile, kind, id);
+        return tree_.file(FileListsTree::TRANQUILITY, profile, kind, id);
     }
     std::string list_id(const char* profile, SettingsKind kind) const
     {
-        return (tree_.tree.root() / MainWindowTree::TRANQUILITY / ("settings_" + std::string(profile))).string() +
+        return (tree_.tree.root() / FileListsTree::TRANQUILITY / ("settings_" + std::string(profile))).string() +
                (kind == SettingsKind::User ? "-User" : "-Char");
     }
     FileRow& row(const testing::FileListHost& host, const std::string& file_path) const
@@ -90,7 +90,7 @@ protected:
         QTest::qWait(10);
     }
 
-    MainWindowTree tree_;
+    FileListsTree tree_;
 };
 
 TEST_F(FileList, ShowsEachProfilesSectionsRowsAndTheExtraBlock)

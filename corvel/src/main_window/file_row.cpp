@@ -66,7 +66,7 @@ FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
                                         "actions.source")),
       target_button_(row_button(element_id(file.path, ":target"), "icons/arrow-down-to-line.svg",
                                         "actions.target")),
-      menu_button_(row_button(element_id(file.path, ":menu"), "icons/ellipsis.svg", ""))
+      menu_button_(row_button(element_id(file.path, ":menu"), "icons/ellipsis.svg", "common.moreActions"))
 {
     setFixedHeight(ui::LIST_ROW_HEIGHT);
     row_->setFixedHeight(ui::LIST_ROW_HEIGHT);

@@ -10,40 +10,32 @@
 
 namespace corvel::main_window {
 
-SortHeader::SortHeader(const QString& id, QWidget* label, SortColumn column)
-    : column_(column), chevron_(new QLabel)
+SortHeader::SortHeader(const QString& id, QWidget* label, SortColumn column, QWidget* parent)
+    : QWidget(parent), column_(column), chevron_(new QLabel)
 {
     setObjectName(id);
     setProperty("role", "sort-header");
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    chevron_->setObjectName(QStringLiteral("chevron"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(ui::rem(0.25));
     row->addWidget(label);
-    chevron_->setObjectName(QStringLiteral("chevron"));
-    chevron_->setFixedSize(ui::ICON_SIZE_XSMALL, ui::ICON_SIZE_XSMALL);
     row->addWidget(chevron_);
-    row->addStretch(1);
-    connect(&ui::Theme::instance(), &ui::Theme::changed, this, &SortHeader::sync_chevron);
-    sync_chevron();
 }
 
-void SortHeader::sync(const SortState& sort)
+void SortHeader::sync(const SortState& current)
 {
-    const char* path = sort.column != column_ ? "" : sort.ascending ? "icons/chevron-up.svg" : "icons/chevron-down.svg";
-    if (std::string_view(path) == chevron_path_)
+    const bool active = current.column == column_;
+    chevron_->setVisible(active);
+    if (!active)
         return;
-    chevron_path_ = path;
-    sync_chevron();
-}
-
-void SortHeader::sync_chevron()
-{
-    chevron_->setVisible(*chevron_path_ != '\0');
-    if (*chevron_path_ != '\0')
-        chevron_->setPixmap(ui::icon_pixmap(chevron_path_, ui::theme().muted_foreground, ui::ICON_SIZE_XSMALL,
-                                            chevron_->devicePixelRatioF()));
+    const char* path = current.ascending ? "icons/chevron-up.svg" : "icons/chevron-down.svg";
+    chevron_->setProperty("shows", path);
+    chevron_->setPixmap(ui::icon_pixmap(path, ui::theme().muted_foreground, ui::ICON_SIZE_XSMALL,
+                                        chevron_->devicePixelRatioF()));
 }
 
 void SortHeader::mouseReleaseEvent(QMouseEvent* event)

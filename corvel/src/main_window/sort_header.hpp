@@ -8,17 +8,17 @@ class QLabel;
 
 namespace corvel::main_window {
 
-// A clickable column header of a list: its label, then, on the active column, a chevron up (ascending) or down.
-// The text turns to the foreground colour under the pointer.
+// A clickable column header: its label, then, while its column is the active one, a chevron up (ascending) or
+// down. A click reports the header's column; the caller changes the order and syncs the header.
 class SortHeader final : public QWidget {
     Q_OBJECT
 
 public:
-    SortHeader(const QString& id, QWidget* label, SortColumn column);
+    // The header owns `label`.
+    SortHeader(const QString& id, QWidget* label, SortColumn column, QWidget* parent = nullptr);
 
     SortColumn column() const { return column_; }
-    // Shows the chevron when `sort` is on this column.
-    void sync(const SortState& sort);
+    void sync(const SortState& current);
 
 signals:
     void clicked(corvel::main_window::SortColumn column);
@@ -27,11 +27,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void sync_chevron();
-
     SortColumn column_;
     QLabel* chevron_;
-    const char* chevron_path_ = "";
 };
 
 } // namespace corvel::main_window

@@ -2,6 +2,7 @@
 
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
+#include "ui/list_row.hpp"
 #include "ui/metrics.hpp"
 #include "ui/theme.hpp"
 
@@ -21,61 +22,6 @@ QHBoxLayout* row_layout(QWidget* widget, int left, int right, int gap)
     row->setAlignment(Qt::AlignVCenter);
     return row;
 }
-
-// A row whose accent bar hugs its left edge at every height.
-class ListRow final : public QFrame {
-public:
-    ListRow(const QString& id, const std::optional<QColor>& accent)
-    {
-        setObjectName(id);
-        setProperty("role", "list-row");
-        setAttribute(Qt::WA_StyledBackground);
-        setAttribute(Qt::WA_Hover);
-        setMinimumHeight(LIST_ROW_MIN_HEIGHT);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        set_accent(accent);
-        row_layout(this, rem(1), rem(1), 0);
-    }
-
-    void set_accent(const std::optional<QColor>& accent)
-    {
-        if (accent == accent_)
-            return;
-        accent_ = accent;
-        if (!accent) {
-            delete bar_;
-            bar_ = nullptr;
-            setStyleSheet(QString());
-            return;
-        }
-        if (bar_ == nullptr) {
-            bar_ = new QWidget(this);
-            bar_->setObjectName(QStringLiteral("accent-bar"));
-            bar_->setAttribute(Qt::WA_StyledBackground);
-            bar_->setGeometry(0, 0, 3, height());
-            bar_->show();
-        }
-        bar_->setStyleSheet(QStringLiteral("background: %1;").arg(css(*accent)));
-        // The id may be a file path: match the row by its role instead of its name.
-        setStyleSheet(QStringLiteral("QFrame[role=\"list-row\"] { background: %1; } "
-                                     "QFrame[role=\"list-row\"]:hover { background: %2; }")
-                          .arg(css(with_alpha(*accent, 0.1)), css(with_alpha(theme().muted, 0.6))));
-    }
-
-    const std::optional<QColor>& accent() const { return accent_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        if (bar_ != nullptr)
-            bar_->setGeometry(0, 0, 3, event->size().height());
-        QFrame::resizeEvent(event);
-    }
-
-private:
-    QWidget* bar_ = nullptr;
-    std::optional<QColor> accent_;
-};
 
 // The editors' title-bar content with its window-wide centring layer.
 class TitleBarLayout final : public QWidget {
@@ -166,18 +112,6 @@ QLabel* count_badge(std::uint64_t count)
 
 QFrame* list_row(const QString& id, const std::optional<QColor>& accent) { return new ListRow(id, accent); }
 
-void set_list_row_accent(QFrame& row, const std::optional<QColor>& accent)
-{
-    if (auto* list_row = dynamic_cast<ListRow*>(&row))
-        list_row->set_accent(accent);
-}
-
-std::optional<QColor> list_row_accent(const QFrame& row)
-{
-    const auto* list_row = dynamic_cast<const ListRow*>(&row);
-    return list_row != nullptr ? list_row->accent() : std::nullopt;
-}
-
 QWidget* table_cell(const TableColumn& column, QWidget* content)
 {
     auto* cell = new QWidget;
@@ -194,6 +128,18 @@ QWidget* table_cell(const TableColumn& column, QWidget* content)
         row->addStretch(1);
     row->addWidget(content, column.align_end ? 0 : 1);
     return cell;
+}
+
+void set_list_row_accent(QFrame& row, const std::optional<QColor>& accent)
+{
+    if (auto* list_row = qobject_cast<ListRow*>(&row))
+        list_row->set_accent(accent);
+}
+
+std::optional<QColor> list_row_accent(const QFrame& row)
+{
+    const auto* list_row = qobject_cast<const ListRow*>(&row);
+    return list_row != nullptr ? list_row->accent() : std::nullopt;
 }
 
 QWidget* text_cell(const TableColumn& column, const QString& text) { return table_cell(column, new ElidedLabel(text)); }

@@ -1,7 +1,10 @@
 #include "ui/elided_label.hpp"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
+
+#include <cmath>
 
 namespace corvel::ui {
 
@@ -29,7 +32,9 @@ QString ElidedLabel::shown_text() const
 QSize ElidedLabel::sizeHint() const
 {
     const auto margins = contentsMargins();
-    return QSize(fontMetrics().horizontalAdvance(one_line()) + margins.left() + margins.right(),
+    // Whole pixels above the fractional advance: at the rounded-down width the text would be cut.
+    const auto advance = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(one_line()))) + 1;
+    return QSize(advance + margins.left() + margins.right(),
                  fontMetrics().height() + margins.top() + margins.bottom());
 }
 

@@ -43,7 +43,6 @@ void IconButton::changeEvent(QEvent* event)
     QToolButton::changeEvent(event);
 }
 
-
 void IconButton::set_busy(bool busy)
 {
     if (busy == busy_)

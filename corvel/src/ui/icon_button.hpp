@@ -19,6 +19,7 @@ public:
                QWidget* parent = nullptr);
 
     void set_icon_path(std::string_view icon_path);
+    const std::string& icon_path() const { return icon_path_; }
     void set_tooltip_key(std::string_view tooltip_key);
 
     // The loading state: disabled, showing the turning loader icon instead of its own until set back.

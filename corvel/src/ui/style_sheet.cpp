@@ -1,5 +1,6 @@
 #include "ui/style_sheet.hpp"
 
+#include "ui/dialog_style_sheet.hpp"
 #include "ui/metrics.hpp"
 
 #include <optional>
@@ -92,6 +93,31 @@ QString style_sheet(const ThemeColors& c)
                             "QLabel[role=\"dialog-text\"] { font-size: %5px; color: %6; }\n")
                  .arg(css(c.popover), css(c.popover_foreground), css(c.border), QString::number(rem(1)),
                       QString::number(rem(0.875)), css(c.muted_foreground));
+    sheet += QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+                            " padding: 4px; }\n"
+                            "QMenu::item { padding: 6px 24px 6px 6px; border-radius: 4px; background: transparent; }\n"
+                            "QMenu::item:selected { background: %4; color: %2; }\n"
+                            "QMenu::item:disabled { color: %5; }\n"
+                            "QMenu::right-arrow { right: 8px; }\n"
+                            "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }\n")
+                 .arg(css(c.popover), css(c.popover_foreground), css(c.border), css(c.muted),
+                      css(c.muted_foreground));
+    sheet += QStringLiteral("QFrame[role=\"popover\"] { background: %1; color: %2; border: 1px solid %3;"
+                            " border-radius: 6px; }\n")
+                 .arg(css(c.popover), css(c.popover_foreground), css(c.border));
+    sheet += QStringLiteral("QWidget[role=\"browser-pane\"] { font-size: %1px; }\n"
+                            "QWidget[role=\"tab-bar\"] { border-bottom: 1px solid %2; }\n"
+                            "QAbstractButton[role=\"server-tab\"] QLabel#tab-label { font-size: 13px; font-weight: 500;"
+                            " color: %3; }\n"
+                            "QAbstractButton[role=\"server-tab\"]:hover QLabel#tab-label,"
+                            " QAbstractButton[role=\"server-tab\"][active=\"true\"] QLabel#tab-label { color: %4; }\n"
+                            "QLabel[role=\"tab-count\"] { font-size: %5px; color: %6; }\n")
+                 .arg(QString::number(rem(0.875)), css(c.border), css(c.muted_foreground), css(c.foreground), small,
+                      css(with_alpha(c.muted_foreground, 0.8)));
+    sheet += QStringLiteral("QWidget[role=\"sort-header\"]:hover QLabel { color: %1; }\n"
+                            "QLabel[role=\"row-detail\"] { font-size: %2px; color: %3; }\n"
+                            "QLabel[role=\"row-age\"] { color: %3; }\n")
+                 .arg(css(c.foreground), small, css(c.muted_foreground));
     sheet += QStringLiteral("QWidget[tone=\"muted\"] { color: %1; }\n"
                             "QWidget[tone=\"faint\"] { color: %2; }\n"
                             "QWidget[tone=\"danger\"] { color: %3; }\n"
@@ -113,6 +139,7 @@ QString style_sheet(const ThemeColors& c)
                             "QWidget[role=\"panel-footer\"] { border-top: 1px solid %1; }\n")
                  .arg(css(c.border), css(c.foreground), css(c.background), css(with_alpha(c.border, 0.6)),
                       css(with_alpha(c.muted, 0.6)));
+    sheet += dialog_style_sheet(c);
     return sheet;
 }
 

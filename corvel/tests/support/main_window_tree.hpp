@@ -1,178 +1,233 @@
 #pragma once
 
+#include "app_shell.hpp"
+#include "logging/logging.hpp"
+#include "support/loopback_web.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/main_window.hpp"
-#include "store/global_store.hpp"
+#include "support/qt_application.hpp"
 #include "store/store.hpp"
-#include "loopback_web.hpp"
-#include "qt_application.hpp"
+#include "tasks/background_job.hpp"
+#include "support/temp_dir.hpp"
 
+#include <corvel_core/settings/backups.hpp>
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/settings/paths.hpp>
+
+#include <failing_paths.hpp>
 #include <scoped_clock.hpp>
+#include <scoped_environment.hpp>
 #include <settings_tree.hpp>
 
-#include <corvel_core/support/clock.hpp>
-#include <corvel_core/settings/scan.hpp>
-
-#include <QBuffer>
-#include <QImage>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QTest>
-#include <QThreadPool>
 
-#include <chrono>
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace corvel::testing {
 
-// A JPEG portrait of one colour, as the image service sends them.
-inline std::shared_ptr<const std::vector<std::uint8_t>> jpeg_portrait(QColor colour)
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
-}
-
-// The settings root of a player with several accounts, under a temporary folder, and the main window over it.
-// Tranquility has the profiles "Default" and "main" (the account 1001 in both, aliased "Main account"), player
-// characters whose names, corporations and JPEG portraits the fetch finds, a character aliased but never
-// fetched, two accounts whose aliases differ only in case, and prefs.ini with bracket text on; Singularity and Serenity one profile each; two backups. The clock
-// is pinned, and every file's age is fixed relative to it. Nothing leaves the machine: the character fetch is
-// a fixed answer and every web service a loopback server.
-class MainWindowTree {
+// The main window on a settings root of one Tranquility install with two profiles, run with the real scan, a
+// character fetch that finds nothing (loopback only) and the library clock pinned:
+//   settings_Default: accounts 100, 101 and 102, characters 90000001 and 90000002;
+//   settings_Alt:     account 200, character 90000003;
+//   settings_Default/backups: "named_user_100" (2 h old), "pre-selective-copy_user_100" (1 h old) and
+//   "pre-selective-copy_char_100" (1 h old: a character backup whose id equals an account's).
+// Every file holds a ui section whose entries tell the files apart (see settings_of).
+// Logs to one file for the whole test program, made before any test points the temporary folder elsewhere.
+class LogFile {
 public:
-    static constexpr std::int64_t NOW = 1'700'000'000;
-    static constexpr const char* TRANQUILITY = "c_eve_sharedcache_tq_tranquility";
-    static constexpr const char* SINGULARITY = "c_eve_sharedcache_sisi_singularity";
-    static constexpr const char* SERENITY = "c_eve_sharedcache_serenity";
-
-    MainWindowTree()
+    LogFile()
     {
-        (void)qt_application();
-        using corvel_core::SettingsKind;
-        add(TRANQUILITY, "Default", SettingsKind::User, "1001", 3 * 3600);
-        add(TRANQUILITY, "Default", SettingsKind::User, "1002", 5 * 86400);
-        add(TRANQUILITY, "Default", SettingsKind::User, "1004", 6 * 86400);
-        add(TRANQUILITY, "Default", SettingsKind::User, "1005", 7 * 86400);
-        add(TRANQUILITY, "Default", SettingsKind::Char, "91000001", 2 * 3600);
-        add(TRANQUILITY, "Default", SettingsKind::Char, "91000002", 7200 + 600);
-        add(TRANQUILITY, "Default", SettingsKind::Char, "91000005", 8 * 86400);
-        add(TRANQUILITY, "Default", SettingsKind::Char, "91000006", 9 * 86400);
-        add(TRANQUILITY, "Default", SettingsKind::Char, "91000007", 10 * 86400);
-        add(TRANQUILITY, "Default", SettingsKind::Char, "95000003", 30);
-        add(TRANQUILITY, "main", SettingsKind::User, "1001", 86400);
-        add(TRANQUILITY, "main", SettingsKind::User, "1003", 90 * 60);
-        add(TRANQUILITY, "main", SettingsKind::Char, "91000004", 4 * 86400);
-        add(SINGULARITY, "Default", SettingsKind::User, "2001", 3600);
-        add(SINGULARITY, "Default", SettingsKind::Char, "92000001", 3600);
-        add(SERENITY, "Default", SettingsKind::User, "3001", 3600);
-        tree.write(std::filesystem::path(TRANQUILITY) / "settings_Default" / "prefs.ini",
-                   "windowMode=1\nbracketsAlwaysShowShipText=1\n");
-        backup("before-raid_char_91000001_" + std::to_string(NOW - 86400) + ".bak");
-        backup("weekly_user_1001_" + std::to_string(NOW - 2 * 86400) + ".bak");
-        std::filesystem::create_directories(tree.data_dir());
-        write_aliases(R"({"1001": "Main account", "1003": "main ACCOUNT", "95000003": "Alt hauler"})");
+        static const bool ready = [] {
+            ::unsetenv(logging::FILTER_VARIABLE);
+            ::setenv(logging::STYLE_VARIABLE, "never", 1);
+            logging::init_logging(folder().path() / "corvel.log");
+            return true;
+        }();
+        (void)ready;
     }
 
-    ~MainWindowTree()
+    // The ERROR lines written to the log so far.
+    static std::vector<std::string> error_lines()
     {
-        window.reset();
-        store.reset();
-        // The Store's jobs may still be running on the pool and read the tree.
-        QThreadPool::globalInstance()->waitForDone();
+        std::vector<std::string> errors;
+        for (auto& line : lines_of(read_file(folder().path() / "corvel.log")))
+            if (line.starts_with("[ERROR"))
+                errors.push_back(line);
+        return errors;
     }
-
-    MainWindowTree(const MainWindowTree&) = delete;
-    MainWindowTree& operator=(const MainWindowTree&) = delete;
-
-    // The path of a settings file of the tree.
-    std::string file(const char* install, const char* profile, corvel_core::SettingsKind kind, const char* id) const
-    {
-        return (tree.root() / install / ("settings_" + std::string(profile)) /
-                ("core_" + std::string(corvel_core::kind_word(kind)) + "_" + id + ".dat"))
-            .string();
-    }
-
-    void write_aliases(const std::string& json) const
-    {
-        std::ofstream(tree.data_dir() / "aliases.json", std::ios::binary) << json;
-    }
-
-    // Publishes a Store over the tree, opens the main window and waits for the first scan and fetch.
-    main_window::MainWindow& open()
-    {
-        corvel_core::Config config;
-        config.custom_eve_path = tree.root().string();
-        store = std::make_unique<store::Store>(tree.data_dir(), config, jobs());
-        store::set_global_store(*store);
-        window = std::make_unique<main_window::MainWindow>(web.endpoints());
-        window->show();
-        wait_for_scan();
-        return *window;
-    }
-
-    // Waits until the running refresh has ended, its characters are merged in and the view has synced with it.
-    void wait_for_scan() const
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(store->scan() && !store->loading() && store->portrait("91000001"), 10000);
-        QTest::qWait(20);
-    }
-
-    main_window::MainView& view() const { return window->view(); }
-
-    corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(NOW);
-    corvel_core::testing::SettingsTree tree;
-    LoopbackWeb web;
-    std::unique_ptr<store::Store> store;
-    std::unique_ptr<main_window::MainWindow> window;
 
 private:
-    void add(const char* install, const char* profile, corvel_core::SettingsKind kind, const char* id,
-             std::int64_t age_seconds) const
+    static TempDir& folder()
     {
-        const auto path = tree.add_file(install, profile, kind, id);
-        set_age(path, age_seconds);
+        static TempDir dir;
+        return dir;
+    }
+};
+
+class MainWindowOnTree : public LogFile {
+public:
+    static constexpr std::int64_t now = 1'700'000'000;
+    static constexpr const char* install = "c_eve_sharedcache_tq_tranquility";
+
+    MainWindowOnTree()
+    {
+        (void)qt_application();
+        for (const auto& [profile, kind, id] : files_to_make())
+            (void)tree.add_file(install, profile, kind, id, settings_of(id));
+        add_backup("Default", "named", corvel_core::SettingsKind::User, "100", now - 7200);
+        add_backup("Default", "pre-selective-copy", corvel_core::SettingsKind::User, "100", now - 3600);
+        add_backup("Default", "pre-selective-copy", corvel_core::SettingsKind::Char, "100", now - 3600);
+        write_config(true);
+        shell = std::make_unique<AppShell>(corvel_core::app_data_dir(), web.endpoints());
+        wait_for_scan();
     }
 
-    void backup(const std::string& name) const
+    ~MainWindowOnTree()
     {
-        const auto bytes = corvel_core::testing::settings_bytes(corvel_core::testing::sample_settings());
-        tree.write(std::filesystem::path(TRANQUILITY) / "settings_Default" / "backups" / name,
-                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        while (auto* open = QApplication::activeModalWidget())
+            delete open;
+        tasks::wait_for_write_jobs();
     }
 
-    static void set_age(const std::filesystem::path& path, std::int64_t age_seconds)
+    // The settings of a file of that id: its own value under one key of every group, and one key of no group.
+    static corvel_core::Json settings_of(const std::string& id)
     {
-        const auto when = std::chrono::system_clock::from_time_t(static_cast<std::time_t>(NOW - age_seconds));
-        std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(when));
-    }
-
-    static store::StoreJobs jobs()
-    {
-        store::StoreJobs jobs;
-        jobs.scan = [](const corvel_core::AppPaths& paths) { return corvel_core::scan_settings(paths); };
-        jobs.fetch_characters = [](const std::vector<std::int64_t>& ids) {
-            const std::map<std::int64_t, corvel_core::CharacterInfo> known{
-                {91000001, {"Aria Voss", "Voss Industries", jpeg_portrait(QColor(200, 60, 60))}},
-                {91000002, {"Kestrel Dane", "Dane Salvage Cooperative", jpeg_portrait(QColor(60, 120, 200))}},
-                {91000004, {"Zed Rho", std::nullopt, jpeg_portrait(QColor(60, 180, 90))}},
-                {91000005, {"Mira Sol", "Voss Industries", jpeg_portrait(QColor(220, 160, 40))}},
-                {91000006, {"Orin Task", "Dane Salvage Cooperative", jpeg_portrait(QColor(40, 160, 160))}},
-                {91000007, {"Tess Varn", std::nullopt, jpeg_portrait(QColor(120, 120, 120))}},
-                {92000001, {"Sisi Pilot", "Test Wing", jpeg_portrait(QColor(150, 90, 200))}},
-            };
-            std::map<std::int64_t, corvel_core::CharacterInfo> found;
-            for (const auto id : ids)
-                if (const auto info = known.find(id); info != known.end())
-                    found.insert(*info);
-            return found;
+        const auto value = [&](int salt) {
+            return corvel_core::Json{
+                {"tuple", corvel_core::Json::array({"long:133485408000000000", std::stoll(id) % 100000 * 10 + salt})}};
         };
-        return jobs;
+        return corvel_core::Json{{"bytes:ui", corvel_core::Json{{"bytes:probescanning.range", value(1)},
+                                                                {"bytes:camera_offset", value(2)},
+                                                                {"bytes:neocomButtonRawData", value(3)},
+                                                                {"bytes:InfoPanelModes_x", value(4)},
+                                                                {"bytes:other", value(5)}}},
+                                 {"bytes:overview", value(6)},
+                                 {"bytes:windows", value(7)}};
+    }
+
+    main_window::MainWindow& window() const { return shell->main_window(); }
+    main_window::MainView& view() const { return window().view(); }
+    store::Store& store() const { return shell->store(); }
+    std::shared_ptr<const corvel_core::ScanResult> scan() const { return store().scan(); }
+
+    std::filesystem::path file(const std::string& profile, corvel_core::SettingsKind kind, const std::string& id) const
+    {
+        return tree.profile(install, profile) /
+               (std::string("core_") + (kind == corvel_core::SettingsKind::User ? "user_" : "char_") + id + ".dat");
+    }
+    std::filesystem::path backups_folder(const std::string& profile) const
+    {
+        return tree.profile(install, profile) / "backups";
+    }
+
+    // The scan's record of a settings file or of a backup, by path; fails the test when there is none.
+    corvel_core::SettingsFile record(const std::filesystem::path& path) const
+    {
+        for (const auto& server : scan()->servers)
+            for (const auto& profile : server.profiles)
+                for (const auto* files : {&profile.users, &profile.chars})
+                    for (const auto& found : *files)
+                        if (found.path == path.string())
+                            return found;
+        ADD_FAILURE() << "no settings file " << path;
+        return {};
+    }
+    corvel_core::BackupEntry backup(const std::string& file_name) const
+    {
+        for (const auto& found : scan()->backups)
+            if (std::filesystem::path(found.path).filename() == file_name)
+                return found;
+        ADD_FAILURE() << "no backup " << file_name;
+        return {};
+    }
+
+    void write_config(bool auto_backup) const
+    {
+        write_file(corvel_core::app_data_dir() / "settings.json", std::string(R"({"customEvePath": ")") +
+                                                                      tree.root().string() + R"(", "autoBackup": )" +
+                                                                      (auto_backup ? "true" : "false") + "}");
+    }
+
+    // Rescans and waits until the scan is in.
+    void rescan()
+    {
+        store::refresh_store(store());
+        wait_for_scan();
+    }
+    void wait_for_scan() const { QTRY_VERIFY_WITH_TIMEOUT(!store().loading() && store().scan(), 10000); }
+
+    // Waits until every write job ended and its result was handled.
+    void finish_jobs() const
+    {
+        tasks::wait_for_write_jobs();
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+        wait_for_scan();
+    }
+
+    // The toasts shown so far, as "kind: title / message".
+    std::vector<std::string> toasts() const
+    {
+        std::vector<std::string> shown;
+        for (const auto* toast : window().findChildren<QFrame*>(QStringLiteral("toast")))
+            shown.push_back((toast->property("kind").toString() + ": " +
+                             toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text() + " / " +
+                             toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text())
+                                .toStdString());
+        return shown;
+    }
+
+    // The files of a folder by name, sorted.
+    static std::vector<std::string> names_in(const std::filesystem::path& folder)
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        return names;
+    }
+
+    static std::string bytes_of(const std::filesystem::path& path) { return read_file(path); }
+
+    corvel_core::testing::ScopedEnvironment environment;
+    corvel_core::testing::SettingsTree tree;
+    corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(now);
+    LoopbackWeb web;
+    std::unique_ptr<AppShell> shell;
+
+private:
+    struct FileToMake {
+        const char* profile;
+        corvel_core::SettingsKind kind;
+        const char* id;
+    };
+    static std::vector<FileToMake> files_to_make()
+    {
+        using corvel_core::SettingsKind;
+        return {{"Default", SettingsKind::User, "100"},      {"Default", SettingsKind::User, "101"},
+                {"Default", SettingsKind::User, "102"},      {"Default", SettingsKind::Char, "90000001"},
+                {"Default", SettingsKind::Char, "90000002"}, {"Alt", SettingsKind::User, "200"},
+                {"Alt", SettingsKind::Char, "90000003"}};
+    }
+
+    void add_backup(const std::string& profile, const std::string& name, corvel_core::SettingsKind kind,
+                    const std::string& id, std::int64_t created) const
+    {
+        const auto bytes = corvel_core::testing::settings_bytes(settings_of(id == "100" ? "7" : id));
+        tree.write(std::filesystem::path(install) / ("settings_" + profile) / "backups" /
+                       corvel_core::backup_file_name(name, kind, id, static_cast<std::uint64_t>(created)),
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 };
 
