@@ -82,7 +82,7 @@ void MainView::refresh_clicked()
     ::corvel::store::refresh_store(store_);
 }
 
-void MainView::set_language(std::string_view code) { ::corvel::set_language(code); }
+corvel_core::Result<void> MainView::set_language(std::string_view code) { return ::corvel::set_language(code); }
 
 corvel_core::Result<void> MainView::toggle_auto_backup() { return store_.toggle_auto_backup(); }
 
