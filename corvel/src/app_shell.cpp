@@ -12,8 +12,8 @@
 #include "ui/kit.hpp"
 #include "ui/theme.hpp"
 
-#include <corvel_core/config.hpp>
-#include <corvel_core/paths.hpp>
+#include <corvel_core/settings/config.hpp>
+#include <corvel_core/settings/paths.hpp>
 
 #include <QApplication>
 #include <QMenuBar>
@@ -24,7 +24,7 @@
 
 namespace corvel {
 
-AppShell::AppShell(const std::filesystem::path& data_dir)
+AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints)
 {
     // Read before the program's own palette replaces the platform's.
     const auto system_mode = ui::start_mode(std::nullopt);
@@ -33,7 +33,7 @@ AppShell::AppShell(const std::filesystem::path& data_dir)
     menu_.reset(actions::create_application_menu());
 
     auto config = corvel_core::load_config(corvel_core::settings_json_path(data_dir));
-    store_ = std::make_unique<store::Store>(data_dir, std::move(config));
+    store_ = std::make_unique<store::Store>(data_dir, std::move(config), store::library_jobs(endpoints));
     store::set_global_store(*store_);
 
     const auto& loaded = store_->config();
@@ -42,7 +42,7 @@ AppShell::AppShell(const std::filesystem::path& data_dir)
     ui::Theme::instance().apply(loaded.theme ? ui::start_mode(loaded.theme) : system_mode);
 
     platform::set_application_id("corvel");
-    window_ = std::make_unique<main_window::MainWindow>();
+    window_ = std::make_unique<main_window::MainWindow>(endpoints);
     window_->show();
     window_->raise();
     window_->activateWindow();

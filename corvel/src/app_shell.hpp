@@ -1,5 +1,7 @@
 #pragma once
 
+#include <corvel_core/web/endpoints.hpp>
+
 #include <QObject>
 
 #include <filesystem>
@@ -18,10 +20,11 @@ namespace corvel {
 
 // What start-up builds once the Qt application exists, in order: the widget kit's look, the quit rules and
 // application menu, the configuration, the Store (its first refresh starts at once, published as the global
-// store), the configured locale and theme, and the shown main window. It owns them for the whole run.
+// store), the configured locale and theme, and the shown main window. It owns them for the whole run. The web
+// services it and its views reach live at `endpoints`.
 class AppShell final {
 public:
-    explicit AppShell(const std::filesystem::path& data_dir);
+    explicit AppShell(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints = {});
     ~AppShell();
     AppShell(const AppShell&) = delete;
     AppShell& operator=(const AppShell&) = delete;

@@ -7,7 +7,7 @@
 #include "ui/relative_time.hpp"
 #include "ui/theme.hpp"
 
-#include <corvel_core/clock.hpp>
+#include <corvel_core/support/clock.hpp>
 
 #include <QLabel>
 #include <QLayout>

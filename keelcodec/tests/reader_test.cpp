@@ -13,7 +13,7 @@
 namespace keelcodec {
 namespace {
 
-using test_support::from_hex;
+using testing::from_hex;
 
 std::string outcome(std::string_view stream) {
     auto decoded = decode(stream);
@@ -44,13 +44,13 @@ std::string le32(std::uint32_t value) {
             static_cast<char>(value >> 24)};
 }
 
-class StreamTable : public ::testing::TestWithParam<test_support::StreamCase> {};
+class StreamTable : public ::testing::TestWithParam<testing::StreamCase> {};
 
 TEST_P(StreamTable, DecodesToExactValueOrError) {
     EXPECT_EQ(outcome(from_hex(GetParam().stream_hex)), GetParam().expected) << GetParam().stream_hex;
 }
 
-INSTANTIATE_TEST_SUITE_P(Decoder, StreamTable, ::testing::ValuesIn(test_support::stream_cases()),
+INSTANTIATE_TEST_SUITE_P(Decoder, StreamTable, ::testing::ValuesIn(testing::stream_cases()),
                          [](const auto& info) {
                              std::string name;
                              for (char c : info.param.name) {

@@ -12,8 +12,8 @@
 namespace keelcodec {
 namespace {
 
-using test_support::from_hex;
-using test_support::to_hex;
+using testing::from_hex;
+using testing::to_hex;
 
 MarshalValue integer(std::int64_t value) { return MarshalValue{value}; }
 

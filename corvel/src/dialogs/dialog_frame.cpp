@@ -1,5 +1,7 @@
 #include "dialogs/dialog_frame.hpp"
 
+#include "dialogs/modal_dialog.hpp"
+
 #include "i18n/i18n.hpp"
 #include "ui/metrics.hpp"
 
@@ -38,15 +40,9 @@ QPushButton* footer_button(const char* id, const QString& label, const char* var
 } // namespace
 
 DialogFrame::DialogFrame(QWidget& window, DialogSpec spec)
-    : QDialog(window.window(), Qt::Dialog | Qt::FramelessWindowHint), spec_(std::move(spec)), body_(new QVBoxLayout)
+    : QDialog(window.window()), spec_(std::move(spec)), body_(new QVBoxLayout)
 {
-    setObjectName(QStringLiteral("dialog"));
-    setProperty("role", "dialog");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_StyledBackground);
-    setWindowModality(Qt::WindowModal);
-    setWindowTitle(spec_.title);
-    setFixedWidth(default_width);
+    make_modal_dialog(*this, spec_.title, default_width);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(ui::rem(1.5), ui::rem(1.5), ui::rem(1.5), ui::rem(1.5));
