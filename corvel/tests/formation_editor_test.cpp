@@ -6,10 +6,11 @@
 #include "support/formation_editor_fixture.hpp"
 #include "support/temp_dir.hpp"
 
-#include <corvel_core/aliases.hpp>
-#include <corvel_core/document.hpp>
-#include <corvel_core/share_build.hpp>
-#include <corvel_core/share_text.hpp>
+#include <corvel_core/settings/aliases.hpp>
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/share/share_build.hpp>
+#include <corvel_core/share/share_text.hpp>
+#include <corvel_core/share/share_file.hpp>
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -26,7 +27,7 @@ namespace corvel::formation_editor {
 namespace {
 
 using corvel_core::StoredFormation;
-using corvel_test::formation;
+using corvel_core::testing::formation;
 using testing::METRES_PER_AU;
 
 constexpr double AU32 = 32 * METRES_PER_AU;
@@ -269,7 +270,9 @@ TEST_F(FormationEditorTest, ClickSelectsAndDraggingMovesKeepingTheSelection)
     ASSERT_NE(panel.drag_preview(), nullptr);
     EXPECT_EQ(panel.drag_preview()->name(), QStringLiteral("A"));
     EXPECT_EQ(panel.drag_preview()->offset(), QPointF(40, 20));
-    EXPECT_TRUE(onto->styleSheet().contains(QStringLiteral("background"))); // the row under the pointer is tinted
+    auto& highlight = child(editor, "drop-highlight"); // the row under the pointer is tinted
+    EXPECT_TRUE(highlight.isVisible());
+    EXPECT_EQ(highlight.parentWidget(), onto);
     QTest::mouseRelease(onto, Qt::LeftButton, {}, QPoint(40, 20));
     EXPECT_EQ(panel.drag_preview(), nullptr);
     EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"B", "C", "D", "A"}));
@@ -420,7 +423,7 @@ TEST_F(FormationEditorTest, CopyAndImportThroughTheClipboard)
     EXPECT_EQ(last_toast(editor),
               std::make_pair(QStringLiteral("Import failed"), QStringLiteral("The clipboard has no text in it")));
 
-    auto settings_pack = corvel_test::pack_of(corvel_core::SettingsKind::User,
+    auto settings_pack = corvel_core::testing::pack_of(corvel_core::SettingsKind::User,
                                               {{"overview", corvel_core::Json::parse(R"({"bytes:x": 1})")}});
     QGuiApplication::clipboard()->setText(QString::fromStdString(*corvel_core::encode_share_text(settings_pack)));
     const auto before = editor.formations();
@@ -489,7 +492,7 @@ TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
 
     const auto stored = formations_on_disk(path);
     ASSERT_EQ(stored.size(), 5u);
-    EXPECT_EQ(corvel_test::formation_names(stored),
+    EXPECT_EQ(corvel_core::testing::formation_names(stored),
               (std::vector<std::string>{"Spaced", "B", "C", "D", "Formation 5"}));
     for (std::size_t id = 0; id < stored.size(); ++id)
         EXPECT_EQ(stored[id].id, static_cast<std::int64_t>(id));
@@ -558,7 +561,7 @@ TEST_F(FormationEditorTest, AnEditMadeWhileTheSaveRunsSurvivesIt)
     QTRY_VERIFY(!editor.saving());
     tasks::wait_for_write_jobs();
 
-    EXPECT_EQ(corvel_test::formation_names(formations_on_disk(path)), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(corvel_core::testing::formation_names(formations_on_disk(path)), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"B", "C", "D"}));
     EXPECT_EQ(names_of(editor.saved()), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_TRUE(editor.is_dirty());

@@ -10,9 +10,9 @@
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/aliases.hpp>
-#include <corvel_core/formations.hpp>
-#include <corvel_core/platform.hpp>
+#include <corvel_core/settings/aliases.hpp>
+#include <corvel_core/sections/formations.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <utility>
 

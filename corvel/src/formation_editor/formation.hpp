@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/formations.hpp>
+#include <corvel_core/sections/formations.hpp>
 
 #include <array>
 #include <cstddef>

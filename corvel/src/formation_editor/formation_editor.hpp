@@ -4,8 +4,9 @@
 #include "formation_editor/formation.hpp"
 #include "history.hpp"
 
-#include <corvel_core/result.hpp>
-#include <corvel_core/share.hpp>
+#include <corvel_core/support/result.hpp>
+#include <corvel_core/share/share.hpp>
+#include <corvel_core/share/share_probes.hpp>
 
 #include <QMetaObject>
 #include <QWidget>

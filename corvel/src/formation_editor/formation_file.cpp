@@ -2,8 +2,8 @@
 
 #include "formation_editor/units.hpp"
 
-#include <corvel_core/document.hpp>
-#include <corvel_core/formations.hpp>
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/sections/formations.hpp>
 
 namespace corvel::formation_editor {
 

@@ -2,7 +2,7 @@
 
 #include "formation_editor/formation.hpp"
 
-#include <corvel_core/result.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <filesystem>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
+#include "ui/list_row.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/metrics.hpp"
 #include "ui/themed_style.hpp"
@@ -75,6 +76,14 @@ FormationListPanel::FormationListPanel(FormationEditor& editor, QWidget* parent)
     scroll_->setWidget(rows);
     column->addWidget(scroll_, 1);
 
+    drop_highlight_ = new QWidget(this);
+    drop_highlight_->setObjectName(QStringLiteral("drop-highlight"));
+    drop_highlight_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    drop_highlight_->setAttribute(Qt::WA_StyledBackground);
+    drop_highlight_->setStyleSheet(QStringLiteral("background: %1;").arg(ui::css(ui::with_alpha(accent_blue(), 0.18))));
+    drop_highlight_->hide();
+    connect(&ui::Theme::instance(), &ui::Theme::changed, this, &FormationListPanel::sync);
+
     ui::style_with_theme(*this, [](const ui::ThemeColors& colours) {
         return QStringLiteral("QFrame#formation-list-panel { border-right: 1px solid %1; font-size: %2px; }"
                               " QScrollArea#formation-list, QWidget#formation-rows { background: transparent; }"
@@ -85,11 +94,10 @@ FormationListPanel::FormationListPanel(FormationEditor& editor, QWidget* parent)
     sync();
 }
 
-FormationListPanel::Row FormationListPanel::make_row(std::size_t position, bool selected) const
+FormationListPanel::Row FormationListPanel::make_row(std::size_t position)
 {
     Row row;
-    row.selected = selected;
-    row.frame = ui::list_row(row_id(position), selected ? std::optional<QColor>(accent_blue()) : std::nullopt);
+    row.frame = new ui::ListRow(row_id(position), std::nullopt);
     row.frame->setCursor(Qt::PointingHandCursor);
     auto* cells = static_cast<QHBoxLayout*>(row.frame->layout());
     cells->setSpacing(ui::rem(0.25));
@@ -104,14 +112,17 @@ FormationListPanel::Row FormationListPanel::make_row(std::size_t position, bool 
     mono.setPixelSize(10);
     row.count->setFont(mono);
     cells->addWidget(row.count);
-    ui::style_with_theme(*row.name, [selected](const ui::ThemeColors& colours) {
-        return selected ? QString() : QStringLiteral("color: %1;").arg(ui::css(colours.muted_foreground));
-    });
-    ui::style_with_theme(*row.count, [](const ui::ThemeColors& colours) {
-        return QStringLiteral("color: %1;").arg(ui::css(colours.muted_foreground));
-    });
-    row.frame->installEventFilter(const_cast<FormationListPanel*>(this));
+    row.frame->installEventFilter(this);
     return row;
+}
+
+void FormationListPanel::sync_row(const Row& row, bool selected) const
+{
+    row.frame->set_accent(selected ? std::optional<QColor>(accent_blue()) : std::nullopt);
+    const auto& colours = ui::theme();
+    // The selected name keeps the row's text colour; the others are muted.
+    row.name->setStyleSheet(selected ? QString() : QStringLiteral("color: %1;").arg(ui::css(colours.muted_foreground)));
+    row.count->setStyleSheet(QStringLiteral("color: %1;").arg(ui::css(colours.muted_foreground)));
 }
 
 void FormationListPanel::sync()
@@ -120,30 +131,23 @@ void FormationListPanel::sync()
     count_->setText(QString::number(formations.size()));
     empty_->setVisible(formations.empty());
     while (rows_.size() > formations.size()) {
+        // The row may be handling the very release that removed it, so it goes later.
         rows_.back().frame->hide();
         rows_.back().frame->deleteLater();
         rows_.pop_back();
     }
+    while (rows_.size() < formations.size()) {
+        rows_.push_back(make_row(rows_.size()));
+        rows_layout_->insertWidget(static_cast<int>(rows_.size()), rows_.back().frame);
+        rows_.back().frame->show();
+    }
     for (std::size_t position = 0; position < formations.size(); ++position) {
-        const bool selected = position == editor_.selected();
-        if (position == rows_.size()) {
-            rows_.push_back(make_row(position, selected));
-            rows_layout_->insertWidget(static_cast<int>(position) + 1, rows_.back().frame);
-            rows_.back().frame->show();
-        } else if (rows_[position].selected != selected) {
-            // The accent is part of the row's build, so a row whose selection changed is built again. The old one
-            // may be handling the very click that selected, so it goes later.
-            auto fresh = make_row(position, selected);
-            rows_layout_->replaceWidget(rows_[position].frame, fresh.frame);
-            rows_[position].frame->hide();
-            rows_[position].frame->deleteLater();
-            rows_[position] = fresh;
-            fresh.frame->show();
-        }
+        const auto& row = rows_[position];
+        sync_row(row, position == editor_.selected());
         const auto name = QString::fromStdString(formations[position].name);
-        if (rows_[position].name->text() != name)
-            rows_[position].name->setText(name);
-        rows_[position].count->setText(probe_count_text(formations[position].probes.size()));
+        if (row.name->text() != name)
+            row.name->setText(name);
+        row.count->setText(probe_count_text(formations[position].probes.size()));
     }
 }
 
@@ -174,19 +178,15 @@ std::optional<std::size_t> FormationListPanel::row_at(QPoint global) const
 
 void FormationListPanel::set_drop_target(std::optional<std::size_t> position)
 {
-    if (position == drop_target_)
+    if (!position || *position >= rows_.size()) {
+        drop_highlight_->hide();
         return;
-    if (drop_target_ && *drop_target_ < rows_.size()) {
-        auto* frame = rows_[*drop_target_].frame;
-        frame->setStyleSheet(frame->property("restingSheet").toString());
     }
-    drop_target_ = position;
-    if (drop_target_) {
-        auto* frame = rows_[*drop_target_].frame;
-        frame->setProperty("restingSheet", frame->styleSheet());
-        frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }")
-                                 .arg(frame->objectName(), ui::css(ui::with_alpha(accent_blue(), 0.18))));
-    }
+    auto* frame = rows_[*position].frame;
+    drop_highlight_->setParent(frame);
+    drop_highlight_->setGeometry(frame->rect());
+    drop_highlight_->show();
+    drop_highlight_->raise();
 }
 
 void FormationListPanel::end_drag()

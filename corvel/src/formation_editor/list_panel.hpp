@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace corvel::ui {
 class ElidedLabel;
 class IconButton;
+class ListRow;
 } // namespace corvel::ui
 
 namespace corvel::formation_editor {
@@ -32,8 +33,8 @@ class FormationListPanel final : public QFrame {
 public:
     explicit FormationListPanel(FormationEditor& editor, QWidget* parent = nullptr);
 
-    // Brings the count and the rows in line: rows are kept by position and only rebuilt when their selection
-    // changed, so typing a name never rebuilds the list.
+    // Brings the count and the rows in line: rows are kept by position and only added or removed at the end, so
+    // typing a name never rebuilds the list.
     void sync();
 
     // The row of `position`; null when there is none.
@@ -46,8 +47,7 @@ protected:
 
 private:
     struct Row {
-        QFrame* frame = nullptr;
-        bool selected = false;
+        ui::ListRow* frame = nullptr;
         ui::ElidedLabel* name = nullptr;
         QLabel* count = nullptr;
     };
@@ -58,7 +58,8 @@ private:
         QPoint global;
     };
 
-    Row make_row(std::size_t position, bool selected) const;
+    Row make_row(std::size_t position);
+    void sync_row(const Row& row, bool selected) const;
     std::optional<std::size_t> position_of(const QObject* frame) const;
     std::optional<std::size_t> row_at(QPoint global) const;
     void set_drop_target(std::optional<std::size_t> position);
@@ -73,7 +74,8 @@ private:
     std::vector<Row> rows_;
     std::optional<Press> press_;
     QPointer<list::FormationDragPreview> preview_;
-    std::optional<std::size_t> drop_target_;
+    // The tint over the row under a dragged formation.
+    QWidget* drop_highlight_;
 };
 
 } // namespace corvel::formation_editor

@@ -8,7 +8,8 @@
 #include "sharing/share_files.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/share_build.hpp>
+#include <corvel_core/share/share_build.hpp>
+#include <corvel_core/share/share_probes.hpp>
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "formation_editor/formation.hpp"
 
-#include <corvel_core/formations.hpp>
+#include <corvel_core/sections/formations.hpp>
 
 #include <QString>
 

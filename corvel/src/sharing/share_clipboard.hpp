@@ -1,7 +1,8 @@
 #pragma once
 
-#include <corvel_core/result.hpp>
-#include <corvel_core/share.hpp>
+#include <corvel_core/support/result.hpp>
+#include <corvel_core/share/share.hpp>
+#include <corvel_core/share/share_probes.hpp>
 
 class QWidget;
 

@@ -3,9 +3,11 @@
 #include "desktop/file_prompts.hpp"
 #include "tasks/background_job.hpp"
 
-#include <corvel_core/result.hpp>
-#include <corvel_core/share.hpp>
-#include <corvel_core/share_text.hpp>
+#include <corvel_core/support/result.hpp>
+#include <corvel_core/share/share.hpp>
+#include <corvel_core/share/share_probes.hpp>
+#include <corvel_core/share/share_file.hpp>
+#include <corvel_core/share/share_file.hpp>
 
 #include <QString>
 

@@ -11,7 +11,7 @@
 #include "support/qt_application.hpp"
 #include "tasks/background_job.hpp"
 
-#include <corvel_core/formations.hpp>
+#include <corvel_core/sections/formations.hpp>
 
 #include <settings_tree.hpp>
 #include <share_fixtures.hpp>
@@ -68,7 +68,7 @@ protected:
         for (std::size_t position = 0; position < formations.size(); ++position)
             formations[position].id = static_cast<std::int64_t>(position);
         return tree_.add_file("tq", "Default", corvel_core::SettingsKind::User, id,
-                              corvel_test::with_formations(corvel_test::sample_settings(), formations));
+                              corvel_core::testing::with_formations(corvel_core::testing::sample_settings(), formations));
     }
 
     // Opens the editor on `path` and waits until its first load ended.
@@ -107,7 +107,7 @@ protected:
         return shown.empty() ? std::pair<QString, QString>{} : shown.back();
     }
 
-    corvel_test::SettingsTree tree_;
+    corvel_core::testing::SettingsTree tree_;
     std::unique_ptr<store::Store> store_;
     std::unique_ptr<QWidget> main_window_;
 };
