@@ -2,6 +2,7 @@
 #include "formation_editor/editor_frame.hpp"
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/units.hpp"
+#include "main_window/row_menu_hooks.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/temp_dir.hpp"
@@ -132,6 +133,19 @@ TEST_F(FormationEditorTest, OneWindowPerFileTitledWithTheNameOfTheOpen)
     QTRY_VERIFY(window.isNull());
     auto& second = open(path, "Renamed");
     EXPECT_EQ(second.window()->windowTitle(), QStringLiteral("Probe Formations — Renamed"));
+}
+
+TEST_F(FormationEditorTest, TheRowMenuItemOpensTheEditorOfItsFile)
+{
+    const auto path = account("100", four_formations());
+    open_formation_editors_on_request();
+    open_formation_editors_on_request(); // once only: a second call adds no second window per pick
+    emit main_window::row_menu_hooks().formations_requested(path.string(), "Main");
+    auto* window = store_->editor_window(path.string());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Probe Formations — Main"));
+    wait_loaded(*window->findChild<FormationEditor*>());
+    EXPECT_EQ(window->findChild<FormationEditor*>()->formations().size(), 4u);
 }
 
 TEST_F(FormationEditorTest, StartsWithTheRecordsInitialValues)
