@@ -3,7 +3,9 @@
 #include "i18n/i18n.hpp"
 #include "language.hpp"
 #include "main_window/content_states.hpp"
+#include "main_window/copy_panel.hpp"
 #include "main_window/drone_catalog_job.hpp"
+#include "main_window/pane_wiring.hpp"
 #include "main_window/settings_panel.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
@@ -31,6 +33,9 @@ MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
     });
 
     content_ = new ContentStates(*this);
+    copy_panel_ = new CopyPanel;
+    content_->body()->addWidget(copy_panel_);
+    wire_copy_panel(*this, *copy_panel_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -52,6 +57,7 @@ void MainView::sync()
 {
     sync_pending_ = false;
     content_->sync();
+    copy_panel_->sync(*this, store_);
     emit synced();
 }
 
