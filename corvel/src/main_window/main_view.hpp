@@ -52,7 +52,7 @@ public:
     // The Refresh button: the next scan's outcome is reported.
     void refresh_clicked();
     // The settings panel's language and automatic-backup controls; they change only the Store.
-    void set_language(std::string_view code);
+    corvel_core::Result<void> set_language(std::string_view code);
     corvel_core::Result<void> toggle_auto_backup();
 
     // The drone catalog refresh started with the view; nothing waits for it (it writes only Corvel's own cache).
