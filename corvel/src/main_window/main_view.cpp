@@ -1,5 +1,11 @@
 #include "main_window/main_view.hpp"
 
+#include "main_window/copy_settings_action.hpp"
+#include "main_window/row_menus.hpp"
+
+#include <QCursor>
+#include <QMenu>
+
 #include "i18n/i18n.hpp"
 #include "language.hpp"
 #include "main_window/content_states.hpp"
@@ -36,6 +42,14 @@ MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
     copy_panel_ = new CopyPanel;
     content_->body()->addWidget(copy_panel_);
     wire_copy_panel(*this, *copy_panel_);
+    // The copy button and the file rows' menu buttons lead to the main window's actions.
+    connect(this, &MainView::copy_settings_requested, this, [this] { confirm_copy_settings(*this); });
+    connect(this, &MainView::file_menu_requested, this, [this](const corvel_core::SettingsFile& file, QWidget* anchor) {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        file_row_menu(*menu, {file, this, store_.scan()});
+        menu->popup(anchor != nullptr ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
