@@ -1,6 +1,19 @@
+#include "formation_editor/scanner_projection.hpp"
+#include "formation_editor/units.hpp"
+#include "formation_editor/view_camera.hpp"
+#include "formation_editor/viewport.hpp"
 #include "support/formation_editor_fixture.hpp"
 
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
 
 namespace corvel::formation_editor {
 namespace {
@@ -10,6 +23,9 @@ using corvel_core::testing::formation;
 using testing::METRES_PER_AU;
 
 constexpr double AU32 = 32 * METRES_PER_AU;
+constexpr double PI = std::numbers::pi;
+constexpr double HALF_PI = std::numbers::pi / 2;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // "Three" holds three probes, "One" a single one.
 std::vector<StoredFormation> two_formations()
@@ -18,11 +34,162 @@ std::vector<StoredFormation> two_formations()
             formation("One", {{4000, 0, 0, AU32}}, 1)};
 }
 
-class FormationViewportTest : public testing::FormationEditorFixture {};
+// A 400 px square canvas looking north (yaw 0, pitch 0): a probe lands at (200 + x·s, 200 − y·s) with
+// s = 160 / extent px per km, and its depth is z.
+ScannerProjection looking_north(const std::vector<Probe>& probes, ViewBounds bounds = {0, 0, 400, 400})
+{
+    return make_projection(bounds, ViewCamera{0, 0, 1}, probes);
+}
+
+Probe at(double x, double y, double z) { return {x, y, z, 1}; }
+
+TEST(ProbePicking, DeepestWinsTiesGoToTheLaterProbeAndTheEdgeCounts)
+{
+    struct Case {
+        const char* what;
+        std::vector<Probe> probes;
+        float x;
+        float y;
+        std::optional<std::size_t> expected;
+    };
+    const Case cases[] = {
+        {"no probes", {}, 200, 200, std::nullopt},
+        {"the nearer of two on one spot", {at(0, 0, 1), at(0, 0, -1)}, 200, 200, 0},
+        {"the nearer, listed second", {at(0, 0, -1), at(0, 0, 1)}, 200, 200, 1},
+        {"equal depth: the later, drawn on top", {at(0, 0, 0), at(0, 0, 0)}, 200, 200, 1},
+        // Extent 1, depth 0: the disc is 4.5 px, the reach 5 px more.
+        {"exactly at the reach", {at(0, 0, 0)}, 209.5f, 200, 0},
+        {"just past it", {at(0, 0, 0)}, 209.6f, 200, std::nullopt},
+        {"one probe off the origin", {at(0, 0, 0), at(0.5, 0, 0)}, 280, 200, 1},
+        {"a probe without a position is never hit", {at(NaN, 0, 0), at(0, 0, 0)}, 200, 200, 1},
+        {"a NaN depth does not outrank a real one", {at(0, 0, 0), at(0, 0, NaN)}, 200, 200, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pick_probe(looking_north(c.probes), c.probes, c.x, c.y), c.expected) << c.what;
+}
+
+TEST(ProbePicking, AZeroSizeCanvasHitsOnlyNearItsCentre)
+{
+    const std::vector<Probe> probes{at(500, 300, 0)};
+    const auto projection = looking_north(probes, {0, 0, 0, 0});
+    EXPECT_EQ(projection.pixel_factor, 0.0f);
+    EXPECT_EQ(pick_probe(projection, probes, 5, 0), 0u);
+    EXPECT_EQ(pick_probe(projection, probes, 0, -5), 0u);
+    EXPECT_EQ(pick_probe(projection, probes, 5.1f, 0), std::nullopt);
+}
+
+TEST(ScannerGrid, RingLabelsFollowTheExtent)
+{
+    const auto labels = [](double extent) {
+        QStringList texts;
+        for (const double radius : ring_radii(grid_step(extent)))
+            texts << format_distance(radius);
+        return texts;
+    };
+    EXPECT_EQ(labels(formation_extent({})), (QStringList{"1 km", "2 km", "3 km"}));
+    EXPECT_EQ(labels(7.5), (QStringList{"3 km", "5 km", "8 km"})); // rings at 2.5, 5 and 7.5 km
+    EXPECT_EQ(labels(10), (QStringList{"5 km", "10 km", "15 km"}));
+    EXPECT_EQ(labels(10 * AU_KM), (QStringList{"3.34 AU", "6.68 AU", "10.03 AU"}));
+    EXPECT_EQ(formation_extent({at(0, 0, 0)}), 1.0);
+    EXPECT_EQ(formation_extent({at(-7.5, 2, NaN), at(1, 0, 3)}), 7.5);
+}
+
+TEST(ViewCameraRules, AnAnimationEndsOnThePresetWhenItLayWithinHalfATurn)
+{
+    struct Case {
+        const char* what;
+        ViewCamera start;
+        ViewCamera target;
+        ViewCamera expected;
+    };
+    const auto top = preset_camera(ViewPreset::Top, 1.0);
+    const Case cases[] = {
+        // 0.4 + (π/2 − 0.4 + 0.95) misses π/2 by one unit in the last place.
+        {"after an orbit 95 px up", {0.6, 0.4 - 95 * 0.01, 1}, top, top},
+        {"from home", HOME_CAMERA, top, top},
+        {"from yaw −1, more than half a turn: the same view, whole turns off", {-1, 0, 1}, top, {-PI, HALF_PI, 1}},
+        {"a difference of exactly π", {0, 0, 1}, {PI, 0, 1}, {PI, 0, 1}},
+        {"zoom and pitch land on the target", {0.6, 0.4, 2.5}, {0.6, 0.1, 0.3}, {0.6, 0.1, 0.3}},
+    };
+    for (const auto& c : cases) {
+        const auto end = camera_at(c.start, c.target, camera_ease(CAMERA_STEPS));
+        EXPECT_EQ(end.yaw, c.expected.yaw) << c.what;
+        EXPECT_EQ(end.pitch, c.expected.pitch) << c.what;
+        EXPECT_EQ(end.zoom, c.expected.zoom) << c.what;
+    }
+    EXPECT_EQ(current_view_preset(camera_at({0.6, 0.4 - 0.95, 1}, top, 1.0)), ViewPreset::Top);
+    EXPECT_EQ(current_view_preset(camera_at({-1, 0, 1}, top, 1.0)), std::nullopt);
+    // A difference of exactly +π turns by +π, one of −π by −π.
+    EXPECT_EQ(camera_at({0, 0, 1}, {PI, 0, 1}, 0.5).yaw, PI / 2);
+    EXPECT_EQ(camera_at({0, 0, 1}, {-PI, 0, 1}, 0.5).yaw, -PI / 2);
+    // The shorter way: from yaw 3 to yaw −3 through π, not back through 0.
+    EXPECT_GT(camera_at({3, 0, 1}, {-3, 0, 1}, 0.5).yaw, 3.0);
+    EXPECT_EQ(camera_ease(7), 0.875);
+}
+
+TEST(ViewCameraRules, PresetsAreExactAndANaNZoomShowsNone)
+{
+    EXPECT_EQ(current_view_preset({PI, HALF_PI, 1}), ViewPreset::Top);
+    EXPECT_EQ(current_view_preset({PI, 0, 3}), ViewPreset::Front);
+    EXPECT_EQ(current_view_preset({HALF_PI, 0, 0.2}), ViewPreset::Side);
+    EXPECT_EQ(current_view_preset({PI, HALF_PI, NaN}), std::nullopt);
+    EXPECT_EQ(current_view_preset({PI + 2 * PI, HALF_PI, 1}), std::nullopt);
+    EXPECT_EQ(current_view_preset(HOME_CAMERA), std::nullopt);
+}
+
+TEST(ViewCameraRules, WheelTurnsInPixelsOrLines)
+{
+    EXPECT_EQ(wheel_pixels({0, 20}, {0, 120}, 17), 20); // a pixel delta as it comes
+    EXPECT_EQ(wheel_pixels({}, {0, 120}, 20), 20);      // one line of 20 px
+    EXPECT_EQ(wheel_pixels({}, {0, -360}, 20), -60);
+    EXPECT_EQ(wheel_pixels({}, {0, 60}, 20), 10);
+    EXPECT_EQ(zoomed({0, 0, 1}, 20).zoom, std::exp(0.08));
+    EXPECT_EQ(zoomed({0, 0, 3.9}, 2000).zoom, 4.0);
+    EXPECT_EQ(zoomed({0, 0, 0.25}, -2000).zoom, 0.2);
+}
+
+class FormationViewportTest : public testing::FormationEditorFixture {
+protected:
+    // Opens the editor on `formations` and waits until its view has been painted.
+    FormationEditor& open_with(std::vector<StoredFormation> formations)
+    {
+        auto& editor = open(account("100", std::move(formations)));
+        view_ = editor.findChild<FormationViewport*>(QStringLiteral("scanner"));
+        if (view_ == nullptr)
+            throw std::runtime_error("no viewport");
+        [&] { QTRY_VERIFY(editor.view_bounds()->width > 0); }();
+        return editor;
+    }
+
+    // Where probe `index` of the selected formation is drawn now.
+    QPoint probe_point(const FormationEditor& editor, std::size_t index) const
+    {
+        QTest::qWait(20); // the repaint after the last change
+        const auto& probes = editor.selected_formation()->probes;
+        const auto point = make_projection(*editor.view_bounds(), editor.choices().camera, probes).project(probes[index]);
+        return QPointF(point.x, point.y).toPoint();
+    }
+
+    QPoint empty_spot() const { return {20, view_->height() / 2 + 40}; }
+
+    QPushButton& view_chip(int index) const
+    {
+        return *view_->findChild<QWidget*>(QStringLiteral("views"))->findChild<QPushButton*>(QString::number(index));
+    }
+
+    void wheel(QPoint pixels, QPoint angle) const
+    {
+        QWheelEvent event(QPointF(empty_spot()), view_->mapToGlobal(QPointF(empty_spot())), pixels, angle,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view_, &event);
+    }
+
+    FormationViewport* view_ = nullptr;
+};
 
 TEST_F(FormationViewportTest, SelectionTogglesAndHoverFollowsTheRowsEnteredAndLeft)
 {
-    auto& editor = open(account("100", two_formations()));
+    auto& editor = open_with(two_formations());
     QSignalSpy changes(&editor, &FormationEditor::changed);
 
     editor.toggle_probe_selected(2);
@@ -57,6 +224,199 @@ TEST_F(FormationViewportTest, SelectionTogglesAndHoverFollowsTheRowsEnteredAndLe
     editor.select_formation(1);
     EXPECT_FALSE(editor.selected_probe());
     EXPECT_FALSE(editor.hovered_probe());
+}
+
+TEST_F(FormationViewportTest, AClickOnAProbeTogglesItAndHoverLightsIt)
+{
+    auto& editor = open_with(two_formations());
+    // The painter leaves the view's own rectangle, in the coordinates its pointer events carry.
+    EXPECT_EQ(*editor.view_bounds(), (ViewBounds{0, 0, static_cast<float>(view_->width()),
+                                                 static_cast<float>(view_->height())}));
+    const auto probe = probe_point(editor, 2);
+    QTest::mouseClick(view_, Qt::LeftButton, {}, probe);
+    EXPECT_EQ(editor.selected_probe(), 2u);
+    EXPECT_TRUE(editor.hasFocus());
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(editor.drag())); // a hit starts no orbit
+    QTest::mouseClick(view_, Qt::LeftButton, {}, probe);
+    EXPECT_FALSE(editor.selected_probe());
+    // A double click on a probe toggles it twice and leaves the camera alone.
+    QTest::mouseDClick(view_, Qt::LeftButton, {}, probe);
+    QTest::qWait(60);
+    EXPECT_EQ(editor.choices().camera, HOME_CAMERA);
+
+    QTest::mouseMove(view_, probe_point(editor, 0));
+    EXPECT_EQ(editor.hovered_probe(), 0u);
+    EXPECT_EQ(view_->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(view_, empty_spot());
+    EXPECT_FALSE(editor.hovered_probe());
+    EXPECT_EQ(view_->cursor().shape(), Qt::OpenHandCursor);
+    QTest::mouseMove(view_, probe_point(editor, 1));
+    EXPECT_EQ(editor.hovered_probe(), 1u);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view_, &leave);
+    EXPECT_FALSE(editor.hovered_probe());
+    EXPECT_TRUE(editor.history().undo_entries().empty());
+}
+
+TEST_F(FormationViewportTest, DraggingEmptySpaceOrbitsUntilTheReleaseAlsoOutsideTheWindow)
+{
+    auto& editor = open_with(two_formations());
+    const auto start = empty_spot();
+    QTest::mousePress(view_, Qt::LeftButton, {}, start);
+    EXPECT_TRUE(std::holds_alternative<OrbitDrag>(editor.drag()));
+    EXPECT_EQ(view_->cursor().shape(), Qt::ClosedHandCursor);
+    QTest::mouseMove(view_, start + QPoint(100, 0));
+    EXPECT_EQ(editor.choices().camera.yaw, 0.6 + 1.0); // 100 px, one radian
+    EXPECT_EQ(editor.choices().camera.pitch, 0.4);
+    QTest::mouseMove(view_, start + QPoint(70, 0));
+    EXPECT_EQ(editor.choices().camera.yaw, 0.6 + 1.0 - 30 * 0.01);
+    // Over a probe during the drag nothing lights up.
+    QTest::mouseMove(view_, probe_point(editor, 0));
+    EXPECT_FALSE(editor.hovered_probe());
+    QTest::mouseMove(view_, QPoint(start.x(), 2000));
+    EXPECT_EQ(editor.choices().camera.pitch, HALF_PI);
+
+    // The release comes to the view that took the press, wherever the pointer is.
+    QTest::mouseRelease(view_, Qt::LeftButton, {}, view_->mapFromGlobal(editor.window()->geometry().bottomRight() +
+                                                                      QPoint(300, 300)));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(editor.drag()));
+    const auto after = editor.choices().camera;
+    QTest::mouseMove(view_, start);
+    EXPECT_EQ(editor.choices().camera, after);
+    EXPECT_TRUE(editor.history().undo_entries().empty());
+}
+
+TEST_F(FormationViewportTest, TheWheelZoomsWithinItsBounds)
+{
+    auto& editor = open_with(two_formations());
+    auto& zoom = *view_->findChild<QLabel*>(QStringLiteral("viewport-zoom"));
+    EXPECT_EQ(zoom.text(), QStringLiteral("Zoom 100%"));
+    wheel({0, 20}, {0, 120});
+    EXPECT_EQ(editor.choices().camera.zoom, std::exp(0.08));
+    EXPECT_EQ(zoom.text(), QStringLiteral("Zoom 108%"));
+    // Without a pixel delta, lines of the view's line height.
+    const double line = QFontMetricsF(view_->font()).lineSpacing();
+    wheel({}, {0, -120});
+    EXPECT_DOUBLE_EQ(editor.choices().camera.zoom, std::exp(0.08) * std::exp(-line * 0.004));
+    for (int turn = 0; turn < 60; ++turn)
+        wheel({0, 100}, {});
+    EXPECT_EQ(editor.choices().camera.zoom, 4.0);
+    EXPECT_EQ(zoom.text(), QStringLiteral("Zoom 400%"));
+    for (int turn = 0; turn < 60; ++turn)
+        wheel({0, -100}, {});
+    EXPECT_EQ(editor.choices().camera.zoom, 0.2);
+    EXPECT_EQ(zoom.text(), QStringLiteral("Zoom 20%"));
+}
+
+TEST_F(FormationViewportTest, ResetAndADoubleClickOnEmptySpaceAnimateHome)
+{
+    auto& editor = open_with(two_formations());
+    const auto start = empty_spot();
+    const auto orbit_away = [&] {
+        QTest::mousePress(view_, Qt::LeftButton, {}, start);
+        QTest::mouseMove(view_, start + QPoint(130, -70));
+        QTest::mouseRelease(view_, Qt::LeftButton, {}, start + QPoint(130, -70));
+        wheel({0, 50}, {});
+        ASSERT_NE(editor.choices().camera, HOME_CAMERA);
+    };
+
+    orbit_away();
+    QSignalSpy steps(&editor, &FormationEditor::changed);
+    QTest::mouseClick(view_->findChild<QToolButton*>(QStringLiteral("view-reset")), Qt::LeftButton);
+    EXPECT_NE(editor.choices().camera, HOME_CAMERA); // the first step comes 16 ms later
+    QTRY_COMPARE(editor.choices().camera, HOME_CAMERA);
+    QTest::qWait(100);
+    EXPECT_EQ(steps.size(), CAMERA_STEPS);
+
+    orbit_away();
+    QTest::mouseDClick(view_, Qt::LeftButton, {}, start);
+    QTRY_COMPARE(editor.choices().camera, HOME_CAMERA);
+    // A third press in a row is a plain press: an orbit.
+    QTest::mousePress(view_, Qt::LeftButton, {}, start);
+    EXPECT_TRUE(std::holds_alternative<OrbitDrag>(editor.drag()));
+    QTest::mouseRelease(view_, Qt::LeftButton, {}, start);
+}
+
+TEST_F(FormationViewportTest, TopLightsItsChipWhenDoneAlsoAfterAnOrbitWithinHalfATurn)
+{
+    auto& editor = open_with(two_formations());
+    for (int index = 0; index < 3; ++index)
+        EXPECT_FALSE(view_chip(index).property("selected").toBool());
+    // Up by 95 px: the pitch that a plain linear last step misses.
+    const auto start = empty_spot();
+    QTest::mousePress(view_, Qt::LeftButton, {}, start);
+    QTest::mouseMove(view_, start + QPoint(0, -95));
+    QTest::mouseRelease(view_, Qt::LeftButton, {}, start + QPoint(0, -95));
+
+    QTest::mouseClick(&view_chip(0), Qt::LeftButton);
+    QTRY_VERIFY(view_chip(0).property("selected").toBool());
+    EXPECT_EQ(editor.choices().camera, preset_camera(ViewPreset::Top, 1.0));
+    EXPECT_FALSE(view_chip(1).property("selected").toBool());
+
+    // Front, Side and Reset keep the zoom; Side's chip lights alone.
+    wheel({0, 25}, {});
+    const double zoom = editor.choices().camera.zoom;
+    QTest::mouseClick(&view_chip(2), Qt::LeftButton);
+    QTRY_VERIFY(view_chip(2).property("selected").toBool());
+    EXPECT_EQ(editor.choices().camera, preset_camera(ViewPreset::Side, zoom));
+    EXPECT_FALSE(view_chip(0).property("selected").toBool());
+    EXPECT_TRUE(editor.history().undo_entries().empty());
+}
+
+TEST_F(FormationViewportTest, FrontDuringTopsAnimationTurnsFromWhereTheCameraIs)
+{
+    auto& editor = open_with(two_formations());
+    std::vector<ViewCamera> shown;
+    QObject::connect(&editor, &FormationEditor::changed, &editor,
+                     [&] { shown.push_back(editor.choices().camera); });
+    editor.view_preset_picked(0);
+    QTRY_VERIFY(shown.size() >= 3);
+    const auto midway = editor.choices().camera;
+    shown.clear();
+    editor.view_preset_picked(1);
+    const auto front = preset_camera(ViewPreset::Front, 1.0);
+    QTRY_COMPARE(editor.choices().camera, front);
+    QTest::qWait(100);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(CAMERA_STEPS)); // Top's remaining steps never came
+    EXPECT_EQ(shown.front(), camera_at(midway, front, camera_ease(1)));
+    for (const auto& camera : shown)
+        EXPECT_LE(camera.pitch, midway.pitch); // never on towards Top
+    EXPECT_EQ(shown.back(), front);
+}
+
+TEST_F(FormationViewportTest, ClosingTheWindowStopsTheAnimation)
+{
+    auto& editor = open_with(two_formations());
+    QPointer<FormationEditor> alive(&editor);
+    editor.reset_view();
+    editor.view_preset_picked(0);
+    editor.window()->close();
+    QTest::qWait(300);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(FormationViewportTest, TheInformationBlockNamesTheShownFormation)
+{
+    auto& editor = open_with(two_formations());
+    const auto text = [&](const char* id) { return view_->findChild<QLabel*>(QString::fromUtf8(id))->text(); };
+    EXPECT_EQ(text("viewport-formation-name"), QStringLiteral("Three"));
+    EXPECT_EQ(text("viewport-probe-count"), QStringLiteral("3/8 probes"));
+    editor.select_formation(1);
+    EXPECT_EQ(text("viewport-probe-count"), QStringLiteral("1/8 probes"));
+    editor.delete_formation();
+    editor.delete_formation();
+    EXPECT_EQ(text("viewport-formation-name"), QString());
+    EXPECT_EQ(text("viewport-probe-count"), QStringLiteral("0/8 probes"));
+    // Without a formation a press is always empty space.
+    QTest::mousePress(view_, Qt::LeftButton, {}, view_->rect().center());
+    EXPECT_TRUE(std::holds_alternative<OrbitDrag>(editor.drag()));
+    QTest::mouseRelease(view_, Qt::LeftButton, {}, view_->rect().center());
+
+    i18n::set_current_locale("zh-CN");
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(view_, &change);
+    EXPECT_EQ(view_chip(0).text(), QStringLiteral("俯视"));
+    EXPECT_EQ(text("viewport-zoom"), QStringLiteral("缩放 100%"));
 }
 
 } // namespace

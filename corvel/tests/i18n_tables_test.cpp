@@ -74,7 +74,8 @@ constexpr std::string_view program_keys[] = {
     "formationEditor.setAllRanges", "formationEditor.share", "formationEditor.spread", "formationEditor.title",
     "formationEditor.toolScale", "formationEditor.transform", "formationEditor.undo", "formationEditor.unsaved",
     "formationEditor.viewFront", "formationEditor.viewSide", "formationEditor.viewTop",
-    "formationEditor.viewportHint", "formationEditor.zoom", "importDialog.conflicts", "importDialog.deselectAll",
+    "formationEditor.viewportHint", "formationEditor.zoom", "formationEditor.zoomPercent", "importDialog.conflicts",
+    "importDialog.deselectAll",
     "importDialog.foundFiles", "importDialog.importWithOverwrite",
     "importDialog.newFiles", "importDialog.overwrite", "importDialog.selectAll",
     "importDialog.title", "importDialog.unchanged", "importExport.export", "importExport.exportSettings",
@@ -165,7 +166,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 439u);
+    ASSERT_EQ(expected.size(), 440u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

@@ -6,6 +6,7 @@
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/inspector.hpp"
 #include "formation_editor/list_panel.hpp"
+#include "formation_editor/viewport.hpp"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -40,6 +41,9 @@ EditorFrame::EditorFrame(FormationEditor& editor) : QWidget(&editor), editor_(ed
     viewport_slot_ = new QWidget;
     viewport_slot_->setObjectName(QStringLiteral("viewport-slot"));
     viewport_slot_->setMinimumWidth(0);
+    auto* viewport = new QVBoxLayout(viewport_slot_);
+    viewport->setContentsMargins(0, 0, 0, 0);
+    viewport->addWidget(new FormationViewport(editor_));
     inspector_ = new FormationInspector(editor_);
     panes->addWidget(list_panel_);
     panes->addWidget(viewport_slot_, 1);

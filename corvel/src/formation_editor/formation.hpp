@@ -96,6 +96,8 @@ struct ViewBounds {
     float y = 0;
     float width = 0;
     float height = 0;
+
+    bool operator==(const ViewBounds&) const = default;
 };
 
 } // namespace corvel::formation_editor

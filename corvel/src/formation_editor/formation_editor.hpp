@@ -9,6 +9,7 @@
 #include <corvel_core/share/share_probes.hpp>
 
 #include <QMetaObject>
+#include <QPointF>
 #include <QWidget>
 
 #include <array>
@@ -131,6 +132,27 @@ public:
     // so entering one row and leaving another ends on the row entered, in either order.
     void hover_probe_row(std::size_t index, bool over);
 
+    // The 3-D view: the pointer on it and the camera's animated moves.
+    // A left press at `position` (the view's own coordinates) with its click count: it focuses the editor, then
+    // toggles the probe under it, or resets the view on a double click, or starts an orbit.
+    void viewport_pointer_down(QPointF position, int click_count);
+    // A move over the view without a drag: the probe under the pointer is the hovered one.
+    void viewport_hover(QPointF position);
+    // The pointer left the view without a drag: no probe is under it any more.
+    void viewport_left();
+    // A wheel turn of `delta` px (positive zooms in): zoom × e^(0.004 × delta), within 0.2 to 4.
+    void zoom_by_wheel(double delta);
+    // Animates the camera home (yaw 0.6, pitch 0.4, zoom 1).
+    void reset_view();
+    // Animates the camera to chip `index`'s preset (Top, Front, Side), keeping the zoom.
+    void view_preset_picked(int index);
+    // Moves the camera to `target` in 14 eased steps 16 ms apart, from where it is now; a running animation stops.
+    void animate_camera(const ViewCamera& target);
+    // The pointer moved during a press: an orbit turns the camera (100 px = 1 rad, the pitch kept within ±π/2).
+    void drag_move(QPointF position, Qt::KeyboardModifiers modifiers);
+    // A button came up, over the window or outside it: a left release ends an orbit.
+    void end_drag(Qt::MouseButton button);
+
 signals:
     // The record changed: the panes bring themselves in line.
     void changed();
@@ -151,6 +173,11 @@ private:
                        const corvel_core::Result<std::vector<Formation>>& formations);
     void apply_saved(const std::vector<Formation>& started_from, const std::vector<Formation>& written,
                      bool backed_up, const corvel_core::Result<void>& result);
+
+    // The 3-D view's helpers.
+    // The probe of the selected formation under `position`, as the last paint placed it.
+    std::optional<std::size_t> probe_under(QPointF position) const;
+    void step_camera_animation(const ViewCamera& start, const ViewCamera& target, double t);
 
     editor::EditorWindow& window_;
     std::string path_;

@@ -1,5 +1,6 @@
 #include "formation_editor/list_panel.hpp"
 
+#include "formation_editor/accent_blue.hpp"
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/formation_menus.hpp"
 #include "i18n/i18n.hpp"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int PANEL_WIDTH = 232;
 
-QColor accent_blue() { return QColor::fromHslF(212.0f / 360.0f, 0.9f, 0.6f); }
 
 QString row_id(std::size_t position) { return QStringLiteral("formation-%1").arg(position); }
 

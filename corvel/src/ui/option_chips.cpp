@@ -57,6 +57,13 @@ void ChipStrip::set_selected(std::optional<int> selected)
     }
 }
 
+void ChipStrip::set_labels(const QStringList& labels)
+{
+    for (int index = 0; index < labels.size(); ++index)
+        if (auto* chip = findChild<QPushButton*>(QString::number(index), Qt::FindDirectChildrenOnly))
+            chip->setText(labels[index]);
+}
+
 ChipStrip* option_chips(const QString& id, const QStringList& labels, std::optional<int> selected,
                         ChipHandler on_select)
 {

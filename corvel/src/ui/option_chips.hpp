@@ -20,6 +20,8 @@ public:
 
     // Shows `selected` as the selected chip (none when absent or out of range).
     void set_selected(std::optional<int> selected);
+    // Relabels the chips in order (after a change of language).
+    void set_labels(const QStringList& labels);
 };
 
 // The strip `id` with one chip per label; each chip's object name is its index.
