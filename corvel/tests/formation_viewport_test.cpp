@@ -3,6 +3,7 @@
 #include "formation_editor/view_camera.hpp"
 #include "formation_editor/viewport.hpp"
 #include "support/formation_editor_fixture.hpp"
+#include "support/pointer_events.hpp"
 
 #include <QLabel>
 #include <QPointer>
@@ -244,13 +245,13 @@ TEST_F(FormationViewportTest, AClickOnAProbeTogglesItAndHoverLightsIt)
     QTest::qWait(60);
     EXPECT_EQ(editor.choices().camera, HOME_CAMERA);
 
-    QTest::mouseMove(view_, probe_point(editor, 0));
+    testing::move_pointer(*view_, probe_point(editor, 0));
     EXPECT_EQ(editor.hovered_probe(), 0u);
     EXPECT_EQ(view_->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(view_, empty_spot());
+    testing::move_pointer(*view_, empty_spot());
     EXPECT_FALSE(editor.hovered_probe());
     EXPECT_EQ(view_->cursor().shape(), Qt::OpenHandCursor);
-    QTest::mouseMove(view_, probe_point(editor, 1));
+    testing::move_pointer(*view_, probe_point(editor, 1));
     EXPECT_EQ(editor.hovered_probe(), 1u);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view_, &leave);

@@ -37,16 +37,13 @@ public:
 
     void line(QPointF from, QPointF to, double width, const QColor& colour, std::optional<Dash> dash = std::nullopt)
     {
-        use_pen(width, colour, dash);
-        painter_.drawLine(from, to);
+        stroke(QPolygonF({from, to}), false, width, colour, dash);
     }
 
     // One closed outline through `points`.
     void outline(const QPolygonF& points, double width, const QColor& colour, std::optional<Dash> dash = std::nullopt)
     {
-        use_pen(width, colour, dash);
-        painter_.setBrush(Qt::NoBrush);
-        painter_.drawPolygon(points);
+        stroke(points, true, width, colour, dash);
     }
 
     // A closed 32-gon of `radius` screen pixels.
@@ -82,14 +79,46 @@ public:
     }
 
 private:
-    void use_pen(double width, const QColor& colour, std::optional<Dash> dash)
+    // Qt's raster engine hands a primitive of more than about 96 spans to its thread pool, and waiting for the hand-off
+    // costs far more than the stroke: a long stroke goes down in pieces of at most this many pixels, its dashes
+    // carried on from piece to piece.
+    static constexpr double PIECE = 40;
+
+    void stroke(const QPolygonF& points, bool closed, double width, const QColor& colour, std::optional<Dash> dash)
     {
         QPen pen(colour, width * pixel_factor_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(4);
-        // Qt counts dashes in pen widths.
+        // Qt counts dashes, and their offset, in pen widths.
         if (dash)
             pen.setDashPattern({dash->first / width, dash->second / width});
         painter_.setPen(pen);
+        painter_.setBrush(Qt::NoBrush);
+        const auto box = points.boundingRect();
+        if (box.width() <= PIECE && box.height() <= PIECE) {
+            if (closed)
+                painter_.drawPolygon(points);
+            else
+                painter_.drawPolyline(points);
+            return;
+        }
+        double travelled = 0;
+        const auto count = points.size();
+        for (qsizetype i = 0; i + (closed ? 0 : 1) < count; ++i) {
+            const QPointF from = points[i];
+            const QPointF to = points[(i + 1) % count];
+            const QPointF step = to - from;
+            const double length = std::hypot(step.x(), step.y());
+            const int pieces = std::max(1, static_cast<int>(std::ceil(length / PIECE)));
+            for (int k = 0; k < pieces; ++k) {
+                if (dash) {
+                    pen.setDashOffset(travelled / pen.widthF());
+                    painter_.setPen(pen);
+                }
+                painter_.drawLine(from + step * (static_cast<double>(k) / pieces),
+                                  from + step * (static_cast<double>(k + 1) / pieces));
+                travelled += length / pieces;
+            }
+        }
     }
 
     QFont font(double pixel_size, bool bold) const

@@ -1,0 +1,77 @@
+#include "formation_editor/scanner_projection.hpp"
+#include "formation_editor/viewport.hpp"
+#include "support/formation_editor_fixture.hpp"
+#include "support/pointer_events.hpp"
+#include "support/screenshots.hpp"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+// Pictures of the formation editor's 3-D view: the whole editor with an off-centre formation, one probe selected
+// and another under the pointer; and the same formation seen from the top.
+namespace corvel {
+namespace {
+
+using corvel_core::testing::formation;
+using formation_editor::FormationEditor;
+using formation_editor::FormationViewport;
+
+constexpr double AU32 = 32 * testing::METRES_PER_AU;
+
+class FormationViewportScreenshots : public testing::FormationEditorFixture,
+                                     public ::testing::WithParamInterface<testing::Look> {
+protected:
+    void SetUp() override
+    {
+        FormationEditorFixture::SetUp();
+        testing::apply_look(GetParam());
+    }
+
+    // A spread of eight probes pulled towards the north-west, so its launch centre lies off the origin.
+    FormationEditor& open_off_centre()
+    {
+        auto& editor = open(account("100", {formation("Wormhole sweep", {{18000, 2000, 20000, AU32},
+                                                                           {-6000, -1500, 14000, 4 * AU32 / 32},
+                                                                           {12000, 6000, -8000, AU32},
+                                                                           {4000, -4000, 4000, AU32 / 16},
+                                                                           {22000, 0, 2000, AU32},
+                                                                           {-10000, 3000, -12000, AU32},
+                                                                           {8000, 9000, 16000, AU32},
+                                                                           {2000, -7000, -3000, AU32}}),
+                                            formation("Pinpoint", {{0, 0, 0, AU32}}, 1)}),
+                             "Aria Voss");
+        view_ = editor.findChild<FormationViewport*>(QStringLiteral("scanner"));
+        [&] { QTRY_VERIFY(editor.view_bounds()->width > 0); }();
+        return editor;
+    }
+
+    QPoint probe_point(const FormationEditor& editor, std::size_t index) const
+    {
+        const auto& probes = editor.selected_formation()->probes;
+        const auto at = make_projection(*editor.view_bounds(), editor.choices().camera, probes).project(probes[index]);
+        return QPointF(at.x, at.y).toPoint();
+    }
+
+    FormationViewport* view_ = nullptr;
+};
+
+TEST_P(FormationViewportScreenshots, EditorWithSelectedAndHoveredProbesAndTheTopView)
+{
+    auto& editor = open_off_centre();
+    QTest::mouseClick(view_, Qt::LeftButton, {}, probe_point(editor, 1));
+    ASSERT_EQ(editor.selected_probe(), 1u);
+    testing::move_pointer(*view_, probe_point(editor, 2));
+    ASSERT_EQ(editor.hovered_probe(), 2u);
+    testing::save_screenshot(*editor.window(), screenshot_path("formation-editor", GetParam()));
+
+    auto& top = *view_->findChild<QWidget*>(QStringLiteral("views"))->findChild<QPushButton*>(QStringLiteral("0"));
+    QTest::mouseClick(&top, Qt::LeftButton);
+    QTRY_VERIFY(top.property("selected").toBool());
+    testing::save_screenshot(*view_, screenshot_path("formation-viewport-top", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, FormationViewportScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
+
+} // namespace
+} // namespace corvel
