@@ -21,7 +21,7 @@ constexpr std::string_view program_keys[] = {
     "actions.noBackupsAvailable", "actions.restoreFromBackup", "actions.shareSettings", "actions.source",
     "actions.target", "actions.useAsSource", "backup.date", "backup.deleteSelected", "backup.name",
     "backup.selectedCount", "common.cancel", "common.clear", "common.close", "common.disabled", "common.enabled",
-    "common.loading", "common.refresh", "confirmations.all", "confirmations.allOff", "confirmations.allOn",
+    "common.loading", "common.moreActions", "common.refresh", "confirmations.all", "confirmations.allOff", "confirmations.allOn",
     "confirmations.answerOk", "confirmations.answerYes", "confirmations.changes", "confirmations.empty",
     "confirmations.hint", "confirmations.kind.notice", "confirmations.kind.other", "confirmations.kind.question",
     "confirmations.kind.warning", "confirmations.kind.welcome", "confirmations.save", "confirmations.search",
@@ -110,7 +110,8 @@ constexpr std::string_view program_keys[] = {
     "share.notSet", "share.notePlaceholder", "share.openFile", "share.overviewCount", "share.paste",
     "share.privacyHint", "share.removed", "share.saveFile", "share.saved", "share.settingCount", "share.sharedMeta",
     "share.wrongKindAccount", "share.wrongKindCharacter", "table.addAll", "table.modified", "table.name",
-    "time.daysAgo", "time.hoursAgo", "time.justNow", "time.minutesAgo", "titleBar.backups", "titleBar.preview",
+    "time.daysAgo", "time.hoursAgo", "time.justNow", "time.minutesAgo", "titleBar.backups", "titleBar.maximize",
+    "titleBar.minimize", "titleBar.preview",
     "titleBar.settings", "titleBar.toggleTheme", "toast.applyFailed", "toast.backupApplied",
     "toast.backupAppliedDesc", "toast.backupCreated", "toast.backupCreatedDesc", "toast.backupDeleted",
     "toast.backupDeletedDesc", "toast.backupFailed", "toast.backupRestored", "toast.backupRestoredDesc",
@@ -163,7 +164,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 431u);
+    ASSERT_EQ(expected.size(), 434u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

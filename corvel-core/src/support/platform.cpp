@@ -2,7 +2,9 @@
 
 #include "support/utf8.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #ifdef _WIN32
 // windows.h must come before the shell headers.
@@ -68,6 +70,40 @@ std::optional<std::filesystem::path> xdg_folder(const char* variable, const char
     return std::nullopt;
 }
 
+// The Windows prefixes the game may run in, most specific first: Steam's prefix for the game (app 8500),
+// then the prefix the user selected, then Wine's default.
+std::vector<std::filesystem::path> wine_prefixes()
+{
+    std::vector<std::filesystem::path> prefixes;
+    const auto home = absolute_from_env("HOME");
+    if (home) {
+        for (const char* steam : {".steam/steam", ".local/share/Steam"})
+            prefixes.push_back(*home / steam / "steamapps/compatdata/8500/pfx");
+    }
+    if (auto selected = absolute_from_env("WINEPREFIX"))
+        prefixes.push_back(*selected);
+    if (home)
+        prefixes.push_back(*home / ".wine");
+    return prefixes;
+}
+
+// The prefix user's AppData/Local that holds the game's settings, in user-name order for a stable answer.
+std::optional<std::filesystem::path> local_folder_in_prefix(const std::filesystem::path& prefix)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> users;
+    for (std::filesystem::directory_iterator it(prefix / "drive_c/users", error), end; !error && it != end;
+         it.increment(error))
+        users.push_back(it->path());
+    std::sort(users.begin(), users.end());
+    for (const auto& user : users) {
+        const auto local = user / "AppData/Local";
+        if (std::filesystem::is_directory(local / "CCP/EVE", error))
+            return local;
+    }
+    return std::nullopt;
+}
+
 #endif
 
 } // namespace
@@ -99,6 +135,11 @@ std::optional<std::filesystem::path> roaming_app_data_dir()
 }
 std::optional<std::filesystem::path> local_app_data_dir()
 {
+    // The game runs here only inside a Windows prefix, so its settings never sit in the XDG data folder.
+    for (const auto& prefix : wine_prefixes()) {
+        if (auto local = local_folder_in_prefix(prefix))
+            return local;
+    }
     return xdg_folder("XDG_DATA_HOME", ".local/share");
 }
 std::optional<std::filesystem::path> downloads_dir()

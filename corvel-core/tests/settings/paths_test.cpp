@@ -33,6 +33,51 @@ TEST(Platform, KnownFoldersFollowTheEnvironment)
     EXPECT_EQ(platform::user_profile_dir(), std::nullopt);
 }
 
+// The game runs on Linux only inside a Windows prefix: the first prefix holding the game's folder answers.
+TEST(Platform, LocalFolderIsTheFirstWinePrefixHoldingTheGame)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows answers from the shell's known folders";
+#else
+    ScopedEnvironment env;
+    const auto steam = env.home() / ".steam/steam/steamapps/compatdata/8500/pfx";
+    const auto flatpak_steam = env.home() / ".local/share/Steam/steamapps/compatdata/8500/pfx";
+    const auto selected = env.home() / "games/eve-prefix";
+    const auto wine = env.home() / ".wine";
+    const auto game_in = [](const std::filesystem::path& prefix, const char* user) {
+        const auto local = prefix / "drive_c/users" / user / "AppData/Local";
+        std::filesystem::create_directories(local / "CCP/EVE");
+        return local;
+    };
+    env.set("WINEPREFIX", selected.string());
+    EXPECT_EQ(platform::local_app_data_dir(), env.local()) << "no prefix holds the game yet";
+
+    // A prefix without the game's folder, or with only a part of the way, does not count.
+    std::filesystem::create_directories(steam / "drive_c/users/steamuser/AppData/Local/CCP");
+    EXPECT_EQ(platform::local_app_data_dir(), env.local());
+
+    const auto in_wine = game_in(wine, "pilot");
+    EXPECT_EQ(platform::local_app_data_dir(), in_wine);
+    const auto in_selected = game_in(selected, "pilot");
+    EXPECT_EQ(platform::local_app_data_dir(), in_selected);
+    const auto in_flatpak = game_in(flatpak_steam, "steamuser");
+    EXPECT_EQ(platform::local_app_data_dir(), in_flatpak);
+    const auto in_steam = game_in(steam, "steamuser");
+    EXPECT_EQ(platform::local_app_data_dir(), in_steam);
+
+    // Two users of one prefix: the first by name, whatever order the folder lists them in.
+    const auto first_user = game_in(steam, "alpha");
+    EXPECT_EQ(platform::local_app_data_dir(), first_user);
+
+    // A relative WINEPREFIX is ignored like a relative XDG variable.
+    std::filesystem::remove_all(env.home() / ".steam");
+    std::filesystem::remove_all(env.home() / ".local/share/Steam");
+    env.set("WINEPREFIX", "games/eve-prefix");
+    EXPECT_EQ(platform::local_app_data_dir(), in_wine);
+    EXPECT_EQ(game_settings_root(AppPaths{env.roaming(), std::nullopt}), in_wine / "CCP/EVE");
+#endif
+}
+
 TEST(Platform, PathTextReplacesWhatIsNotText)
 {
     EXPECT_EQ(platform::path_text("/a/\xFF"

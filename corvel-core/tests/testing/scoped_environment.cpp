@@ -27,6 +27,8 @@ ScopedEnvironment::ScopedEnvironment() : home_(temp_.make_dir("home"))
     set("XDG_DATA_HOME", local().string());
     set("XDG_DOWNLOAD_DIR", downloads().string());
     set("TMPDIR", temp().string());
+    // A prefix of the machine running the tests must not answer the local folder.
+    unset("WINEPREFIX");
 }
 
 ScopedEnvironment::~ScopedEnvironment()

@@ -1,16 +1,17 @@
 #include "main_window/content_states.hpp"
 
 #include "i18n/i18n.hpp"
+#include "main_window/browser_pane.hpp"
 #include "main_window/main_view.hpp"
 #include "store/store.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
 #include "ui/spinner.hpp"
+#include "ui/text_button.hpp"
 #include "ui/theme.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace corvel::main_window {
@@ -38,8 +39,10 @@ QLabel* centred_text(const char* role)
 ContentStates::ContentStates(MainView& view)
     : QStackedWidget(&view), view_(view), loading_page_(new QWidget), loading_text_(centred_text("state-hint")),
       empty_page_(new QWidget), empty_title_(centred_text("state-title")),
-      empty_description_(centred_text("state-hint")), set_custom_path_(new QPushButton),
-      body_page_(new QWidget), body_(new QHBoxLayout(body_page_))
+      empty_description_(centred_text("state-hint")),
+      set_custom_path_(new ui::TextButton(QStringLiteral("set-custom-path"), {}, ui::ButtonStyle::Outline,
+                                          ui::ButtonSize::Small)),
+      body_page_(new QWidget), body_(new QHBoxLayout(body_page_)), browser_(new BrowserPane(view))
 {
     setObjectName(QStringLiteral("content"));
 
@@ -58,23 +61,21 @@ ContentStates::ContentStates(MainView& view)
     empty->addWidget(rocket);
     empty->addWidget(empty_title_);
     empty->addWidget(empty_description_);
-    set_custom_path_->setObjectName(QStringLiteral("set-custom-path"));
-    set_custom_path_->setProperty("role", "outline");
-    set_custom_path_->setCursor(Qt::PointingHandCursor);
+    set_custom_path_->set_icon_path("icons/folder-open.svg");
     empty->addSpacing(ui::rem(0.5));
     empty->addWidget(set_custom_path_, 0, Qt::AlignHCenter);
     empty->addStretch(1);
-    const auto paint_icons = [this, rocket] {
+    const auto paint_rocket = [rocket] {
         rocket->setPixmap(ui::icon_pixmap("icons/rocket.svg", ui::theme().muted_foreground, 48,
                                           rocket->devicePixelRatioF()));
-        set_custom_path_->setIcon(ui::icon("icons/folder-open.svg", ui::theme().foreground, ui::ICON_SIZE_SMALL));
     };
-    paint_icons();
-    connect(&ui::Theme::instance(), &ui::Theme::changed, this, paint_icons);
+    paint_rocket();
+    connect(&ui::Theme::instance(), &ui::Theme::changed, this, paint_rocket);
 
     body_page_->setObjectName(QStringLiteral("body"));
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(0);
+    body_->addWidget(browser_, 1);
 
     addWidget(loading_page_);
     addWidget(empty_page_);
@@ -86,15 +87,17 @@ void ContentStates::sync()
     loading_text_->setText(translate("common.loading"));
     empty_title_->setText(translate("empty.noEveInstallations"));
     empty_description_->setText(translate("empty.noEveInstallationsDesc"));
-    set_custom_path_->setText(translate("settings.setCustomPath"));
+    set_custom_path_->set_label(translate("settings.setCustomPath"));
 
     const auto scan = view_.store().scan();
     if (!scan)
         setCurrentWidget(loading_page_);
     else if (scan->servers.empty() && scan->backups.empty())
         setCurrentWidget(empty_page_);
-    else
+    else {
+        browser_->sync();
         setCurrentWidget(body_page_);
+    }
 }
 
 } // namespace corvel::main_window

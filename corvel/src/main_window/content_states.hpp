@@ -4,10 +4,14 @@
 
 class QHBoxLayout;
 class QLabel;
-class QPushButton;
+
+namespace corvel::ui {
+class TextButton;
+}
 
 namespace corvel::main_window {
 
+class BrowserPane;
 class MainView;
 
 // What the window shows below its title bar: the loading state until the first scan has ended, the two panes
@@ -20,8 +24,11 @@ public:
 
     void sync();
 
-    // The two-pane body, for the panes to add themselves to, left to right.
+    // The two-pane body: the browser pane first; the copy panel goes after it.
     QHBoxLayout* body() const { return body_; }
+    BrowserPane& browser() const { return *browser_; }
+    // The empty state's "set-custom-path" button.
+    ui::TextButton& set_custom_path_button() const { return *set_custom_path_; }
 
 private:
     MainView& view_;
@@ -30,9 +37,10 @@ private:
     QWidget* empty_page_;
     QLabel* empty_title_;
     QLabel* empty_description_;
-    QPushButton* set_custom_path_;
+    ui::TextButton* set_custom_path_;
     QWidget* body_page_;
     QHBoxLayout* body_;
+    BrowserPane* browser_;
 };
 
 } // namespace corvel::main_window

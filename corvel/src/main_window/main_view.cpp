@@ -7,6 +7,7 @@
 #include "main_window/settings_panel.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
+#include "ui/theme.hpp"
 #include "ui/toasts.hpp"
 
 #include <QVBoxLayout>
@@ -23,6 +24,8 @@ MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
     settings_panel_->hide();
     subscriptions_.emplace_back(connect(&store_, &Store::changed, this, &MainView::notify));
     subscriptions_.emplace_back(connect(&store_, &Store::store_event, this, &MainView::on_store_event));
+    // The tints of ticked rows follow the theme.
+    connect(&ui::Theme::instance(), &ui::Theme::changed, this, &MainView::notify);
     drone_catalog_job_ = QtConcurrent::run([folder = store_.paths().data_dir, endpoints = endpoints_] {
         refresh_drone_catalog_job(folder, endpoints);
     });

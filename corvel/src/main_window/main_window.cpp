@@ -67,9 +67,9 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent) : u
     set_content(view_);
 
     title_bar()->set_centre(title_box());
-    settings_ = new ui::IconButton("settings", "icons/settings.svg", title_bar());
+    settings_ = new ui::IconButton("settings", "icons/settings.svg", "titleBar.settings", title_bar());
     theme_ = ui::theme_toggle_button(title_bar());
-    refresh_ = new ui::IconButton("refresh", "icons/refresh-cw.svg", title_bar());
+    refresh_ = new ui::IconButton("refresh", "icons/refresh-cw.svg", "common.refresh", title_bar());
     new ui::Popover(QStringLiteral("settings-popover"), *settings_, &view_->settings_panel());
     connect(refresh_, &QToolButton::clicked, view_, &MainView::refresh_clicked);
     auto* buttons = title_bar()->content();
@@ -87,12 +87,6 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent) : u
 void MainWindow::sync_title_bar()
 {
     refresh_->set_busy(view_->store().loading());
-    const std::pair<ui::IconButton*, const char*> tips[] = {
-        {settings_, "titleBar.settings"}, {theme_, "titleBar.toggleTheme"}, {refresh_, "common.refresh"}};
-    for (const auto& [button, key] : tips) {
-        button->setToolTip(translate(key));
-        button->setAccessibleName(translate(key));
-    }
 }
 
 } // namespace corvel::main_window

@@ -1,6 +1,5 @@
 #include "ui/theme_toggle.hpp"
 
-#include "i18n/i18n.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/theme.hpp"
 
@@ -8,10 +7,9 @@ namespace corvel::ui {
 
 IconButton* theme_toggle_button(QWidget* parent)
 {
-    auto* button = new IconButton("toggle-theme", "icons/moon.svg", parent);
+    auto* button = new IconButton("toggle-theme", "icons/moon.svg", "titleBar.toggleTheme", parent);
     const auto sync = [button] {
         button->set_icon_path(Theme::instance().mode() == ThemeMode::Dark ? "icons/sun.svg" : "icons/moon.svg");
-        button->setToolTip(translate("titleBar.toggleTheme"));
     };
     sync();
     QObject::connect(&Theme::instance(), &Theme::changed, button, sync);

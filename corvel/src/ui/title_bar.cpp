@@ -19,9 +19,9 @@ TitleBar::TitleBar(QWidget* window) : QWidget(window), window_(window), content_
     row->setSpacing(2);
     content_->setSpacing(8);
     row->addLayout(content_, 1);
-    auto* minimize = new IconButton("window-minimize", "icons/minus.svg", this);
-    auto* maximize = new IconButton("window-maximize", "icons/square.svg", this);
-    auto* close = new IconButton("window-close", "icons/x.svg", this);
+    auto* minimize = new IconButton("window-minimize", "icons/minus.svg", "titleBar.minimize", this);
+    auto* maximize = new IconButton("window-maximize", "icons/square.svg", "titleBar.maximize", this);
+    auto* close = new IconButton("window-close", "icons/x.svg", "common.close", this);
     connect(minimize, &QToolButton::clicked, window_, &QWidget::showMinimized);
     connect(maximize, &QToolButton::clicked, this, &TitleBar::toggle_maximized);
     connect(close, &QToolButton::clicked, window_, &QWidget::close);

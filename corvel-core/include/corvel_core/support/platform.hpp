@@ -16,8 +16,10 @@ namespace corvel_core::platform {
 // absent when it cannot be resolved.
 std::optional<std::filesystem::path> roaming_app_data_dir();
 
-// The local application-data folder (Windows FOLDERID_LocalAppData; else $XDG_DATA_HOME or $HOME/.local/share);
-// absent when it cannot be resolved.
+// The local application-data folder (Windows FOLDERID_LocalAppData). Elsewhere the first Windows prefix whose
+// drive_c/users/*/AppData/Local holds CCP/EVE answers (Steam's prefix for the game under ~/.steam/steam or
+// ~/.local/share/Steam, then $WINEPREFIX, then ~/.wine), else $XDG_DATA_HOME or $HOME/.local/share; absent when
+// it cannot be resolved.
 std::optional<std::filesystem::path> local_app_data_dir();
 
 // The user's Downloads folder (Windows FOLDERID_Downloads; else $XDG_DOWNLOAD_DIR or $HOME/Downloads);
