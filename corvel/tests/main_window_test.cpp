@@ -7,6 +7,7 @@
 #include "main_window/browser_pane.hpp"
 #include "main_window/content_states.hpp"
 #include "main_window/server_tab_bar.hpp"
+#include "main_window/settings_panel.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/elided_label.hpp"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -47,17 +47,6 @@ void click(QWidget* widget)
 {
     ASSERT_NE(widget, nullptr);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    settle();
-}
-
-// A box without a label takes clicks on its indicator only.
-void click_box(QCheckBox* box)
-{
-    ASSERT_NE(box, nullptr);
-    QStyleOptionButton option;
-    option.initFrom(box);
-    const auto indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
     settle();
 }
 
@@ -234,7 +223,7 @@ TEST_F(MainWindowTest, OneTickSelectsOneBackupEvenAmongSiblingsOfOneCopy)
     auto* delete_selected = child<QPushButton>(*f.window, QStringLiteral("delete-selected-backups"));
     EXPECT_FALSE(delete_selected->isVisible());
 
-    click_box(tick_of(backups[4]));
+    click(tick_of(backups[4]));
     EXPECT_TRUE(tick_of(backups[4])->isChecked());
     EXPECT_FALSE(tick_of(backups[5])->isChecked()) << "the sibling with the same key stays unticked";
     EXPECT_EQ(count->text(), QStringLiteral("1 selected"));
@@ -246,11 +235,11 @@ TEST_F(MainWindowTest, OneTickSelectsOneBackupEvenAmongSiblingsOfOneCopy)
 
     auto* select_all = child<QCheckBox>(*f.window, QStringLiteral("backups-select-all"));
     EXPECT_FALSE(select_all->isChecked());
-    click_box(select_all);
+    click(select_all);
     EXPECT_TRUE(select_all->isChecked());
     EXPECT_EQ(count->text(), QStringLiteral("8 selected"));
     EXPECT_TRUE(std::ranges::all_of(rows(), [](BackupRow* row) { return row->findChild<QCheckBox*>()->isChecked(); }));
-    click_box(select_all);
+    click(select_all);
     EXPECT_TRUE(f.view().selected_backups.empty());
     EXPECT_FALSE(delete_selected->isVisible());
 
@@ -272,8 +261,8 @@ TEST_F(MainWindowTest, RefreshDropsADeletedBackupAndItsTickAndReportsWhatItFound
 {
     open_on_backups();
     const auto backups = testing::eight_backups();
-    click_box(tick_of(backups[1]));
-    click_box(tick_of(backups[2]));
+    click(tick_of(backups[1]));
+    click(tick_of(backups[2]));
     std::filesystem::remove(f.backup_path(backups[1]));
 
     refresh_by_button();
@@ -307,7 +296,7 @@ TEST_F(MainWindowTest, TheLastBackupGoneMovesTheBackupsTabToTheFirstServer)
 TEST_F(MainWindowTest, AFailedScanIsReportedAndKeepsWhatWasShown)
 {
     open_on_backups();
-    click_box(tick_of(testing::eight_backups()[0]));
+    click(tick_of(testing::eight_backups()[0]));
     f.fail_scans_with("EVE settings directory not found");
     refresh_by_button();
     EXPECT_EQ(toast_titles(), (std::vector<QString>{"Failed to load data"}));
@@ -316,6 +305,17 @@ TEST_F(MainWindowTest, AFailedScanIsReportedAndKeepsWhatWasShown)
     EXPECT_EQ(rows().size(), 8u);
     EXPECT_EQ(f.view().selected_backups.size(), 1u);
     EXPECT_FALSE(f.view().refreshing);
+}
+
+TEST_F(MainWindowTest, AFailedFirstScanShowsTheEmptyStateWithTheFailure)
+{
+    f.build_realistic_root();
+    f.fail_scans_with("EVE settings directory not found");
+    f.open_window();
+    wait_for_scan();
+    EXPECT_EQ(f.window->findChild<ContentStates*>()->currentWidget()->objectName(), QStringLiteral("empty-state"));
+    EXPECT_EQ(toast_message("Failed to load data"), QStringLiteral("EVE settings directory not found"));
+    EXPECT_EQ(f.view().tab, ServerTab::None);
 }
 
 TEST_F(MainWindowTest, NothingFoundShowsTheEmptyStateAndBackupsAloneShowTheirTab)
@@ -404,6 +404,17 @@ TEST_F(MainWindowTest, TitleBarKeepsTheNameCentredSwapsTheThemeIconAndFollowsThe
         EXPECT_EQ(child<QLabel>(*f.window, QStringLiteral("app-title"))->text(), QStringLiteral("CORVEL"));
         EXPECT_NEAR(title_centre(), width / 2.0, 1.5) << width;
     }
+
+    // The settings button opens its popover with the settings panel, and shows itself selected meanwhile.
+    auto* settings = child<ui::IconButton>(*f.window, QStringLiteral("settings"));
+    click(settings);
+    auto* popover = child(*f.window, QStringLiteral("settings-popover"));
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->findChild<SettingsPanel*>(), &f.view().settings_panel());
+    EXPECT_TRUE(settings->isChecked());
+    popover->close();
+    EXPECT_FALSE(settings->isChecked());
 
     corvel::set_language("zh-CN");
     settle();

@@ -1,6 +1,7 @@
 #include "main_window/backup_row.hpp"
 
 #include "ui/builders.hpp"
+#include "ui/check_box.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/identity.hpp"
@@ -27,7 +28,7 @@ QString text_of(const std::string& text) { return QString::fromUtf8(text.data(),
 } // namespace
 
 BackupRow::BackupRow(QWidget* parent)
-    : QWidget(parent), row_(new ui::ListRow(QString(), std::nullopt)), tick_(new QCheckBox),
+    : QWidget(parent), row_(new ui::ListRow(QString(), std::nullopt)), tick_(new ui::CheckBox),
       kind_cell_(new QWidget), name_(new ui::ElidedLabel), owner_(new ui::ElidedLabel), age_(new QLabel),
       menu_(new ui::IconButton("menu", "icons/ellipsis.svg", "common.moreActions", this))
 {

@@ -8,6 +8,7 @@
 #include "main_window/sort_header.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
+#include "ui/check_box.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
@@ -36,7 +37,7 @@ QWidget* row_of(std::initializer_list<QWidget*> children, int gap)
 } // namespace
 
 BackupsFrame::BackupsFrame(MainView& view, QWidget* parent)
-    : QWidget(parent), view_(view), select_all_(new QCheckBox), name_caption_(ui::caption({})),
+    : QWidget(parent), view_(view), select_all_(new ui::CheckBox(QStringLiteral("backups-select-all"))), name_caption_(ui::caption({})),
       count_(ui::count_badge(0)), name_header_(new SortHeader(QStringLiteral("sort-backup-name"),
                                                               row_of({name_caption_, count_}, ui::rem(0.5)),
                                                               SortColumn::Name)),
@@ -48,7 +49,6 @@ BackupsFrame::BackupsFrame(MainView& view, QWidget* parent)
       list_(new BackupList(view, this))
 {
     setObjectName(QStringLiteral("backups-frame"));
-    select_all_->setObjectName(QStringLiteral("backups-select-all"));
     selected_count_->setObjectName(QStringLiteral("backups-selected-count"));
     delete_selected_->set_icon_path("icons/trash.svg");
     selected_count_->setTextFormat(Qt::PlainText);

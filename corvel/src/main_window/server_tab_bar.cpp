@@ -70,8 +70,9 @@ void ServerTabButton::sync(bool active, std::size_t backups)
     active_ = active;
     setProperty("active", active);
     if (count_ != nullptr) {
-        marker_->setPixmap(
-            ui::icon_pixmap("icons/archive.svg", ui::theme().foreground, ui::ICON_SIZE_SMALL, devicePixelRatioF()));
+        // The icon takes the label's colour.
+        const auto& colour = active ? ui::theme().foreground : ui::theme().muted_foreground;
+        marker_->setPixmap(ui::icon_pixmap("icons/archive.svg", colour, ui::ICON_SIZE_SMALL, devicePixelRatioF()));
         label_->setText(translate("titleBar.backups"));
         count_->setText(QString::number(backups));
     }
