@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -276,6 +277,38 @@ TEST_F(RowMenus, AMenuButtonBuildsItsMenuAfreshAtEveryOpening)
         menu->close();
         QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
     }
+}
+
+TEST_F(RowMenus, TheBackupsListOpensEachRowsMenuAndDeletesTheTickedOnes)
+{
+    auto& view = fixture_.view();
+    ASSERT_TRUE(select_server_tab(view, ServerTab::Backups));
+    view.sync();
+    const auto entry = backup("named", "user", 7200);
+    auto* menu_button = fixture_.window().findChild<QAbstractButton*>(QString::fromStdString(entry.path + ":menu"));
+    ASSERT_NE(menu_button, nullptr);
+    QTest::mouseClick(menu_button, Qt::LeftButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entries_of(*menu).back(), "Delete [icons/trash.svg]");
+    action_labelled(*menu, QStringLiteral("Use as source"))->trigger();
+    menu->close();
+    ASSERT_TRUE(view.source);
+    EXPECT_EQ(view.source->path(), entry.path);
+
+    view.selected_backups = {entry.path};
+    view.sync();
+    auto* delete_selected =
+        fixture_.window().findChild<QAbstractButton*>(QStringLiteral("delete-selected-backups"));
+    ASSERT_NE(delete_selected, nullptr);
+    QTest::mouseClick(delete_selected, Qt::LeftButton);
+    auto* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("dialog-ok")), Qt::LeftButton);
+    fixture_.finish_jobs();
+    EXPECT_FALSE(std::filesystem::exists(entry.path));
+    EXPECT_EQ(MainWindowOnTree::names_in(fixture_.backups_folder("Default")).size(), 2u);
+    EXPECT_FALSE(view.source) << "the deleted source goes";
 }
 
 } // namespace
