@@ -201,6 +201,7 @@ void ExportDialog::rebuild_rows()
                                            sharing::summarize_group_items(found->content));
             connect(row, &GroupRow::tick_requested, this, &ExportDialog::set_export_group_ticked);
             rows_layout_->addWidget(row);
+            row->show();
             rows_.push_back(row);
         }
     }

@@ -194,6 +194,7 @@ void ImportDialog::rebuild_rows()
             auto* row = new GroupRow(diff.group, change_text(diff), sharing::summarize_group_items(diff.content));
             connect(row, &GroupRow::tick_requested, this, &ImportDialog::set_import_group_ticked);
             rows_layout_->addWidget(row);
+            row->show();
             rows_.push_back(row);
         }
     }
