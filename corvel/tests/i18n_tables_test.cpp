@@ -120,7 +120,7 @@ constexpr std::string_view program_keys[] = {
     "toast.confirmationsSaveFailed", "toast.confirmationsSaved", "toast.confirmationsSavedDesc", "toast.copyFailed", "toast.copyNoneWrittenDesc", "toast.copyPartlyWrittenDesc",
     "toast.customPathSet", "toast.dataRefreshed", "toast.dataRefreshedDesc", "toast.deleteFailed",
     "toast.droneGroupsLoadFailed", "toast.droneGroupsSaveFailed", "toast.droneGroupsSaved",
-    "toast.droneGroupsSavedDesc", "toast.exportFailed", "toast.importAnalysisFailed", "toast.importFailed",
+    "toast.droneGroupsSavedDesc", "toast.exportFailed", "toast.folderPathNotText", "toast.importAnalysisFailed", "toast.importFailed",
     "toast.invalidTarget", "toast.invalidTargetDesc", "toast.loadDataFailed", "toast.noSourceSelected",
     "toast.noSourceSelectedDesc", "toast.pathReset", "toast.pathResetDesc", "toast.resetPathFailed",
     "toast.restoreFailed", "toast.setPathFailed", "toast.settingUpdated", "toast.settingUpdatedDesc",

@@ -28,7 +28,7 @@ QLabel* plain_label(const QString& text, const char* role, QWidget* parent)
 }
 
 // Neither footer button may become the dialog's default, or Enter would press it besides what the content does.
-QPushButton* footer_button(const char* id, const QString& label, ui::ButtonStyle style, QWidget* parent)
+ui::TextButton* footer_button(const char* id, const QString& label, ui::ButtonStyle style, QWidget* parent)
 {
     auto* button = new ui::TextButton(QString::fromUtf8(id), label, style, ui::ButtonSize::Default, parent);
     button->setAutoDefault(false);
