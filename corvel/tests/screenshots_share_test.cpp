@@ -61,8 +61,7 @@ protected:
         auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
         desktop::put_on_clipboard(QString::fromStdString(clipboard));
         dialog->paste_import_pack();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !std::holds_alternative<ImportAnalyzing>(dialog->status()); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !std::holds_alternative<ImportAnalyzing>(dialog->status()); }, 10000));
         return dialog;
     }
 

@@ -170,10 +170,10 @@ TEST_F(ShareDialogs, ShareAsTextListsTheShareableGroupsAndCopiesTheTickedOnes)
     EXPECT_TRUE(closed(guard));
     const auto text = desktop::clipboard_text();
     EXPECT_TRUE(text.startsWith(QStringLiteral("cvshare1:"))) << text.toStdString();
-    EXPECT_EQ(fixture_.toasts(), std::vector<std::string>{"plain: Copied to clipboard / " +
-                                                          std::to_string(text.size()) +
-                                                          " characters. Paste it anywhere; the other person uses "
-                                                          "Import shared settings."});
+    EXPECT_EQ(fixture_.toasts(),
+              std::vector<std::string>{"plain: Copied to clipboard / " + std::to_string(text.size()) +
+                                       " characters. Paste it anywhere; the other person uses "
+                                       "Import shared settings."});
     const auto pack = corvel_core::decode_share_text(text.toStdString()).value();
     EXPECT_EQ(pack.kind, SettingsKind::Char);
     EXPECT_EQ(pack.note, "Fleet layout");
@@ -324,9 +324,15 @@ TEST_F(ShareDialogs, RefusedPacksShowTheirTextInTheStatusLine)
         std::string shown;
     };
     const Case cases[] = {
-        {"account pack into a character", receiver_, text_of(account_pack), {},
+        {"account pack into a character",
+         receiver_,
+         text_of(account_pack),
+         {},
          "This share is for an account. Import it into an account instead."},
-        {"character pack into an account", account_, text_of(sharer_pack()), {},
+        {"character pack into an account",
+         account_,
+         text_of(sharer_pack()),
+         {},
          "This share is for a character. Import it into a character instead."},
         {"empty clipboard", receiver_, "", {}, "The clipboard has no text in it"},
         {"blank clipboard", receiver_, " \n\t ", {}, "The clipboard has no text in it"},
@@ -341,7 +347,8 @@ TEST_F(ShareDialogs, RefusedPacksShowTheirTextInTheStatusLine)
         if (test.clipboard) {
             desktop::put_on_clipboard(QString::fromStdString(*test.clipboard));
             click(*dialog, QStringLiteral("share-paste"));
-        } else {
+        }
+        else {
             click(*dialog, QStringLiteral("share-open-file"));
             ASSERT_TRUE(testing::choose_in_file_prompt(test.picked));
             ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<ImportFailed>(dialog->status()); }, 10000));

@@ -36,7 +36,7 @@ void apply_share_import_action(MainView& view, ShareImportRequest request)
          ticked = std::move(request.ticked), kind,
          auto_backup] { return corvel_core::apply_share(pack, path, kind, ticked, auto_backup); },
         [name = QString::fromStdString(request.target.display_name), count](MainView& done_view,
-                                                                           corvel_core::Result<void> applied) {
+                                                                            corvel_core::Result<void> applied) {
             on_apply_share_import_done(done_view, applied, name, count);
         });
 }

@@ -51,12 +51,15 @@ void StatusLine::show_nothing()
     hide();
 }
 
-QString StatusLine::text() const { return text_->text(); }
+QString StatusLine::text() const
+{
+    return text_->text();
+}
 
 void StatusLine::sync_icon()
 {
-    icon_->setPixmap(ui::icon_pixmap("icons/triangle-alert.svg", ui::theme().danger, ui::ICON_SIZE_MEDIUM,
-                                     devicePixelRatioF()));
+    icon_->setPixmap(
+        ui::icon_pixmap("icons/triangle-alert.svg", ui::theme().danger, ui::ICON_SIZE_MEDIUM, devicePixelRatioF()));
 }
 
 } // namespace corvel::sharing

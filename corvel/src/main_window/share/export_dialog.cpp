@@ -89,9 +89,9 @@ QString export_file_stem(const std::string& display_name, const std::set<std::st
 ExportDialog::ExportDialog(QWidget& window, corvel_core::SettingsFile source)
     : QDialog(window.window()), source_(std::move(source))
 {
-    auto* column = share_dialog_column(
-        *this, translate("share.exportTitle", {{"name", from_utf8(source_.display_name)}}),
-        translate("share.exportDesc"));
+    auto* column =
+        share_dialog_column(*this, translate("share.exportTitle", {{"name", from_utf8(source_.display_name)}}),
+                            translate("share.exportDesc"));
     status_line_ = new sharing::StatusLine;
     column->addWidget(status_line_);
     groups_ = group_list(QStringLiteral("share-groups"), rows_layout_);
@@ -105,8 +105,8 @@ ExportDialog::ExportDialog(QWidget& window, corvel_core::SettingsFile source)
     auto* footer = new QHBoxLayout;
     footer->setSpacing(ui::rem(0.5));
     footer->addStretch(1);
-    auto* cancel = new ui::TextButton(QStringLiteral("share-cancel"), translate("common.cancel"),
-                                      ui::ButtonStyle::Outline);
+    auto* cancel =
+        new ui::TextButton(QStringLiteral("share-cancel"), translate("common.cancel"), ui::ButtonStyle::Outline);
     connect(cancel, &QPushButton::clicked, this, [] { dialogs::close_dialog_clicked(); });
     footer->addWidget(cancel);
     copy_ = new ui::TextButton(QStringLiteral("share-copy"), translate("share.copyText"), ui::ButtonStyle::Outline);
@@ -137,7 +137,8 @@ void ExportDialog::apply_export_source(corvel_core::Result<ExportSource> result)
 {
     if (!result) {
         status_ = ExportFailed{result.error()};
-    } else {
+    }
+    else {
         ticked_.clear();
         for (const auto& summary : result->summaries)
             if (starts_ticked(summary.group))
@@ -195,10 +196,9 @@ void ExportDialog::rebuild_rows()
         for (const auto& group : shareable_groups(source_.kind)) {
             const auto& summaries = loaded->source.summaries;
             const auto found = std::ranges::find(summaries, group, &corvel_core::ShareGroupDiff::group);
-            auto* row = found == summaries.end()
-                            ? new GroupRow(group)
-                            : new GroupRow(group, sharing::group_counts_text(found->content),
-                                           sharing::summarize_group_items(found->content));
+            auto* row = found == summaries.end() ? new GroupRow(group)
+                                                 : new GroupRow(group, sharing::group_counts_text(found->content),
+                                                                sharing::summarize_group_items(found->content));
             connect(row, &GroupRow::tick_requested, this, &ExportDialog::set_export_group_ticked);
             rows_layout_->addWidget(row);
             row->show();

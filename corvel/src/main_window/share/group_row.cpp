@@ -15,7 +15,10 @@
 namespace corvel::main_window::share {
 namespace {
 
-QString id_text(const std::string& id) { return QString::fromStdString(id); }
+QString id_text(const std::string& id)
+{
+    return QString::fromStdString(id);
+}
 
 QLabel* small_label(const QString& text, ui::TextTone tone, QWidget* parent)
 {
@@ -71,7 +74,8 @@ void GroupRow::build_header(const QString& detail, bool available)
     if (available) {
         label_->setCursor(Qt::PointingHandCursor);
         label_->installEventFilter(this);
-    } else {
+    }
+    else {
         ui::set_text_tone(*label_, ui::TextTone::Faint);
     }
     header->addWidget(label_);
@@ -82,7 +86,10 @@ void GroupRow::build_header(const QString& detail, bool available)
     column->addLayout(header);
 }
 
-void GroupRow::set_ticked(bool ticked) { check_->setChecked(ticked); }
+void GroupRow::set_ticked(bool ticked)
+{
+    check_->setChecked(ticked);
+}
 
 bool GroupRow::eventFilter(QObject* watched, QEvent* event)
 {

@@ -55,9 +55,9 @@ corvel_core::Result<ImportAnalysis> analyze_import_job(corvel_core::SharePack pa
 ImportDialog::ImportDialog(MainView& view, corvel_core::SettingsFile target)
     : QDialog(view.window()), target_(std::move(target)), main_view_(&view)
 {
-    auto* column = share_dialog_column(
-        *this, translate("share.importTitle", {{"name", from_utf8(target_.display_name)}}),
-        translate("share.importDesc"));
+    auto* column =
+        share_dialog_column(*this, translate("share.importTitle", {{"name", from_utf8(target_.display_name)}}),
+                            translate("share.importDesc"));
 
     auto* sources = new QHBoxLayout;
     sources->setSpacing(ui::rem(0.5));
@@ -98,8 +98,8 @@ ImportDialog::ImportDialog(MainView& view, corvel_core::SettingsFile target)
     auto* footer = new QHBoxLayout;
     footer->setSpacing(ui::rem(0.5));
     footer->addStretch(1);
-    auto* cancel = new ui::TextButton(QStringLiteral("share-import-cancel"), translate("common.cancel"),
-                                      ui::ButtonStyle::Outline);
+    auto* cancel =
+        new ui::TextButton(QStringLiteral("share-import-cancel"), translate("common.cancel"), ui::ButtonStyle::Outline);
     connect(cancel, &QPushButton::clicked, this, [] { dialogs::close_dialog_clicked(); });
     footer->addWidget(cancel);
     confirm_ = new ui::TextButton(QStringLiteral("share-import-confirm"), translate("importExport.import"),
@@ -125,18 +125,23 @@ void ImportDialog::pick_share_file()
                          });
 }
 
-void ImportDialog::paste_import_pack() { set_import_pack(sharing::paste_share_text()); }
+void ImportDialog::paste_import_pack()
+{
+    set_import_pack(sharing::paste_share_text());
+}
 
 void ImportDialog::set_import_pack(corvel_core::Result<corvel_core::SharePack> result)
 {
     const auto number = ++latest_pack_;
     if (!result) {
         status_ = ImportFailed{result.error()};
-    } else if (result->kind != target_.kind) {
+    }
+    else if (result->kind != target_.kind) {
         status_ = ImportFailed{translate(result->kind == corvel_core::SettingsKind::Char ? "share.wrongKindCharacter"
-                                                                                        : "share.wrongKindAccount")
+                                                                                         : "share.wrongKindAccount")
                                    .toStdString()};
-    } else {
+    }
+    else {
         status_ = ImportAnalyzing{};
         tasks::run_job(
             *this,
@@ -157,7 +162,8 @@ void ImportDialog::apply_import_analysis(std::uint64_t number, corvel_core::Resu
         return;
     if (!result) {
         status_ = ImportFailed{result.error()};
-    } else {
+    }
+    else {
         ticked_.clear();
         for (const auto& diff : result->diffs)
             ticked_.insert(diff.group);
@@ -215,8 +221,8 @@ void ImportDialog::sync()
         const auto& pack = ready->analysis.pack;
         note_->setVisible(pack.note.has_value());
         note_->setText(from_utf8(pack.note.value_or(std::string())));
-        meta_text_->setText(translate("share.sharedMeta", {{"time", ui::relative_time(pack.created)},
-                                                          {"version", from_utf8(pack.app_version)}}));
+        meta_text_->setText(translate(
+            "share.sharedMeta", {{"time", ui::relative_time(pack.created)}, {"version", from_utf8(pack.app_version)}}));
     }
     const bool listed = !rows_.empty();
     groups_->setVisible(listed);
