@@ -111,7 +111,7 @@ constexpr std::string_view program_keys[] = {
     "share.imported", "share.importedDesc", "share.mergeAdded", "share.mergeWithDuplicates", "share.noChanges",
     "share.notSet", "share.notePlaceholder", "share.openFile", "share.overviewCount", "share.paste",
     "share.privacyHint", "share.removed", "share.saveFile", "share.saved", "share.settingCount", "share.sharedMeta",
-    "share.wrongKindAccount", "share.wrongKindCharacter", "table.addAll", "table.modified", "table.name",
+    "share.listJoin", "share.wrongKindAccount", "share.wrongKindCharacter", "table.addAll", "table.modified", "table.name",
     "time.daysAgo", "time.hoursAgo", "time.justNow", "time.minutesAgo", "titleBar.backups", "titleBar.maximize",
     "titleBar.minimize", "titleBar.preview",
     "titleBar.settings", "titleBar.toggleTheme", "toast.applyFailed", "toast.backupApplied", "toast.backupNotWrittenDesc",

@@ -41,7 +41,7 @@ protected:
     TempDir home_;
 };
 
-// The widget kit's style and fonts, the look's theme and its locale, for fixtures that set up their look themselves.
+// The widget kit's style and fonts, `look`'s theme and its locale, for fixtures that are not a ScreenshotTest.
 void apply_look(const Look& look);
 
 // <screenshot folder>/<what>-<theme>-<locale>.png, for fixtures that set up their look themselves.
