@@ -9,6 +9,7 @@
 #include <corvel_core/share/share_probes.hpp>
 
 #include <QMetaObject>
+#include <QPointF>
 #include <QWidget>
 
 #include <array>
@@ -121,6 +122,42 @@ public:
     // selection and the probe indices, then notifies.
     void sync_inputs();
     void sync_probe_inputs(std::size_t row);
+
+    // Probe selection and hover, shared by the probe rows and the 3-D view.
+    // Selects probe `index` of the selected formation, or unselects it when it already was.
+    void toggle_probe_selected(std::size_t index);
+    // The probe under the pointer (in its row or in the 3-D view), none when the pointer is over no probe.
+    void set_hovered_probe(std::optional<std::size_t> index);
+
+    // ---- The inspector's tools, choices and coordinate gestures ----
+    // Rewrite the selected formation's probes, each as one undo step ending in sync_inputs; a text that does not
+    // parse stops them before anything is recorded.
+    void apply_pattern();
+    void balance();
+    void fill_probes();
+    void apply_transform();
+    // Scan ranges: of one probe or of every probe (undo steps), and the pattern's (a tool setting, no undo step).
+    void set_probe_range(std::size_t probe, double range);
+    void set_all_ranges(double range);
+    void set_pattern_range(double range);
+    // Chip picks by chip index and the section collapse: window choices only, never in the undo history.
+    void pattern_kind_picked(int index);
+    void pattern_axis_picked(int index);
+    void transform_tool_picked(int index);
+    void rotate_axis_picked(int index);
+    void mirror_axis_picked(int index);
+    void move_direction_picked(int index);
+    void toggle_section(std::uint8_t id);
+    // A coordinate field's Up/Down key steps its value (50 km; Shift x10, Alt x0.1) and an Alt-press on it begins a
+    // scrub; each returns whether it took the event, which then goes no further.
+    bool step_coordinate(std::size_t probe, Axis axis, int key, Qt::KeyboardModifiers modifiers);
+    bool begin_scrub(std::size_t probe, Axis axis, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x);
+    // The pointer moved during a drag: an orbit turns the camera, a scrub sets its coordinate.
+    void drag_move(QPointF position, Qt::KeyboardModifiers modifiers);
+    // A button was released: ends an orbit on the left button and a scrub on the button that began it; a scrub
+    // that changed anything becomes one undo step.
+    void end_drag(Qt::MouseButton released);
+    // ---- end of the inspector's block ----
 
 signals:
     // The record changed: the panes bring themselves in line.
