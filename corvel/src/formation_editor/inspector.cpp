@@ -95,8 +95,9 @@ FormationInspector::FormationInspector(FormationEditor& editor, QWidget* parent)
 
     ui::style_with_theme(*this, [](const ui::ThemeColors& colours) {
         return QStringLiteral("QFrame#formation-inspector { border-left: 1px solid %1; font-size: %2px; }"
-                              " QScrollArea#inspector-scroll, QWidget#inspector-sections { background: transparent; }")
-            .arg(ui::css(colours.border), QString::number(ui::rem(0.875)));
+                              " QScrollArea#inspector-scroll { background: transparent; }"
+                              " QWidget#inspector-sections { background: %3; }")
+            .arg(ui::css(colours.border), QString::number(ui::rem(0.875)), ui::css(colours.background));
     });
     sync();
 }

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace corvel::formation_editor {
@@ -148,9 +149,10 @@ QLabel* unit_suffix(const QString& unit)
 {
     auto* label = new QLabel(unit);
     label->setTextFormat(Qt::PlainText);
-    label->setFixedWidth(UNIT_WIDTH);
     ui::set_text_tone(*label, ui::TextTone::Muted);
     ui::set_text_size(*label, ui::SMALL_TEXT_PX);
+    // Every suffix is as wide as the widest, so the fields of all rows end in one line.
+    label->setFixedWidth(std::max(UNIT_WIDTH, label->fontMetrics().horizontalAdvance(QStringLiteral("km")) + 1));
     return label;
 }
 

@@ -91,6 +91,7 @@ PatternSection::PatternSection(FormationEditor& editor) : editor_(editor)
     apply_layout->setSpacing(ui::rem(0.5));
     auto* apply = new ui::TextButton(QStringLiteral("apply-pattern"), translate("formationEditor.applyPattern"),
                                      ui::ButtonStyle::Outline, ui::ButtonSize::Small);
+    apply->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(apply, &QPushButton::clicked, &editor_, &FormationEditor::apply_pattern);
     apply_layout->addWidget(apply);
     auto* hint = new QLabel(translate("formationEditor.patternHint"));

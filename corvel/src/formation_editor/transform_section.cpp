@@ -96,6 +96,7 @@ TransformSection::TransformSection(FormationEditor& editor) : editor_(editor)
     apply_layout->setContentsMargins(ui::rem(1), ui::rem(0.375), ui::rem(1), ui::rem(0.75));
     auto* apply = new ui::TextButton(QStringLiteral("apply-transform"), translate("formationEditor.apply"),
                                      ui::ButtonStyle::Outline, ui::ButtonSize::Small);
+    apply->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(apply, &QPushButton::clicked, &editor_, &FormationEditor::apply_transform);
     apply_layout->addWidget(apply);
     body.addWidget(apply_row);
