@@ -128,6 +128,9 @@ public:
     void toggle_probe_selected(std::size_t index);
     // The probe under the pointer (in its row or in the 3-D view), none when the pointer is over no probe.
     void set_hovered_probe(std::optional<std::size_t> index);
+    // A probe row's hover change: entering lights its probe; leaving clears it only while it is still the lit one,
+    // so entering one row and leaving another ends on the row entered, in either order.
+    void hover_probe_row(std::size_t index, bool over);
 
     // ---- The inspector's tools, choices and coordinate gestures ----
     // Rewrite the selected formation's probes, each as one undo step ending in sync_inputs; a text that does not

@@ -4,6 +4,7 @@
 #include "ui/builders.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/option_chips.hpp"
 #include "ui/text_style.hpp"
 #include "ui/theme.hpp"
@@ -160,7 +161,7 @@ QStringList axis_chip_labels()
 {
     QStringList labels;
     for (const auto& option : AXIS_OPTIONS)
-        labels << text_of(option.plus) + QLatin1Char('/') + text_of(option.minus);
+        labels << ui::from_utf8(option.plus) + QLatin1Char('/') + ui::from_utf8(option.minus);
     return labels;
 }
 
@@ -190,11 +191,6 @@ void set_style_sheet(QWidget& widget, const QString& sheet)
 {
     if (widget.styleSheet() != sheet)
         widget.setStyleSheet(sheet);
-}
-
-QString text_of(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace corvel::formation_editor

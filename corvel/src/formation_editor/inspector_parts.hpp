@@ -66,7 +66,4 @@ void show_chosen_chip(ui::ChipStrip& strip, int index);
 // Gives `widget` the style sheet `sheet` unless it has it already (a new sheet re-polishes the widget).
 void set_style_sheet(QWidget& widget, const QString& sheet);
 
-// A text from the fixed tables as Qt text.
-QString text_of(std::string_view text);
-
 } // namespace corvel::formation_editor

@@ -9,6 +9,7 @@
 #include "ui/builders.hpp"
 #include "ui/menu_items.hpp"
 #include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
 #include "ui/theme.hpp"
@@ -132,11 +133,10 @@ protected:
             painter.fillRect(rect(), ui::with_alpha(ui::theme().muted, 0.6));
         }
     }
-    void enterEvent(QEnterEvent*) override { editor_.set_hovered_probe(probe_); }
+    void enterEvent(QEnterEvent*) override { editor_.hover_probe_row(probe_, true); }
     void leaveEvent(QEvent*) override
     {
-        if (editor_.hovered_probe() == probe_)
-            editor_.set_hovered_probe(std::nullopt);
+        editor_.hover_probe_row(probe_, false);
         update();
     }
 
@@ -161,8 +161,8 @@ ProbesSection::ProbesSection(FormationEditor& editor) : editor_(editor)
     header_row->setSpacing(ui::rem(0.25));
     header_row->addWidget(ui::table_cell(NUMBER_COLUMN, ui::empty_element()));
     for (const auto& option : AXIS_OPTIONS) {
-        auto* heading = new QLabel(text_of(option.plus) + QLatin1Char('/') + text_of(option.minus));
-        heading->setObjectName(text_of(option.label_key));
+        auto* heading = new QLabel(ui::from_utf8(option.plus) + QLatin1Char('/') + ui::from_utf8(option.minus));
+        heading->setObjectName(ui::from_utf8(option.label_key));
         heading->setToolTip(translate(option.label_key));
         heading->setContentsMargins(ui::rem(0.5), 0, 0, 0);
         ui::set_text_tone(*heading, ui::TextTone::Muted);

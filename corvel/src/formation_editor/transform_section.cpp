@@ -4,6 +4,7 @@
 #include "formation_editor/inspector_parts.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/option_chips.hpp"
 #include "ui/text_button.hpp"
 
@@ -76,7 +77,7 @@ TransformSection::TransformSection(FormationEditor& editor) : editor_(editor)
                                     picker(&FormationEditor::mirror_axis_picked));
     QStringList directions;
     for (const auto& direction : MOVE_DIRECTIONS)
-        directions << text_of(direction.label);
+        directions << ui::from_utf8(direction.label);
     directions_ = ui::option_chips(QStringLiteral("move-direction"), directions, std::nullopt,
                                    picker(&FormationEditor::move_direction_picked));
 

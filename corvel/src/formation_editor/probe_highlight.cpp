@@ -21,4 +21,12 @@ void FormationEditor::set_hovered_probe(std::optional<std::size_t> index)
     notify();
 }
 
+void FormationEditor::hover_probe_row(std::size_t index, bool over)
+{
+    if (over)
+        set_hovered_probe(index);
+    else if (hovered_probe_ == index)
+        set_hovered_probe(std::nullopt);
+}
+
 } // namespace corvel::formation_editor
