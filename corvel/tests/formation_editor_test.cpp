@@ -5,6 +5,7 @@
 #include "main_window/row_menu_hooks.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/formation_editor_fixture.hpp"
+#include "support/formation_editor_widgets.hpp"
 #include "support/temp_dir.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
@@ -47,69 +48,18 @@ std::vector<std::string> names_of(const std::vector<Formation>& formations)
     return names;
 }
 
-std::vector<StoredFormation> formations_on_disk(const std::filesystem::path& path)
-{
-    auto document = corvel_core::decode_settings_file(path);
-    EXPECT_TRUE(document) << document.error();
-    return document ? corvel_core::read_formations(document->root) : std::vector<StoredFormation>{};
-}
-
-std::vector<std::filesystem::path> backups_of(const std::filesystem::path& account)
-{
-    std::vector<std::filesystem::path> found;
-    const auto folder = account.parent_path() / "backups";
-    if (std::filesystem::exists(folder))
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            found.push_back(entry.path());
-    return found;
-}
-
-template <class T = QWidget> T& child(const QWidget& parent, const char* name)
-{
-    auto* found = parent.window()->findChild<T*>(QString::fromUtf8(name));
-    if (found == nullptr)
-        throw std::runtime_error(std::string("no element ") + name);
-    return *found;
-}
-
-void click(const QWidget& parent, const char* name) { QTest::mouseClick(&child(parent, name), Qt::LeftButton); }
-
-// Opens the menu of the button `button` and returns it.
-QMenu& open_menu(const QWidget& editor, const char* button)
-{
-    click(editor, button);
-    QMenu* menu = nullptr;
-    [&] { QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr); }();
-    if (menu == nullptr)
-        throw std::runtime_error("no menu opened");
-    return *menu;
-}
-
-QAction& item(const QMenu& menu, const char* name)
-{
-    auto* action = menu.findChild<QAction*>(QString::fromUtf8(name));
-    if (action == nullptr)
-        throw std::runtime_error(std::string("no menu item ") + name);
-    return *action;
-}
-
-void pick(const QWidget& editor, const char* button, const char* entry)
-{
-    auto& menu = open_menu(editor, button);
-    item(menu, entry).trigger();
-    menu.close();
-}
+using testing::backups_of;
+using testing::child;
+using testing::click;
+using testing::formations_on_disk;
+using testing::item;
+using testing::open_menu;
+using testing::pick;
+using testing::type_into;
 
 FormationListPanel& list_panel(const FormationEditor& editor)
 {
     return editor.findChild<EditorFrame*>()->list_panel();
-}
-
-void type_into(QLineEdit& input, const QString& text)
-{
-    input.setFocus();
-    input.selectAll();
-    QTest::keyClicks(&input, text);
 }
 
 // Keeps the write worker busy until `release` is set, so a save started now is still running afterwards.

@@ -2,6 +2,8 @@
 
 #include <corvel_core/sections/formations.hpp>
 
+#include <Qt>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -77,14 +79,15 @@ struct OrbitDrag {
     float last_y = 0;
 };
 
-// Scrubbing one coordinate with the pointer: the state when it began, which coordinate, its value then (km) and the
-// pointer's x then.
+// Scrubbing one coordinate with the pointer: the state when it began, which coordinate, its value then (km), the
+// pointer's x then and the button whose release ends it.
 struct ScrubDrag {
-    FormationSnapshot before;
+    FormationSnapshot snapshot;
     std::size_t probe = 0;
     Axis axis = Axis::X;
     double start_value = 0;
     float start_x = 0;
+    Qt::MouseButton button = Qt::LeftButton;
 };
 
 // The pointer drag in progress over the editor: none, an orbit or a scrub.

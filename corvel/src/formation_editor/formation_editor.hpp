@@ -148,10 +148,35 @@ public:
     void view_preset_picked(int index);
     // Moves the camera to `target` in 14 eased steps 16 ms apart, from where it is now; a running animation stops.
     void animate_camera(const ViewCamera& target);
-    // The pointer moved during a press: an orbit turns the camera (100 px = 1 rad, the pitch kept within ±π/2).
+    // ---- The inspector's tools, choices and coordinate gestures ----
+    // Rewrite the selected formation's probes, each as one undo step ending in sync_inputs; a text that does not
+    // parse stops them before anything is recorded.
+    void apply_pattern();
+    void balance();
+    void fill_probes();
+    void apply_transform();
+    // Scan ranges: of one probe or of every probe (undo steps), and the pattern's (a tool setting, no undo step).
+    void set_probe_range(std::size_t probe, double range);
+    void set_all_ranges(double range);
+    void set_pattern_range(double range);
+    // Chip picks by chip index and the section collapse: window choices only, never in the undo history.
+    void pattern_kind_picked(int index);
+    void pattern_axis_picked(int index);
+    void transform_tool_picked(int index);
+    void rotate_axis_picked(int index);
+    void mirror_axis_picked(int index);
+    void move_direction_picked(int index);
+    void toggle_section(std::uint8_t id);
+    // A coordinate field's Up/Down key steps its value (50 km; Shift x10, Alt x0.1) and an Alt-press on it begins a
+    // scrub; each returns whether it took the event, which then goes no further.
+    bool step_coordinate(std::size_t probe, Axis axis, int key, Qt::KeyboardModifiers modifiers);
+    bool begin_scrub(std::size_t probe, Axis axis, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x);
+    // The pointer moved during a drag: an orbit turns the camera, a scrub sets its coordinate.
     void drag_move(QPointF position, Qt::KeyboardModifiers modifiers);
-    // A button came up, over the window or outside it: a left release ends an orbit.
-    void end_drag(Qt::MouseButton button);
+    // A button was released: ends an orbit on the left button and a scrub on the button that began it; a scrub
+    // that changed anything becomes one undo step.
+    void end_drag(Qt::MouseButton released);
+    // ---- end of the inspector's block ----
 
 signals:
     // The record changed: the panes bring themselves in line.

@@ -1,25 +1,44 @@
 #include "formation_editor/inspector.hpp"
 
+#include "formation_editor/balance_section.hpp"
 #include "formation_editor/formation_editor.hpp"
+#include "formation_editor/inspector_parts.hpp"
+#include "formation_editor/pattern_section.hpp"
+#include "formation_editor/probes_section.hpp"
+#include "formation_editor/transform_section.hpp"
 #include "i18n/i18n.hpp"
-#include "ui/builders.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/metrics.hpp"
+#include "ui/text_style.hpp"
 #include "ui/themed_style.hpp"
 
-#include <QFontDatabase>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace corvel::formation_editor {
 namespace {
 
 constexpr int PANE_WIDTH = 360;
+constexpr int SMALL_INPUT_HEIGHT = 28;
 
-QString text_of(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QWidget* formation_buttons(FormationEditor& editor)
+{
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(ui::rem(0.125));
+    auto* duplicate = new ui::IconButton("duplicate-formation", "icons/copy.svg", "formationEditor.duplicate");
+    auto* remove = new ui::IconButton("delete-formation", "icons/trash.svg", "formationEditor.deleteFormation");
+    QObject::connect(duplicate, &QToolButton::clicked, &editor, &FormationEditor::duplicate_formation);
+    QObject::connect(remove, &QToolButton::clicked, &editor, &FormationEditor::delete_formation);
+    row->addWidget(duplicate);
+    row->addWidget(remove);
+    return buttons;
+}
 
 } // namespace
 
@@ -27,66 +46,58 @@ FormationInspector::FormationInspector(FormationEditor& editor, QWidget* parent)
 {
     setObjectName(QStringLiteral("formation-inspector"));
     setFixedWidth(PANE_WIDTH);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(1, 0, 0, 0); // room for the left border
+    faces_ = new QStackedLayout(this);
+    faces_->setContentsMargins(1, 0, 0, 0); // room for the left border
+
+    auto* empty = new QWidget;
+    auto* empty_box = new QVBoxLayout(empty);
+    empty_box->setContentsMargins(ui::rem(1), ui::rem(0.75), ui::rem(1), ui::rem(0.75));
+    auto* no_selection = new QLabel(translate("formationEditor.noSelection"));
+    no_selection->setObjectName(QStringLiteral("no-selection"));
+    no_selection->setWordWrap(true);
+    ui::set_text_tone(*no_selection, ui::TextTone::Muted);
+    ui::set_text_size(*no_selection, ui::SMALL_TEXT_PX);
+    empty_box->addWidget(no_selection);
+    empty_box->addStretch(1);
+    faces_->addWidget(empty);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("inspector-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* sections = new QWidget;
+    sections->setObjectName(QStringLiteral("inspector-sections"));
+    auto* column = new QVBoxLayout(sections);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    no_selection_ = new QLabel(translate("formationEditor.noSelection"));
-    no_selection_->setObjectName(QStringLiteral("no-selection"));
-    no_selection_->setAlignment(Qt::AlignCenter);
-    column->addWidget(no_selection_, 1);
-
-    body_ = new QWidget;
-    auto* body = new QVBoxLayout(body_);
-    body->setContentsMargins(ui::rem(1), ui::rem(0.75), ui::rem(1), ui::rem(0.75));
-    body->setSpacing(ui::rem(0.5));
-    auto* header = new QHBoxLayout;
-    header->setSpacing(ui::rem(0.25));
-    header->addWidget(&editor_.name_input(), 1);
-    auto* duplicate = new ui::IconButton("duplicate-formation", "icons/copy.svg", "formationEditor.duplicate");
-    auto* remove = new ui::IconButton("delete-formation", "icons/trash.svg", "formationEditor.deleteFormation");
-    connect(duplicate, &QToolButton::clicked, &editor_, &FormationEditor::duplicate_formation);
-    connect(remove, &QToolButton::clicked, &editor_, &FormationEditor::delete_formation);
-    header->addWidget(duplicate);
-    header->addWidget(remove);
-    body->addLayout(header);
-
-    body->addWidget(ui::section_header(translate("formationEditor.probes")));
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(ui::rem(0.375));
-    grid->setVerticalSpacing(ui::rem(0.25));
-    auto mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(12);
-    for (std::size_t column_index = 0; column_index < AXIS_OPTIONS.size(); ++column_index) {
-        const auto& option = AXIS_OPTIONS[column_index];
-        auto* heading = new QLabel(text_of(option.plus) + QLatin1Char('/') + text_of(option.minus));
-        heading->setObjectName(QStringLiteral("axis-heading"));
-        heading->setAlignment(Qt::AlignCenter);
-        grid->addWidget(heading, 0, static_cast<int>(column_index) + 1);
-    }
-    for (std::size_t row = 0; row < MAX_PROBES; ++row) {
-        auto* index = new QLabel(QString::number(row + 1));
-        index->setObjectName(QStringLiteral("probe-index"));
-        index->setFont(mono);
-        grid->addWidget(index, static_cast<int>(row) + 1, 0);
-        for (std::size_t column_index = 0; column_index < AXIS_OPTIONS.size(); ++column_index) {
-            auto& input = editor_.probe_input(row, column_index);
-            input.setFont(mono);
-            grid->addWidget(&input, static_cast<int>(row) + 1, static_cast<int>(column_index) + 1);
-        }
-    }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 1);
-    grid->setColumnStretch(3, 1);
-    body->addLayout(grid);
-    body->addStretch(1);
-    column->addWidget(body_, 1);
+    formation_ = new CollapsibleSection(editor_, InspectorSection::Formation, translate("formationEditor.formation"),
+                                        formation_buttons(editor_));
+    auto* name_box = new QWidget;
+    auto* name_row = new QHBoxLayout(name_box);
+    name_row->setContentsMargins(ui::rem(1), ui::rem(0.5), ui::rem(1), ui::rem(0.5));
+    editor_.name_input().setFixedHeight(SMALL_INPUT_HEIGHT);
+    name_row->addWidget(&editor_.name_input());
+    formation_->body().addWidget(name_box);
+    column->addWidget(formation_);
+    probes_ = new ProbesSection(editor_);
+    column->addWidget(probes_);
+    transform_ = new TransformSection(editor_);
+    column->addWidget(transform_);
+    pattern_ = new PatternSection(editor_);
+    column->addWidget(pattern_);
+    balance_ = new BalanceSection(editor_);
+    column->addWidget(balance_);
+    column->addStretch(1);
+    scroll->setWidget(sections);
+    faces_->addWidget(scroll);
 
     ui::style_with_theme(*this, [](const ui::ThemeColors& colours) {
-        return QStringLiteral("QFrame#formation-inspector { border-left: 1px solid %1; }"
-                              " QLabel#no-selection, QLabel#axis-heading, QLabel#probe-index { color: %2;"
-                              " font-size: %3px; }")
-            .arg(ui::css(colours.border), ui::css(colours.muted_foreground), QString::number(ui::SMALL_TEXT_PX));
+        return QStringLiteral("QFrame#formation-inspector { border-left: 1px solid %1; font-size: %2px; }"
+                              " QScrollArea#inspector-scroll { background: transparent; }"
+                              " QWidget#inspector-sections { background: %3; }")
+            .arg(ui::css(colours.border), QString::number(ui::rem(0.875)), ui::css(colours.background));
     });
     sync();
 }
@@ -94,8 +105,14 @@ FormationInspector::FormationInspector(FormationEditor& editor, QWidget* parent)
 void FormationInspector::sync()
 {
     const bool selected = editor_.selected_formation() != nullptr;
-    body_->setVisible(selected);
-    no_selection_->setVisible(!selected);
+    faces_->setCurrentIndex(selected ? 1 : 0);
+    if (!selected)
+        return;
+    formation_->sync();
+    probes_->sync();
+    transform_->sync();
+    pattern_->sync();
+    balance_->sync();
 }
 
 } // namespace corvel::formation_editor

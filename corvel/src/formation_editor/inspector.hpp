@@ -3,17 +3,20 @@
 #include <QFrame>
 
 class QLabel;
-
-namespace corvel::ui {
-class IconButton;
-}
+class QStackedLayout;
 
 namespace corvel::formation_editor {
 
+class BalanceSection;
+class CollapsibleSection;
 class FormationEditor;
+class PatternSection;
+class ProbesSection;
+class TransformSection;
 
-// The 360 px right pane: the selected formation's name with Duplicate and Delete, and its eight probe rows of
-// N/S, W/E and U/D inputs (km); a hint when nothing is selected. It places the editor's own inputs.
+// The 360 px right pane: the selected formation in five collapsible sections (Formation with its name and the
+// duplicate and delete buttons, Probes, Transform, Pattern, Balance), scrolling when taller than the pane; a hint
+// when nothing is selected. It places the editor's own inputs.
 class FormationInspector final : public QFrame {
     Q_OBJECT
 
@@ -24,8 +27,12 @@ public:
 
 private:
     FormationEditor& editor_;
-    QWidget* body_;
-    QLabel* no_selection_;
+    QStackedLayout* faces_;
+    CollapsibleSection* formation_;
+    ProbesSection* probes_;
+    TransformSection* transform_;
+    PatternSection* pattern_;
+    BalanceSection* balance_;
 };
 
 } // namespace corvel::formation_editor

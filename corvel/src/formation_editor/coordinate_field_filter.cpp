@@ -1,0 +1,52 @@
+#include "formation_editor/coordinate_field_filter.hpp"
+
+#include "formation_editor/formation_editor.hpp"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace corvel::formation_editor {
+
+CoordinateFieldFilter::CoordinateFieldFilter(FormationEditor& editor, std::size_t probe, Axis axis, QObject* parent)
+    : QObject(parent), editor_(editor), probe_(probe), axis_(axis)
+{
+}
+
+bool CoordinateFieldFilter::scrubbing() const
+{
+    const auto* scrub = std::get_if<ScrubDrag>(&editor_.drag());
+    return scrub != nullptr && scrub->probe == probe_ && scrub->axis == axis_;
+}
+
+bool CoordinateFieldFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return editor_.step_coordinate(probe_, axis_, key->key(), key->modifiers());
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        return editor_.begin_scrub(probe_, axis_, mouse->button(), mouse->modifiers(),
+                                   static_cast<float>(mouse->position().x()));
+    }
+    case QEvent::MouseMove:
+        if (!scrubbing())
+            return false;
+        editor_.drag_move(static_cast<QMouseEvent*>(event)->position(), static_cast<QMouseEvent*>(event)->modifiers());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!scrubbing())
+            return false;
+        editor_.end_drag(static_cast<QMouseEvent*>(event)->button());
+        return true;
+    case QEvent::ContextMenu:
+        // A right-button scrub keeps the input's own menu away.
+        return scrubbing();
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+} // namespace corvel::formation_editor

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+namespace corvel::ui {
+class ChipStrip;
+class TextButton;
+} // namespace corvel::ui
+
+namespace corvel::formation_editor {
+
+class CollapsibleSection;
+class FormationEditor;
+
+// The Pattern section: kind, spread, axis and scan range of a generated formation of eight probes, and Apply,
+// which replaces the selected formation's probes.
+class PatternSection final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PatternSection(FormationEditor& editor);
+
+    void sync();
+
+private:
+    FormationEditor& editor_;
+    CollapsibleSection* section_;
+    ui::ChipStrip* kinds_;
+    ui::ChipStrip* axes_;
+    ui::TextButton* range_;
+};
+
+} // namespace corvel::formation_editor

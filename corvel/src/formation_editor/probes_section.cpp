@@ -1,0 +1,252 @@
+#include "formation_editor/probes_section.hpp"
+
+#include "formation_editor/coordinate_field_filter.hpp"
+#include "formation_editor/formation_editor.hpp"
+#include "formation_editor/inspector_parts.hpp"
+#include "formation_editor/range_menus.hpp"
+#include "formation_editor/units.hpp"
+#include "i18n/i18n.hpp"
+#include "ui/builders.hpp"
+#include "ui/menu_items.hpp"
+#include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
+#include "ui/text_button.hpp"
+#include "ui/text_style.hpp"
+#include "ui/theme.hpp"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace corvel::formation_editor {
+namespace {
+
+constexpr int TINY_TEXT_PX = 10;
+constexpr int RANGE_BUTTON_WIDTH = 60;
+const ui::TableColumn NUMBER_COLUMN{24.0f, false};
+const ui::TableColumn COORDINATE_COLUMN{std::nullopt, false};
+const ui::TableColumn RANGE_COLUMN{64.0f, false};
+
+QColor accent_blue() { return QColor::fromHslF(212.0f / 360.0f, 0.9f, 0.6f); }
+
+QFont mono_font(int pixel_size)
+{
+    auto font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(pixel_size);
+    return font;
+}
+
+// The probe's number: a click toggles its selection.
+class ProbeNumber final : public QLabel {
+public:
+    explicit ProbeNumber(std::function<void()> clicked) : clicked_(std::move(clicked))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            clicked_();
+    }
+
+private:
+    std::function<void()> clicked_;
+};
+
+} // namespace
+
+// One probe's row. Its look follows the editor: tinted with a blue bar while selected, muted while the probe is
+// hovered here or in the 3-D view; the pointer entering and leaving it lights its probe.
+class ProbeRow final : public QFrame {
+public:
+    ProbeRow(FormationEditor& editor, std::size_t probe) : editor_(editor), probe_(probe)
+    {
+        setObjectName(QStringLiteral("probe-row-%1").arg(probe));
+        auto* cells = new QHBoxLayout(this);
+        cells->setContentsMargins(ui::rem(1), 3, ui::rem(1), 3);
+        cells->setSpacing(ui::rem(0.25));
+        number_ = new ProbeNumber([this] { editor_.toggle_probe_selected(probe_); });
+        number_->setObjectName(QStringLiteral("probe-index-%1").arg(probe));
+        number_->setText(QStringLiteral("%1").arg(probe + 1, 2, 10, QLatin1Char('0')));
+        number_->setFont(mono_font(TINY_TEXT_PX));
+        cells->addWidget(ui::table_cell(NUMBER_COLUMN, number_));
+        for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column) {
+            auto& input = editor_.probe_input(probe, column);
+            input.setFont(mono_font(ui::SMALL_TEXT_PX));
+            input.installEventFilter(new CoordinateFieldFilter(editor_, probe, AXIS_OPTIONS[column].axis, &input));
+            cells->addWidget(ui::table_cell(COORDINATE_COLUMN, field_cell(input)), 1);
+        }
+        range_ = new ui::TextButton(QStringLiteral("range-%1").arg(probe), {}, ui::ButtonStyle::Outline,
+                                    ui::ButtonSize::ExtraSmall);
+        range_->setFixedWidth(RANGE_BUTTON_WIDTH);
+        ui::attach_drop_down_menu(*range_, [this, editor = QPointer<FormationEditor>(&editor_)](QMenu& menu) {
+            const auto* formation = editor_.selected_formation();
+            if (formation == nullptr || probe_ >= formation->probes.size())
+                return;
+            const double current = formation->probes[probe_].range;
+            fill_range_menu(menu, offered_ranges(current), current, [editor, probe = probe_](double range) {
+                if (!editor.isNull())
+                    editor->set_probe_range(probe, range);
+            });
+        });
+        cells->addWidget(ui::table_cell(RANGE_COLUMN, range_));
+        connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] { sync(); });
+    }
+
+    void sync()
+    {
+        const bool selected = editor_.selected_probe() == probe_;
+        set_style_sheet(*number_, QStringLiteral("color: %1;").arg(
+            ui::css(selected ? accent_blue() : ui::theme().muted_foreground)));
+        const auto* formation = editor_.selected_formation();
+        if (formation != nullptr && probe_ < formation->probes.size()) {
+            const auto label = format_number(formation->probes[probe_].range);
+            if (range_->text() != label)
+                range_->set_label(label);
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (editor_.selected_probe() == probe_) {
+            auto tint = accent_blue();
+            tint.setAlphaF(0.1f);
+            painter.fillRect(rect(), tint);
+            if (underMouse())
+                painter.fillRect(rect(), ui::with_alpha(ui::theme().muted, 0.6));
+            painter.fillRect(QRect(0, 0, 3, height()), accent_blue());
+        } else if (editor_.hovered_probe() == probe_ || underMouse()) {
+            painter.fillRect(rect(), ui::with_alpha(ui::theme().muted, 0.6));
+        }
+    }
+    void enterEvent(QEnterEvent*) override { editor_.hover_probe_row(probe_, true); }
+    void leaveEvent(QEvent*) override
+    {
+        editor_.hover_probe_row(probe_, false);
+        update();
+    }
+
+private:
+    FormationEditor& editor_;
+    std::size_t probe_;
+    ProbeNumber* number_;
+    ui::TextButton* range_;
+};
+
+ProbesSection::ProbesSection(FormationEditor& editor) : editor_(editor)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    section_ = new CollapsibleSection(editor_, InspectorSection::Probes, translate("formationEditor.probes"));
+    outer->addWidget(section_);
+    auto& body = section_->body();
+
+    auto* header = new QWidget;
+    auto* header_row = new QHBoxLayout(header);
+    header_row->setContentsMargins(ui::rem(1), ui::rem(0.375), ui::rem(1), ui::rem(0.25));
+    header_row->setSpacing(ui::rem(0.25));
+    header_row->addWidget(ui::table_cell(NUMBER_COLUMN, ui::empty_element()));
+    for (const auto& option : AXIS_OPTIONS) {
+        auto* heading = new QLabel(ui::from_utf8(option.plus) + QLatin1Char('/') + ui::from_utf8(option.minus));
+        heading->setObjectName(ui::from_utf8(option.label_key));
+        heading->setToolTip(translate(option.label_key));
+        heading->setContentsMargins(ui::rem(0.5), 0, 0, 0);
+        ui::set_text_tone(*heading, ui::TextTone::Muted);
+        ui::set_text_size(*heading, TINY_TEXT_PX);
+        header_row->addWidget(ui::table_cell(COORDINATE_COLUMN, heading), 1);
+    }
+    auto* all_ranges = new ui::TextButton(QStringLiteral("all-ranges"), QStringLiteral("AU \u25BE"),
+                                          ui::ButtonStyle::Ghost, ui::ButtonSize::ExtraSmall);
+    all_ranges->setFixedWidth(RANGE_BUTTON_WIDTH);
+    all_ranges->setToolTip(translate("formationEditor.setAllRanges"));
+    ui::attach_drop_down_menu(*all_ranges, [editor = QPointer<FormationEditor>(&editor_)](QMenu& menu) {
+        const std::vector<double> ranges(PROBE_RANGES_AU.begin(), PROBE_RANGES_AU.end());
+        fill_range_menu(menu, ranges, std::nullopt, [editor](double range) {
+            if (!editor.isNull())
+                editor->set_all_ranges(range);
+        });
+    });
+    header_row->addWidget(ui::table_cell(RANGE_COLUMN, all_ranges));
+    body.addWidget(header);
+
+    for (std::size_t probe = 0; probe < rows_.size(); ++probe) {
+        rows_[probe] = new ProbeRow(editor_, probe);
+        body.addWidget(rows_[probe]);
+    }
+
+    auto* note_holder = new QWidget;
+    auto* note_margin = new QVBoxLayout(note_holder);
+    note_margin->setContentsMargins(ui::rem(1), ui::rem(0.5), ui::rem(1), 0);
+    auto* note_box = new QFrame;
+    note_box->setObjectName(QStringLiteral("fewer-probes"));
+    note_box->setAttribute(Qt::WA_StyledBackground);
+    auto* note_row = new QHBoxLayout(note_box);
+    note_row->setContentsMargins(ui::rem(0.75), ui::rem(0.5), ui::rem(0.75), ui::rem(0.5));
+    note_row->setSpacing(ui::rem(0.5));
+    note_text_ = new QLabel;
+    note_text_->setObjectName(QStringLiteral("fewer-probes-text"));
+    note_text_->setWordWrap(true);
+    note_text_->setTextFormat(Qt::PlainText);
+    ui::set_text_size(*note_text_, ui::SMALL_TEXT_PX);
+    note_row->addWidget(note_text_, 1);
+    fill_ = new ui::TextButton(QStringLiteral("fill-probes"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::ExtraSmall);
+    connect(fill_, &QPushButton::clicked, &editor_, &FormationEditor::fill_probes);
+    note_row->addWidget(fill_);
+    note_margin->addWidget(note_box);
+    body.addWidget(note_holder);
+    note_ = note_holder;
+
+    auto* hint = new QLabel(translate("formationEditor.inputHint"));
+    hint->setObjectName(QStringLiteral("input-hint"));
+    hint->setWordWrap(true);
+    hint->setTextFormat(Qt::PlainText);
+    hint->setContentsMargins(ui::rem(1), ui::rem(0.5), ui::rem(1), ui::rem(0.75));
+    ui::set_text_size(*hint, TINY_TEXT_PX);
+    body.addWidget(hint);
+
+    const auto sync_colours = [this, note_box, hint] {
+        const auto& colours = ui::theme();
+        const auto& amber = colours.amber;
+        note_box->setStyleSheet(QStringLiteral("QFrame#fewer-probes { background: %1; border-radius: 6px; }")
+                                .arg(ui::css(ui::with_alpha(amber, 0.1))));
+        note_text_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::css(amber)));
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(ui::css(ui::with_alpha(colours.muted_foreground, 0.8))));
+    };
+    sync_colours();
+    connect(&ui::Theme::instance(), &ui::Theme::changed, this, sync_colours);
+    sync();
+}
+
+void ProbesSection::sync()
+{
+    section_->sync();
+    const auto* formation = editor_.selected_formation();
+    const std::size_t count = formation != nullptr ? formation->probes.size() : 0;
+    for (std::size_t probe = 0; probe < rows_.size(); ++probe) {
+        rows_[probe]->setVisible(probe < count);
+        if (probe < count)
+            rows_[probe]->sync();
+    }
+    const std::size_t missing = count < MAX_PROBES ? MAX_PROBES - count : 0;
+    note_->setVisible(missing > 0);
+    if (missing > 0) {
+        note_text_->setText(translate("formationEditor.fewerProbes", {{"count", QString::number(count)}}));
+        fill_->set_label(translate("formationEditor.fillProbes", {{"count", QString::number(missing)}}));
+    }
+}
+
+} // namespace corvel::formation_editor

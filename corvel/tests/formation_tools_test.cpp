@@ -1,0 +1,277 @@
+// The inspector's Pattern, Balance and Transform tools, worked through their chips, fields and buttons on a real
+// editor window: what each does to the selected formation, which inputs it refuses, and the one undo step it adds.
+
+#include "formation_editor/units.hpp"
+#include "support/formation_editor_fixture.hpp"
+#include "support/formation_editor_widgets.hpp"
+
+#include <QPushButton>
+
+#include <functional>
+
+namespace corvel::formation_editor {
+namespace {
+
+using testing::child;
+using testing::click;
+using testing::type_into;
+
+// Clicks chip `chip` of the strip `strip`.
+void choose(const QWidget& editor, const char* strip, int chip)
+{
+    auto* button = testing::child(editor, strip).findChild<QPushButton*>(QString::number(chip));
+    ASSERT_NE(button, nullptr) << strip << " " << chip;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Chip positions of the axis strips (N/S, W/E, U/D) and of the tools.
+constexpr int NS = 0, WE = 1, UD = 2;
+constexpr int SCALE = 0, ROTATE = 1, MIRROR = 2, MOVE = 3;
+
+using Setup = std::function<void(FormationEditor&)>;
+
+Setup pattern(int kind, int axis, const char* spread)
+{
+    return [=](FormationEditor& editor) {
+        choose(editor, "pattern-kind", kind);
+        choose(editor, "pattern-axis", axis);
+        type_into(editor.spread_input(), QString::fromUtf8(spread));
+    };
+}
+
+Setup transform(int tool, std::function<void(FormationEditor&)> fields)
+{
+    return [=](FormationEditor& editor) {
+        choose(editor, "transform-tool", tool);
+        fields(editor);
+    };
+}
+
+Setup nothing() { return [](FormationEditor&) {}; }
+
+struct ToolCase {
+    const char* name;
+    std::vector<Probe> start;    // km, AU
+    Setup setup;                 // chips and fields
+    const char* button;          // "apply-pattern", "apply-transform" or "balance"
+    std::vector<Probe> expected; // the start again where nothing may change
+    bool records;                // whether the click adds an undo step
+};
+
+std::vector<Probe> three_probes() { return {{10, 20, 30, 4}, {-5, 0, 7, 8}, {0, 0, 0, 2}}; }
+
+std::vector<Probe> eight_off_centre()
+{
+    std::vector<Probe> probes;
+    for (int i = 0; i < 7; ++i)
+        probes.push_back({i * 10.0, 1, -2, 4});
+    probes.push_back({5, 5, 5, 16});
+    return probes;
+}
+
+std::vector<Probe> with_range(std::vector<Probe> probes, double range)
+{
+    for (auto& probe : probes)
+        probe.range = range;
+    return probes;
+}
+
+const double S = 577.35; // 1000 km / sqrt(3), to the metre
+const double R = 707.107;
+
+std::vector<ToolCase> tool_cases()
+{
+    return {
+        {"pinpoint about U/D",
+         three_probes(),
+         pattern(0, UD, "500"),
+         "apply-pattern",
+         with_range({{0, 0, 500, 0}, {0, 0, -500, 0}, {500, 0, 0, 0}, {-500, 0, 0, 0}, {0, 500, 0, 0},
+                     {0, -500, 0, 0}, {0, 1000, 0, 0}, {0, -1000, 0, 0}},
+                    32),
+         true},
+        {"pinpoint of 0.4 m rounds to the metre",
+         three_probes(),
+         pattern(0, UD, "0.0004"),
+         "apply-pattern",
+         with_range({{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
+                     {0, 0.001, 0, 0}, {0, -0.001, 0, 0}},
+                    32),
+         true},
+        {"ring about U/D",
+         three_probes(),
+         pattern(1, UD, "1000"),
+         "apply-pattern",
+         with_range({{0, 0, 1000, 0}, {R, 0, R, 0}, {1000, 0, 0, 0}, {R, 0, -R, 0}, {0, 0, -1000, 0},
+                     {-R, 0, -R, 0}, {-1000, 0, 0, 0}, {-R, 0, R, 0}},
+                    32),
+         true},
+        {"sphere about N/S",
+         three_probes(),
+         pattern(3, NS, "1000"),
+         "apply-pattern",
+         with_range({{-S, -S, -S, 0}, {-S, -S, S, 0}, {-S, S, -S, 0}, {-S, S, S, 0}, {S, -S, -S, 0},
+                     {S, -S, S, 0}, {S, S, -S, 0}, {S, S, S, 0}},
+                    32),
+         true},
+        {"line of 500 m about W/E",
+         three_probes(),
+         pattern(2, WE, "500 m"),
+         "apply-pattern",
+         with_range({{-1.75, 0, 0, 0}, {-1.25, 0, 0, 0}, {-0.75, 0, 0, 0}, {-0.25, 0, 0, 0}, {0.25, 0, 0, 0},
+                     {0.75, 0, 0, 0}, {1.25, 0, 0, 0}, {1.75, 0, 0, 0}},
+                    32),
+         true},
+        {"spread 0", three_probes(), pattern(0, UD, "0"), "apply-pattern", three_probes(), false},
+        {"spread -5", three_probes(), pattern(0, UD, "-5"), "apply-pattern", three_probes(), false},
+        {"spread of letters", three_probes(), pattern(0, UD, "abc"), "apply-pattern", three_probes(), false},
+        {"empty spread", three_probes(), pattern(0, UD, ""), "apply-pattern", three_probes(), false},
+        {"balance of (1000, 0, 0), (0, 0, 0)",
+         {{1000, 0, 0, 4}, {0, 0, 0, 8}},
+         nothing(),
+         "balance",
+         {{1000, 0, 0, 4}, {0, 0, 0, 8}, {-1000, 0, 0, 4}},
+         true},
+        {"balance of a balanced probe: the button is off", {{0, 0, 0, 4}}, nothing(), "balance", {{0, 0, 0, 4}}, false},
+        {"balance of 8 moves the last",
+         eight_off_centre(),
+         nothing(),
+         "balance",
+         [] {
+             auto probes = eight_off_centre();
+             probes.back() = {-210, -7, 14, 16};
+             return probes;
+         }(),
+         true},
+        {"scale -4 divides",
+         {{1000, -400, 8, 2}},
+         transform(SCALE, [](FormationEditor& e) { type_into(e.factor_input(), "-4"); }),
+         "apply-transform",
+         {{250, -100, 2, 2}},
+         true},
+        {"scale 0 changes nothing but is a step",
+         {{1000, -400, 8, 2}},
+         transform(SCALE, [](FormationEditor& e) { type_into(e.factor_input(), "0"); }),
+         "apply-transform",
+         {{1000, -400, 8, 2}},
+         true},
+        {"scale of letters",
+         {{1000, -400, 8, 2}},
+         transform(SCALE, [](FormationEditor& e) { type_into(e.factor_input(), "abc"); }),
+         "apply-transform",
+         {{1000, -400, 8, 2}},
+         false},
+        {"rotate 90 about U/D",
+         {{0, 5, 1000, 2}, {1000, 0, 0, 2}},
+         transform(ROTATE,
+                   [](FormationEditor& e) {
+                       choose(e, "rotate-axis", UD);
+                       type_into(e.degrees_input(), "90");
+                   }),
+         "apply-transform",
+         {{1000, 5, 0, 2}, {0, 0, -1000, 2}},
+         true},
+        {"rotate 360",
+         {{1, 2, 3, 2}},
+         transform(ROTATE, [](FormationEditor& e) { type_into(e.degrees_input(), "360"); }),
+         "apply-transform",
+         {{1, 2, 3, 2}},
+         true},
+        {"rotate -720",
+         {{1, 2, 3, 2}},
+         transform(ROTATE, [](FormationEditor& e) { type_into(e.degrees_input(), "-720"); }),
+         "apply-transform",
+         {{1, 2, 3, 2}},
+         true},
+        {"move 1 au North",
+         {{10, 20, 30.0004, 2}},
+         transform(MOVE,
+                   [](FormationEditor& e) {
+                       choose(e, "move-direction", 0);
+                       type_into(e.distance_input(), "1 au");
+                   }),
+         "apply-transform",
+         {{10, 20, 149597900.7, 2}},
+         true},
+        {"mirror W/E",
+         {{250, 3, 4, 2}},
+         transform(MIRROR, [](FormationEditor& e) { choose(e, "mirror-axis", WE); }),
+         "apply-transform",
+         {{-250, 3, 4, 2}},
+         true},
+    };
+}
+
+std::vector<corvel_core::StoredFormation> stored(const std::vector<ToolCase>& cases)
+{
+    std::vector<corvel_core::StoredFormation> formations;
+    for (const auto& tool : cases)
+        formations.push_back(formation_to_stored({tool.name, tool.start}, formations.size()));
+    return formations;
+}
+
+class FormationToolsTest : public testing::FormationEditorFixture {};
+
+TEST_F(FormationToolsTest, EachToolChangesTheSelectedFormationAsOneUndoStep)
+{
+    const auto cases = tool_cases();
+    auto& editor = open(account("100", stored(cases)));
+    click(editor, "section-3"); // the Pattern section starts collapsed
+    for (std::size_t position = 0; position < cases.size(); ++position) {
+        const auto& tool = cases[position];
+        SCOPED_TRACE(tool.name);
+        editor.select_formation(position);
+        ASSERT_EQ(editor.formations()[position].probes, tool.start);
+        const auto others = editor.formations();
+        const auto steps = editor.history().undo_entries().size();
+        tool.setup(editor);
+        EXPECT_EQ(editor.history().undo_entries().size(), steps) << "chip picks and tool texts record nothing";
+
+        click(editor, tool.button);
+        EXPECT_EQ(editor.formations()[position].probes, tool.expected);
+        EXPECT_EQ(editor.history().undo_entries().size(), steps + (tool.records ? 1 : 0));
+        for (std::size_t other = 0; other < others.size(); ++other)
+            EXPECT_TRUE(other == position || editor.formations()[other] == others[other]) << "formation " << other;
+        if (!tool.records)
+            continue;
+        click(editor, "undo");
+        EXPECT_EQ(editor.formations()[position].probes, tool.start);
+        click(editor, "redo");
+        EXPECT_EQ(editor.formations()[position].probes, tool.expected);
+    }
+}
+
+TEST_F(FormationToolsTest, ChoicesAreTheWindowsAndSurviveUndo)
+{
+    auto& editor = open(account("100", {formation_to_stored({"A", {{1, 2, 3, 4}}}, 0)}));
+    choose(editor, "transform-tool", MOVE);
+    EXPECT_TRUE(child(editor, "move-direction").isVisible());
+    EXPECT_FALSE(child(editor, "rotate-axis").isVisible());
+    EXPECT_TRUE(child(editor, "move-direction").findChild<QPushButton*>("0")->property("selected").toBool())
+        << "a new window moves North";
+    choose(editor, "move-direction", 3);
+    EXPECT_EQ(editor.choices().move_sign, -1.0);
+    EXPECT_EQ(editor.choices().move_axis, Axis::X);
+
+    // Each tool keeps its own axis.
+    choose(editor, "transform-tool", ROTATE);
+    EXPECT_TRUE(child(editor, "rotate-axis").findChild<QPushButton*>("2")->property("selected").toBool());
+    choose(editor, "rotate-axis", NS);
+    EXPECT_EQ(editor.choices().rotate_axis, Axis::Z);
+    choose(editor, "transform-tool", MIRROR);
+    EXPECT_TRUE(child(editor, "mirror-axis").findChild<QPushButton*>("1")->property("selected").toBool());
+    EXPECT_EQ(editor.choices().mirror_axis, Axis::X);
+
+    click(editor, "section-3");
+    choose(editor, "pattern-kind", 3);
+    choose(editor, "pattern-axis", WE);
+    click(editor, "apply-pattern");
+    choose(editor, "pattern-kind", 1);
+    click(editor, "undo");
+    EXPECT_EQ(editor.choices().pattern_kind, PatternKind::Ring) << "undo leaves the tool choices alone";
+    EXPECT_EQ(editor.choices().pattern_axis, Axis::X);
+    EXPECT_EQ(editor.formations()[0].probes, (std::vector<Probe>{{1, 2, 3, 4}}));
+}
+
+} // namespace
+} // namespace corvel::formation_editor
