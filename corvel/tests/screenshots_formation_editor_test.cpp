@@ -69,7 +69,7 @@ TEST_P(FormationEditorScreenshots, EditorWithUnsavedEditsAndTheFileChangedBanner
     ASSERT_TRUE(corvel_core::save_formations(path, {formation("Elsewhere", {{1000, 0, 0, AU32}})}, false));
     store_->refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.file_changed(); }));
-    testing::save_screenshot(*editor.window(), file("formation-editor"));
+    testing::save_screenshot(*editor.window(), file("formation-editor-list"));
 }
 
 TEST_P(FormationEditorScreenshots, TheFaceOfAFileThatCannotBeRead)
