@@ -1,7 +1,7 @@
 // Export, preview and import of a settings tree the size of a busy multi-account install:
 // 4 profiles of 25 files of 256 KiB each (25 MiB).
-#include <corvel_core/archive.hpp>
-#include <corvel_core/archive_import.hpp>
+#include <corvel_core/archive/archive_export.hpp>
+#include <corvel_core/archive/archive_import.hpp>
 
 #include "temp_dir.hpp"
 
@@ -40,7 +40,7 @@ std::string settings_like_bytes(std::uint32_t seed)
 }
 
 struct Tree {
-    corvel_test::TempDir temp;
+    corvel_core::testing::TempDir temp;
     corvel_core::AppPaths paths{temp.make_dir("data"), temp.make_dir("root")};
     fs::path archive = temp.path() / "export.zip";
 
@@ -77,7 +77,7 @@ BENCHMARK(BM_PreviewImportOverIdenticalRoot)->Unit(benchmark::kMillisecond);
 void BM_ImportIntoEmptyRoot(benchmark::State& state)
 {
     Tree tree;
-    corvel_test::TempDir target;
+    corvel_core::testing::TempDir target;
     const corvel_core::AppPaths paths{target.make_dir("data"), target.make_dir("root")};
     for (auto _ : state) {
         state.PauseTiming();

@@ -143,7 +143,7 @@ void BM_from_json_wide_dict(benchmark::State& state) {
 // Hostile input: the costliest reference bomb of N MiB, which must be refused quickly and within a bounded
 // amount of memory, and a stream of N MiB whose keys are nearly all references, which must still be accepted.
 void BM_decode_reference_bomb(benchmark::State& state) {
-    const std::string stream = test_support::reference_bomb(static_cast<std::size_t>(state.range(0)) << 20);
+    const std::string stream = testing::reference_bomb(static_cast<std::size_t>(state.range(0)) << 20);
     bool refused = false;
     for (auto _ : state) {
         auto decoded = decode(stream);
@@ -154,7 +154,7 @@ void BM_decode_reference_bomb(benchmark::State& state) {
 }
 
 void BM_decode_shared_settings(benchmark::State& state) {
-    const std::string stream = test_support::shared_settings_stream(static_cast<std::size_t>(state.range(0)) << 20);
+    const std::string stream = testing::shared_settings_stream(static_cast<std::size_t>(state.range(0)) << 20);
     bool refused = false;
     for (auto _ : state) {
         auto decoded = decode(stream);

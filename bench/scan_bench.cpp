@@ -1,6 +1,6 @@
 // The settings-folder scan over a root of 1,000 settings files (4 servers x 5 profiles x 50 files), beside a plain
 // recursive directory walk that stats every entry of the same tree: the walk is the floor any scan pays.
-#include <corvel_core/scan.hpp>
+#include <corvel_core/settings/scan.hpp>
 
 #include "settings_tree.hpp"
 
@@ -12,11 +12,11 @@
 
 namespace {
 
-const corvel_test::SettingsTree& thousand_file_tree()
+const corvel_core::testing::SettingsTree& thousand_file_tree()
 {
-    static const corvel_test::SettingsTree tree;
+    static const corvel_core::testing::SettingsTree tree;
     [[maybe_unused]] static const bool filled = [] {
-        const corvel_test::SettingsTree& built = tree;
+        const corvel_core::testing::SettingsTree& built = tree;
         for (const char* install : {"tranquility", "singularity", "thunderdome", "serenity"})
             for (int profile = 0; profile < 5; ++profile) {
                 const std::string folder = std::string(install) + "/settings_P" + std::to_string(profile) + "/";

@@ -1,8 +1,8 @@
 // One ~1 MB account file copied selectively onto 50 targets, beside a plain file copy of the same 50 files.
 
-#include <corvel_core/document.hpp>
-#include <corvel_core/file_io.hpp>
-#include <corvel_core/selective_copy.hpp>
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/copy/selective_copy.hpp>
 
 #include <temp_dir.hpp>
 
@@ -55,7 +55,7 @@ Json account_tree(const std::string& flavour)
 }
 
 struct Files {
-    corvel_test::TempDir dir;
+    corvel_core::testing::TempDir dir;
     fs::path source;
     std::vector<std::string> targets;
     std::uintmax_t source_size = 0;

@@ -1,8 +1,8 @@
 // Share text of a pack close to the 4 MiB limit: encoding (JSON, level-9 DEFLATE, base64), decoding (inflate,
 // parse, group checks), and the preview of that pack against a settings file holding the same group.
 
-#include <corvel_core/diff.hpp>
-#include <corvel_core/share_text.hpp>
+#include <corvel_core/share/diff.hpp>
+#include <corvel_core/share/share_text.hpp>
 
 #include <settings_tree.hpp>
 
@@ -70,7 +70,7 @@ BENCHMARK(BM_DecodeShareText)->Unit(benchmark::kMillisecond);
 void BM_DiffAgainstFile(benchmark::State& state)
 {
     const auto pack = big_pack();
-    corvel_test::SettingsTree tree;
+    corvel_core::testing::SettingsTree tree;
     const auto file =
         tree.add_file("tq", "Default", corvel_core::SettingsKind::User, "1", Json{{"bytes:ui", market_group(1)}});
     for (auto _ : state) {

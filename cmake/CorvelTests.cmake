@@ -1,8 +1,8 @@
-# Every tests/<module>_test.cpp of a layer becomes one GoogleTest executable registered with CTest,
+# Every tests/[<subject>/]<module>_test.cpp of a layer becomes one GoogleTest executable registered with CTest,
 # so adding a module's tests needs no build edits.
 function(corvel_add_tests_from_dir dir)
     cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
-    file(GLOB test_sources CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${dir}/*_test.cpp")
     foreach(source IN LISTS test_sources)
         get_filename_component(name "${source}" NAME_WE)
         get_filename_component(layer "${dir}" DIRECTORY)

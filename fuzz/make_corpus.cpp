@@ -38,16 +38,16 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(json_dir);
 
     int n = 0;
-    for (const auto& c : keelcodec::test_support::stream_cases()) {
-        write_file(decode_dir / ("case-" + std::to_string(n++)), keelcodec::test_support::from_hex(c.stream_hex));
+    for (const auto& c : keelcodec::testing::stream_cases()) {
+        write_file(decode_dir / ("case-" + std::to_string(n++)), keelcodec::testing::from_hex(c.stream_hex));
     }
     n = 0;
-    for (const auto& c : keelcodec::test_support::json_cases()) {
+    for (const auto& c : keelcodec::testing::json_cases()) {
         write_file(json_dir / ("case-" + std::to_string(n++)), c.json);
     }
     std::mt19937_64 rng(7);
     for (int i = 0; i < 200; ++i) {
-        const keelcodec::MarshalValue tree = keelcodec::test_support::random_tree(rng, 4);
+        const keelcodec::MarshalValue tree = keelcodec::testing::random_tree(rng, 4);
         auto stream = keelcodec::encode(tree, {.checksum = i % 2 == 0, .version = static_cast<std::uint8_t>(i % 2)});
         if (stream) {
             write_file(decode_dir / ("tree-" + std::to_string(i)), *stream);

@@ -8,11 +8,12 @@
 #include "platform/platform.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
+#include "tasks/background_job.hpp"
 #include "ui/kit.hpp"
 #include "ui/theme.hpp"
 
-#include <corvel_core/config.hpp>
-#include <corvel_core/paths.hpp>
+#include <corvel_core/settings/config.hpp>
+#include <corvel_core/settings/paths.hpp>
 
 #include <QApplication>
 #include <QMenuBar>
@@ -23,13 +24,7 @@
 
 namespace corvel {
 
-namespace {
-
-constexpr uint worker_stack_size = 16u * 1024 * 1024;
-
-} // namespace
-
-AppShell::AppShell(const std::filesystem::path& data_dir)
+AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints)
 {
     // Read before the program's own palette replaces the platform's.
     const auto system_mode = ui::start_mode(std::nullopt);
@@ -38,7 +33,7 @@ AppShell::AppShell(const std::filesystem::path& data_dir)
     menu_.reset(actions::create_application_menu());
 
     auto config = corvel_core::load_config(corvel_core::settings_json_path(data_dir));
-    store_ = std::make_unique<store::Store>(data_dir, std::move(config));
+    store_ = std::make_unique<store::Store>(data_dir, std::move(config), store::library_jobs(endpoints));
     store::set_global_store(*store_);
 
     const auto& loaded = store_->config();
@@ -47,7 +42,7 @@ AppShell::AppShell(const std::filesystem::path& data_dir)
     ui::Theme::instance().apply(loaded.theme ? ui::start_mode(loaded.theme) : system_mode);
 
     platform::set_application_id("corvel");
-    window_ = std::make_unique<main_window::MainWindow>();
+    window_ = std::make_unique<main_window::MainWindow>(endpoints);
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -64,12 +59,12 @@ void app_main(int argc, char** argv)
     logging::log_banner(log_file);
 
     QApplication application(argc, argv);
-    // Game files nest up to 1000 levels and are decoded on pool threads, whose default stack on Windows
-    // (1 MiB) is too small for that depth.
-    QThreadPool::globalInstance()->setStackSize(worker_stack_size);
+    QThreadPool::globalInstance()->setStackSize(tasks::WORKER_STACK_SIZE);
     AppShell shell(data_dir);
     (void)QApplication::exec();
-    // Quitting never waits for a scan or fetch still running: tearing Qt down would join its worker threads.
+    // A game file being overwritten in place is let finish; a scan or fetch still running is not waited for,
+    // which is why Qt is not torn down (that would join its worker threads).
+    tasks::wait_for_write_jobs();
     std::fflush(stderr);
     std::_Exit(0);
 }

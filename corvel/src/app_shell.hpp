@@ -1,5 +1,7 @@
 #pragma once
 
+#include <corvel_core/web/endpoints.hpp>
+
 #include <QObject>
 
 #include <filesystem>
@@ -18,10 +20,11 @@ namespace corvel {
 
 // What start-up builds once the Qt application exists, in order: the widget kit's look, the quit rules and
 // application menu, the configuration, the Store (its first refresh starts at once, published as the global
-// store), the configured locale and theme, and the shown main window. It owns them for the whole run.
+// store), the configured locale and theme, and the shown main window. It owns them for the whole run. The web
+// services it and its views reach live at `endpoints`.
 class AppShell final {
 public:
-    explicit AppShell(const std::filesystem::path& data_dir);
+    explicit AppShell(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints = {});
     ~AppShell();
     AppShell(const AppShell&) = delete;
     AppShell& operator=(const AppShell&) = delete;
@@ -36,8 +39,9 @@ private:
 };
 
 // The whole program: logging to a fresh corvel.log in the application folder, the fatal-error hook, the two banner
-// lines, then the Qt application with the AppShell until the event loop ends; then the process ends at once with
-// status 0, not waiting for background work.
+// lines, then the Qt application with the AppShell until the event loop ends (Quit, or the last window closed);
+// then, once every started write job has finished, the process ends with status 0 without waiting for scans or
+// fetches.
 [[noreturn]] void app_main(int argc, char** argv);
 
 } // namespace corvel

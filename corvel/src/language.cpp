@@ -4,6 +4,7 @@
 #include "store/global_store.hpp"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <string>
@@ -14,9 +15,13 @@ void set_language(std::string_view code)
 {
     i18n::set_current_locale(std::string(code));
     (void)store::global_store().set_locale(std::string(code));
-    // The Store notified its observers, which look every text up again; widgets outside them just repaint.
-    for (auto* window : QApplication::topLevelWidgets())
+    // The Store notified its observers, which look every text up again; widgets that keep a translated text of
+    // their own (tooltips, kit buttons) look it up on the language-change event, which reaches every child.
+    for (auto* window : QApplication::topLevelWidgets()) {
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window, &changed);
         window->update();
+    }
 }
 
 void on_language_selected(int index)

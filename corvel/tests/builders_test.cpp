@@ -7,7 +7,7 @@
 #include "ui/relative_time.hpp"
 #include "ui/theme.hpp"
 
-#include <corvel_core/clock.hpp>
+#include <corvel_core/support/clock.hpp>
 
 #include <QLabel>
 #include <QLayout>
@@ -119,7 +119,7 @@ TEST_F(Builders, RelativeTimeRoundsDownAndNeverGoesBelowJustNow)
                   QString::fromUtf8(expected))
             << age;
     i18n::set_current_locale("zh-CN");
-    EXPECT_EQ(relative_time(now - 120), QStringLiteral("2分钟前"));
+    EXPECT_EQ(relative_time(now - 120), QStringLiteral("2 分钟前"));
 }
 
 TEST_F(Builders, AvatarsFallBackToTheKindIcon)

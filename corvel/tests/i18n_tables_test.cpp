@@ -1,6 +1,8 @@
 #include "i18n/builtin_tables.hpp"
 #include "i18n/locale_table.hpp"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ constexpr std::string_view program_keys[] = {
     "actions.noBackupsAvailable", "actions.restoreFromBackup", "actions.shareSettings", "actions.source",
     "actions.target", "actions.useAsSource", "backup.date", "backup.deleteSelected", "backup.name",
     "backup.selectedCount", "common.cancel", "common.clear", "common.close", "common.disabled", "common.enabled",
-    "common.loading", "common.refresh", "confirmations.all", "confirmations.allOff", "confirmations.allOn",
+    "common.loading", "common.moreActions", "common.refresh", "confirmations.all", "confirmations.allOff", "confirmations.allOn",
     "confirmations.answerOk", "confirmations.answerYes", "confirmations.changes", "confirmations.empty",
     "confirmations.hint", "confirmations.kind.notice", "confirmations.kind.other", "confirmations.kind.question",
     "confirmations.kind.warning", "confirmations.kind.welcome", "confirmations.save", "confirmations.search",
@@ -108,7 +110,8 @@ constexpr std::string_view program_keys[] = {
     "share.notSet", "share.notePlaceholder", "share.openFile", "share.overviewCount", "share.paste",
     "share.privacyHint", "share.removed", "share.saveFile", "share.saved", "share.settingCount", "share.sharedMeta",
     "share.wrongKindAccount", "share.wrongKindCharacter", "table.addAll", "table.modified", "table.name",
-    "time.daysAgo", "time.hoursAgo", "time.justNow", "time.minutesAgo", "titleBar.backups", "titleBar.preview",
+    "time.daysAgo", "time.hoursAgo", "time.justNow", "time.minutesAgo", "titleBar.backups", "titleBar.maximize",
+    "titleBar.minimize", "titleBar.preview",
     "titleBar.settings", "titleBar.toggleTheme", "toast.applyFailed", "toast.backupApplied",
     "toast.backupAppliedDesc", "toast.backupCreated", "toast.backupCreatedDesc", "toast.backupDeleted",
     "toast.backupDeletedDesc", "toast.backupFailed", "toast.backupRestored", "toast.backupRestoredDesc",
@@ -161,7 +164,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 431u);
+    ASSERT_EQ(expected.size(), 434u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));
@@ -200,6 +203,28 @@ TEST(BuiltinTables, ListKeysInAscendingByteOrder)
             at = semicolon + 1 + key_length + text_length;
         }
         EXPECT_TRUE(std::ranges::is_sorted(keys));
+    }
+}
+
+bool is_chinese(QChar c)
+{
+    const auto code = c.unicode();
+    return (code >= 0x3400 && code <= 0x9fff) || (code >= 0x3000 && code <= 0x303f) || (code >= 0xff00 && code <= 0xffef);
+}
+
+// Chinese texts take full-width quotes and punctuation; a menu item's trailing "..." is the one ASCII run kept.
+TEST(BuiltinTables, ChineseTextsUseFullWidthQuotesAndPunctuation)
+{
+    for (const auto& [key, text] : parse_locale_table(SIMPLIFIED_CHINESE_TABLE)) {
+        const auto chinese = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace(QStringLiteral("..."), QStringLiteral("\u2026"));
+        EXPECT_FALSE(chinese.contains(u'"') || chinese.contains(u'\'')) << key << ": " << text;
+        for (qsizetype at = 0; at < chinese.size(); ++at) {
+            if (chinese[at] != u',' && chinese[at] != u'.')
+                continue;
+            const bool beside_chinese = (at > 0 && is_chinese(chinese[at - 1])) ||
+                                        (at + 1 < chinese.size() && is_chinese(chinese[at + 1]));
+            EXPECT_FALSE(beside_chinese) << key << ": " << text;
+        }
     }
 }
 

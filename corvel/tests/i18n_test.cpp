@@ -46,7 +46,7 @@ TEST_F(LocaleGuard, AKeyNoTableHoldsShowsAsItselfAndARuntimeKeyEqualsTheLiteral)
 TEST_F(LocaleGuard, TranslateFillsPlaceholdersOfTheLocalesText)
 {
     set_current_locale("zh-CN");
-    EXPECT_EQ(translate("time.minutesAgo", {{"n", QStringLiteral("5")}}), QStringLiteral("5分钟前"));
+    EXPECT_EQ(translate("time.minutesAgo", {{"n", QStringLiteral("5")}}), QStringLiteral("5 分钟前"));
     set_current_locale("en");
     EXPECT_EQ(translate("toast.dataRefreshedDesc", {{"servers", "2"}, {"backups", "14"}}),
               QStringLiteral("Found 2 server(s) and 14 backup(s)"));

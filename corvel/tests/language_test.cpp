@@ -6,7 +6,7 @@
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 
-#include <corvel_core/config.hpp>
+#include <corvel_core/settings/config.hpp>
 
 #include <gtest/gtest.h>
 

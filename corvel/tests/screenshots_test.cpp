@@ -4,8 +4,9 @@
 #include "i18n/locale_table.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
+#include "support/loopback_web.hpp"
 #include "support/qt_application.hpp"
-#include "support/temp_dir.hpp"
+#include "support/screenshots.hpp"
 #include "ui/builders.hpp"
 #include "ui/identity.hpp"
 #include "ui/option_chips.hpp"
@@ -13,8 +14,8 @@
 #include "ui/theme.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/clock.hpp>
-#include <corvel_core/paths.hpp>
+#include <corvel_core/support/clock.hpp>
+#include <corvel_core/settings/paths.hpp>
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -29,53 +30,14 @@
 
 #include <cstdlib>
 
-// Pictures of the main window and the shared elements in both themes and both languages, written as PNG files
-// to $CORVEL_SCREENSHOT_DIR (the build folder's "screenshots") for anyone to look at.
+// Pictures of the main window and the shared elements in both themes and both languages.
 namespace corvel {
 namespace {
 
-std::filesystem::path screenshot_dir()
-{
-    const char* dir = std::getenv("CORVEL_SCREENSHOT_DIR");
-    return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::current_path() / "screenshots";
-}
-
-struct Look {
-    const char* theme;
-    const char* locale;
-};
-
-class Screenshots : public ::testing::TestWithParam<Look> {
+class Screenshots : public testing::ScreenshotTest {
 protected:
-    void SetUp() override
-    {
-        ::setenv("HOME", home_.path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home_.path() / "data").c_str(), 1);
-        (void)testing::qt_application();
-        testing::write_file(corvel_core::app_data_dir() / "settings.json",
-                            std::string(R"({"theme": ")") + GetParam().theme + R"(", "locale": ")" +
-                                GetParam().locale + "\"}");
-        std::filesystem::create_directories(screenshot_dir());
-    }
-
-    void TearDown() override { i18n::set_current_locale("en"); }
-
-    std::filesystem::path file(const char* what) const
-    {
-        return screenshot_dir() / (std::string(what) + "-" + GetParam().theme + "-" + GetParam().locale + ".png");
-    }
-
-    testing::TempDir home_;
+    testing::LoopbackWeb web_;
 };
-
-void save(QWidget& widget, const std::filesystem::path& path)
-{
-    QTest::qWait(50);
-    const auto image = widget.grab().toImage();
-    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG")) << path;
-    EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
-}
 
 // Sample rows, chips, badges and toasts as the views will use them.
 QWidget* gallery()
@@ -128,10 +90,10 @@ QWidget* gallery()
 
 TEST_P(Screenshots, MainWindowAndSharedElements)
 {
-    AppShell shell(corvel_core::app_data_dir());
+    AppShell shell(corvel_core::app_data_dir(), web_.endpoints());
     auto& window = shell.main_window();
     QTRY_VERIFY_WITH_TIMEOUT(!shell.store().loading(), 10000);
-    save(window, file("main-window"));
+    testing::save_screenshot(window, file("main-window"));
 
     const std::unique_ptr<QWidget> page(gallery());
     page->resize(640, 420);
@@ -139,16 +101,10 @@ TEST_P(Screenshots, MainWindowAndSharedElements)
     ui::toast(*page, translate("toast.dataRefreshed"),
               translate("toast.dataRefreshedDesc", {{"servers", "2"}, {"backups", "14"}}));
     ui::toast_success(*page, translate("toast.customPathSet"), QString());
-    save(*page, file("shared-elements"));
+    testing::save_screenshot(*page, file("shared-elements"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, Screenshots,
-                         ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "zh-CN"},
-                                           Look{"light", "zh-CN"}),
-                         [](const auto& info) {
-                             return std::string(info.param.theme) + "_" +
-                                    (std::string(info.param.locale) == "en" ? "en" : "zhCN");
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, Screenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 TEST(ChineseFont, CoversEveryCharacterOfTheChineseTable)
 {

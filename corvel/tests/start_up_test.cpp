@@ -1,14 +1,16 @@
 #include "app_shell.hpp"
 #include "i18n/i18n.hpp"
 #include "logging/logging.hpp"
+#include "main_window/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
+#include "support/loopback_web.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/theme.hpp"
 
-#include <corvel_core/paths.hpp>
-#include <corvel_core/platform.hpp>
+#include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <QLabel>
 
@@ -40,6 +42,7 @@ protected:
     void TearDown() override { i18n::set_current_locale("en"); }
 
     testing::TempDir home_;
+    testing::LoopbackWeb web_;
     std::filesystem::path data_dir_;
 };
 
@@ -53,7 +56,7 @@ TEST_F(StartUp, OpensTheMainWindowAfterAFreshLogWithTheBanner)
     logging::log_banner(log_file);
     logging::logger("corvel::logging")->debug("not written with the default filter");
     logging::logger("some_library")->warn("written: warnings of any target pass");
-    AppShell shell(data_dir_);
+    AppShell shell(data_dir_, web_.endpoints());
 
     const auto& window = shell.main_window();
     EXPECT_TRUE(window.isVisible());
@@ -68,17 +71,20 @@ TEST_F(StartUp, OpensTheMainWindowAfterAFreshLogWithTheBanner)
     EXPECT_TRUE(shell.store().config().auto_backup);
     EXPECT_EQ(i18n::current_locale(), "en");
 
+    // The drone catalog refresh of start-up finds nothing on the loopback server: one warning, nothing shown.
+    shell.main_window().view().drone_catalog_job().waitForFinished();
     const auto lines = lines_of(read_file(log_file));
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "[INFO  corvel::logging] Corvel 0.8.1 on linux x86_64");
     EXPECT_EQ(lines[1], "[INFO  corvel::logging] Logging to " + corvel_core::platform::path_text(log_file));
     EXPECT_EQ(lines[2], "[WARN  some_library] written: warnings of any target pass");
+    EXPECT_TRUE(lines[3].starts_with("[WARN  corvel::main_window] Drone catalog refresh failed: ")) << lines[3];
 }
 
 TEST_F(StartUp, AppliesTheConfiguredThemeAndLocale)
 {
     write_file(data_dir_ / "settings.json", R"({"theme": "dark", "locale": "zh-CN"})");
-    AppShell shell(data_dir_);
+    AppShell shell(data_dir_, web_.endpoints());
 
     EXPECT_EQ(ui::Theme::instance().mode(), ui::ThemeMode::Dark);
     EXPECT_EQ(i18n::current_locale(), "zh-CN");
@@ -90,7 +96,7 @@ TEST_F(StartUp, AppliesTheConfiguredThemeAndLocale)
 TEST_F(StartUp, ALocaleWithoutATableShowsEnglish)
 {
     write_file(data_dir_ / "settings.json", R"({"theme": "light", "locale": "fr"})");
-    AppShell shell(data_dir_);
+    AppShell shell(data_dir_, web_.endpoints());
 
     EXPECT_EQ(ui::Theme::instance().mode(), ui::ThemeMode::Light);
     EXPECT_EQ(i18n::current_locale(), "fr");

@@ -5,7 +5,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/theme.hpp"
 
-#include <corvel_core/config.hpp>
+#include <corvel_core/settings/config.hpp>
 
 #include <QApplication>
 #include <QPalette>

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Packs the translation sources resources/i18n/<locale>.json into the program's built-in tables.
 
-Each source is one flat JSON object, key -> text. The packed form is "<count>;" followed, per key in ascending
+Each source is one flat JSON object, key -> text; a member "//" holds the translators' notes (a list of lines) and
+is left out of the table. The packed form is "<count>;" followed, per key in ascending
 byte order, by "<key bytes>,<text bytes>;<key><text>". Usage: pack_locale_tables.py OUT.cpp NAME=FILE.json...
 """
 import json
@@ -21,6 +22,9 @@ def read_table(path):
         table = json.load(source, object_pairs_hook=no_repeats)
     if not isinstance(table, dict):
         sys.exit(f"{path}: expected one JSON object of key -> text")
+    notes = table.pop("//", [])
+    if not isinstance(notes, list) or not all(isinstance(line, str) for line in notes):
+        sys.exit(f"{path}: the notes under \"//\" are not a list of lines")
     for key, text in table.items():
         if not isinstance(text, str):
             sys.exit(f"{path}: the text of {key!r} is not a string")

@@ -30,13 +30,13 @@ std::string nested(std::string_view open, std::string_view inner, std::string_vi
     return text;
 }
 
-class JsonTable : public ::testing::TestWithParam<test_support::JsonCase> {};
+class JsonTable : public ::testing::TestWithParam<testing::JsonCase> {};
 
 TEST_P(JsonTable, FromJsonGivesExactValueOrError) {
     EXPECT_EQ(from_json_outcome(GetParam().json), GetParam().expected) << GetParam().json;
 }
 
-INSTANTIATE_TEST_SUITE_P(FromJson, JsonTable, ::testing::ValuesIn(test_support::json_cases()));
+INSTANTIATE_TEST_SUITE_P(FromJson, JsonTable, ::testing::ValuesIn(testing::json_cases()));
 
 TEST(ToJson, WritesEachKind) {
     struct Case {

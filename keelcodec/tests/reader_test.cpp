@@ -14,7 +14,7 @@
 namespace keelcodec {
 namespace {
 
-using test_support::from_hex;
+using testing::from_hex;
 
 std::string outcome(std::string_view stream) {
     auto decoded = decode(stream);
@@ -45,13 +45,13 @@ std::string le32(std::uint32_t value) {
             static_cast<char>(value >> 24)};
 }
 
-class StreamTable : public ::testing::TestWithParam<test_support::StreamCase> {};
+class StreamTable : public ::testing::TestWithParam<testing::StreamCase> {};
 
 TEST_P(StreamTable, DecodesToExactValueOrError) {
     EXPECT_EQ(outcome(from_hex(GetParam().stream_hex)), GetParam().expected) << GetParam().stream_hex;
 }
 
-INSTANTIATE_TEST_SUITE_P(Decoder, StreamTable, ::testing::ValuesIn(test_support::stream_cases()),
+INSTANTIATE_TEST_SUITE_P(Decoder, StreamTable, ::testing::ValuesIn(testing::stream_cases()),
                          [](const auto& info) {
                              std::string name;
                              for (char c : info.param.name) {
@@ -192,11 +192,11 @@ TEST(Decoder, BoundsSharedObjectExpansion) {
 // refused once it has spent the cap, while a stream that shares nearly every key stays within the slope.
 TEST(Decoder, ReferenceBudgetRefusesBombsButNotDenseSharing) {
     for (const std::size_t megabytes : {1, 16}) {
-        const std::string bomb = test_support::reference_bomb(megabytes << 20);
+        const std::string bomb = testing::reference_bomb(megabytes << 20);
         EXPECT_EQ(outcome(bomb), "error: invalid marshal stream: shared object expansion too large") << megabytes;
     }
     // About 11 bytes of tree per input byte through references, beyond what the floor alone allows.
-    const std::string shared = test_support::shared_settings_stream(std::size_t{8} << 20);
+    const std::string shared = testing::shared_settings_stream(std::size_t{8} << 20);
     auto decoded = decode(shared);
     ASSERT_TRUE(decoded) << decoded.error().message();
     const auto& windows = decoded->value.get_if<Dict>()->pairs;

@@ -73,7 +73,7 @@ MarshalValue expected_after(MarshalValue value, Path path) {
 TEST(RoundTrip, StreamGivesBackEveryGeneratedTree) {
     std::mt19937_64 rng(20261215);
     for (int i = 0; i < tree_count; ++i) {
-        const MarshalValue tree = test_support::random_tree(rng, tree_depth);
+        const MarshalValue tree = testing::random_tree(rng, tree_depth);
         const EncodeOptions options{.checksum = i % 2 == 0, .version = static_cast<std::uint8_t>(i % 3)};
         auto encoded = encode(tree, options);
         ASSERT_TRUE(encoded) << "tree " << i << ": " << encoded.error().message();
@@ -88,7 +88,7 @@ TEST(RoundTrip, StreamGivesBackEveryGeneratedTree) {
 TEST(RoundTrip, JsonFormAndItsTextGiveBackEveryGeneratedTree) {
     std::mt19937_64 rng(51212026);
     for (int i = 0; i < tree_count; ++i) {
-        const MarshalValue tree = test_support::random_tree(rng, tree_depth);
+        const MarshalValue tree = testing::random_tree(rng, tree_depth);
         const MarshalValue expected = expected_after(tree, Path::Json);
         const Json json = to_json(tree);
         auto back = from_json(json);
@@ -109,7 +109,7 @@ TEST(RoundTrip, TreesVouchedForComeBackFromTheJsonFormUnchanged) {
     std::mt19937_64 rng(1512);
     int vouched = 0;
     for (int i = 0; i < tree_count; ++i) {
-        const MarshalValue tree = test_support::random_tree(rng, tree_depth);
+        const MarshalValue tree = testing::random_tree(rng, tree_depth);
         if (!json_form_round_trips(tree)) {
             continue;
         }

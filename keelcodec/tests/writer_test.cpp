@@ -13,8 +13,8 @@
 namespace keelcodec {
 namespace {
 
-using test_support::from_hex;
-using test_support::to_hex;
+using testing::from_hex;
+using testing::to_hex;
 
 MarshalValue integer(std::int64_t value) { return MarshalValue{value}; }
 
@@ -219,7 +219,7 @@ TEST(Encoder, StreamFromFragmentsIsTheEncodedTree) {
     for (int i = 0; i < 300; ++i) {
         Dict dict;
         for (int k = 0; k < 1 + i % 7; ++k) {
-            dict.pairs.emplace_back(Bytes{"k" + std::to_string(k)}, test_support::random_tree(rng, 4));
+            dict.pairs.emplace_back(Bytes{"k" + std::to_string(k)}, testing::random_tree(rng, 4));
         }
         for (const bool checksum : {false, true}) {
             const EncodeOptions options{.checksum = checksum, .version = 1};

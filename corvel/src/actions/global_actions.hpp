@@ -10,8 +10,8 @@ namespace corvel::actions {
 
 inline constexpr std::string_view QUIT_ACTION = "corvel::Quit";
 
-// The Quit action (Ctrl+Q, Cmd+Q on macOS): ends the program at once from any window, asking nothing and waiting
-// for no background work. Created on first use, owned by the application.
+// The Quit action (Ctrl+Q, Cmd+Q on macOS): ends the event loop from any window, asking nothing; the program then
+// lets its started write jobs finish (see app_main). Created on first use, owned by the application.
 QAction& quit_action();
 
 // Gives a top-level window the bindings that hold in every window (Quit). Every window of the program calls it.

@@ -4,8 +4,8 @@
 #include "logging/log_tee.hpp"
 #include "logging/record_formatter.hpp"
 
-#include <corvel_core/app_version.hpp>
-#include <corvel_core/platform.hpp>
+#include <corvel_core/support/app_version.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <spdlog/spdlog.h>
 

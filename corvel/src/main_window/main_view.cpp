@@ -1,28 +1,83 @@
 #include "main_window/main_view.hpp"
 
 #include "i18n/i18n.hpp"
+#include "language.hpp"
+#include "main_window/content_states.hpp"
+#include "main_window/drone_catalog_job.hpp"
+#include "main_window/settings_panel.hpp"
 #include "store/global_store.hpp"
+#include "store/store.hpp"
+#include "ui/theme.hpp"
+#include "ui/toasts.hpp"
 
-#include <QLabel>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrent>
 
 namespace corvel::main_window {
 
-MainView::MainView(QWidget* parent) : QWidget(parent), store_(store::global_store()), loading_(new QLabel(this))
+MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
+    : QWidget(parent), store_(::corvel::store::global_store()), endpoints_(std::move(endpoints)),
+      settings_panel_(new SettingsPanel(store_, this, this)), content_(nullptr)
 {
+    using ::corvel::store::Store;
     setObjectName(QStringLiteral("main-view"));
-    loading_->setObjectName(QStringLiteral("loading"));
-    loading_->setAlignment(Qt::AlignCenter);
+    settings_panel_->hide();
+    subscriptions_.emplace_back(connect(&store_, &Store::changed, this, &MainView::notify));
+    subscriptions_.emplace_back(connect(&store_, &Store::store_event, this, &MainView::on_store_event));
+    // The tints of ticked rows follow the theme.
+    connect(&ui::Theme::instance(), &ui::Theme::changed, this, &MainView::notify);
+    drone_catalog_job_ = QtConcurrent::run([folder = store_.paths().data_dir, endpoints = endpoints_] {
+        refresh_drone_catalog_job(folder, endpoints);
+    });
+
+    content_ = new ContentStates(*this);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(loading_);
-    connect(&store_, &store::Store::changed, this, &MainView::sync);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(content_);
     sync();
+}
+
+MainView::~MainView() = default;
+
+void MainView::notify()
+{
+    if (sync_pending_)
+        return;
+    sync_pending_ = true;
+    QMetaObject::invokeMethod(this, &MainView::sync, Qt::QueuedConnection);
 }
 
 void MainView::sync()
 {
-    loading_->setText(translate("common.loading"));
-    loading_->setVisible(store_.loading());
+    sync_pending_ = false;
+    content_->sync();
+    emit synced();
 }
+
+void MainView::on_store_event(const ::corvel::store::StoreEvent& event)
+{
+    using Kind = ::corvel::store::StoreEvent::Kind;
+    if (event.kind == Kind::LoadFailed) {
+        apply_load_failed(*this);
+        ui::toast_error(*window(), translate("toast.loadDataFailed"), QString::fromStdString(*event.error));
+    } else if (const auto scan = store_.scan()) {
+        if (const auto counts = apply_refreshed(*this, *scan))
+            ui::toast(*window(), translate("toast.dataRefreshed"),
+                      translate("toast.dataRefreshedDesc", {{"servers", QString::number(counts->servers)},
+                                                            {"backups", QString::number(counts->backups)}}));
+    }
+    notify();
+}
+
+void MainView::refresh_clicked()
+{
+    refreshing = true;
+    ::corvel::store::refresh_store(store_);
+}
+
+void MainView::set_language(std::string_view code) { ::corvel::set_language(code); }
+
+corvel_core::Result<void> MainView::toggle_auto_backup() { return store_.toggle_auto_backup(); }
 
 } // namespace corvel::main_window

@@ -1,28 +1,73 @@
 #pragma once
 
+#include "main_window/main_view_state.hpp"
+#include "main_window/subscription.hpp"
+
+#include <corvel_core/web/endpoints.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <QFuture>
 #include <QWidget>
 
-class QLabel;
+#include <string_view>
+#include <vector>
+
+class QStackedWidget;
 
 namespace corvel::store {
 class Store;
-}
+struct StoreEvent;
+} // namespace corvel::store
 
 namespace corvel::main_window {
 
-// The main window's view. It observes the Store and brings its widgets in line after every change.
-class MainView final : public QWidget {
+class SettingsPanel;
+class ContentStates;
+
+// The main window's view: its state (MainViewState, read and changed by the panes and actions), the Store it
+// shows and the settings panel. After a change, callers ask for a sync with notify(); the sync runs once the
+// current event is done, so a click may change the view without its button being rebuilt under it.
+class MainView final : public QWidget, public MainViewState {
     Q_OBJECT
 
 public:
-    explicit MainView(QWidget* parent = nullptr);
+    // Built once at start: the settings panel, the Store observation, the StoreEvent subscription, then the drone
+    // catalog refresh on a worker against `endpoints`.
+    explicit MainView(corvel_core::WebEndpoints endpoints = {}, QWidget* parent = nullptr);
+    ~MainView() override;
 
-    // Brings the widgets in line with the Store and the current locale.
+    ::corvel::store::Store& store() const { return store_; }
+    SettingsPanel& settings_panel() const { return *settings_panel_; }
+    const corvel_core::WebEndpoints& endpoints() const { return endpoints_; }
+
+    // Asks for one sync after the current event; repeated requests before it runs make one sync.
+    void notify();
+    // Brings every widget in line with the state and the Store now.
     void sync();
 
+    // Matches the state to the Store's new scan and reports a refresh the user asked for, or reports the failure.
+    void on_store_event(const ::corvel::store::StoreEvent& event);
+    // The Refresh button: the next scan's outcome is reported.
+    void refresh_clicked();
+    // The settings panel's language and automatic-backup controls; they change only the Store.
+    void set_language(std::string_view code);
+    corvel_core::Result<void> toggle_auto_backup();
+
+    // The drone catalog refresh started with the view; nothing waits for it (it writes only Corvel's own cache).
+    QFuture<void> drone_catalog_job() const { return drone_catalog_job_; }
+
+signals:
+    // After every sync.
+    void synced();
+
 private:
-    store::Store& store_;
-    QLabel* loading_;
+    ::corvel::store::Store& store_;
+    corvel_core::WebEndpoints endpoints_;
+    SettingsPanel* settings_panel_;
+    std::vector<Subscription> subscriptions_;
+    QFuture<void> drone_catalog_job_;
+    ContentStates* content_;
+    bool sync_pending_ = false;
 };
 
 } // namespace corvel::main_window

@@ -1,7 +1,7 @@
 #include "store/store.hpp"
 
-#include <corvel_core/platform.hpp>
-#include <corvel_core/scan.hpp>
+#include <corvel_core/support/platform.hpp>
+#include <corvel_core/settings/scan.hpp>
 
 #include <QByteArray>
 #include <QtConcurrent/QtConcurrent>

@@ -3,10 +3,10 @@
 #include "store/store_event.hpp"
 #include "store/store_jobs.hpp"
 
-#include <corvel_core/config.hpp>
-#include <corvel_core/model.hpp>
-#include <corvel_core/paths.hpp>
-#include <corvel_core/result.hpp>
+#include <corvel_core/settings/config.hpp>
+#include <corvel_core/settings/model.hpp>
+#include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <QImage>
 #include <QObject>

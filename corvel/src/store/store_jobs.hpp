@@ -1,8 +1,9 @@
 #pragma once
 
-#include <corvel_core/model.hpp>
-#include <corvel_core/paths.hpp>
-#include <corvel_core/result.hpp>
+#include <corvel_core/web/endpoints.hpp>
+#include <corvel_core/settings/model.hpp>
+#include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,7 @@ struct StoreJobs {
         fetch_characters;
 };
 
-// The library's scan of the settings folders and its fetch of character names and portraits.
-StoreJobs library_jobs();
+// The library's scan of the settings folders and its fetch of character names and portraits from `endpoints`.
+StoreJobs library_jobs(const corvel_core::WebEndpoints& endpoints = {});
 
 } // namespace corvel::store

@@ -1,6 +1,8 @@
 #include "ui/builders.hpp"
 
+#include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
+#include "ui/list_row.hpp"
 #include "ui/metrics.hpp"
 #include "ui/theme.hpp"
 
@@ -21,40 +23,6 @@ QHBoxLayout* row_layout(QWidget* widget, int left, int right, int gap)
     return row;
 }
 
-// A row whose accent bar hugs its left edge at every height.
-class ListRow final : public QFrame {
-public:
-    ListRow(const QString& id, const std::optional<QColor>& accent)
-    {
-        setObjectName(id);
-        setProperty("role", "list-row");
-        setAttribute(Qt::WA_StyledBackground);
-        setAttribute(Qt::WA_Hover);
-        setMinimumHeight(LIST_ROW_MIN_HEIGHT);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        if (accent) {
-            bar_ = new QWidget(this);
-            bar_->setObjectName(QStringLiteral("accent-bar"));
-            bar_->setAttribute(Qt::WA_StyledBackground);
-            bar_->setStyleSheet(QStringLiteral("background: %1;").arg(css(*accent)));
-            setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; } QFrame#%1:hover { background: %3; }")
-                              .arg(id, css(with_alpha(*accent, 0.1)), css(with_alpha(theme().muted, 0.6))));
-        }
-        row_layout(this, rem(1), rem(1), 0);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        if (bar_ != nullptr)
-            bar_->setGeometry(0, 0, 3, event->size().height());
-        QFrame::resizeEvent(event);
-    }
-
-private:
-    QWidget* bar_ = nullptr;
-};
-
 // The editors' title-bar content with its window-wide centring layer.
 class TitleBarLayout final : public QWidget {
 public:
@@ -72,7 +40,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
-        layer_->setGeometry(-12, 0, width_, event->size().height());
+        // Once placed in a window the layer spans the window as it is now, so the title stays centred on resize.
+        const int width = window() != this ? window()->width() : width_;
+        layer_->setGeometry(-12, 0, width, event->size().height());
         QWidget::resizeEvent(event);
     }
 
@@ -86,6 +56,7 @@ private:
 QLabel* caption(const QString& text)
 {
     auto* label = new QLabel(text.toUpper());
+    label->setTextFormat(Qt::PlainText);
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return label;
 }
@@ -100,6 +71,7 @@ QWidget* section_header(const QString& title, const std::optional<QString>& hint
     row->addWidget(caption(title));
     if (hint) {
         auto* hint_label = new QLabel(*hint);
+        hint_label->setTextFormat(Qt::PlainText);
         hint_label->setProperty("role", "hint");
         row->addWidget(hint_label);
     }
@@ -158,7 +130,7 @@ QWidget* table_cell(const TableColumn& column, QWidget* content)
     return cell;
 }
 
-QWidget* text_cell(const TableColumn& column, const QString& text) { return table_cell(column, new QLabel(text)); }
+QWidget* text_cell(const TableColumn& column, const QString& text) { return table_cell(column, new ElidedLabel(text)); }
 
 QWidget* check_cell(QWidget* check_box) { return table_cell(TableColumn{32.0f, false}, check_box); }
 

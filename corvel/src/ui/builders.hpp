@@ -19,8 +19,8 @@ struct TableColumn {
     bool align_end = false;
 };
 
-// The text in upper case by the full Unicode rules (ß becomes SS, scripts without case stay); size, weight and
-// colour come from where it is placed.
+// The text in upper case by the full Unicode rules (ß becomes SS, scripts without case stay), as plain text; size,
+// weight and colour come from where it is placed.
 QLabel* caption(const QString& text);
 
 // The title as a caption, an optional softer hint, and a thin divider to the end of the row (small muted text).
@@ -43,7 +43,7 @@ QFrame* list_row(const QString& id, const std::optional<QColor>& accent = std::n
 // A cell of `column` holding `content` (the cell owns it): fixed width or filling, never wider than its share.
 QWidget* table_cell(const TableColumn& column, QWidget* content);
 
-// The same cell for a text.
+// The same cell for a text: one line of plain text, cut with "…" when the cell is narrower.
 QWidget* text_cell(const TableColumn& column, const QString& text);
 
 // The 32 px first cell of the backups list, holding `check_box`.
@@ -53,7 +53,7 @@ QWidget* check_cell(QWidget* check_box);
 QWidget* check_indicator(bool checked);
 
 // The editors' title-bar content: `content` centred across a layer `width` px wide starting 12 px left of the
-// bar, and `trailing` at the right end.
+// bar (the width of its window once placed in one, following its resizes), and `trailing` at the right end.
 QWidget* title_bar_layout(int width, QWidget* content, QWidget* trailing);
 
 // An empty placeholder where an optional part is not shown.

@@ -17,6 +17,7 @@ constexpr int resize_edge = 4;
 FramelessWindow::FramelessWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setProperty("role", "window");
+    setProperty("frameless", true);
     setAttribute(Qt::WA_StyledBackground);
     setMouseTracking(true);
     auto* column = new QVBoxLayout(this);

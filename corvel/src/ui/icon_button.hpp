@@ -5,21 +5,38 @@
 #include <string>
 #include <string_view>
 
+class QVariantAnimation;
+
 namespace corvel::ui {
 
-// A flat button showing one icon in the theme's foreground colour, redrawn when the theme changes.
+// A flat button showing one icon in the theme's foreground colour, redrawn when the theme changes. Its tooltip and
+// accessible name are the translation of `tooltip_key`, looked up again when the language changes.
 class IconButton final : public QToolButton {
     Q_OBJECT
 
 public:
-    IconButton(std::string_view object_name, std::string_view icon_path, QWidget* parent = nullptr);
+    IconButton(std::string_view object_name, std::string_view icon_path, std::string_view tooltip_key,
+               QWidget* parent = nullptr);
 
     void set_icon_path(std::string_view icon_path);
+    const std::string& icon_path() const { return icon_path_; }
+    void set_tooltip_key(std::string_view tooltip_key);
+
+    // The loading state: disabled, showing the turning loader icon instead of its own until set back.
+    void set_busy(bool busy);
+    bool busy() const { return busy_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void sync_icon();
+    void sync_texts();
 
     std::string icon_path_;
+    std::string tooltip_key_;
+    QVariantAnimation* turn_ = nullptr;
+    bool busy_ = false;
 };
 
 } // namespace corvel::ui

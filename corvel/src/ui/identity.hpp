@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/model.hpp>
+#include <corvel_core/settings/model.hpp>
 
 #include <QColor>
 #include <QImage>

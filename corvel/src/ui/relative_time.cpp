@@ -2,7 +2,7 @@
 
 #include "i18n/i18n.hpp"
 
-#include <corvel_core/clock.hpp>
+#include <corvel_core/support/clock.hpp>
 
 namespace corvel::ui {
 

@@ -27,6 +27,9 @@ const ThemeColors light_colors{
     .primary_foreground = hsl(0, 0, 0.98),
     .popover = hsl(0, 0, 1.0),
     .popover_foreground = hsl(240, 0.10, 0.039),
+    .danger = hsl(0, 0.72, 0.51),
+    .danger_foreground = hsl(0, 0, 0.98),
+    .amber = hsl(32, 0.95, 0.44),
 };
 
 const ThemeColors dark_colors{
@@ -39,6 +42,9 @@ const ThemeColors dark_colors{
     .primary_foreground = hsl(240, 0.059, 0.10),
     .popover = hsl(240, 0.10, 0.07),
     .popover_foreground = hsl(0, 0, 0.98),
+    .danger = hsl(0, 0.84, 0.60),
+    .danger_foreground = hsl(0, 0, 0.98),
+    .amber = hsl(43, 0.96, 0.56),
 };
 
 QPalette palette_of(const ThemeColors& c)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/config.hpp>
+#include <corvel_core/settings/config.hpp>
 
 #include <QColor>
 #include <QObject>
@@ -22,6 +22,11 @@ struct ThemeColors {
     QColor primary_foreground;
     QColor popover;
     QColor popover_foreground;
+    // Failures: error texts, the status line of a failed load, destructive buttons (with danger_foreground).
+    QColor danger;
+    QColor danger_foreground;
+    // Conflicts and unsaved changes.
+    QColor amber;
 };
 
 // `colour` with its alpha multiplied by `factor` (hue, saturation and lightness unchanged).

@@ -13,15 +13,15 @@ TitleBar::TitleBar(QWidget* window) : QWidget(window), window_(window), content_
     setObjectName(QStringLiteral("title-bar"));
     setProperty("role", "title-bar");
     setAttribute(Qt::WA_StyledBackground);
-    setFixedHeight(40);
+    setFixedHeight(34);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(9, 0, 4, 0);
+    row->setContentsMargins(12, 0, 4, 0);
     row->setSpacing(2);
     content_->setSpacing(8);
     row->addLayout(content_, 1);
-    auto* minimize = new IconButton("window-minimize", "icons/minus.svg", this);
-    auto* maximize = new IconButton("window-maximize", "icons/square.svg", this);
-    auto* close = new IconButton("window-close", "icons/x.svg", this);
+    auto* minimize = new IconButton("window-minimize", "icons/minus.svg", "titleBar.minimize", this);
+    auto* maximize = new IconButton("window-maximize", "icons/square.svg", "titleBar.maximize", this);
+    auto* close = new IconButton("window-close", "icons/x.svg", "common.close", this);
     connect(minimize, &QToolButton::clicked, window_, &QWidget::showMinimized);
     connect(maximize, &QToolButton::clicked, this, &TitleBar::toggle_maximized);
     connect(close, &QToolButton::clicked, window_, &QWidget::close);
@@ -42,6 +42,24 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         toggle_maximized();
     QWidget::mouseDoubleClickEvent(event);
+}
+
+void TitleBar::set_centre(QWidget* centre)
+{
+    delete centre_;
+    centre_ = centre;
+    centre_->setParent(this);
+    centre_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    centre_->setGeometry(rect());
+    centre_->lower();
+    centre_->show();
+}
+
+void TitleBar::resizeEvent(QResizeEvent* event)
+{
+    if (centre_ != nullptr)
+        centre_->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }
 
 void TitleBar::toggle_maximized()

@@ -19,15 +19,21 @@ public:
     // Where the caller places its own elements, before the window buttons.
     QHBoxLayout* content() const { return content_; }
 
+    // Shows `centre` (the bar owns it) centred on the whole width of the bar, whatever the buttons take; it lets
+    // every mouse event through to the bar.
+    void set_centre(QWidget* centre);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void toggle_maximized();
 
     QWidget* window_;
     QHBoxLayout* content_;
+    QWidget* centre_ = nullptr;
 };
 
 } // namespace corvel::ui

@@ -30,24 +30,36 @@ const char* kind_name(ToastKind kind)
     }
 }
 
+// Every toast keeps the icon's column, so the titles of stacked toasts start at one edge.
 QLabel* kind_icon(ToastKind kind, QWidget* parent)
 {
-    if (kind == ToastKind::Plain)
-        return nullptr;
     auto* label = new QLabel(parent);
+    label->setFixedWidth(ICON_SIZE_MEDIUM);
+    label->setAlignment(Qt::AlignTop);
+    if (kind == ToastKind::Plain)
+        return label;
     const bool error = kind == ToastKind::Error;
     label->setPixmap(icon_pixmap(error ? "icons/circle-x.svg" : "icons/circle-check.svg",
                                  error ? QColor::fromHslF(0.0f, 0.84f, 0.60f) : QColor::fromHslF(0.42f, 0.62f, 0.48f),
                                  ICON_SIZE_MEDIUM, parent->devicePixelRatioF()));
-    label->setAlignment(Qt::AlignTop);
+    return label;
+}
+
+QLabel* text_label(const char* role, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(role));
+    label->setProperty("role", role);
+    // Messages carry library texts and paths: never rich text.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     return label;
 }
 
 int wrapped_height(const QLabel& label, int width)
 {
     const QFontMetrics metrics(label.font());
-    const auto text = label.text().isEmpty() ? QStringLiteral(" ") : label.text();
-    return metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+    return metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, label.text()).height();
 }
 
 } // namespace
@@ -80,26 +92,24 @@ void ToastLayer::push(ToastKind kind, const QString& title, const QString& messa
     auto* row = new QHBoxLayout(toast);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(10);
-    if (auto* icon = kind_icon(kind, toast))
-        row->addWidget(icon);
+    row->addWidget(kind_icon(kind, toast));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title_label = new QLabel(title, toast);
-    title_label->setObjectName(QStringLiteral("toast-title"));
-    title_label->setProperty("role", "toast-title");
-    title_label->setWordWrap(true);
-    auto* message_label = new QLabel(message, toast);
-    message_label->setObjectName(QStringLiteral("toast-message"));
-    message_label->setProperty("role", "toast-message");
-    message_label->setWordWrap(true);
+    auto* title_label = text_label("toast-title", title, toast);
+    auto* message_label = text_label("toast-message", message, toast);
     message_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A toast without a message is one line high.
+    message_label->setVisible(!message.isEmpty());
     texts->addWidget(title_label);
     texts->addWidget(message_label);
     row->addLayout(texts, 1);
     // Word-wrapped texts only know their height for a width: fix it now, so the layer can stack the toasts.
     toast->ensurePolished();
-    const int text_width = toast_width - 28 - (kind == ToastKind::Plain ? 0 : ICON_SIZE_MEDIUM + 10);
-    toast->setFixedHeight(24 + wrapped_height(*title_label, text_width) + 2 + wrapped_height(*message_label, text_width));
+    const int text_width = toast_width - 28 - ICON_SIZE_MEDIUM - 10;
+    int height = 24 + wrapped_height(*title_label, text_width);
+    if (!message.isEmpty())
+        height += texts->spacing() + wrapped_height(*message_label, text_width);
+    toast->setFixedHeight(height);
     layout()->addWidget(toast);
     toast->show();
     QTimer::singleShot(visible_ms, toast, [this, toast] {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTemporaryDir>
+#include <temp_dir.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -10,14 +10,8 @@
 
 namespace corvel::testing {
 
-// A fresh folder removed with the object.
-class TempDir {
-public:
-    std::filesystem::path path() const { return dir_.path().toStdString(); }
-
-private:
-    QTemporaryDir dir_;
-};
+// The library's temporary folder, so the app's tests and the library's share one.
+using TempDir = corvel_core::testing::TempDir;
 
 inline std::string read_file(const std::filesystem::path& path)
 {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace keelcodec::test_support {
+namespace keelcodec::testing {
 namespace {
 
 int nibble(char c) {
@@ -53,4 +53,4 @@ std::string to_hex(std::string_view bytes) {
     return text;
 }
 
-}  // namespace keelcodec::test_support
+}  // namespace keelcodec::testing

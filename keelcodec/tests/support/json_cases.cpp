@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace keelcodec::test_support {
+namespace keelcodec::testing {
 namespace {
 
 constexpr std::array cases = {
@@ -102,4 +102,4 @@ constexpr std::array cases = {
 
 std::span<const JsonCase> json_cases() { return cases; }
 
-}  // namespace keelcodec::test_support
+}  // namespace keelcodec::testing

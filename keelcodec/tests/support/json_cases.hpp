@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-namespace keelcodec::test_support {
+namespace keelcodec::testing {
 
 // One case of the JSON form: JSON text, and what from_json gives for it: the compact JSON form of the value
 // (so its kinds show: 1.0 is a Float, "bytes:" a byte string), or "error: " and the displayed error.
@@ -15,4 +15,4 @@ struct JsonCase {
 // JSON texts covering every prefix, the one-member shapes and the faults of from_json.
 std::span<const JsonCase> json_cases();
 
-}  // namespace keelcodec::test_support
+}  // namespace keelcodec::testing

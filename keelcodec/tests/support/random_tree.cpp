@@ -9,7 +9,7 @@
 #include <limits>
 #include <set>
 
-namespace keelcodec::test_support {
+namespace keelcodec::testing {
 namespace {
 
 class TreeMaker {
@@ -179,4 +179,4 @@ private:
 
 MarshalValue random_tree(std::mt19937_64& rng, int depth) { return TreeMaker(rng).value(depth); }
 
-}  // namespace keelcodec::test_support
+}  // namespace keelcodec::testing

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace keelcodec::test_support {
+namespace keelcodec::testing {
 namespace {
 
 constexpr char sequential_header[] = {'}', '\x01'};
@@ -105,4 +105,4 @@ std::string shared_settings_stream(std::size_t stream_size) {
     return out;
 }
 
-}  // namespace keelcodec::test_support
+}  // namespace keelcodec::testing

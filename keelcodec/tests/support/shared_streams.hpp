@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace keelcodec::test_support {
+namespace keelcodec::testing {
 
 // The costliest reference bomb of about `stream_size` bytes: one stored list of small nodes, referenced over and
 // over, so each two input bytes ask for a copy of thousands of nodes. The shape that does the most allocator
@@ -15,4 +15,4 @@ std::string reference_bomb(std::size_t stream_size);
 // its keys. The most that sharing can add to a tree a game client writes.
 std::string shared_settings_stream(std::size_t stream_size);
 
-}  // namespace keelcodec::test_support
+}  // namespace keelcodec::testing

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace keelcodec::test_support {
+namespace keelcodec::testing {
 namespace {
 
 // "7D 01" opens a stream in sequential mode; "7E 00 00 00 00" one in map mode without shared objects.
@@ -186,4 +186,4 @@ constexpr std::array cases = {
 
 std::span<const StreamCase> stream_cases() { return cases; }
 
-}  // namespace keelcodec::test_support
+}  // namespace keelcodec::testing

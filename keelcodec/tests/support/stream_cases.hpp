@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-namespace keelcodec::test_support {
+namespace keelcodec::testing {
 
 // One decoder case: a whole stream in hex, and what decoding gives: the compact JSON form of the value, or
 // "error: " and the displayed error.
@@ -16,4 +16,4 @@ struct StreamCase {
 // Small streams covering every tag, both headers, shared objects and the decoder's faults.
 std::span<const StreamCase> stream_cases();
 
-}  // namespace keelcodec::test_support
+}  // namespace keelcodec::testing

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace corvel_core {
+
+// How an archive import sorts the manifest's files against the disk; relative paths in manifest order.
+struct ImportPreview {
+    std::vector<std::string> new_files; // the destination does not exist
+    std::vector<std::string> conflicts; // it exists with another SHA-256 than the manifest's
+    std::vector<std::string> unchanged; // it exists with the manifest's SHA-256
+};
+
+// What an archive import did.
+struct ImportOutcome {
+    std::uint64_t imported = 0;  // files written: new files and overwritten conflicts
+    std::uint64_t skipped = 0;   // manifest elements not written
+    std::uint64_t backed_up = 0; // pre-import copies made
+    // Chosen conflicts left as they were because their pre-import copy could not be made (counted in skipped).
+    std::vector<std::string> not_backed_up;
+};
+
+// Sorts every manifest file into new, conflicting and unchanged by the destination's SHA-256; writes nothing.
+// Errors: those of game_settings_root ("EVE settings directory not found"), open_archive, read_export_manifest,
+// archive_target_path, and "Failed to read {}: {}" for a destination that exists but cannot be read.
+Result<ImportPreview> preview_import(const AppPaths& paths, const std::filesystem::path& archive_path);
+
+// Writes the archive's new files and the chosen conflicts (each copied first to "backups/pre_import_<name>_<start
+// seconds>" beside it, aliases.json excepted; a conflict whose copy fails is left alone). Every entry, path and
+// destination is checked before the first write, so a refused archive changes nothing. Errors: preview_import's,
+// "Failed to read {} from archive: {}", "Failed to create directory: {}", "Failed to write {}: {}".
+Result<ImportOutcome> import_archive(const AppPaths& paths, const std::filesystem::path& archive_path,
+                                     const std::vector<std::string>& chosen);
+
+} // namespace corvel_core

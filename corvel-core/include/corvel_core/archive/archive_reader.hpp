@@ -1,0 +1,38 @@
+#pragma once
+
+#include <corvel_core/archive/archive_export.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+struct zip;
+
+namespace corvel_core {
+
+// The most bytes one archive entry (the manifest included) may inflate to: far above any settings file, and a
+// bound on what a crafted archive can make an import read.
+inline constexpr std::uint64_t MAX_ARCHIVE_ENTRY_BYTES = std::uint64_t{64} << 20;
+
+// A ZIP archive opened for reading; closed when destroyed.
+class OpenArchive {
+  public:
+    explicit OpenArchive(zip* archive);
+    zip* handle() const { return archive_.get(); }
+
+  private:
+    struct Close {
+        void operator()(zip* archive) const;
+    };
+    std::unique_ptr<zip, Close> archive_;
+};
+
+// Opens the archive and reads its directory. Errors: "Failed to open zip: {}", "Invalid zip file: {}".
+Result<OpenArchive> open_archive(const std::filesystem::path& path);
+
+// The archive's manifest.json, read up to MAX_ARCHIVE_ENTRY_BYTES. Errors: "No manifest.json found in archive -
+// not a valid Corvel export", "Failed to read manifest: {}", "Invalid manifest: {}".
+Result<ExportManifest> read_export_manifest(const OpenArchive& archive);
+
+} // namespace corvel_core

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace corvel_core {
+
+// Settings-file id text -> the name the user gave it.
+using AliasMap = std::map<std::string, std::string>;
+
+// The aliases in data_dir/aliases.json; empty when the file is missing or not one JSON object. A member whose value
+// is not a string is skipped alone, so the others survive the next save. Never fails.
+AliasMap load_aliases(const std::filesystem::path& data_dir);
+
+// Sets the id's alias to `alias` trimmed, or removes it when `alias` is absent or blank, and rewrites
+// data_dir/aliases.json (creating data_dir). Error: the platform's text of the I/O error.
+Result<void> save_alias(const AppPaths& paths, const std::string& id, const std::optional<std::string>& alias);
+
+// The alias of the settings file's id, or the id text. Errors: those of parse_settings_file_name.
+Result<std::string> display_name_for_file(const AppPaths& paths, const std::filesystem::path& settings_file);
+
+} // namespace corvel_core

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <corvel_core/settings/model.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvel_core {
+
+// Fixed reasons of the automatic backups made before a settings file is rewritten.
+namespace backup_reasons {
+inline constexpr std::string_view selective_copy = "pre-selective-copy";
+inline constexpr std::string_view window_layout = "pre-window-layout";
+inline constexpr std::string_view formation_edit = "pre-formation-edit";
+inline constexpr std::string_view confirmations = "pre-confirmations";
+inline constexpr std::string_view drone_groups = "pre-drone-groups";
+inline constexpr std::string_view share_import = "pre-share-import";
+} // namespace backup_reasons
+
+// "{name}_{user|char}_{id}_{seconds}.bak".
+std::string backup_file_name(std::string_view name, SettingsKind kind, std::string_view id, std::uint64_t seconds);
+
+// Copies the settings file to <its folder>/backups/{name}_{word}_{id}_{seconds}.bak (seconds from the library clock)
+// and returns the new file's path. An existing backup is never replaced: the next free second is used; a copy that
+// fails midway is removed again.
+// Errors: those of parse_settings_file_name, "Could not determine profile directory", the refusal of an unsafe
+// name, or the platform's text of the I/O error.
+Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_file, std::string_view name);
+
+// The user's named backup of a settings file, as the backups list shows it. Errors: "Source file does not exist",
+// those of make_backup, "Backup name could not be parsed" (the copy stays).
+Result<BackupEntry> create_backup(const std::filesystem::path& settings_file, std::string_view name);
+
+// The backup that the path's file name describes, or absent when it is not a backup name. Reads no disk.
+std::optional<BackupEntry> parse_backup_name(const std::filesystem::path& path);
+
+} // namespace corvel_core

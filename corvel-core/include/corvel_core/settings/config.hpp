@@ -1,0 +1,33 @@
+#pragma once
+
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace corvel_core {
+
+enum class ThemePreference : std::uint8_t { Light, Dark };
+
+// The contents of settings.json. `extra` is a JSON object holding every other key of the file, in the order read.
+struct Config {
+    std::optional<std::string> custom_eve_path;
+    bool auto_backup = true;
+    std::optional<ThemePreference> theme;
+    std::optional<std::string> locale;
+    std::optional<std::string> drone_group_pattern;
+    Json extra = Json::object();
+};
+
+// The Config in the file at `path`; the default Config when the file is missing, unreadable or malformed in any way
+// (not JSON, a byte-order mark, a known key twice or of the wrong kind). Never fails, reports nothing.
+Config load_config(const std::filesystem::path& path);
+
+// Writes the Config as pretty JSON (two-space indent, no final newline) to `path`, creating its folder.
+// Error: the platform's text of the I/O error.
+Result<void> save_config(const Config& config, const std::filesystem::path& path);
+
+} // namespace corvel_core

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <corvel_core/support/result.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace corvel_core {
+
+// The whole content of a file; on failure the platform's text of the I/O error alone
+// (a folder fails too, e.g. "Is a directory").
+Result<std::string> read_file(const std::filesystem::path& path);
+
+// The whole content of a file as bytes; failures as read_file.
+Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& path);
+
+// Writes bytes to the path, replacing the file's content in place; on failure the platform's text of the
+// I/O error alone (the file may then be partly written).
+Result<void> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+Result<void> write_file(const std::filesystem::path& path, std::string_view text);
+
+} // namespace corvel_core

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <corvel_core/settings/model.hpp>
+#include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace corvel_core {
+
+// Walks the settings root: servers with their profiles and files (aliases applied), and every backup, newest first.
+// Errors: "EVE settings directory not found"; the platform's text when the root exists but cannot be listed.
+// A missing root gives an empty result. Reads only.
+Result<ScanResult> scan_settings(const AppPaths& paths);
+
+// The player character ids of every file, ascending, without repeats.
+std::vector<std::int64_t> player_character_ids(const ScanResult& scan);
+
+// Gives every character file of Tranquility or Singularity whose id is a key of `infos` that character's name
+// as display name and a copy of the info, then recomputes the backups' owner names.
+void apply_character_info(ScanResult& scan, const std::map<std::int64_t, CharacterInfo>& infos);
+
+} // namespace corvel_core

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <corvel_core/share/share.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <filesystem>
+
+namespace corvel_core {
+
+// Writes the pack's pretty JSON over the file at `path` (created when missing; no backup, no temporary file).
+// Errors: "Failed to build share file: {}", "Failed to write share file: {}".
+Result<void> write_share_file(const SharePack& pack, const std::filesystem::path& path);
+
+// Reads a share file (pack JSON or share text) of at most 4 MiB and decodes it as decode_share_text does.
+// Errors: "Failed to open file: {}", "This is not a share file" (unreadable or not UTF-8), "File is too large to
+// be a share file", or decode_share_text's text.
+Result<SharePack> read_share_file(const std::filesystem::path& path);
+
+} // namespace corvel_core

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <corvel_core/support/result.hpp>
+
+// The only place that knows the operating system. On Windows the shell's known-folder API answers;
+// elsewhere the XDG variables and HOME do, so tests point them at temporary folders.
+namespace corvel_core::platform {
+
+// The roaming application-data folder (Windows FOLDERID_RoamingAppData; else $XDG_CONFIG_HOME or $HOME/.config);
+// absent when it cannot be resolved.
+std::optional<std::filesystem::path> roaming_app_data_dir();
+
+// The local application-data folder (Windows FOLDERID_LocalAppData). Elsewhere the first Windows prefix whose
+// drive_c/users/*/AppData/Local holds CCP/EVE answers (Steam's prefix for the game under ~/.steam/steam or
+// ~/.local/share/Steam, then $WINEPREFIX, then ~/.wine), else $XDG_DATA_HOME or $HOME/.local/share; absent when
+// it cannot be resolved.
+std::optional<std::filesystem::path> local_app_data_dir();
+
+// The user's Downloads folder (Windows FOLDERID_Downloads; else $XDG_DOWNLOAD_DIR or $HOME/Downloads);
+// absent when it cannot be resolved.
+std::optional<std::filesystem::path> downloads_dir();
+
+// The user's profile (home) folder (Windows FOLDERID_Profile; else $HOME); absent when it cannot be resolved.
+std::optional<std::filesystem::path> user_profile_dir();
+
+// The temporary-files folder; never fails (falls back to "/tmp", or "." on Windows, when the system gives none).
+std::filesystem::path temp_dir();
+
+// The path as UTF-8 text; characters that have no text form become U+FFFD.
+std::string path_text(const std::filesystem::path& path);
+
+// The path's last component as UTF-8 text, or absent when it has none or it is not valid text.
+std::optional<std::string> file_name_text(const std::filesystem::path& path);
+
+// The path that UTF-8 text names (on Windows not through the ANSI code page).
+std::filesystem::path path_from_text(std::string_view text);
+
+// The platform's text of an I/O error code.
+std::string error_text(const std::error_code& error);
+
+} // namespace corvel_core::platform

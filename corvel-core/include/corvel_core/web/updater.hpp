@@ -1,0 +1,51 @@
+#pragma once
+
+#include <corvel_core/web/endpoints.hpp>
+#include <corvel_core/web/http_client.hpp>
+#include <corvel_core/web/minisign.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvel_core {
+
+// The updater's record of an installable update, taken from its manifest (latest.json) and handed back unchanged
+// to install_update.
+struct UpdateRecord {
+    std::string version;          // as the manifest offers it, e.g. "v0.8.2"
+    std::string notes;            // the manifest's notes; empty when none
+    std::string download_url;     // the installer of the running platform
+    std::string signature;        // the installer's minisign signature file
+    MinisignPublicKey public_key; // the key the installer must be signed with
+};
+
+// The updater's name for the running platform in the manifest's "platforms" map, e.g. "windows-x86_64".
+std::string_view updater_target();
+
+// Reads the updater manifest at code_host_url + "/corvel/corvel-app/releases/latest/download/latest.json" within
+// the client's limits: {"version", "notes", "platforms": {target: {"url", "signature": base64 of the minisign
+// signature file}}}. Offers its update when the version is newer than APP_VERSION; nothing otherwise. Errors:
+// "Invalid update public key", "Failed to fetch update manifest: {}", "Invalid update manifest: {}",
+// "Update manifest has no installer for {target}".
+Result<std::optional<UpdateRecord>> check_updater(const WebEndpoints& endpoints,
+                                                  const HttpClient& client = http_agent());
+
+// What starts a downloaded installer (the platform's part of installing).
+using InstallerLauncher = std::function<Result<void>(const std::filesystem::path& installer)>;
+
+// What a download of an installer may take.
+inline constexpr HttpLimits INSTALLER_DOWNLOAD_LIMITS{std::chrono::minutes(10), 512u * 1024 * 1024};
+
+// Downloads the record's installer, verifies its signature against the record's key (nothing is written before
+// it passes), saves it under `folder` and starts it with `launch`. Returns once the installer has started; the
+// caller then ends the application. Errors: "Failed to download update: {}", "Update signature check failed: {}",
+// "Failed to save update: {}", or the launcher's text.
+Result<void> install_update(const UpdateRecord& record, const std::filesystem::path& folder,
+                            const InstallerLauncher& launch, const HttpClient& client = http_agent(),
+                            const HttpLimits& limits = INSTALLER_DOWNLOAD_LIMITS);
+
+} // namespace corvel_core

@@ -1,0 +1,210 @@
+#include <corvel_core/archive/archive_import.hpp>
+#include <corvel_core/archive/archive_reader.hpp>
+#include <corvel_core/archive/archive_target.hpp>
+
+#include <corvel_core/support/clock.hpp>
+#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/sha256.hpp>
+
+#include "archive/archive_entry.hpp"
+
+#include <zip.h>
+
+#include <set>
+#include <system_error>
+
+namespace corvel_core {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class OnDisk { Missing, Same, Different };
+
+// How the destination compares with the manifest's digest. Only a destination that does not exist is missing;
+// one whose metadata cannot be read for another reason fails like an unreadable file.
+Result<OnDisk> compare_with_disk(const fs::path& destination, const std::string& sha256)
+{
+    std::error_code error;
+    (void)fs::status(destination, error);
+    if (error == std::errc::no_such_file_or_directory)
+        return OnDisk::Missing;
+    if (error)
+        return std::unexpected("Failed to read " + platform::path_text(destination) + ": " +
+                               platform::error_text(error));
+    auto digest = file_sha256(destination);
+    if (!digest)
+        return std::unexpected(digest.error());
+    return *digest == sha256 ? OnDisk::Same : OnDisk::Different;
+}
+
+struct Opened {
+    fs::path root;
+    OpenArchive archive;
+    ExportManifest manifest;
+};
+
+Result<Opened> open_export(const AppPaths& paths, const fs::path& archive_path)
+{
+    auto root = game_settings_root(paths);
+    if (!root)
+        return std::unexpected(std::string("EVE settings directory not found"));
+    auto archive = open_archive(archive_path);
+    if (!archive)
+        return std::unexpected(archive.error());
+    auto manifest = read_export_manifest(*archive);
+    if (!manifest)
+        return std::unexpected(manifest.error());
+    return Opened{std::move(*root), std::move(*archive), std::move(*manifest)};
+}
+
+// One file the import will write, decided before anything is written.
+struct PlannedWrite {
+    const ManifestFileEntry* element;
+    std::uint64_t entry_index;
+    fs::path destination;
+    bool copy_aside; // an existing file to keep a pre-import copy of
+};
+
+std::string entry_read_error(const std::string& relative_path, const std::string& reason)
+{
+    return "Failed to read " + relative_path + " from archive: " + reason;
+}
+
+// Checks every element (its entry inflates within the limit and passes its CRC-32, its path is safe, its
+// destination can be compared) and returns what to write; counts the elements that will not be written.
+Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPaths& paths,
+                                              const std::set<std::string>& chosen, ImportOutcome& outcome)
+{
+    std::vector<PlannedWrite> plan;
+    std::set<fs::path> planned_destinations;
+    for (const ManifestFileEntry& element : opened.manifest.files) {
+        zip* archive = opened.archive.handle();
+        const zip_int64_t index = zip_name_locate(archive, element.relative_path.c_str(), 0);
+        ZipFile entry = index < 0 ? nullptr : open_entry(archive, static_cast<std::uint64_t>(index));
+        if (!entry) {
+            ++outcome.skipped;
+            continue;
+        }
+        if (auto checked = stream_entry(entry.get(), MAX_ARCHIVE_ENTRY_BYTES, [](std::span<const char>) {}); !checked)
+            return std::unexpected(entry_read_error(element.relative_path, checked.error()));
+        auto destination = archive_target_path(element.relative_path, opened.root, paths.data_dir);
+        if (!destination)
+            return std::unexpected(destination.error());
+        // A second element for the same file would overwrite the first one's pre-import copy with imported bytes.
+        if (planned_destinations.contains(destination->lexically_normal())) {
+            ++outcome.skipped;
+            continue;
+        }
+        auto on_disk = compare_with_disk(*destination, element.sha256);
+        if (!on_disk)
+            return std::unexpected(on_disk.error());
+        const bool write =
+            *on_disk == OnDisk::Missing || (*on_disk == OnDisk::Different && chosen.contains(element.relative_path));
+        if (!write) {
+            ++outcome.skipped;
+            continue;
+        }
+        planned_destinations.insert(destination->lexically_normal());
+        const bool copy_aside = *on_disk == OnDisk::Different && element.relative_path != "aliases.json";
+        plan.push_back(PlannedWrite{&element, static_cast<std::uint64_t>(index), std::move(*destination), copy_aside});
+    }
+    return plan;
+}
+
+// Copies the destination to "backups/pre_import_<name>_<seconds>" in its folder; false when that fails.
+bool make_pre_import_copy(const fs::path& destination, std::uint64_t start_seconds)
+{
+    const auto name = platform::file_name_text(destination);
+    if (!name || !destination.has_parent_path())
+        return false;
+    const fs::path folder = destination.parent_path() / "backups";
+    std::error_code error;
+    fs::create_directories(folder, error); // a failure shows in the copy below
+    const fs::path copy =
+        folder / platform::path_from_text("pre_import_" + *name + "_" + std::to_string(start_seconds));
+    return fs::copy_file(destination, copy, fs::copy_options::overwrite_existing, error) && !error;
+}
+
+Result<void> write_planned(const OpenArchive& archive, const PlannedWrite& write, std::uint64_t start_seconds,
+                           ImportOutcome& outcome)
+{
+    const std::string& relative_path = write.element->relative_path;
+    ZipFile entry = open_entry(archive.handle(), write.entry_index);
+    if (!entry)
+        return std::unexpected(entry_read_error(relative_path, zip_strerror(archive.handle())));
+    auto bytes = read_entry(entry.get(), MAX_ARCHIVE_ENTRY_BYTES);
+    if (!bytes)
+        return std::unexpected(entry_read_error(relative_path, bytes.error()));
+    if (write.copy_aside) {
+        // Without its copy the user's own file would be lost: leave it as it is.
+        if (!make_pre_import_copy(write.destination, start_seconds)) {
+            ++outcome.skipped;
+            outcome.not_backed_up.push_back(relative_path);
+            return {};
+        }
+        ++outcome.backed_up;
+    }
+    if (write.destination.has_parent_path()) {
+        std::error_code error;
+        fs::create_directories(write.destination.parent_path(), error);
+        if (error)
+            return std::unexpected("Failed to create directory: " + platform::error_text(error));
+    }
+    if (auto written = write_file(write.destination, std::string_view(*bytes)); !written)
+        return std::unexpected("Failed to write " + relative_path + ": " + written.error());
+    ++outcome.imported;
+    return {};
+}
+
+} // namespace
+
+Result<ImportPreview> preview_import(const AppPaths& paths, const fs::path& archive_path)
+{
+    fs::path root;
+    ExportManifest manifest;
+    {
+        // The manifest's digests decide, so the archive is closed before the disk is compared.
+        auto opened = open_export(paths, archive_path);
+        if (!opened)
+            return std::unexpected(opened.error());
+        root = std::move(opened->root);
+        manifest = std::move(opened->manifest);
+    }
+
+    ImportPreview preview;
+    for (const ManifestFileEntry& element : manifest.files) {
+        auto destination = archive_target_path(element.relative_path, root, paths.data_dir);
+        if (!destination)
+            return std::unexpected(destination.error());
+        auto on_disk = compare_with_disk(*destination, element.sha256);
+        if (!on_disk)
+            return std::unexpected(on_disk.error());
+        auto& list = *on_disk == OnDisk::Missing ? preview.new_files
+                     : *on_disk == OnDisk::Same  ? preview.unchanged
+                                                 : preview.conflicts;
+        list.push_back(element.relative_path);
+    }
+    return preview;
+}
+
+Result<ImportOutcome> import_archive(const AppPaths& paths, const fs::path& archive_path,
+                                     const std::vector<std::string>& chosen)
+{
+    auto opened = open_export(paths, archive_path);
+    if (!opened)
+        return std::unexpected(opened.error());
+    const std::set<std::string> chosen_set(chosen.begin(), chosen.end());
+    const std::uint64_t start_seconds = unix_seconds(clock_now());
+
+    ImportOutcome outcome;
+    auto plan = plan_import(*opened, paths, chosen_set, outcome);
+    if (!plan)
+        return std::unexpected(plan.error());
+    for (const PlannedWrite& write : *plan)
+        if (auto written = write_planned(opened->archive, write, start_seconds, outcome); !written)
+            return std::unexpected(written.error());
+    return outcome;
+}
+
+} // namespace corvel_core

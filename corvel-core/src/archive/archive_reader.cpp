@@ -1,0 +1,77 @@
+#include <corvel_core/archive/archive_reader.hpp>
+
+#include <corvel_core/support/platform.hpp>
+
+#include "archive/archive_entry.hpp"
+#include "archive/manifest_json.hpp"
+#include "support/utf8.hpp"
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+namespace corvel_core {
+namespace {
+
+std::FILE* open_for_reading(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+} // namespace
+
+void OpenArchive::Close::operator()(zip* archive) const
+{
+    zip_discard(archive);
+}
+
+OpenArchive::OpenArchive(zip* archive) : archive_(archive) {}
+
+Result<OpenArchive> open_archive(const std::filesystem::path& path)
+{
+    errno = 0;
+    std::FILE* file = open_for_reading(path);
+    if (file == nullptr)
+        return std::unexpected("Failed to open zip: " +
+                               platform::error_text(std::error_code(errno, std::generic_category())));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_filep_create(file, 0, -1, &error); // owns the file from here on
+    zip* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (archive == nullptr) {
+        if (source == nullptr)
+            std::fclose(file);
+        else
+            zip_source_free(source);
+        std::string text = "Invalid zip file: " + std::string(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return std::unexpected(std::move(text));
+    }
+    zip_error_fini(&error);
+    return OpenArchive(archive);
+}
+
+Result<ExportManifest> read_export_manifest(const OpenArchive& archive)
+{
+    const zip_int64_t index = zip_name_locate(archive.handle(), "manifest.json", 0);
+    ZipFile file = index < 0 ? nullptr : open_entry(archive.handle(), static_cast<std::uint64_t>(index));
+    if (!file)
+        return std::unexpected(std::string("No manifest.json found in archive - not a valid Corvel export"));
+    auto text = read_entry(file.get(), MAX_ARCHIVE_ENTRY_BYTES);
+    if (!text)
+        return std::unexpected("Failed to read manifest: " + text.error());
+    if (!is_valid_utf8(*text))
+        return std::unexpected(std::string("Failed to read manifest: stream did not contain valid UTF-8"));
+    auto manifest = parse_manifest(*text);
+    if (!manifest)
+        return std::unexpected("Invalid manifest: " + manifest.error());
+    return manifest;
+}
+
+} // namespace corvel_core

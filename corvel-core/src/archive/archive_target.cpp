@@ -1,0 +1,100 @@
+#include <corvel_core/archive/archive_target.hpp>
+
+#include <corvel_core/support/platform.hpp>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace corvel_core {
+namespace {
+
+bool is_separator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+bool is_ascii_letter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::string ascii_upper(std::string_view text)
+{
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    return upper;
+}
+
+// Windows opens the device, not a file, for these names with any extension and trailing blanks.
+bool is_windows_device_name(std::string_view component)
+{
+    std::string_view stem = component.substr(0, component.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.remove_suffix(1);
+    const std::string name = ascii_upper(stem);
+    static constexpr std::array<std::string_view, 6> fixed{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    if (std::find(fixed.begin(), fixed.end(), name) != fixed.end())
+        return true;
+    if (!name.starts_with("COM") && !name.starts_with("LPT"))
+        return false;
+    const std::string_view digit = std::string_view(name).substr(3);
+    const bool ascii_digit = digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9';
+    const bool superscript = digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
+    return ascii_digit || superscript;
+}
+
+std::vector<std::string_view> split_components(std::string_view text)
+{
+    std::vector<std::string_view> components;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        if (at == text.size() || is_separator(text[at])) {
+            if (at > start)
+                components.push_back(text.substr(start, at - start));
+            start = at + 1;
+        }
+    }
+    return components;
+}
+
+bool is_plain_component(std::string_view component, PathRules rules)
+{
+    if (component == ".." || component.find('\0') != std::string_view::npos)
+        return false;
+    if (rules == PathRules::Windows &&
+        (component.find(':') != std::string_view::npos || is_windows_device_name(component)))
+        return false;
+    return true;
+}
+
+} // namespace
+
+Result<std::filesystem::path> archive_target_path(std::string_view relative_path, const std::filesystem::path& root,
+                                                  const std::filesystem::path& data_dir, PathRules rules)
+{
+    if (relative_path == "aliases.json")
+        return data_dir / "aliases.json";
+    const auto unsafe = [&] { return std::unexpected("Unsafe path in archive: " + std::string(relative_path)); };
+    // A leading separator starts an absolute, network ("\\server\share") or device ("\\?\") path.
+    if (!relative_path.empty() && is_separator(relative_path.front()))
+        return unsafe();
+    if (relative_path.size() >= 2 && is_ascii_letter(relative_path[0]) && relative_path[1] == ':')
+        return unsafe();
+    const std::vector<std::string_view> components = split_components(relative_path);
+    std::filesystem::path target = root;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (components[i] == ".") {
+            if (i == 0)
+                return unsafe();
+            continue;
+        }
+        if (!is_plain_component(components[i], rules))
+            return unsafe();
+        target /= platform::path_from_text(components[i]);
+    }
+    return target;
+}
+
+} // namespace corvel_core

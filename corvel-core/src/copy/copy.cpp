@@ -1,0 +1,60 @@
+#include <corvel_core/copy/copy.hpp>
+
+#include "copy/copy_targets.hpp"
+
+#include <corvel_core/support/clock.hpp>
+#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/platform.hpp>
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace corvel_core {
+namespace {
+
+Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::string> targets)
+{
+    const std::filesystem::path source_path = platform::path_from_text(source);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::status(source_path, error)) || error)
+        return std::unexpected(std::string("Source file not found"));
+    const TimePoint started = clock_now();
+    // Read once: every target gets the same bytes, and a source that cannot be read writes no target.
+    const auto bytes = read_file_bytes(source_path);
+    if (!bytes)
+        return 0;
+
+    std::uint64_t written = 0;
+    for (const std::string& target : targets) {
+        if (same_path_text(target, source))
+            continue;
+        const std::filesystem::path target_path = platform::path_from_text(target);
+        const auto previous = current_content(target_path);
+        if (!previous)
+            continue;
+        const auto outcome = overwrite_target(target_path, *bytes, *previous);
+        if (!outcome)
+            return std::unexpected(outcome.error());
+        if (*outcome == WriteOutcome::Written) {
+            stamp_last_write_time(target_path, started);
+            ++written;
+        }
+    }
+    return written;
+}
+
+} // namespace
+
+Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<const std::string> targets)
+{
+    try {
+        return copy_to_all(source, targets);
+    }
+    catch (const std::exception& error) {
+        // Out of memory, as a rule; the targets before were written whole and no later one is touched.
+        return std::unexpected(std::string(error.what()));
+    }
+}
+
+} // namespace corvel_core

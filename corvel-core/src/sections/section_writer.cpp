@@ -1,0 +1,58 @@
+#include "sections/section_writer.hpp"
+
+#include <corvel_core/settings/backups.hpp>
+
+#include <string>
+#include <system_error>
+
+namespace corvel_core {
+
+Result<void> rewrite_settings_file(const std::filesystem::path& path, bool auto_backup, std::string_view reason,
+                                   const std::function<Result<void>(Json& root)>& change)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return std::unexpected(std::string(settings_errors::file_missing));
+    if (auto_backup) {
+        if (auto backup = make_backup(path, reason); !backup)
+            return std::unexpected(std::move(backup.error()));
+    }
+    auto document = decode_settings_file(path);
+    if (!document)
+        return std::unexpected(std::move(document.error()));
+    if (auto changed = change(document->root); !changed)
+        return changed;
+    const auto bytes = encode_settings_file(document->root, document->checksum);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    return write_settings_file(path, *bytes);
+}
+
+Result<Json*> section_object(Json& root, std::string_view key, std::string_view section_error)
+{
+    if (!root.is_object())
+        return std::unexpected(std::string(settings_errors::unexpected_structure));
+    auto found = root.find(key);
+    if (found == root.end())
+        found = root.emplace(std::string(key), Json::object()).first;
+    if (!found->is_object())
+        return std::unexpected(std::string(section_error));
+    return &*found;
+}
+
+const Json* find_member(const Json& object, std::string_view key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+const Json* find_object(const Json& object, std::string_view key)
+{
+    const Json* member = find_member(object, key);
+    return member && member->is_object() ? member : nullptr;
+}
+
+} // namespace corvel_core

@@ -1,0 +1,32 @@
+#pragma once
+
+// The steps every section writer shares: the file checks, the backup, decoding, encoding and the write, and the
+// lookups of sections and members inside a settings tree.
+
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace corvel_core {
+
+// Rewrites a settings file in place: fails with "Settings file does not exist" when its metadata cannot be read,
+// makes a backup under `reason` when `auto_backup` is on, decodes the file, lets `change` edit the root, encodes the
+// tree with the checksum flag the file had and writes it over the file. Each step's error is returned unchanged and
+// ends the call; nothing is written before the last step.
+Result<void> rewrite_settings_file(const std::filesystem::path& path, bool auto_backup, std::string_view reason,
+                                   const std::function<Result<void>(Json& root)>& change);
+
+// The object under `key` in the root, appended as an empty object when missing. Errors: "Settings file has an
+// unexpected structure" when the root is not an object, `section_error` when the member is not an object.
+Result<Json*> section_object(Json& root, std::string_view key, std::string_view section_error);
+
+// The member `key` of `object`, or null when `object` is not an object or has no such member.
+const Json* find_member(const Json& object, std::string_view key);
+
+// The object under `key` of `object`, or null when there is none or it is not an object.
+const Json* find_object(const Json& object, std::string_view key);
+
+} // namespace corvel_core

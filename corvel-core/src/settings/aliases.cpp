@@ -1,0 +1,69 @@
+#include <corvel_core/settings/aliases.hpp>
+
+#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/settings/model.hpp>
+
+#include "support/json_file.hpp"
+#include "support/utf8.hpp"
+
+#include <mutex>
+
+namespace corvel_core {
+namespace {
+
+std::filesystem::path aliases_path(const std::filesystem::path& data_dir)
+{
+    return data_dir / "aliases.json";
+}
+
+// Serialises the read, change and write of aliases.json within the process, so overlapping saves keep both changes.
+std::mutex& aliases_file_mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+AliasMap load_aliases(const std::filesystem::path& data_dir)
+{
+    AliasMap aliases;
+    const auto text = read_file(aliases_path(data_dir));
+    if (!text)
+        return aliases;
+    const auto object = parse_json_object(*text, {});
+    if (!object)
+        return aliases;
+    // One member of another kind is skipped alone: dropping the whole map would let the next save wipe every alias.
+    for (const auto& [id, value] : object->items())
+        if (value.is_string())
+            aliases[id] = value.get<std::string>();
+    return aliases;
+}
+
+Result<void> save_alias(const AppPaths& paths, const std::string& id, const std::optional<std::string>& alias)
+{
+    std::lock_guard lock(aliases_file_mutex());
+    AliasMap aliases = load_aliases(paths.data_dir);
+    const std::string_view trimmed = alias ? trim_white_space(*alias) : std::string_view{};
+    if (trimmed.empty())
+        aliases.erase(id);
+    else
+        aliases[id] = std::string(trimmed);
+    Json object = Json::object();
+    for (const auto& [alias_id, text] : aliases)
+        object[alias_id] = text;
+    return write_pretty_json(object, aliases_path(paths.data_dir));
+}
+
+Result<std::string> display_name_for_file(const AppPaths& paths, const std::filesystem::path& settings_file)
+{
+    auto name = parse_settings_file_name(settings_file);
+    if (!name)
+        return std::unexpected(std::move(name.error()));
+    const AliasMap aliases = load_aliases(paths.data_dir);
+    const auto found = aliases.find(name->id);
+    return found != aliases.end() ? found->second : name->id;
+}
+
+} // namespace corvel_core

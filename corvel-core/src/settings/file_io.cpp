@@ -1,0 +1,95 @@
+#include <corvel_core/settings/file_io.hpp>
+
+#include <corvel_core/support/platform.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace corvel_core {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string last_error_text()
+{
+    return platform::error_text(std::error_code(errno, std::generic_category()));
+}
+
+FileHandle open_file(const std::filesystem::path& path, const char* mode)
+{
+#ifdef _WIN32
+    const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
+    return FileHandle(_wfopen(path.c_str(), wide_mode.c_str()));
+#else
+    return FileHandle(std::fopen(path.c_str(), mode));
+#endif
+}
+
+template <class Buffer> Result<Buffer> read_whole(const std::filesystem::path& path)
+{
+    errno = 0;
+    FileHandle file = open_file(path, "rb");
+    if (!file)
+        return std::unexpected(last_error_text());
+    // Reading straight into a buffer of the file's size (one byte more, so the read that meets the end is short)
+    // spares growing and copying it chunk by chunk; a file that grew meanwhile still reads whole.
+    std::error_code size_error;
+    const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+    Buffer content(size_error ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1,
+                   typename Buffer::value_type{});
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == content.size())
+            content.resize(2 * content.size());
+        const std::size_t wanted = content.size() - filled;
+        const std::size_t count = std::fread(content.data() + filled, 1, wanted, file.get());
+        filled += count;
+        if (count < wanted) {
+            if (std::ferror(file.get()))
+                return std::unexpected(last_error_text());
+            content.resize(filled);
+            return content;
+        }
+    }
+}
+
+} // namespace
+
+Result<std::string> read_file(const std::filesystem::path& path)
+{
+    return read_whole<std::string>(path);
+}
+
+Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& path)
+{
+    return read_whole<std::vector<std::uint8_t>>(path);
+}
+
+Result<void> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    errno = 0;
+    FileHandle file = open_file(path, "wb");
+    if (!file)
+        return std::unexpected(last_error_text());
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+        return std::unexpected(last_error_text());
+    // A failed flush or close is a failed write: the data did not all reach the file.
+    if (std::fflush(file.get()) != 0)
+        return std::unexpected(last_error_text());
+    if (std::fclose(file.release()) != 0)
+        return std::unexpected(last_error_text());
+    return {};
+}
+
+Result<void> write_file(const std::filesystem::path& path, std::string_view text)
+{
+    return write_file(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+} // namespace corvel_core

@@ -1,0 +1,237 @@
+#include <corvel_core/settings/scan.hpp>
+
+#include <corvel_core/settings/aliases.hpp>
+#include <corvel_core/settings/backups.hpp>
+#include <corvel_core/support/clock.hpp>
+#include <corvel_core/support/platform.hpp>
+#include <corvel_core/settings/prefs.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <system_error>
+#include <utility>
+
+namespace corvel_core {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One install folder as the scan found it, before the servers are put in order.
+struct FoundInstall {
+    fs::path folder;
+    std::vector<Profile> profiles;
+};
+
+std::uint64_t modified_seconds(const fs::directory_entry& entry)
+{
+    std::error_code error;
+    const auto written = fs::last_write_time(entry.path(), error);
+    if (error)
+        return 0;
+    return unix_seconds(std::chrono::time_point_cast<TimePoint::duration>(std::chrono::file_clock::to_sys(written)));
+}
+
+std::string profile_name(std::string_view folder_name)
+{
+    while (folder_name.starts_with("settings_"))
+        folder_name.remove_prefix(9);
+    return std::string(folder_name);
+}
+
+// Calls `visit` for every entry of `folder` that lists without error; false when the folder cannot be listed.
+template <class Visit> bool for_each_entry(const fs::path& folder, Visit&& visit)
+{
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error)
+        return false;
+    for (const fs::directory_iterator end; entries != end; entries.increment(error)) {
+        if (error)
+            break;
+        visit(*entries);
+    }
+    return true;
+}
+
+bool is_directory(const fs::directory_entry& entry)
+{
+    std::error_code error;
+    return entry.is_directory(error) && !error;
+}
+
+Profile read_profile(const fs::path& folder, GameServer server)
+{
+    Profile profile;
+    profile.name = profile_name(platform::file_name_text(folder).value_or(""));
+    profile.path = platform::path_text(folder);
+    for_each_entry(folder, [&](const fs::directory_entry& entry) {
+        auto parsed = parse_settings_file_name(entry.path());
+        if (!parsed || !parse_unsigned_decimal(parsed->id))
+            return;
+        SettingsFile file;
+        file.path = platform::path_text(entry.path());
+        file.id = std::move(parsed->id);
+        file.profile = profile.name;
+        file.display_name = file.id;
+        file.modified = modified_seconds(entry);
+        file.kind = parsed->kind;
+        file.server = server;
+        (file.kind == SettingsKind::User ? profile.users : profile.chars).push_back(std::move(file));
+    });
+    const auto by_id = [](const SettingsFile& a, const SettingsFile& b) { return a.id < b.id; };
+    std::ranges::stable_sort(profile.users, by_id);
+    std::ranges::stable_sort(profile.chars, by_id);
+    return profile;
+}
+
+std::vector<Profile> read_profiles(const fs::path& install_folder, GameServer server)
+{
+    std::vector<Profile> profiles;
+    for (const auto& folder : profile_folders(install_folder))
+        profiles.push_back(read_profile(folder, server));
+    std::ranges::stable_sort(profiles, [](const Profile& a, const Profile& b) { return a.name < b.name; });
+    return profiles;
+}
+
+// The remembered installs as ServerInstalls in server order, leaving out those without profiles.
+std::vector<ServerInstall> next_server_install(std::vector<std::optional<FoundInstall>>& found)
+{
+    std::vector<ServerInstall> servers;
+    for (GameServer server : ALL_GAME_SERVERS) {
+        auto& install = found[static_cast<std::size_t>(server)];
+        if (!install || install->profiles.empty())
+            continue;
+        ServerInstall entry;
+        entry.path = platform::path_text(install->folder);
+        entry.brackets_always_show_ship_text = read_prefs_flag(install->folder);
+        entry.server = server;
+        entry.profiles = std::move(install->profiles);
+        servers.push_back(std::move(entry));
+    }
+    return servers;
+}
+
+// Every settings file: servers in order, their profiles in order, account files before character files.
+template <class Scan, class Visit> void for_each_file(Scan& scan, Visit&& visit)
+{
+    for (auto& server : scan.servers)
+        for (auto& profile : server.profiles) {
+            for (auto& file : profile.users)
+                visit(file);
+            for (auto& file : profile.chars)
+                visit(file);
+        }
+}
+
+void apply_aliases(ScanResult& scan, const AliasMap& aliases)
+{
+    for_each_file(scan, [&](SettingsFile& file) {
+        const auto found = aliases.find(file.id);
+        if (found == aliases.end())
+            return;
+        file.alias = found->second;
+        file.display_name = found->second;
+    });
+}
+
+std::vector<BackupEntry> collect_backups(const fs::path& root)
+{
+    std::vector<BackupEntry> backups;
+    for_each_entry(root, [&](const fs::directory_entry& install) {
+        if (!is_directory(install))
+            return;
+        for (const auto& profile : profile_folders(install.path()))
+            for_each_entry(profile / "backups", [&](const fs::directory_entry& file) {
+                if (auto backup = parse_backup_name(file.path()))
+                    backups.push_back(std::move(*backup));
+            });
+    });
+    std::ranges::stable_sort(backups, [](const BackupEntry& a, const BackupEntry& b) { return a.created > b.created; });
+    return backups;
+}
+
+void set_owner_names(ScanResult& scan)
+{
+    // The first file of each kind and id, in walk order, names the backups of that id.
+    std::map<std::pair<SettingsKind, std::string_view>, std::string_view> owners;
+    for_each_file(std::as_const(scan), [&](const SettingsFile& file) {
+        owners.try_emplace({file.kind, file.id}, file.display_name);
+    });
+    for (auto& backup : scan.backups) {
+        const auto found = owners.find({backup.kind, backup.owner_id});
+        backup.owner_name = found == owners.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+}
+
+} // namespace
+
+Result<ScanResult> scan_settings(const AppPaths& paths)
+{
+    const auto root = game_settings_root(paths);
+    if (!root)
+        return std::unexpected(std::string("EVE settings directory not found"));
+    const AliasMap aliases = load_aliases(paths.data_dir);
+
+    ScanResult scan;
+    std::error_code error;
+    if (fs::exists(*root, error) && !error) {
+        std::vector<std::optional<FoundInstall>> found(ALL_GAME_SERVERS.size());
+        fs::directory_iterator entries(*root, error);
+        if (error)
+            return std::unexpected(platform::error_text(error));
+        for (const fs::directory_iterator end; entries != end; entries.increment(error)) {
+            if (error)
+                break;
+            if (!is_directory(*entries))
+                continue;
+            const auto name = platform::file_name_text(entries->path());
+            const auto server = name ? server_from_folder_name(*name) : std::nullopt;
+            if (!server)
+                continue;
+            std::vector<Profile> profiles = read_profiles(entries->path(), *server);
+            auto& slot = found[static_cast<std::size_t>(*server)];
+            // A later folder of the same server takes over only when it has profiles: an empty leftover folder
+            // must not hide the live one.
+            if (!slot || !profiles.empty())
+                slot = FoundInstall{entries->path(), std::move(profiles)};
+        }
+        scan.servers = next_server_install(found);
+    }
+    apply_aliases(scan, aliases);
+    scan.backups = collect_backups(*root);
+    set_owner_names(scan);
+    return scan;
+}
+
+std::vector<std::int64_t> player_character_ids(const ScanResult& scan)
+{
+    std::vector<std::int64_t> ids;
+    for_each_file(scan, [&](const SettingsFile& file) {
+        if (const auto id = file.player_character_id())
+            ids.push_back(*id);
+    });
+    std::ranges::sort(ids);
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+void apply_character_info(ScanResult& scan, const std::map<std::int64_t, CharacterInfo>& infos)
+{
+    for_each_file(scan, [&](SettingsFile& file) {
+        if (file.kind != SettingsKind::Char ||
+            (file.server != GameServer::Tranquility && file.server != GameServer::Singularity))
+            return;
+        const auto id = parse_signed_decimal(file.id);
+        if (!id)
+            return;
+        const auto found = infos.find(*id);
+        if (found == infos.end())
+            return;
+        file.display_name = found->second.name;
+        file.character = found->second;
+    });
+    set_owner_names(scan);
+}
+
+} // namespace corvel_core

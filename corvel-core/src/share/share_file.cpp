@@ -1,0 +1,62 @@
+#include <corvel_core/share/share_text.hpp>
+#include <corvel_core/share/share_file.hpp>
+
+#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/platform.hpp>
+
+#include "support/utf8.hpp"
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+namespace corvel_core {
+namespace {
+
+std::string errno_text()
+{
+    return platform::error_text(std::error_code(errno, std::generic_category()));
+}
+
+// The text without its last UTF-8 sequence, which reading only up to a limit may have cut in two.
+std::string_view without_last_sequence(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && text.size() - end < 3 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end == 0 ? 0 : end - 1);
+}
+
+} // namespace
+
+Result<void> write_share_file(const SharePack& pack, const std::filesystem::path& path)
+{
+    const auto bytes = share_pack_pretty_json(pack);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    if (auto written = write_file(path, *bytes); !written)
+        return std::unexpected("Failed to write share file: " + written.error());
+    return {};
+}
+
+Result<SharePack> read_share_file(const std::filesystem::path& path)
+{
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::unexpected("Failed to open file: " + errno_text());
+    // One byte past the limit is enough to tell a file that is too large; nothing more is ever held.
+    std::string text(SHARE_JSON_LIMIT + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad() || (file.fail() && !file.eof()))
+        return std::unexpected(std::string("This is not a share file"));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    const bool too_large = text.size() > SHARE_JSON_LIMIT;
+    if (!is_valid_utf8(too_large ? without_last_sequence(text) : std::string_view(text)))
+        return std::unexpected(std::string("This is not a share file"));
+    if (too_large)
+        return std::unexpected(std::string("File is too large to be a share file"));
+    return decode_share_text(text);
+}
+
+} // namespace corvel_core

@@ -1,0 +1,140 @@
+#include <corvel_core/share/share_import.hpp>
+
+#include <corvel_core/settings/backups.hpp>
+#include <corvel_core/copy/copy_groups.hpp>
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/sections/formations.hpp>
+#include <corvel_core/share/share_probes.hpp>
+
+#include "support/json_members.hpp"
+#include "share/share_formation_merge.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace corvel_core {
+namespace {
+
+std::unexpected<std::string> fail(std::string_view text)
+{
+    return std::unexpected(std::string(text));
+}
+
+bool is_chosen(std::span<const std::string> ids, std::string_view id)
+{
+    return std::ranges::find(ids, id) != ids.end();
+}
+
+// Gives a (timestamp, value) entry the import's timestamp; any other value stays as it is.
+void restamp(Json& value, const std::string& timestamp)
+{
+    if (!value.is_object())
+        return;
+    const auto tuple = value.find("tuple");
+    if (tuple == value.end() || !tuple->is_array() || tuple->size() != 2)
+        return;
+    Json& stamp = (*tuple)[0];
+    if (stamp.is_string() && stamp.get_ref<const std::string&>().size() >= 5 &&
+        stamp.get_ref<const std::string&>().starts_with("long:"))
+        stamp = timestamp;
+}
+
+// The value as it goes into the file: a ui entry restamped; a whole section with each of its entries restamped.
+Json import_value(const CopyGroup& row, const Json& value, const std::string& timestamp)
+{
+    Json copy = value;
+    if (!row.in_ui_section && copy.is_object() && !copy.contains("tuple")) {
+        for (auto& entry : copy)
+            restamp(entry, timestamp);
+    }
+    else {
+        restamp(copy, timestamp);
+    }
+    return copy;
+}
+
+Result<void> apply_formations(Json& root, const Json& group)
+{
+    auto merge = share_detail::merge_formations(read_formations(root), formations_from_share_group(group));
+    return write_formations(root, merge.formations);
+}
+
+void apply_ui_group(const CopyGroup& row, Json& root, const Json& group, const std::string& timestamp)
+{
+    Json& ui = root[root_ui_section_key(root)];
+    if (!ui.is_object())
+        ui = Json::object();
+    Json kept = Json::object();
+    for (auto entry = ui.begin(); entry != ui.end(); ++entry)
+        if (!group_owns_key(row, entry.key()))
+            append_new_member(kept, entry.key(), std::move(entry.value()));
+    for (auto entry = group.begin(); entry != group.end(); ++entry) {
+        Json value = import_value(row, entry.value(), timestamp);
+        // Every entry the group owns is gone by now; only a key it does not own can still be there.
+        if (group_owns_key(row, entry.key()))
+            append_new_member(kept, entry.key(), std::move(value));
+        else
+            kept[entry.key()] = std::move(value);
+    }
+    ui = std::move(kept);
+}
+
+void apply_top_level_group(const CopyGroup& row, Json& root, const Json& group, const std::string& timestamp)
+{
+    for (auto entry = group.begin(); entry != group.end(); ++entry) {
+        const std::string_view text = key_text(entry.key());
+        Json kept = Json::object();
+        for (auto section = root.begin(); section != root.end(); ++section)
+            if (key_text(section.key()) != text)
+                append_new_member(kept, section.key(), std::move(section.value()));
+        append_new_member(kept, entry.key(), import_value(row, entry.value(), timestamp));
+        root = std::move(kept);
+    }
+}
+
+Result<void> apply_group(const CopyGroup& row, Json& root, const Json& group, const std::string& timestamp)
+{
+    if (row.id == "probes")
+        return apply_formations(root, group);
+    if (!root.is_object())
+        return fail(settings_errors::unexpected_structure);
+    if (row.in_ui_section)
+        apply_ui_group(row, root, group, timestamp);
+    else
+        apply_top_level_group(row, root, group, timestamp);
+    return {};
+}
+
+} // namespace
+
+Result<void> apply_share(const SharePack& pack, const std::filesystem::path& path, SettingsKind kind,
+                         std::span<const std::string> ids, bool auto_backup)
+{
+    if (pack.kind != kind)
+        return fail(pack.kind == SettingsKind::User ? "This share is for an account, not a character"
+                                                    : "This share is for a character, not an account");
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) || error)
+        return fail(settings_errors::file_missing);
+    auto document = decode_settings_file(path);
+    if (!document)
+        return std::unexpected(std::move(document.error()));
+    const std::string timestamp = entry_timestamp();
+    for (const auto& [id, group] : pack.groups) {
+        const CopyGroup* row = copy_group(id);
+        if (!is_chosen(ids, id) || row == nullptr || row->share_default == ShareDefault::Never ||
+            !group_applies_to(*row, kind))
+            continue;
+        if (auto applied = apply_group(*row, document->root, group, timestamp); !applied)
+            return applied;
+    }
+    const auto bytes = encode_settings_file(document->root, document->checksum);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    if (auto_backup)
+        if (auto backup = make_backup(path, backup_reasons::share_import); !backup)
+            return std::unexpected(std::move(backup.error()));
+    return write_settings_file(path, *bytes);
+}
+
+} // namespace corvel_core

@@ -1,0 +1,237 @@
+#include <corvel_core/support/platform.hpp>
+
+#include "support/utf8.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#ifdef _WIN32
+// windows.h must come before the shell headers.
+// clang-format off
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+// clang-format on
+#endif
+
+namespace corvel_core::platform {
+namespace {
+
+#ifdef _WIN32
+
+// Whether the UTF-16 text has no unpaired surrogate, so it converts to UTF-8 without loss.
+bool is_valid_utf16(std::wstring_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        }
+        else if (unit >= 0xDC00 && unit <= 0xDFFF)
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> known_folder(REFKNOWNFOLDERID id)
+{
+    PWSTR raw = nullptr;
+    const HRESULT status = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &raw);
+    std::optional<std::filesystem::path> folder;
+    if (SUCCEEDED(status) && raw != nullptr && is_valid_utf16(raw))
+        folder = std::filesystem::path(std::wstring(raw));
+    CoTaskMemFree(raw);
+    return folder;
+}
+
+#else
+
+// An environment variable holding an absolute path; XDG treats relative values as unset.
+std::optional<std::filesystem::path> absolute_from_env(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    std::filesystem::path path(value);
+    if (!path.is_absolute())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<std::filesystem::path> xdg_folder(const char* variable, const char* below_home)
+{
+    if (auto folder = absolute_from_env(variable))
+        return folder;
+    if (auto home = absolute_from_env("HOME"))
+        return *home / below_home;
+    return std::nullopt;
+}
+
+// The Windows prefixes the game may run in, most specific first: Steam's prefix for the game (app 8500),
+// then the prefix the user selected, then Wine's default.
+std::vector<std::filesystem::path> wine_prefixes()
+{
+    std::vector<std::filesystem::path> prefixes;
+    const auto home = absolute_from_env("HOME");
+    if (home) {
+        for (const char* steam : {".steam/steam", ".local/share/Steam"})
+            prefixes.push_back(*home / steam / "steamapps/compatdata/8500/pfx");
+    }
+    if (auto selected = absolute_from_env("WINEPREFIX"))
+        prefixes.push_back(*selected);
+    if (home)
+        prefixes.push_back(*home / ".wine");
+    return prefixes;
+}
+
+// The prefix user's AppData/Local that holds the game's settings, in user-name order for a stable answer.
+std::optional<std::filesystem::path> local_folder_in_prefix(const std::filesystem::path& prefix)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> users;
+    for (std::filesystem::directory_iterator it(prefix / "drive_c/users", error), end; !error && it != end;
+         it.increment(error))
+        users.push_back(it->path());
+    std::sort(users.begin(), users.end());
+    for (const auto& user : users) {
+        const auto local = user / "AppData/Local";
+        if (std::filesystem::is_directory(local / "CCP/EVE", error))
+            return local;
+    }
+    return std::nullopt;
+}
+
+#endif
+
+} // namespace
+
+#ifdef _WIN32
+
+std::optional<std::filesystem::path> roaming_app_data_dir()
+{
+    return known_folder(FOLDERID_RoamingAppData);
+}
+std::optional<std::filesystem::path> local_app_data_dir()
+{
+    return known_folder(FOLDERID_LocalAppData);
+}
+std::optional<std::filesystem::path> downloads_dir()
+{
+    return known_folder(FOLDERID_Downloads);
+}
+std::optional<std::filesystem::path> user_profile_dir()
+{
+    return known_folder(FOLDERID_Profile);
+}
+
+#else
+
+std::optional<std::filesystem::path> roaming_app_data_dir()
+{
+    return xdg_folder("XDG_CONFIG_HOME", ".config");
+}
+std::optional<std::filesystem::path> local_app_data_dir()
+{
+    // The game runs here only inside a Windows prefix, so its settings never sit in the XDG data folder.
+    for (const auto& prefix : wine_prefixes()) {
+        if (auto local = local_folder_in_prefix(prefix))
+            return local;
+    }
+    return xdg_folder("XDG_DATA_HOME", ".local/share");
+}
+std::optional<std::filesystem::path> downloads_dir()
+{
+    return xdg_folder("XDG_DOWNLOAD_DIR", "Downloads");
+}
+std::optional<std::filesystem::path> user_profile_dir()
+{
+    return absolute_from_env("HOME");
+}
+
+#endif
+
+std::filesystem::path temp_dir()
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error || folder.empty()) {
+#ifdef _WIN32
+        return std::filesystem::path(".");
+#else
+        return std::filesystem::path("/tmp");
+#endif
+    }
+    return folder;
+}
+
+std::string path_text(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const std::wstring& wide = path.native();
+    std::string text;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t code = wide[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+            ++i;
+        }
+        else if (code >= 0xD800 && code <= 0xDFFF)
+            code = 0xFFFD;
+        if (code < 0x80)
+            text += static_cast<char>(code);
+        else if (code < 0x800) {
+            text += static_cast<char>(0xC0 | (code >> 6));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000) {
+            text += static_cast<char>(0xE0 | (code >> 12));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        else {
+            text += static_cast<char>(0xF0 | (code >> 18));
+            text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return text;
+#else
+    return utf8_lossy(path.native());
+#endif
+}
+
+std::optional<std::string> file_name_text(const std::filesystem::path& path)
+{
+    const std::filesystem::path name = path.filename();
+    if (name.empty())
+        return std::nullopt;
+#ifdef _WIN32
+    if (!is_valid_utf16(name.native()))
+        return std::nullopt;
+    return path_text(name);
+#else
+    if (!is_valid_utf8(name.native()))
+        return std::nullopt;
+    return name.native();
+#endif
+}
+
+std::filesystem::path path_from_text(std::string_view text)
+{
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+#else
+    return std::filesystem::path(std::string(text));
+#endif
+}
+
+std::string error_text(const std::error_code& error)
+{
+    return error.message();
+}
+
+} // namespace corvel_core::platform

@@ -1,0 +1,268 @@
+#include <corvel_core/archive/archive_export.hpp>
+
+#include "scoped_clock.hpp"
+#include "scoped_environment.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using corvel_core::AppPaths;
+using corvel_core::export_archive;
+using corvel_core::testing::TempDir;
+
+// Reads the archive back with Python's own zipfile, zlib, json and hashlib, independent of the library that wrote it.
+// Arguments: archive, settings root, data folder, expected timestamp, expected entry names (manifest last).
+constexpr const char* CHECK_SCRIPT = R"PY(
+import hashlib, json, os, struct, sys, zipfile, zlib
+
+archive, root, data, timestamp = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+expected = sys.argv[5:]
+problems = []
+def check(condition, message):
+    if not condition:
+        problems.append(message)
+
+raw = open(archive, 'rb').read()
+z = zipfile.ZipFile(archive)
+infos = z.infolist()
+names = [i.filename for i in infos]
+check(sorted(names) == sorted(expected), 'names %r, expected %r' % (names, expected))
+check(names[-1] == 'manifest.json', 'manifest.json is not last: %r' % names)
+check(names[-2] == 'aliases.json', 'aliases.json is not right before the manifest: %r' % names)
+check(z.testzip() is None, 'a CRC does not match')
+
+# Profile files in listing order at every level, each profile's own files before its backups.
+def rank(name):
+    parts = name.split('/')
+    install, profile = parts[0], parts[1]
+    in_backups = parts[2] == 'backups'
+    folder = os.path.join(root, install, profile, *(['backups'] if in_backups else []))
+    return (os.listdir(root).index(install), os.listdir(os.path.join(root, install)).index(profile),
+            1 if in_backups else 0, os.listdir(folder).index(parts[-1]))
+ranks = [rank(n) for n in names[:-2]]
+check(ranks == sorted(ranks), 'entries not in listing order: %r' % names)
+
+for info in infos:
+    n = info.filename
+    check(info.date_time == (1980, 1, 1, 0, 0, 0), '%s date %r' % (n, info.date_time))
+    check(info.compress_type == zipfile.ZIP_DEFLATED, '%s method %d' % (n, info.compress_type))
+    check(info.external_attr == 0x81A40000, '%s external attributes %#x' % (n, info.external_attr))
+    check(info.create_system == 3, '%s made on host %d' % (n, info.create_system))
+    check(info.extract_version <= 20, '%s needs version %d (ZIP64?)' % (n, info.extract_version))
+    non_ascii = any(ord(c) > 127 for c in n)
+    check(info.flag_bits == (0x800 if non_ascii else 0), '%s flags %#x' % (n, info.flag_bits))
+    check(info.extra == b'', '%s central extra field %r' % (n, info.extra))
+    sig, _, flags, method, time, date, crc, csize, usize, nlen, elen = struct.unpack(
+        '<IHHHHHIIIHH', raw[info.header_offset:info.header_offset + 30])
+    check(sig == 0x04034b50, '%s local header signature' % n)
+    check((flags, method, time, date) == (info.flag_bits, 8, 0x0000, 0x0021),
+          '%s local flags/method/time/date %#x %d %#x %#x' % (n, flags, method, time, date))
+    check((crc, csize, usize) == (info.CRC, info.compress_size, info.file_size),
+          '%s local header lacks CRC or sizes' % n)
+    check(elen == 0, '%s local extra field' % n)
+    start = info.header_offset + 30 + nlen + elen
+    content = z.read(n)
+    deflater = zlib.compressobj(6, zlib.DEFLATED, -15, 9)
+    check(raw[start:start + csize] == deflater.compress(content) + deflater.flush(),
+          '%s is not DEFLATE level 6' % n)
+
+end = raw.rfind(b'PK\x05\x06')
+check(raw[end - 20:end - 16] != b'PK\x06\x07', 'ZIP64 end locator present')
+
+text = z.read('manifest.json').decode('utf-8')
+manifest = json.loads(text)
+check(text == json.dumps(manifest, indent=2, ensure_ascii=False), 'manifest text layout:\n' + text)
+check(list(manifest) == ['app_version', 'timestamp', 'files'], 'manifest keys %r' % list(manifest))
+check(manifest['app_version'] == '0.8.1', 'app_version %r' % manifest['app_version'])
+check(manifest['timestamp'] == timestamp, 'timestamp %r' % manifest['timestamp'])
+check([f['relative_path'] for f in manifest['files']] == names[:-1], 'manifest files not in archive order')
+for f in manifest['files']:
+    check(list(f) == ['relative_path', 'sha256'], 'element keys %r' % list(f))
+    n = f['relative_path']
+    on_disk = os.path.join(data, n) if n == 'aliases.json' else os.path.join(root, *n.split('/'))
+    digest = hashlib.sha256(open(on_disk, 'rb').read()).hexdigest()
+    check(f['sha256'] == digest == hashlib.sha256(z.read(n)).hexdigest(), '%s digest %s' % (n, f['sha256']))
+
+print('\n'.join(problems) if problems else 'OK')
+sys.exit(1 if problems else 0)
+)PY";
+
+struct ScriptRun {
+    int status;
+    std::string output;
+};
+
+ScriptRun run_python(const TempDir& temp, std::string_view source, const std::vector<std::string>& arguments)
+{
+    const fs::path script = temp.write("script.py", source);
+    std::string command = "python3 '" + script.string() + "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    command += " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    std::array<char, 4096> chunk{};
+    while (std::fgets(chunk.data(), chunk.size(), pipe.get()) != nullptr)
+        output += chunk.data();
+    const int status = pclose(pipe.release());
+    return {status, output};
+}
+
+// A settings root holding what an export takes and names that come close to it without matching.
+struct ExportFixture {
+    TempDir temp;
+    fs::path root = temp.make_dir("root");
+    fs::path data = temp.make_dir("data");
+    std::vector<std::string> expected;
+
+    ExportFixture()
+    {
+        const auto take = [&](const std::string& relative, std::string_view content) {
+            temp.write(fs::path("root") / relative, content);
+            expected.push_back(relative);
+        };
+        const auto leave = [&](const std::string& relative) { temp.write(fs::path("root") / relative, "not packed"); };
+        take("tranquility/settings_Default/core_user_100.dat", "account 100");
+        take("tranquility/settings_Default/core_char_200.dat", std::string(5000, 'c') + "character 200");
+        take("tranquility/settings_Default/prefs.ini", "bracketsAlwaysShowShipText=1\n");
+        take("tranquility/settings_Default/core_.dat", "shortest name");
+        take("tranquility/settings_Default/backups/pre-copy_user_100_1700000000.bak", "backup");
+        take("tranquility/settings_Default/backups/.bak", "dot bak");
+        take("tranquility/settings_/core_user_300.dat", "account 100"); // same bytes as core_user_100.dat
+        take("tranquility/settings_/core_char_301.dat", "");
+        take("any folder/settings_\xC3\xBC/core_char_600.dat", "non-ASCII profile");
+        leave("tranquility/settings_Default/Core_user_101.dat");
+        leave("tranquility/settings_Default/core_char_201.DAT");
+        leave("tranquility/settings_Default/Prefs.ini");
+        leave("tranquility/settings_Default/notes.txt");
+        leave("tranquility/settings_Default/core_user_102.dat/core_user_103.dat"); // a folder named like a file
+        leave("tranquility/settings_Default/backups/b.BAK");
+        leave("tranquility/settings_Default/backups/nested/c.bak");
+        leave("tranquility/settings_Default/backups/d.bak/e.bak");
+        leave("tranquility/Settings_Upper/core_user_400.dat");
+        leave("tranquility/core_user_500.dat");
+        leave("stray.dat");
+        temp.write("data/aliases.json", "{\n  \"100\": \"Main\"\n}");
+        expected.push_back("aliases.json");
+        expected.push_back("manifest.json");
+    }
+
+    AppPaths paths() const { return AppPaths{data, root}; }
+};
+
+TEST(ExportArchive, PacksTheSettingsFilesWithExactEntryAttributesAndAManifestThatPythonVerifies)
+{
+    ExportFixture fixture;
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1700000123);
+    const fs::path output = fixture.temp.path() / "corvel-export.zip";
+
+    const auto packed = export_archive(fixture.paths(), output);
+
+    ASSERT_TRUE(packed.has_value()) << packed.error();
+    EXPECT_EQ(*packed, fixture.expected.size() - 1);
+    std::vector<std::string> arguments{output.string(), fixture.root.string(), fixture.data.string(), "1700000123"};
+    arguments.insert(arguments.end(), fixture.expected.begin(), fixture.expected.end());
+    const ScriptRun run = run_python(fixture.temp, CHECK_SCRIPT, arguments);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "OK\n");
+}
+
+TEST(ExportArchive, AnEmptyRootGivesOnlyTheManifestWithAnEmptyFileList)
+{
+    TempDir temp;
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(42);
+    const fs::path output = temp.path() / "out.zip";
+
+    const auto packed = export_archive(AppPaths{temp.make_dir("data"), temp.make_dir("root")}, output);
+
+    ASSERT_TRUE(packed.has_value()) << packed.error();
+    EXPECT_EQ(*packed, 0u);
+    const ScriptRun run = run_python(temp,
+                                     "import sys, zipfile\n"
+                                     "z = zipfile.ZipFile(sys.argv[1])\n"
+                                     "print(z.namelist(), repr(z.read('manifest.json').decode()))\n",
+                                     {output.string()});
+    EXPECT_EQ(run.output,
+              "['manifest.json'] '{\\n  \"app_version\": \"0.8.1\",\\n  \"timestamp\": 42,\\n  \"files\": []\\n}'\n");
+}
+
+TEST(ExportArchive, RefusesARootThatIsMissingOrCannotBeListedBeforeCreatingTheOutput)
+{
+    corvel_core::testing::ScopedEnvironment environment;
+    TempDir temp;
+    const fs::path output = temp.path() / "out.zip";
+    const fs::path default_root = environment.local() / "CCP/EVE";
+    const AppPaths paths{temp.make_dir("data"), std::nullopt};
+
+    EXPECT_EQ(export_archive(paths, output), std::unexpected(std::string("EVE settings directory does not exist")));
+
+    temp.write(fs::relative(default_root, temp.path()).string(), "a file where the root should be");
+    EXPECT_EQ(export_archive(paths, output), std::unexpected(std::string("Not a directory")));
+
+    environment.unset("XDG_DATA_HOME");
+    environment.unset("HOME");
+    EXPECT_EQ(export_archive(paths, output), std::unexpected(std::string("EVE settings directory not found")));
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST(ExportArchive, ReportsAnOutputThatCannotBeCreatedAndAFileThatCannotBeRead)
+{
+    ExportFixture fixture;
+    const auto packed = export_archive(fixture.paths(), fixture.temp.path() / "missing-folder" / "out.zip");
+    EXPECT_EQ(packed, std::unexpected(std::string("Failed to create zip: No such file or directory")));
+
+    // A regular file that fails on read even for root: this process's memory at address 0.
+    const fs::path unreadable = fixture.root / "tranquility/settings_Default/core_user_999.dat";
+    fs::create_symlink("/proc/self/mem", unreadable);
+    const std::string read_error = "Failed to read " + unreadable.string() + ": Input/output error";
+    const fs::path output = fixture.temp.path() / "out.zip";
+    EXPECT_EQ(export_archive(fixture.paths(), output), std::unexpected(read_error));
+    EXPECT_FALSE(fs::exists(output)) << "a failed export left a file behind";
+
+    // A file the user already had at the output path survives a failed export untouched.
+    fixture.temp.write("out.zip", "an earlier archive");
+    EXPECT_EQ(export_archive(fixture.paths(), output), std::unexpected(read_error));
+    EXPECT_EQ(corvel_core::testing::read_text(output), "an earlier archive");
+
+    fs::remove(unreadable);
+    ASSERT_TRUE(export_archive(fixture.paths(), output).has_value());
+    EXPECT_EQ(corvel_core::testing::read_text(output).substr(0, 4), "PK\x03\x04");
+}
+
+TEST(CollectProfileFiles, AMissingFolderAddsNothingAndAFileOutsideTheRootIsRefused)
+{
+    TempDir temp;
+    temp.write("elsewhere/settings_a/core_user_1.dat", "x");
+    std::vector<corvel_core::ExportFile> files;
+
+    EXPECT_TRUE(corvel_core::collect_profile_files(temp.path() / "root", temp.path() / "root/nothing", true, files));
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(
+        corvel_core::collect_profile_files(temp.path() / "root", temp.path() / "elsewhere/settings_a", false, files),
+        std::unexpected(std::string("prefix not found")));
+}
+
+TEST(CollectProfileFiles, NamesEntriesRelativeToTheRootWithForwardSlashesWhateverTheRootsTrailingSeparator)
+{
+    TempDir temp;
+    const fs::path file = temp.write("root/inst/settings_a/backups/x.bak", "x");
+    for (const fs::path& root : {temp.path() / "root", fs::path((temp.path() / "root").string() + "/")}) {
+        std::vector<corvel_core::ExportFile> files;
+        ASSERT_TRUE(corvel_core::collect_profile_files(root, root / "inst/settings_a/backups", true, files));
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].relative_path, "inst/settings_a/backups/x.bak");
+        EXPECT_EQ(fs::path(files[0].source).lexically_normal(), file);
+    }
+}
+
+} // namespace

@@ -1,0 +1,553 @@
+#include <corvel_core/archive/archive_export.hpp>
+#include <corvel_core/archive/archive_import.hpp>
+#include <corvel_core/archive/archive_reader.hpp>
+#include <corvel_core/archive/archive_target.hpp>
+#include <corvel_core/support/sha256.hpp>
+
+#include "failing_paths.hpp"
+#include "file_size_limit.hpp"
+#include "scoped_clock.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using corvel_core::AppPaths;
+using corvel_core::import_archive;
+using corvel_core::ImportOutcome;
+using corvel_core::ImportPreview;
+using corvel_core::preview_import;
+using corvel_core::testing::TempDir;
+
+// Every file and folder below `folder` with its content, to show that nothing changed.
+std::map<std::string, std::string> snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string relative = fs::relative(entry.path(), folder).generic_string();
+        files[relative] = entry.is_directory() ? "<folder>" : corvel_core::testing::read_text(entry.path());
+    }
+    return files;
+}
+
+struct ZipEntry {
+    std::string name;
+    std::string bytes;
+};
+
+void check_zip(int failed, zip_t* archive)
+{
+    if (failed != 0)
+        throw std::runtime_error(std::string("cannot build test archive: ") + zip_strerror(archive));
+}
+
+// An archive holding the entries in order, bytes as given (DEFLATE), written with the archive library directly.
+void write_zip(const fs::path& path, const std::vector<ZipEntry>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr)
+        throw std::runtime_error("cannot create test archive");
+    for (const ZipEntry& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        check_zip(zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0, archive);
+    }
+    check_zip(zip_close(archive), archive);
+}
+
+// manifest.json listing the files with the SHA-256 of the given bytes.
+std::string manifest_text(const std::vector<ZipEntry>& files)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const ZipEntry& file : files)
+        list.push_back({{"relative_path", file.name}, {"sha256", corvel_core::sha256_hex(file.bytes)}});
+    return nlohmann::ordered_json{{"app_version", "0.8.1"}, {"timestamp", 1}, {"files", list}}.dump(2);
+}
+
+// An export-like archive: the files, then a manifest that lists them.
+void write_export(const fs::path& path, std::vector<ZipEntry> files)
+{
+    const std::string manifest = manifest_text(files);
+    files.push_back({"manifest.json", manifest});
+    write_zip(path, files);
+}
+
+// A settings root and a data folder side by side, and an archive path beside them.
+struct ImportFixture {
+    TempDir temp;
+    fs::path root = temp.make_dir("root");
+    fs::path data = temp.make_dir("data");
+    fs::path archive = temp.path() / "export.zip";
+
+    AppPaths paths() const { return AppPaths{data, root}; }
+    fs::path write(const std::string& relative, std::string_view content) const
+    {
+        return temp.write(fs::path("root") / relative, content);
+    }
+};
+
+TEST(ArchiveImport, ExportThenImportIntoAnEmptyRootReproducesEveryFile)
+{
+    ImportFixture source;
+    source.write("tranquility/settings_Default/core_user_1.dat", std::string(70000, '\x01') + "account");
+    source.write("tranquility/settings_Default/core_char_2.dat", "");
+    source.write("tranquility/settings_Default/prefs.ini", "bracketsAlwaysShowShipText=1\n");
+    source.write("tranquility/settings_Default/backups/manual_user_1_1700000000.bak", std::string("\0\xff\x80", 3));
+    source.write("Serenity \xE4\xB8\xAD/settings_\xC3\xBC/core_char_3.dat", "non-ASCII folders");
+    source.temp.write("data/aliases.json", "{\"1\": \"Main\"}");
+    ASSERT_EQ(corvel_core::export_archive(source.paths(), source.archive), 6u);
+
+    ImportFixture target;
+    const auto preview = preview_import(target.paths(), source.archive);
+    ASSERT_TRUE(preview.has_value()) << preview.error();
+    EXPECT_EQ(preview->new_files.size(), 6u);
+    EXPECT_TRUE(preview->conflicts.empty());
+    EXPECT_TRUE(preview->unchanged.empty());
+
+    const auto outcome = import_archive(target.paths(), source.archive, {});
+
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->imported, 6u);
+    EXPECT_EQ(outcome->skipped, 0u);
+    EXPECT_EQ(outcome->backed_up, 0u);
+    EXPECT_EQ(snapshot(target.root), snapshot(source.root));
+    EXPECT_EQ(snapshot(target.data), snapshot(source.data));
+}
+
+TEST(ArchiveImport, OverAChangedRootOverwritesOnlyChosenConflictsAfterCopyingThemAside)
+{
+    ImportFixture fixture;
+    const std::string profile = "tq/settings_Main/";
+    fixture.write(profile + "core_user_1.dat", "user 1");
+    fixture.write(profile + "core_char_2.dat", "char 2");
+    fixture.write(profile + "core_char_3.dat", "char 3");
+    fixture.write(profile + "core_user_4.dat", "user 4");
+    fixture.write(profile + "prefs.ini", "prefs");
+    fixture.write(profile + "backups/x_user_1_5.bak", "backup");
+    fixture.temp.write("data/aliases.json", "{}");
+    ASSERT_TRUE(corvel_core::export_archive(fixture.paths(), fixture.archive));
+
+    fixture.write(profile + "core_user_1.dat", "user 1 changed");
+    fixture.write(profile + "core_char_2.dat", "char 2 changed");
+    fs::remove(fixture.root / profile / "core_char_3.dat");
+    fixture.write(profile + "prefs.ini", "prefs changed");
+    fixture.write(profile + "backups/x_user_1_5.bak", "backup changed");
+    fixture.temp.write("data/aliases.json", "{\"1\": \"changed\"}");
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1700000000);
+
+    const auto preview = preview_import(fixture.paths(), fixture.archive);
+    ASSERT_TRUE(preview.has_value()) << preview.error();
+    // Each list keeps the manifest's order.
+    const std::map<std::string, char> expected_class{{profile + "core_user_1.dat", 'c'},
+                                                     {profile + "core_char_2.dat", 'c'},
+                                                     {profile + "core_char_3.dat", 'n'},
+                                                     {profile + "core_user_4.dat", 'u'},
+                                                     {profile + "prefs.ini", 'c'},
+                                                     {profile + "backups/x_user_1_5.bak", 'c'},
+                                                     {"aliases.json", 'c'}};
+    ImportPreview expected;
+    const auto manifest = corvel_core::read_export_manifest(*corvel_core::open_archive(fixture.archive));
+    ASSERT_TRUE(manifest.has_value()) << manifest.error();
+    for (const auto& element : manifest->files) {
+        const char kind = expected_class.at(element.relative_path);
+        (kind == 'n'   ? expected.new_files
+         : kind == 'c' ? expected.conflicts
+                       : expected.unchanged)
+            .push_back(element.relative_path);
+    }
+    EXPECT_EQ(preview->new_files, expected.new_files);
+    EXPECT_EQ(preview->conflicts, expected.conflicts);
+    EXPECT_EQ(preview->unchanged, expected.unchanged);
+    EXPECT_EQ(expected.conflicts.size(), 5u);
+
+    // Nothing chosen: only the new file is written and nothing is copied aside.
+    const auto untouched = import_archive(fixture.paths(), fixture.archive, {});
+    ASSERT_TRUE(untouched.has_value()) << untouched.error();
+    EXPECT_EQ((std::array{untouched->imported, untouched->skipped, untouched->backed_up}),
+              (std::array<std::uint64_t, 3>{1, 6, 0}));
+    EXPECT_FALSE(fs::exists(fixture.root / profile / "backups/pre_import_core_user_1.dat_1700000000"));
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / profile / "core_user_1.dat"), "user 1 changed");
+
+    const auto outcome = import_archive(fixture.paths(), fixture.archive,
+                                        {profile + "core_user_1.dat", profile + "prefs.ini",
+                                         profile + "backups/x_user_1_5.bak", "aliases.json", "not/listed.dat"});
+
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->imported, 4u);
+    EXPECT_EQ(outcome->skipped, 3u); // core_char_2 not chosen, core_char_3 and core_user_4 now unchanged
+    EXPECT_EQ(outcome->backed_up, 3u);
+    EXPECT_TRUE(outcome->not_backed_up.empty());
+    const fs::path folder = fixture.root / profile;
+    EXPECT_EQ(corvel_core::testing::read_text(folder / "core_user_1.dat"), "user 1");
+    EXPECT_EQ(corvel_core::testing::read_text(folder / "core_char_2.dat"), "char 2 changed");
+    EXPECT_EQ(corvel_core::testing::read_text(folder / "prefs.ini"), "prefs");
+    EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/x_user_1_5.bak"), "backup");
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.data / "aliases.json"), "{}");
+    EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/pre_import_core_user_1.dat_1700000000"), "user 1 changed");
+    EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/pre_import_prefs.ini_1700000000"), "prefs changed");
+    EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/backups/pre_import_x_user_1_5.bak_1700000000"),
+              "backup changed");
+    EXPECT_FALSE(fs::exists(fixture.data / "backups"));
+    EXPECT_FALSE(fs::exists(folder / "backups/pre_import_core_char_2.dat_1700000000"));
+}
+
+TEST(ArchiveImport, RefusesAnUnsafePathBeforeWritingAnything)
+{
+    for (const std::string unsafe : {"../x", "a/../../x", "/x", "C:/x", "\\\\srv\\s\\x", "..\\x", "./x"}) {
+        ImportFixture fixture;
+        write_export(fixture.archive, {{"tq/settings_a/core_user_1.dat", "new file"}, {unsafe, "escaped"}});
+        const auto before = snapshot(fixture.temp.path());
+        const auto expected = std::unexpected("Unsafe path in archive: " + unsafe);
+
+        EXPECT_EQ(preview_import(fixture.paths(), fixture.archive).error(), expected.error()) << unsafe;
+        EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}).error(), expected.error()) << unsafe;
+        EXPECT_EQ(snapshot(fixture.temp.path()), before) << unsafe;
+    }
+}
+
+TEST(ArchiveTargetPath, KeepsEveryDestinationInsideTheRootAndAppliesWindowsNameRules)
+{
+    using corvel_core::PathRules;
+    const fs::path root = "/r";
+    const fs::path data = "/d";
+    struct Case {
+        std::string relative;
+        std::string portable; // destination, or "" when refused
+        std::string windows;
+    };
+    const Case cases[] = {
+        {"aliases.json", "/d/aliases.json", "/d/aliases.json"},
+        {"x/aliases.json", "/r/x/aliases.json", "/r/x/aliases.json"},
+        {"a/./b", "/r/a/b", "/r/a/b"},
+        {"a//b/", "/r/a/b", "/r/a/b"},
+        {"a\\b", "/r/a/b", "/r/a/b"},
+        {"", "/r", "/r"},
+        {"a/b:c", "/r/a/b:c", ""},
+        {"s/CON", "/r/s/CON", ""},
+        {"s/con.txt", "/r/s/con.txt", ""},
+        {"s/nul .dat", "/r/s/nul .dat", ""},
+        {"s/LPT1", "/r/s/LPT1", ""},
+        {"s/com9.bak", "/r/s/com9.bak", ""},
+        {"s/COM\xC2\xB9", "/r/s/COM\xC2\xB9", ""},
+        {"s/CONSOLE", "/r/s/CONSOLE", "/r/s/CONSOLE"},
+        {"s/COM10", "/r/s/COM10", "/r/s/COM10"},
+        {"a/..", "", ""},
+        {"C:x", "", ""},
+        {"c:/x", "", ""},
+        {"//srv/s/x", "", ""},
+        {std::string("a\0b", 3), "", ""},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [rules, expected] :
+             {std::pair{PathRules::Portable, c.portable}, {PathRules::Windows, c.windows}}) {
+            const auto target = corvel_core::archive_target_path(c.relative, root, data, rules);
+            if (expected.empty())
+                EXPECT_EQ(target, std::unexpected("Unsafe path in archive: " + c.relative)) << c.relative;
+            else
+                EXPECT_EQ(target, fs::path(expected)) << c.relative;
+        }
+    }
+}
+
+// An entry of `size` zero bytes, produced in chunks as the archive library asks for them.
+struct Zeros {
+    std::uint64_t size;
+    std::uint64_t offset = 0;
+    zip_error_t error{};
+};
+
+zip_int64_t zeros_source(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto& zeros = *static_cast<Zeros*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        zeros.offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t count = std::min<zip_uint64_t>(length, zeros.size - zeros.offset);
+        std::memset(data, 0, count);
+        zeros.offset += count;
+        return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->size = zeros.size;
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&zeros.error, data, length);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return 0;
+    }
+}
+
+// An archive whose entries are first the named zero-filled entries, then the given ones.
+void write_zip_with_zeros(const fs::path& path, std::vector<std::pair<std::string, Zeros*>> zero_entries,
+                          const std::vector<ZipEntry>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (auto& [name, zeros] : zero_entries) {
+        zip_source_t* source = zip_source_function(archive, zeros_source, zeros);
+        check_zip(zip_file_add(archive, name.c_str(), source, 0) < 0, archive);
+    }
+    for (const ZipEntry& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        check_zip(zip_file_add(archive, entry.name.c_str(), source, 0) < 0, archive);
+    }
+    check_zip(zip_close(archive), archive);
+}
+
+long peak_resident_kib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(ArchiveImport, RefusesAnEntryThatInflatesPastTheLimitInBoundedMemoryAndAcceptsOneAtTheLimit)
+{
+    constexpr std::uint64_t limit = corvel_core::MAX_ARCHIVE_ENTRY_BYTES;
+    ImportFixture fixture;
+    Zeros at_limit{limit};
+    Zeros gigabyte{std::uint64_t{1} << 30};
+    const std::string big = "tq/settings_a/core_user_2.dat";
+    const std::string fits = "tq/settings_a/core_user_1.dat";
+    // The manifest's digests are not checked against the entries, so placeholders do.
+    const std::string manifest = manifest_text({{fits, "?"}, {big, "?"}});
+    write_zip_with_zeros(fixture.archive, {{fits, &at_limit}, {big, &gigabyte}}, {{"manifest.json", manifest}});
+    ASSERT_LT(fs::file_size(fixture.archive), std::uint64_t{4} << 20);
+    const long peak_before = peak_resident_kib();
+
+    const auto outcome = import_archive(fixture.paths(), fixture.archive, {});
+
+    EXPECT_EQ(outcome, std::unexpected("Failed to read " + big + " from archive: entry is larger than 64 MiB"));
+    EXPECT_LT(peak_resident_kib() - peak_before, 256 * 1024) << "KiB more at peak";
+    EXPECT_TRUE(snapshot(fixture.root).empty());
+
+    write_zip_with_zeros(fixture.archive, {{fits, &at_limit}}, {{"manifest.json", manifest_text({{fits, "?"}})}});
+    const auto accepted = import_archive(fixture.paths(), fixture.archive, {});
+    ASSERT_TRUE(accepted.has_value()) << accepted.error();
+    EXPECT_EQ(fs::file_size(fixture.root / fits), limit);
+}
+
+TEST(ArchiveImport, RefusesAManifestThatInflatesPastTheLimit)
+{
+    ImportFixture fixture;
+    Zeros oversized{corvel_core::MAX_ARCHIVE_ENTRY_BYTES + 1};
+    write_zip_with_zeros(fixture.archive, {{"manifest.json", &oversized}}, {});
+
+    EXPECT_EQ(preview_import(fixture.paths(), fixture.archive),
+              std::unexpected(std::string("Failed to read manifest: entry is larger than 64 MiB")));
+}
+
+// Replaces the CRC-32 that the local and central headers give for the entry.
+void corrupt_crc(const fs::path& archive, const std::string& name)
+{
+    std::string bytes = corvel_core::testing::read_text(archive);
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1])
+                                                                                   << 8);
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+        if (bytes.compare(at + 46, u16(at + 28), name) != 0)
+            continue;
+        bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5A);
+        const std::size_t local = u32(at + 42);
+        bytes[local + 14] = static_cast<char>(bytes[local + 14] ^ 0x5A);
+        corvel_core::testing::TempDir scratch;
+        fs::copy_file(scratch.write("zip", bytes), archive, fs::copy_options::overwrite_existing);
+        return;
+    }
+    throw std::runtime_error("no entry " + name);
+}
+
+TEST(ArchiveImport, AnEntryFailingItsCrcCheckEndsTheImportBeforeAnyWrite)
+{
+    ImportFixture fixture;
+    const std::string last = "tq/settings_a/core_char_2.dat";
+    write_export(fixture.archive, {{"tq/settings_a/core_user_1.dat", "first"}, {last, "second"}});
+    corrupt_crc(fixture.archive, last);
+
+    EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}),
+              std::unexpected("Failed to read " + last + " from archive: CRC error"));
+    EXPECT_TRUE(snapshot(fixture.root).empty());
+}
+
+TEST(ArchiveImport, RefusesWhatIsNotAReadableExportWithThePartsTexts)
+{
+    ImportFixture fixture;
+    const fs::path no_manifest = fixture.temp.path() / "partial.zip";
+    write_zip(no_manifest, {{"tq/settings_a/core_user_1.dat", "x"}});
+    const fs::path text = fixture.temp.write("text.zip", "not a zip archive at all, just some text bytes");
+    struct Case {
+        fs::path archive;
+        std::string error;
+    };
+    const Case cases[] = {
+        {no_manifest, "No manifest.json found in archive - not a valid Corvel export"},
+        {text, "Invalid zip file: Not a zip archive"},
+        {fixture.temp.path() / "missing.zip", "Failed to open zip: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(preview_import(fixture.paths(), c.archive), std::unexpected(c.error));
+        EXPECT_EQ(import_archive(fixture.paths(), c.archive, {}), std::unexpected(c.error));
+    }
+}
+
+TEST(ReadExportManifest, EnforcesTheManifestRules)
+{
+    ImportFixture fixture;
+    const std::string files = R"("files": [{"relative_path": "a", "sha256": "b", "extra": 1}])";
+    struct Case {
+        std::string manifest;
+        std::string error; // "" when it is accepted
+    };
+    const Case cases[] = {
+        {R"({"other": [], )" + files + R"(, "timestamp": 0, "app_version": "9"}  )", ""},
+        {"{\"app_version\": \"0.8.1\", \"timestamp\": 18446744073709551615, \"files\": []}", ""},
+        {R"({"app_version": "0.8.1", "timestamp": 1, "timestamp": 2, "files": []})",
+         "Invalid manifest: duplicate field \"timestamp\""},
+        {R"({"app_version": "0.8.1", "timestamp": 1})", "Invalid manifest: missing field \"files\""},
+        {R"({"app_version": "0.8.1", "timestamp": -1, "files": []})",
+         "Invalid manifest: invalid type for \"timestamp\": expected a non-negative integer"},
+        {R"({"app_version": "0.8.1", "timestamp": 1.5, "files": []})",
+         "Invalid manifest: invalid type for \"timestamp\": expected a non-negative integer"},
+        {R"({"app_version": 8, "timestamp": 1, "files": []})",
+         "Invalid manifest: invalid type for \"app_version\": expected a string"},
+        {R"({"app_version": "0.8.1", "timestamp": 1, "files": [{"relative_path": "a"}]})",
+         "Invalid manifest: missing field \"sha256\""},
+        {R"([])", "Invalid manifest: invalid type: expected an object"},
+        {"{\"app_version\": \"\xFF\", \"timestamp\": 1, \"files\": []}",
+         "Failed to read manifest: stream did not contain valid UTF-8"},
+    };
+    for (const Case& c : cases) {
+        write_zip(fixture.archive, {{"manifest.json", c.manifest}});
+        const auto archive = corvel_core::open_archive(fixture.archive);
+        ASSERT_TRUE(archive.has_value()) << archive.error();
+        const auto manifest = corvel_core::read_export_manifest(*archive);
+        if (c.error.empty())
+            EXPECT_TRUE(manifest.has_value()) << c.manifest << ": " << manifest.error();
+        else
+            EXPECT_EQ(manifest, std::unexpected(c.error)) << c.manifest;
+    }
+    write_zip(fixture.archive, {{"manifest.json", R"({"app_version": "0.8.1", "timestamp": 1, "files": [] } x)"}});
+    const auto trailing = corvel_core::read_export_manifest(*corvel_core::open_archive(fixture.archive));
+    ASSERT_FALSE(trailing.has_value());
+    EXPECT_TRUE(trailing.error().starts_with("Invalid manifest: [json.exception.parse_error")) << trailing.error();
+}
+
+TEST(ArchiveImport, LeavesAChosenConflictAloneWhenItsPreImportCopyCannotBeMade)
+{
+    ImportFixture fixture;
+    const std::string blocked = "tq/settings_a/core_user_1.dat";
+    const std::string copied = "tq/settings_b/core_user_2.dat";
+    write_export(fixture.archive, {{blocked, "archived 1"}, {copied, "archived 2"}});
+    fixture.write(blocked, "mine 1");
+    fixture.write(copied, "mine 2");
+    corvel_core::testing::make_unwritable_folder(fixture.root / "tq/settings_a/backups");
+
+    const auto outcome = import_archive(fixture.paths(), fixture.archive, {blocked, copied});
+
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->imported, 1u);
+    EXPECT_EQ(outcome->skipped, 1u);
+    EXPECT_EQ(outcome->backed_up, 1u);
+    EXPECT_EQ(outcome->not_backed_up, std::vector<std::string>{blocked});
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / blocked), "mine 1");
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / copied), "archived 2");
+}
+
+TEST(ArchiveImport, ADestinationThatExistsButCannotBeReadEndsBothCallsBeforeAnyWrite)
+{
+    const std::string first = "tq/settings_a/core_user_1.dat";
+    struct Case {
+        std::string relative;
+        std::string reason;
+        void (*arrange)(const ImportFixture&);
+    };
+    const Case cases[] = {
+        {"tq/settings_a/core_user_2.dat", "Is a directory",
+         [](const ImportFixture& f) { f.temp.make_dir("root/tq/settings_a/core_user_2.dat"); }},
+        {"tq/settings_b/core_user_3.dat", "Not a directory",
+         [](const ImportFixture& f) { f.write("tq/settings_b", "a file where a profile folder would be"); }},
+    };
+    for (const Case& c : cases) {
+        ImportFixture fixture;
+        write_export(fixture.archive, {{first, "new"}, {c.relative, "x"}});
+        c.arrange(fixture);
+        const auto before = snapshot(fixture.temp.path());
+        const std::string error = "Failed to read " + (fixture.root / c.relative).string() + ": " + c.reason;
+
+        EXPECT_EQ(preview_import(fixture.paths(), fixture.archive), std::unexpected(error));
+        EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {c.relative}), std::unexpected(error));
+        EXPECT_EQ(snapshot(fixture.temp.path()), before);
+    }
+}
+
+TEST(ArchiveImport, AWriteThatFailsEndsTheImportWithTheRelativePath)
+{
+    ImportFixture fixture;
+    const std::string relative = "tq/settings_a/core_user_1.dat";
+    write_export(fixture.archive, {{relative, std::string(4096, 'x')}});
+
+    const corvel_core::testing::FileSizeLimit limit(1024);
+    EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}),
+              std::unexpected("Failed to write " + relative + ": File too large"));
+}
+
+TEST(ArchiveImport, AListedFileWithoutEntryIsPreviewedFromDiskAndSkipped)
+{
+    ImportFixture fixture;
+    const std::string absent = "tq/settings_a/core_user_1.dat";
+    write_zip(fixture.archive, {{"manifest.json", manifest_text({{absent, "x"}})}});
+
+    const auto preview = preview_import(fixture.paths(), fixture.archive);
+    ASSERT_TRUE(preview.has_value()) << preview.error();
+    EXPECT_EQ(preview->new_files, std::vector<std::string>{absent});
+    const auto outcome = import_archive(fixture.paths(), fixture.archive, {});
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->imported, 0u);
+    EXPECT_EQ(outcome->skipped, 1u);
+    EXPECT_FALSE(fs::exists(fixture.root / absent));
+}
+
+TEST(ArchiveImport, TwoElementsForOneFileKeepTheUsersOriginalInThePreImportCopy)
+{
+    ImportFixture fixture;
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(7);
+    write_export(fixture.archive,
+                 {{"tq/settings_a/core_user_1.dat", "first"}, {"tq//settings_a/./core_user_1.dat", "second"}});
+    fixture.write("tq/settings_a/core_user_1.dat", "original");
+
+    const auto outcome = import_archive(fixture.paths(), fixture.archive,
+                                        {"tq/settings_a/core_user_1.dat", "tq//settings_a/./core_user_1.dat"});
+
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->imported, 1u);
+    EXPECT_EQ(outcome->skipped, 1u);
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / "tq/settings_a/backups/pre_import_core_user_1.dat_7"), "original");
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / "tq/settings_a/core_user_1.dat"), "first");
+}
+
+} // namespace

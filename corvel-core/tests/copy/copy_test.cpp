@@ -1,0 +1,132 @@
+#include <corvel_core/copy/copy.hpp>
+
+#include <file_size_limit.hpp>
+#include <scoped_clock.hpp>
+#include <temp_dir.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace corvel_core {
+namespace {
+
+namespace fs = std::filesystem;
+using corvel_core::testing::read_text;
+
+constexpr std::int64_t start_seconds = 1'700'000'000;
+
+fs::file_time_type file_time_at(std::int64_t unix_seconds)
+{
+    return std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(unix_seconds)));
+}
+
+// The same path with its last separator written as '\'.
+std::string with_backslash(const fs::path& path)
+{
+    std::string text = path.string();
+    text[text.rfind('/')] = '\\';
+    return text;
+}
+
+class CopySettingsFile : public ::testing::Test {
+  protected:
+    corvel_core::testing::TempDir dir;
+    corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(start_seconds);
+    fs::path source = dir.write("settings_Default/backups/mine_user_7_100.bak", "backup bytes");
+    fs::path profile = dir.path() / "settings_Default";
+
+    void SetUp() override { fs::last_write_time(source, file_time_at(100)); }
+};
+
+TEST_F(CopySettingsFile, ReplacesOrCreatesEveryTargetAndStampsThemWithTheStartTime)
+{
+    const fs::path existing = dir.write("settings_Default/core_user_7.dat", "older content, longer than the new");
+    const fs::path created = profile / "core_user_8.dat";
+
+    const auto written = copy_settings_file(source.string(), std::vector{existing.string(), created.string()});
+
+    ASSERT_EQ(written, 2u);
+    for (const fs::path& target : {existing, created}) {
+        EXPECT_EQ(read_text(target), "backup bytes");
+        EXPECT_EQ(fs::last_write_time(target), file_time_at(start_seconds)) << target;
+    }
+    EXPECT_EQ(fs::last_write_time(source), file_time_at(100));
+}
+
+struct CountCase {
+    std::string name;
+    std::vector<std::string> targets;
+    std::uint64_t expected;
+};
+
+TEST_F(CopySettingsFile, SkipsTheSourceAndTargetsThatCannotBeWritten)
+{
+    const std::string target = (profile / "core_user_7.dat").string();
+    const std::string missing_folder = (dir.path() / "settings_Gone" / "core_user_7.dat").string();
+    const std::string source_text = source.string();
+    const CountCase cases[] = {
+        {"no targets", {}, 0},
+        {"the source itself", {source_text}, 0},
+        {"the source with '\\'", {with_backslash(source)}, 0},
+        {"the source with a doubled separator", {(profile / "backups" / "" / "mine_user_7_100.bak").string()}, 0},
+        {"a missing folder", {missing_folder}, 0},
+        {"a missing folder and a good target", {missing_folder, target}, 1},
+        {"the same target twice", {target, target}, 2},
+    };
+    for (const auto& [name, targets, expected] : cases) {
+        EXPECT_EQ(copy_settings_file(source_text, targets), expected) << name;
+        EXPECT_EQ(read_text(source), "backup bytes") << name;
+        EXPECT_EQ(fs::last_write_time(source), file_time_at(100)) << name;
+        EXPECT_FALSE(fs::exists(dir.path() / "settings_Gone")) << name;
+        EXPECT_FALSE(fs::exists(profile / "backups\\mine_user_7_100.bak")) << name;
+    }
+}
+
+TEST_F(CopySettingsFile, MissingSourceFailsWithoutTouchingTargets)
+{
+    const fs::path target = profile / "core_user_7.dat";
+    const auto result = copy_settings_file((profile / "nothing.bak").string(), std::vector{target.string()});
+    EXPECT_EQ(result, std::unexpected(std::string("Source file not found")));
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(CopySettingsFile, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
+{
+    const std::string big(64 * 1024, 'n');
+    dir.write("settings_Default/backups/mine_user_7_100.bak", big);
+    const fs::path existing = dir.write("settings_Default/core_user_7.dat", "old content");
+    const fs::path created = profile / "core_user_8.dat";
+
+    std::expected<std::uint64_t, std::string> written;
+    {
+        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        written = copy_settings_file(source.string(), std::vector{existing.string(), created.string()});
+    }
+
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(read_text(existing), "old content");
+    EXPECT_FALSE(fs::exists(created));
+}
+
+TEST_F(CopySettingsFile, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftAlone)
+{
+    dir.write("settings_Default/backups/mine_user_7_100.bak", std::string(64 * 1024, 'n'));
+    const fs::path damaged = dir.write("settings_Default/core_user_7.dat", std::string(32 * 1024, 'o'));
+    const fs::path later = dir.write("settings_Default/core_user_8.dat", "later");
+
+    std::expected<std::uint64_t, std::string> written;
+    {
+        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        written = copy_settings_file(source.string(), std::vector{damaged.string(), later.string()});
+    }
+
+    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: File too large")));
+    EXPECT_EQ(read_text(later), "later");
+}
+
+} // namespace
+} // namespace corvel_core

@@ -1,0 +1,502 @@
+#include <corvel_core/support/clock.hpp>
+#include <corvel_core/copy/copy_groups.hpp>
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/copy/selective_copy.hpp>
+
+#include <failing_paths.hpp>
+#include <file_size_limit.hpp>
+#include <scoped_clock.hpp>
+#include <temp_dir.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace corvel_core {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::int64_t start_seconds = 1'700'000'000;
+
+fs::file_time_type file_time_at(std::int64_t unix_seconds)
+{
+    return std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(unix_seconds)));
+}
+
+// A (timestamp, value) entry as the ui section holds it.
+Json entry(Json value)
+{
+    return Json{{"tuple", Json::array({"long:133485408000000000", std::move(value)})}};
+}
+
+void write_tree(const fs::path& path, const Json& root, bool checksum = false)
+{
+    const auto bytes = encode_settings_file(root, checksum);
+    ASSERT_TRUE(bytes) << bytes.error();
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(write_file(path, *bytes));
+}
+
+SettingsDocument read_tree(const fs::path& path)
+{
+    auto document = decode_settings_file(path);
+    EXPECT_TRUE(document) << document.error();
+    return document ? std::move(*document) : SettingsDocument{};
+}
+
+std::vector<std::uint8_t> bytes_of(const fs::path& path)
+{
+    return read_file_bytes(path).value_or(std::vector<std::uint8_t>{});
+}
+
+// ---- the tree rules, one source and one target ----
+
+class SelectiveCopyTree : public ::testing::Test {
+  protected:
+    corvel_core::testing::TempDir dir;
+    fs::path source = dir.path() / "settings_Default" / "core_user_1.dat";
+    fs::path target = dir.path() / "settings_Default" / "core_user_2.dat";
+
+    Json copied(const Json& source_root, const Json& target_root, const std::vector<std::string>& keep)
+    {
+        write_tree(source, source_root);
+        write_tree(target, target_root);
+        const auto written = selective_copy(source.string(), std::vector{target.string()}, keep, false);
+        EXPECT_EQ(written, 1u);
+        return read_tree(target).root;
+    }
+};
+
+// Trees of one kind in which every group of that kind has content on both sides, some of it on one side only.
+struct GroupTrees {
+    Json source = Json::object();
+    Json target = Json::object();
+};
+
+GroupTrees trees_for(SettingsKind kind)
+{
+    GroupTrees trees;
+    Json source_ui = {{"bytes:unrelated", entry("utf8:source")}};
+    Json target_ui = {{"bytes:unrelated", entry("utf8:target")}};
+    trees.source["bytes:shared"] = Json{{"bytes:v", "utf8:source"}};
+    trees.target["bytes:shared"] = Json{{"bytes:v", "utf8:target"}};
+    for (const CopyGroup& group : COPY_GROUPS) {
+        if (!group_applies_to(group, kind))
+            continue;
+        for (const std::string_view pattern : group.patterns) {
+            const std::string name(pattern);
+            if (group.in_ui_section) {
+                source_ui["bytes:" + name + "OnlySource"] = entry("utf8:source");
+                source_ui["bytes:" + name + "Both"] = entry("utf8:source");
+                target_ui["bytes:" + name + "Both"] = entry("utf8:target");
+                target_ui["bytes:" + name + "OnlyTarget"] = entry("utf8:target");
+            }
+            else {
+                trees.source["bytes:" + name] = Json{{"bytes:v", "utf8:source"}};
+                trees.target["bytes:" + name] = Json{{"bytes:v", "utf8:target"}};
+            }
+        }
+    }
+    trees.source["bytes:ui"] = source_ui;
+    trees.target["bytes:ui"] = target_ui;
+    return trees;
+}
+
+std::set<std::string> keys_of(const Json& object)
+{
+    std::set<std::string> keys;
+    for (const auto& [key, value] : object.items())
+        keys.insert(key);
+    return keys;
+}
+
+// The keys of `from` the group owns (or does not own), as the selective copy should take them from that side.
+std::set<std::string> owned_keys(const Json& from, const CopyGroup& group, bool owned)
+{
+    std::set<std::string> keys;
+    for (const auto& [key, value] : from.items())
+        if (group_owns_key(group, key) == owned)
+            keys.insert(key);
+    return keys;
+}
+
+std::set<std::string> merged(std::set<std::string> a, const std::set<std::string>& b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+TEST_F(SelectiveCopyTree, EveryKeptGroupHoldsTheTargetsContentAndEverythingElseTheSources)
+{
+    struct GroupCase {
+        std::string_view id;
+        SettingsKind kind;
+    };
+    std::vector<GroupCase> cases;
+    for (const CopyGroup& group : COPY_GROUPS)
+        for (const SettingsKind kind : group.kinds)
+            cases.push_back({group.id, kind});
+
+    for (const auto& [id, kind] : cases) {
+        SCOPED_TRACE(std::string(id) + (kind == SettingsKind::User ? " in an account file" : " in a character file"));
+        const CopyGroup& group = *copy_group(id);
+        const GroupTrees trees = trees_for(kind);
+        const Json result = copied(trees.source, trees.target, {std::string(id)});
+        const Json& source_ui = trees.source["bytes:ui"];
+        const Json& target_ui = trees.target["bytes:ui"];
+        const Json& result_ui = result["bytes:ui"];
+
+        if (group.in_ui_section) {
+            EXPECT_EQ(keys_of(result_ui),
+                      merged(owned_keys(source_ui, group, false), owned_keys(target_ui, group, true)));
+            EXPECT_EQ(keys_of(result), keys_of(trees.source));
+        }
+        else {
+            EXPECT_EQ(result_ui, source_ui);
+            EXPECT_EQ(keys_of(result),
+                      merged(owned_keys(trees.source, group, false), owned_keys(trees.target, group, true)));
+        }
+        for (const auto& [key, value] : result_ui.items())
+            EXPECT_EQ(value["tuple"][1],
+                      group.in_ui_section && group_owns_key(group, key) ? "utf8:target" : "utf8:source")
+                << key;
+        for (const auto& [key, value] : result.items()) {
+            if (key == "bytes:ui")
+                continue;
+            const bool kept = !group.in_ui_section && group_owns_key(group, key);
+            EXPECT_EQ(value["bytes:v"], kept ? "utf8:target" : "utf8:source") << key;
+        }
+    }
+}
+
+TEST_F(SelectiveCopyTree, WithNothingKeptEveryTargetReceivesTheSourceTree)
+{
+    for (const SettingsKind kind : {SettingsKind::User, SettingsKind::Char}) {
+        const GroupTrees trees = trees_for(kind);
+        EXPECT_EQ(copied(trees.source, trees.target, {}), trees.source);
+    }
+}
+
+TEST_F(SelectiveCopyTree, EveryTargetGetsTheSameResultFromTheOneDecodedSource)
+{
+    const GroupTrees trees = trees_for(SettingsKind::User);
+    write_tree(source, trees.source);
+    std::vector<std::string> targets;
+    for (const char* name : {"core_user_2.dat", "core_user_3.dat", "core_user_4.dat"}) {
+        targets.push_back((source.parent_path() / name).string());
+        write_tree(targets.back(), trees.target);
+    }
+    const std::vector<std::string> keep{"overview", "market", "search_history", "tabgroups"};
+
+    ASSERT_EQ(selective_copy(source.string(), targets, keep, false), 3u);
+
+    const Json first = read_tree(targets[0]).root;
+    EXPECT_EQ(first["bytes:ui"]["bytes:unrelated"], entry("utf8:source"));
+    EXPECT_EQ(first["bytes:overview"]["bytes:v"], "utf8:target");
+    for (const std::string& target : targets)
+        EXPECT_EQ(read_tree(target).root, first) << target;
+}
+
+struct TreeCase {
+    std::string name;
+    Json source;
+    Json target;
+    std::vector<std::string> keep;
+    Json expected;
+};
+
+TEST_F(SelectiveCopyTree, KeyOrderFollowsTheGroupRules)
+{
+    const Json s = "utf8:s";
+    const Json t = "utf8:t";
+    const TreeCase cases[] = {
+        {"a top-level section is swap-removed and the target's appended",
+         {{"bytes:A", 1}, {"bytes:windows", {{"bytes:w", s}}}, {"bytes:B", 2}, {"bytes:C", 3}},
+         {{"bytes:windows", {{"bytes:w", t}}}, {"bytes:X", 9}},
+         {"windows"},
+         {{"bytes:A", 1}, {"bytes:C", 3}, {"bytes:B", 2}, {"bytes:windows", {{"bytes:w", t}}}}},
+        {"a top-level section the target lacks is removed",
+         {{"bytes:A", 1}, {"bytes:windows", {{"bytes:w", s}}}, {"bytes:B", 2}},
+         {{"bytes:B", 9}},
+         {"windows"},
+         {{"bytes:A", 1}, {"bytes:B", 2}}},
+        {"only the first key per key text is dropped; the target's exact key is then replaced in place",
+         {{"utf8:windows", {{"bytes:w", s}}}, {"bytes:windows", {{"bytes:w", s}}}, {"bytes:X", 1}},
+         {{"bytes:windows", {{"bytes:w", t}}}},
+         {"windows"},
+         {{"bytes:X", 1}, {"bytes:windows", {{"bytes:w", t}}}}},
+        {"ui entries keep their order and the target's are appended in its order",
+         {{"bytes:ui",
+           {{"bytes:x", entry(s)},
+            {"bytes:chatchannelsA", entry(s)},
+            {"bytes:y", entry(s)},
+            {"bytes:chatchannelsB", entry(s)},
+            {"bytes:z", entry(s)}}}},
+         {{"bytes:ui", {{"bytes:chatchannelsB", entry(t)}, {"bytes:w", entry(t)}, {"bytes:chatchannelsC", entry(t)}}}},
+         {"chat"},
+         {{"bytes:ui",
+           {{"bytes:x", entry(s)},
+            {"bytes:y", entry(s)},
+            {"bytes:z", entry(s)},
+            {"bytes:chatchannelsB", entry(t)},
+            {"bytes:chatchannelsC", entry(t)}}}}},
+        {"ui entries the target lacks are removed",
+         {{"bytes:ui", {{"bytes:chatchannelsA", entry(s)}, {"bytes:y", entry(s)}}}},
+         {{"bytes:ui", {{"bytes:w", entry(t)}}}},
+         {"chat"},
+         {{"bytes:ui", {{"bytes:y", entry(s)}}}}},
+        {"a source without ui section gets a new one at the end",
+         {{"bytes:A", 1}, {"bytes:B", 2}},
+         {{"bytes:ui", {{"bytes:chatchannelsA", entry(t)}, {"bytes:w", entry(t)}}}},
+         {"chat"},
+         {{"bytes:A", 1}, {"bytes:B", 2}, {"bytes:ui", {{"bytes:chatchannelsA", entry(t)}}}}},
+        {"a new ui section is added even when the target has nothing of the group",
+         {{"bytes:A", 1}},
+         {{"bytes:B", 2}},
+         {"chat"},
+         {{"bytes:A", 1}, {"bytes:ui", Json::object()}}},
+        {"the target's ui section is found by its key text",
+         {{"bytes:ui", {{"bytes:y", entry(s)}}}},
+         {{"utf8:ui", {{"bytes:chatchannelsA", entry(t)}}}},
+         {"chat"},
+         {{"bytes:ui", {{"bytes:y", entry(s)}, {"bytes:chatchannelsA", entry(t)}}}}},
+        {"a target ui section that is not an object holds nothing",
+         {{"bytes:ui", {{"bytes:chatchannelsA", entry(s)}, {"bytes:y", entry(s)}}}},
+         {{"bytes:ui", "utf8:broken"}},
+         {"chat"},
+         {{"bytes:ui", {{"bytes:y", entry(s)}}}}},
+        {"a source ui section that is not an object passes the group over",
+         {{"bytes:ui", "utf8:broken"}, {"bytes:A", 1}},
+         {{"bytes:ui", {{"bytes:chatchannelsA", entry(t)}}}},
+         {"chat"},
+         {{"bytes:ui", "utf8:broken"}, {"bytes:A", 1}}},
+        {"overlapping groups apply one after the other in list order",
+         {{"bytes:ui",
+           {{"bytes:market_orders", entry(s)},
+            {"bytes:market_searchText", entry(s)},
+            {"bytes:editHistory", entry(s)},
+            {"bytes:q", entry(s)}}}},
+         {{"bytes:ui",
+           {{"bytes:editHistory", entry(t)},
+            {"bytes:market_searchText", entry(t)},
+            {"bytes:market_orders", entry(t)}}}},
+         {"market", "search_history"},
+         {{"bytes:ui",
+           {{"bytes:q", entry(s)},
+            {"bytes:market_orders", entry(t)},
+            {"bytes:editHistory", entry(t)},
+            {"bytes:market_searchText", entry(t)}}}}},
+        {"an unknown group id is passed over",
+         {{"bytes:windows", {{"bytes:w", s}}}},
+         {{"bytes:windows", {{"bytes:w", t}}}},
+         {"Windows", "nope"},
+         {{"bytes:windows", {{"bytes:w", s}}}}},
+    };
+    for (const auto& [name, source_root, target_root, keep, expected] : cases)
+        EXPECT_EQ(copied(source_root, target_root, keep).dump(), expected.dump()) << name;
+}
+
+// ---- the files: source, targets, backups, times ----
+
+class SelectiveCopy : public ::testing::Test {
+  protected:
+    corvel_core::testing::TempDir dir;
+    corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(start_seconds);
+    fs::path profile = dir.path() / "settings_Default";
+    fs::path source = profile / "core_user_1.dat";
+    Json source_root = {{"bytes:ui", {{"bytes:chatchannels", entry("utf8:source")}}}, {"bytes:A", "utf8:source"}};
+    Json target_root = {{"bytes:ui", {{"bytes:chatchannels", entry("utf8:target")}}}, {"bytes:A", "utf8:target"}};
+
+    void SetUp() override { write_tree(source, source_root); }
+
+    fs::path make_target(const std::string& relative, bool checksum = false)
+    {
+        const fs::path path = dir.path() / relative;
+        write_tree(path, target_root, checksum);
+        return path;
+    }
+};
+
+TEST_F(SelectiveCopy, SourceThatCannotBeDecodedFailsBeforeAnyTargetIsTouched)
+{
+    const fs::path target = make_target("settings_Default/core_user_2.dat");
+    const auto before = bytes_of(target);
+    dir.write("settings_Default/core_user_3.dat", "not a marshal stream");
+    const struct {
+        fs::path source;
+        std::string prefix;
+    } cases[] = {
+        {profile / "core_user_9.dat", "Failed to read file: "},
+        {profile, "Failed to read file: "},
+        {profile / "core_user_3.dat", "Failed to decode settings file: "},
+    };
+    for (const auto& [bad_source, prefix] : cases) {
+        const auto result = selective_copy(bad_source.string(), std::vector{target.string()}, {}, true);
+        ASSERT_FALSE(result) << bad_source;
+        EXPECT_TRUE(result.error().starts_with(prefix)) << result.error();
+        EXPECT_EQ(bytes_of(target), before);
+    }
+    EXPECT_FALSE(fs::exists(profile / "backups"));
+}
+
+TEST_F(SelectiveCopy, SkipsTargetsThatAreTheSourceOrCannotBeDecodedAndLeavesThemUntouched)
+{
+    fs::last_write_time(source, file_time_at(100));
+    const fs::path good = make_target("settings_Other/core_user_2.dat");
+    const fs::path garbage = dir.write("settings_Default/core_user_3.dat", "not a marshal stream");
+    const fs::path list_root = profile / "core_user_4.dat";
+    write_tree(list_root, Json::array({1, 2}));
+    const std::string source_text = source.string();
+    // On this system '\' is no separator, so that spelling names a different, decodable file: it must still be
+    // taken for the source and left alone.
+    std::string backslashed = source_text;
+    backslashed[backslashed.rfind('/')] = '\\';
+    write_tree(backslashed, target_root);
+    const std::string missing = (dir.path() / "settings_Gone" / "core_user_5.dat").string();
+
+    const struct {
+        std::string name;
+        std::vector<std::string> targets;
+        std::uint64_t expected;
+    } cases[] = {
+        {"no targets", {}, 0},
+        {"the source itself", {source_text}, 0},
+        {"the source with '\\'", {backslashed}, 0},
+        {"the source with a doubled separator", {(profile / "" / "core_user_1.dat").string()}, 0},
+        {"a target that is not a settings stream", {garbage.string()}, 0},
+        {"a target whose root is not an object", {list_root.string()}, 0},
+        {"three targets, one in a missing folder", {good.string(), missing, good.string()}, 2},
+    };
+    const std::vector<fs::path> untouched{source, backslashed, garbage, list_root};
+    for (const auto& [name, targets, expected] : cases) {
+        std::vector<std::vector<std::uint8_t>> before;
+        for (const fs::path& path : untouched)
+            before.push_back(bytes_of(path));
+        EXPECT_EQ(selective_copy(source_text, targets, {}, false), expected) << name;
+        for (std::size_t i = 0; i < untouched.size(); ++i)
+            EXPECT_EQ(bytes_of(untouched[i]), before[i]) << name << ": " << untouched[i];
+        EXPECT_EQ(fs::last_write_time(source), file_time_at(100)) << name;
+        EXPECT_FALSE(fs::exists(dir.path() / "settings_Gone")) << name;
+    }
+}
+
+TEST_F(SelectiveCopy, SourceRootThatIsNotAnObjectWritesNoTarget)
+{
+    write_tree(source, Json::array({1}));
+    const fs::path target = make_target("settings_Default/core_user_2.dat");
+    const auto before = bytes_of(target);
+    EXPECT_EQ(selective_copy(source.string(), std::vector{target.string()}, {}, true), 0u);
+    EXPECT_EQ(bytes_of(target), before);
+}
+
+TEST_F(SelectiveCopy, EachTargetKeepsItsOwnChecksumFlag)
+{
+    write_tree(source, source_root, true);
+    const fs::path with = make_target("settings_Default/core_user_2.dat", true);
+    const fs::path without = make_target("settings_Default/core_user_3.dat", false);
+    write_tree(source, source_root, false);
+
+    ASSERT_EQ(selective_copy(source.string(), std::vector{with.string(), without.string()}, {}, false), 2u);
+
+    EXPECT_TRUE(read_tree(with).checksum);
+    EXPECT_FALSE(read_tree(without).checksum);
+    EXPECT_EQ(read_tree(with).root, source_root);
+}
+
+TEST_F(SelectiveCopy, BacksUpEveryTargetFirstAndStampsAllWithTheTimeReadOnce)
+{
+    // A clock that moves on at every reading: the targets must still all carry the first reading.
+    set_clock_source([now = std::chrono::system_clock::time_point(std::chrono::seconds(start_seconds))]() mutable {
+        const auto reading = now;
+        now += 1s;
+        return reading;
+    });
+    const fs::path first = make_target("settings_Default/core_user_2.dat");
+    const fs::path second = make_target("settings_Other/core_user_3.dat", true);
+    const std::vector<std::uint8_t> first_before = bytes_of(first);
+    const std::vector<std::uint8_t> second_before = bytes_of(second);
+
+    const auto written = selective_copy(source.string(), std::vector{first.string(), second.string()},
+                                        std::vector<std::string>{"chat"}, true);
+    set_clock_source({});
+
+    ASSERT_EQ(written, 2u);
+    for (const auto& [target, before, id] :
+         {std::tuple{first, first_before, "2"}, std::tuple{second, second_before, "3"}}) {
+        EXPECT_EQ(fs::last_write_time(target), file_time_at(start_seconds)) << target;
+        std::vector<fs::path> backups;
+        for (const auto& file : fs::directory_iterator(target.parent_path() / "backups"))
+            backups.push_back(file.path());
+        ASSERT_EQ(backups.size(), 1u) << target;
+        EXPECT_TRUE(backups[0].filename().string().starts_with(std::string("pre-selective-copy_user_") + id + "_"))
+            << backups[0];
+        EXPECT_EQ(bytes_of(backups[0]), before) << target;
+        EXPECT_EQ(read_tree(target).root["bytes:ui"]["bytes:chatchannels"], entry("utf8:target"));
+        EXPECT_EQ(read_tree(target).root["bytes:A"], "utf8:source");
+    }
+}
+
+TEST_F(SelectiveCopy, WithoutAutoBackupNoBackupAppears)
+{
+    const fs::path target = make_target("settings_Default/core_user_2.dat");
+    ASSERT_EQ(selective_copy(source.string(), std::vector{target.string()}, {}, false), 1u);
+    EXPECT_FALSE(fs::exists(profile / "backups"));
+    EXPECT_EQ(read_tree(target).root, source_root);
+}
+
+TEST_F(SelectiveCopy, TargetWhoseBackupFailsIsNotWrittenNorCounted)
+{
+    const fs::path blocked = make_target("settings_Blocked/core_user_2.dat");
+    corvel_core::testing::make_unwritable_folder(dir.path() / "settings_Blocked" / "backups");
+    const fs::path fine = make_target("settings_Default/core_user_3.dat");
+    const auto blocked_before = bytes_of(blocked);
+
+    EXPECT_EQ(selective_copy(source.string(), std::vector{blocked.string(), fine.string()}, {}, true), 1u);
+
+    EXPECT_EQ(bytes_of(blocked), blocked_before);
+    EXPECT_EQ(read_tree(fine).root, source_root);
+}
+
+TEST_F(SelectiveCopy, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
+{
+    write_tree(source, {{"bytes:A", "utf8:" + std::string(64 * 1024, 's')}});
+    const fs::path target = make_target("settings_Default/core_user_2.dat");
+    const auto before = bytes_of(target);
+
+    std::expected<std::uint64_t, std::string> written;
+    {
+        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        written = selective_copy(source.string(), std::vector{target.string()}, {}, false);
+    }
+
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(bytes_of(target), before);
+}
+
+TEST_F(SelectiveCopy, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftAlone)
+{
+    write_tree(source, {{"bytes:A", "utf8:" + std::string(64 * 1024, 's')}});
+    target_root["bytes:A"] = "utf8:" + std::string(32 * 1024, 't');
+    const fs::path damaged = make_target("settings_Default/core_user_2.dat");
+    const fs::path later = make_target("settings_Default/core_user_3.dat");
+    const auto later_before = bytes_of(later);
+
+    std::expected<std::uint64_t, std::string> written;
+    {
+        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        written = selective_copy(source.string(), std::vector{damaged.string(), later.string()}, {}, false);
+    }
+
+    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: File too large")));
+    EXPECT_EQ(bytes_of(later), later_before);
+}
+
+} // namespace
+} // namespace corvel_core

@@ -1,0 +1,176 @@
+#include <corvel_core/sections/catalog.hpp>
+#include <corvel_core/sections/drone_catalog_refresh.hpp>
+#include <corvel_core/settings/file_io.hpp>
+
+#include <loopback_server.hpp>
+#include <temp_dir.hpp>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+using namespace corvel_core;
+
+namespace {
+
+constexpr const char* PUBLISHED_PATH = "/corvel/corvel-app/main/crates/corvel-core/data/drone_groups.json";
+
+// The current catalog lives for the whole process and only ever moves to greater builds, so every test takes
+// build numbers above any used before.
+std::uint64_t fresh_build()
+{
+    static std::uint64_t next = parse_drone_catalog(DRONE_CATALOG_SPEC, DRONE_CATALOG_SPEC.builtin())->build + 1;
+    return next++;
+}
+
+// The built-in catalog with another build number and its first family renamed, so the current one is recognisable.
+// A "@@" in the name becomes the byte 0xFF, which is no UTF-8.
+std::string catalog_text(std::uint64_t build, const std::string& first_name)
+{
+    auto document = nlohmann::ordered_json::parse(DRONE_CATALOG_SPEC.builtin());
+    document["sde_build"] = build;
+    document["presets"][0]["name"] = first_name;
+    auto text = document.dump(1, '\t'); // a layout of its own: the cache must keep the text exactly as fetched
+    if (const auto broken = text.find("@@"); broken != std::string::npos) {
+        text.replace(broken, 2, "\xff");
+    }
+    return text;
+}
+
+std::string current_first_name()
+{
+    return bundled_drone_catalog()->front().name;
+}
+
+class DroneCatalogRefresh : public ::testing::Test {
+  protected:
+    corvel_core::testing::LoopbackServer server;
+    corvel_core::testing::TempDir dir;
+    WebEndpoints endpoints = [this] {
+        WebEndpoints e;
+        e.raw_file_service_url = server.url();
+        return e;
+    }();
+    std::filesystem::path cache() const { return dir.path() / "drone_groups.json"; }
+};
+
+TEST_F(DroneCatalogRefresh, NewerCacheWinsAtStartEvenWhenTheFetchFails)
+{
+    const auto build = fresh_build();
+    ASSERT_TRUE(write_file(cache(), catalog_text(build, "Cached Acolyte")).has_value());
+
+    load_cached_drone_catalog(dir.path());
+    auto fetched = load_drone_catalog(dir.path(), endpoints); // the server has no such file: 404
+
+    EXPECT_EQ(current_first_name(), "Cached Acolyte");
+    ASSERT_FALSE(fetched.has_value());
+    EXPECT_TRUE(fetched.error().starts_with("Failed to fetch drone catalog: ")) << fetched.error();
+    EXPECT_EQ(server.requests().at(0).user_agent, "Corvel/0.8.1");
+}
+
+TEST_F(DroneCatalogRefresh, UnusableCachesAreIgnored)
+{
+    const auto before = current_first_name();
+    auto other_schema = nlohmann::ordered_json::parse(catalog_text(fresh_build(), "Other Schema"));
+    other_schema["schema"] = 2;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"not JSON", "{ broken"},
+        {"other schema", other_schema.dump()},
+        {"not UTF-8", catalog_text(fresh_build(), "Bad @@ UTF-8")},
+        {"empty", ""},
+    };
+    for (const auto& [name, text] : cases) {
+        ASSERT_TRUE(write_file(cache(), text).has_value());
+        load_cached_drone_catalog(dir.path());
+        EXPECT_EQ(current_first_name(), before) << name;
+    }
+    std::filesystem::remove(cache());
+    load_cached_drone_catalog(dir.path());
+    EXPECT_EQ(current_first_name(), before);
+}
+
+TEST_F(DroneCatalogRefresh, NewerFetchBecomesCurrentAndIsCachedVerbatim)
+{
+    const auto text = catalog_text(fresh_build(), "Fetched Acolyte");
+    server.set_reply(PUBLISHED_PATH, 200, text);
+    const auto folder = dir.path() / "not" / "yet";
+
+    auto fetched = load_drone_catalog(folder, endpoints);
+
+    ASSERT_TRUE(fetched.has_value()) << fetched.error();
+    EXPECT_TRUE(*fetched);
+    EXPECT_EQ(current_first_name(), "Fetched Acolyte");
+    EXPECT_EQ(read_file(folder / "drone_groups.json").value_or(""), text);
+}
+
+TEST_F(DroneCatalogRefresh, EqualBuildIsDroppedAndTheCacheLeftUntouched)
+{
+    const auto build = fresh_build();
+    const auto cached = catalog_text(build, "Cached Once");
+    ASSERT_TRUE(write_file(cache(), cached).has_value());
+    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(cache(), old_time);
+    load_cached_drone_catalog(dir.path());
+    server.set_reply(PUBLISHED_PATH, 200, catalog_text(build, "Same Build Again"));
+
+    auto fetched = load_drone_catalog(dir.path(), endpoints);
+
+    ASSERT_TRUE(fetched.has_value()) << fetched.error();
+    EXPECT_FALSE(*fetched);
+    EXPECT_EQ(current_first_name(), "Cached Once");
+    EXPECT_EQ(read_file(cache()).value_or(""), cached);
+    EXPECT_EQ(std::filesystem::last_write_time(cache()), old_time);
+}
+
+TEST_F(DroneCatalogRefresh, ReplyThatIsNoCatalogWritesNothing)
+{
+    const auto before = current_first_name();
+    server.set_reply(PUBLISHED_PATH, 200, "<!DOCTYPE html><html><body>Rate limited</body></html>", "text/html");
+
+    auto fetched = load_drone_catalog(dir.path() / "fresh", endpoints);
+
+    ASSERT_FALSE(fetched.has_value());
+    EXPECT_TRUE(fetched.error().starts_with("Invalid drone catalog: ")) << fetched.error();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "fresh"));
+    EXPECT_EQ(current_first_name(), before);
+}
+
+TEST_F(DroneCatalogRefresh, OversizedReplyIsAReadFailure)
+{
+    server.set_reply(PUBLISHED_PATH, 200, catalog_text(fresh_build(), "Too Big"));
+    const HttpClient small(HttpLimits{.max_body = 100});
+
+    auto fetched = load_drone_catalog(dir.path(), endpoints, small);
+
+    ASSERT_FALSE(fetched.has_value());
+    EXPECT_EQ(fetched.error(), "Failed to read drone catalog: reply body is larger than the limit of 100 bytes");
+    EXPECT_FALSE(std::filesystem::exists(cache()));
+}
+
+TEST_F(DroneCatalogRefresh, BrokenBytesAreReplacedNotRefused)
+{
+    const auto text = catalog_text(fresh_build(), "Hob@@ goblin");
+    server.set_reply(PUBLISHED_PATH, 200, text);
+
+    auto fetched = load_drone_catalog(dir.path(), endpoints);
+
+    ASSERT_TRUE(fetched.has_value()) << fetched.error();
+    EXPECT_EQ(current_first_name(), "Hob\xEF\xBF\xBD goblin");
+    const auto stored = read_file(cache()).value_or("");
+    EXPECT_NE(stored.find("Hob\xEF\xBF\xBD goblin"), std::string::npos);
+}
+
+TEST_F(DroneCatalogRefresh, UnwritableCacheReportsTheSystemTextButKeepsTheNewCatalog)
+{
+    ASSERT_TRUE(write_file(dir.path() / "blocked", std::string("a file where the folder should be")).has_value());
+    server.set_reply(PUBLISHED_PATH, 200, catalog_text(fresh_build(), "Kept Anyway"));
+
+    auto fetched = load_drone_catalog(dir.path() / "blocked", endpoints);
+
+    ASSERT_FALSE(fetched.has_value());
+    EXPECT_FALSE(fetched.error().empty());
+    EXPECT_EQ(current_first_name(), "Kept Anyway");
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include <corvel_core/settings/aliases.hpp>
+
+#include "failing_paths.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace corvel_core;
+using corvel_core::testing::read_text;
+using corvel_core::testing::TempDir;
+
+namespace {
+
+TEST(LoadAliases, MissingOrBrokenFilesGiveAnEmptyMap)
+{
+    TempDir dir;
+    EXPECT_TRUE(load_aliases(dir.path()).empty());
+    for (const char* text : {"", "not json", "[\"a\"]", "{\"1\": \"a\"} x", "\xEF\xBB\xBF{\"1\": \"a\"}"}) {
+        dir.write("aliases.json", text);
+        EXPECT_TRUE(load_aliases(dir.path()).empty()) << text;
+    }
+}
+
+TEST(LoadAliases, RepeatedNameKeepsTheLastValue)
+{
+    TempDir dir;
+    dir.write("aliases.json", R"({"1": "first", "2": "two", "1": "last"})");
+    EXPECT_EQ(load_aliases(dir.path()), (AliasMap{{"1", "last"}, {"2", "two"}}));
+}
+
+TEST(LoadAliases, AMemberThatIsNotAStringIsSkippedAlone)
+{
+    TempDir dir;
+    dir.write("aliases.json", R"({"1": "Main", "2": 5, "3": null, "4": ["x"], "5": "Alt"})");
+    EXPECT_EQ(load_aliases(dir.path()), (AliasMap{{"1", "Main"}, {"5", "Alt"}}));
+
+    // The next save keeps the good members instead of wiping them.
+    ASSERT_TRUE(save_alias(AppPaths{dir.path(), std::nullopt}, "9", "New"));
+    EXPECT_EQ(load_aliases(dir.path()), (AliasMap{{"1", "Main"}, {"5", "Alt"}, {"9", "New"}}));
+}
+
+TEST(SaveAlias, TrimsSetsAndRemoves)
+{
+    TempDir dir;
+    const AppPaths paths{dir.path() / "data", std::nullopt};
+    const auto file = paths.data_dir / "aliases.json";
+
+    ASSERT_TRUE(save_alias(paths, "123", "  Main \t"));
+    EXPECT_EQ(read_text(file), "{\n  \"123\": \"Main\"\n}");
+    ASSERT_TRUE(save_alias(paths, "456",
+                           "\xE3\x80\x80"
+                           "Alt\xC2\xA0")); // ideographic and no-break spaces
+    EXPECT_EQ(load_aliases(paths.data_dir), (AliasMap{{"123", "Main"}, {"456", "Alt"}}));
+    ASSERT_TRUE(save_alias(paths, " 456 ", "Spaced id")); // the id is used as given
+    EXPECT_EQ(load_aliases(paths.data_dir).count(" 456 "), 1u);
+
+    ASSERT_TRUE(save_alias(paths, " 456 ", "   "));
+    ASSERT_TRUE(save_alias(paths, "456", std::nullopt));
+    ASSERT_TRUE(save_alias(paths, "777", "")); // removing an id without alias still rewrites the file
+    EXPECT_EQ(read_text(file), "{\n  \"123\": \"Main\"\n}");
+    ASSERT_TRUE(save_alias(paths, "123", std::nullopt));
+    EXPECT_EQ(read_text(file), "{}");
+}
+
+TEST(SaveAlias, FailureGivesThePlatformText)
+{
+    TempDir dir;
+    const auto blocked = corvel_core::testing::make_unwritable_folder(dir.path() / "data");
+    const auto result = save_alias(AppPaths{blocked, std::nullopt}, "1", "a");
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.error().empty());
+    corvel_core::testing::make_unwritable_file(dir.path() / "other" / "aliases.json");
+    const auto unwritable = save_alias(AppPaths{dir.path() / "other", std::nullopt}, "1", "a");
+    ASSERT_FALSE(unwritable);
+    EXPECT_EQ(unwritable.error(), "Is a directory");
+}
+
+TEST(DisplayNameForFile, AliasOrIdOrTheNameError)
+{
+    TempDir dir;
+    const AppPaths paths{dir.path(), std::nullopt};
+    ASSERT_TRUE(save_alias(paths, "95000002", "Pilot"));
+    EXPECT_EQ(display_name_for_file(paths, "/x/core_char_95000001.dat"), "95000001");
+    EXPECT_EQ(display_name_for_file(paths, "/x/core_user_95000002.dat"), "Pilot");
+    EXPECT_EQ(display_name_for_file(paths, "/x/prefs.ini").error(), "Invalid settings file");
+}
+
+} // namespace

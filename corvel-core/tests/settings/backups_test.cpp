@@ -1,0 +1,168 @@
+#include <corvel_core/settings/backups.hpp>
+
+#include "failing_paths.hpp"
+#include "file_size_limit.hpp"
+#include "scoped_clock.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace corvel_core;
+using corvel_core::testing::read_text;
+using corvel_core::testing::ScopedClock;
+using corvel_core::testing::TempDir;
+
+namespace {
+
+TEST(ParseBackupName, PiecesFromTheRight)
+{
+    const struct {
+        const char* file;
+        const char* name;
+        SettingsKind kind;
+        const char* owner_id;
+        std::uint64_t created;
+        const char* key;
+    } cases[] = {
+        {"pre-drone-groups_char_951_170.bak", "pre-drone-groups", SettingsKind::Char, "951", 170,
+         "pre-drone-groups_170"},
+        {"before_patch_user_123_170.bak", "before_patch", SettingsKind::User, "123", 170, "before_patch_170"},
+        {"_user_123_5.bak", "", SettingsKind::User, "123", 5, "_5"},
+        {"x_user_123_abc.bak", "x", SettingsKind::User, "123", 0, "x_0"},
+        {"x_user_123_.bak", "x", SettingsKind::User, "123", 0, "x_0"},
+        {"x_user_123_+7.bak", "x", SettingsKind::User, "123", 7, "x_7"},
+        {"x_user_123_+0042.bak", "x", SettingsKind::User, "123", 42, "x_42"},
+        {"x_user_123_-1.bak", "x", SettingsKind::User, "123", 0, "x_0"},
+        {"x_user_123_18446744073709551616.bak", "x", SettingsKind::User, "123", 0, "x_0"},
+        {"my backup_char_any id_1.bak", "my backup", SettingsKind::Char, "any id", 1, "my backup_1"},
+    };
+    for (const auto& c : cases) {
+        const auto entry = parse_backup_name(std::filesystem::path("/p/settings_Default/backups") / c.file);
+        ASSERT_TRUE(entry.has_value()) << c.file;
+        EXPECT_EQ(entry->name, c.name) << c.file;
+        EXPECT_EQ(entry->kind, c.kind) << c.file;
+        EXPECT_EQ(entry->owner_id, c.owner_id) << c.file;
+        EXPECT_EQ(entry->created, c.created) << c.file;
+        EXPECT_EQ(entry->key, c.key) << c.file;
+        EXPECT_EQ(entry->path, std::string("/p/settings_Default/backups/") + c.file);
+        EXPECT_FALSE(entry->owner_name);
+    }
+}
+
+TEST(ParseBackupName, NotBackups)
+{
+    for (const char* file : {"x_User_123_5.bak", "x_user_5.bak", "x_user_123_5.BAK", "x_user_123_5", ".bak",
+                             "user_1_2.bak", "x_user_123_5.bak.tmp", "x_user_\xFF_5.bak", "/p/"})
+        EXPECT_FALSE(parse_backup_name(file).has_value()) << file;
+}
+
+class BackupsTest : public ::testing::Test {
+  protected:
+    std::filesystem::path settings_file(const char* name, std::string_view content = "settings bytes") const
+    {
+        return dir.write(std::filesystem::path("settings_Default") / name, content);
+    }
+
+    TempDir dir;
+    ScopedClock clock = ScopedClock::at_unix_seconds(170);
+};
+
+TEST_F(BackupsTest, MakeBackupCopiesIntoTheBackupsFolder)
+{
+    const auto file = settings_file("core_char_951.dat");
+    const auto backup = make_backup(file, "pre-window-layout");
+    ASSERT_TRUE(backup) << backup.error();
+    EXPECT_EQ(*backup, dir.path() / "settings_Default/backups/pre-window-layout_char_951_170.bak");
+    EXPECT_EQ(read_text(*backup), "settings bytes");
+}
+
+TEST_F(BackupsTest, SameSecondTakesTheNextFreeSecond)
+{
+    const auto file = settings_file("core_user_7.dat", "first state");
+    const auto first = make_backup(file, "pre-selective-copy");
+    dir.write("settings_Default/core_user_7.dat", "second state");
+    const auto second = make_backup(file, "pre-selective-copy");
+    const auto third = make_backup(file, "pre-selective-copy");
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->filename(), "pre-selective-copy_user_7_170.bak");
+    EXPECT_EQ(second->filename(), "pre-selective-copy_user_7_171.bak");
+    EXPECT_EQ(third->filename(), "pre-selective-copy_user_7_172.bak");
+    EXPECT_EQ(read_text(*first), "first state");
+    EXPECT_EQ(read_text(*second), "second state");
+}
+
+TEST_F(BackupsTest, ClockBefore1970GivesSecondZero)
+{
+    clock.set(TimePoint(std::chrono::seconds(-5)));
+    const auto backup = make_backup(settings_file("core_user_7.dat"), "r");
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(backup->filename(), "r_user_7_0.bak");
+}
+
+TEST_F(BackupsTest, MakeBackupErrors)
+{
+    EXPECT_EQ(make_backup(settings_file("prefs.ini"), "r").error(), "Invalid settings file");
+    EXPECT_EQ(make_backup("core_user_7.dat", "r").error(), "Could not determine profile directory");
+    EXPECT_EQ(make_backup(dir.path() / "settings_Default/core_user_404.dat", "r").error(), "No such file or directory");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "settings_Default/backups")); // the folder stays
+
+    corvel_core::testing::make_unwritable_folder(dir.path() / "settings_Blocked/backups");
+    const auto blocked = dir.write("settings_Blocked/core_user_7.dat", "x");
+    const auto no_folder = make_backup(blocked, "r");
+    ASSERT_FALSE(no_folder);
+    EXPECT_FALSE(no_folder.error().empty());
+}
+
+TEST_F(BackupsTest, UnsafeNamesAreRefusedBeforeAnythingIsWritten)
+{
+    const auto file = settings_file("core_user_7.dat");
+    for (const char* name : {"../../x", "a/b", "a\\b", "..", "C:evil", "tab\there", "nl\n", "del\x7F", "c1\xC2\x85"}) {
+        const auto backup = create_backup(file, name);
+        ASSERT_FALSE(backup) << name;
+        EXPECT_EQ(backup.error(), "Backup name must not contain path separators, \"..\", ':' or control characters");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "x_user_7_170.bak"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings_Default/backups"));
+    EXPECT_TRUE(create_backup(file, "v1.2 before patch_day").has_value());
+    EXPECT_TRUE(create_backup(file, "caf\xC3\xA9 \xC2\xA0\xE2\x80\x94").has_value()); // letters and spaces beyond ASCII
+}
+
+TEST_F(BackupsTest, ACopyCutShortLeavesNoBackupBehind)
+{
+    // A partial copy would be listed as a whole backup, and restoring it would damage the settings file.
+    const auto file = settings_file("core_user_7.dat", std::string(64 * 1024, 's'));
+    Result<std::filesystem::path> backup;
+    {
+        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        backup = make_backup(file, "pre-selective-copy");
+    }
+    ASSERT_FALSE(backup);
+    EXPECT_FALSE(backup.error().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "settings_Default/backups"));
+}
+
+TEST_F(BackupsTest, CreateBackupReturnsTheEntry)
+{
+    const auto file = settings_file("core_char_951.dat");
+    const auto entry = create_backup(file, " Before patch ");
+    ASSERT_TRUE(entry) << entry.error();
+    EXPECT_EQ(entry->name, " Before patch "); // taken as it comes, untrimmed
+    EXPECT_EQ(entry->key, " Before patch _170");
+    EXPECT_EQ(entry->kind, SettingsKind::Char);
+    EXPECT_EQ(entry->owner_id, "951");
+    EXPECT_EQ(entry->created, 170u);
+    EXPECT_EQ(entry->path, (dir.path() / "settings_Default/backups/ Before patch _char_951_170.bak").string());
+    EXPECT_FALSE(entry->owner_name);
+}
+
+TEST_F(BackupsTest, CreateBackupErrors)
+{
+    EXPECT_EQ(create_backup(dir.path() / "settings_Default/core_user_404.dat", "n").error(),
+              "Source file does not exist");
+    // An id holding '_' makes a name whose word piece is not a kind: the copy stays, the entry cannot be made.
+    const auto odd = settings_file("core_user_1_2.dat");
+    EXPECT_EQ(create_backup(odd, "n").error(), "Backup name could not be parsed");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings_Default/backups/n_user_1_2_170.bak"));
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include <corvel_core/settings/config.hpp>
+
+#include "failing_paths.hpp"
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace corvel_core;
+using corvel_core::testing::read_text;
+using corvel_core::testing::TempDir;
+
+namespace {
+
+bool is_default(const Config& config)
+{
+    return !config.custom_eve_path && config.auto_backup && !config.theme && !config.locale &&
+           !config.drone_group_pattern && config.extra.empty();
+}
+
+TEST(LoadConfig, KnownKeysAndExtraKeysInTheirOrder)
+{
+    TempDir dir;
+    const auto path = dir.write("settings.json", R"({"theme": "dark", "x": 1, "autoBackup": false, "y": [true]})");
+    const Config config = load_config(path);
+    EXPECT_EQ(config.theme, ThemePreference::Dark);
+    EXPECT_FALSE(config.auto_backup);
+    EXPECT_EQ(config.extra.dump(), R"({"x":1,"y":[true]})");
+
+    ASSERT_TRUE(save_config(config, path));
+    EXPECT_EQ(read_text(path),
+              "{\n  \"autoBackup\": false,\n  \"theme\": \"dark\",\n  \"x\": 1,\n  \"y\": [\n    true\n  ]\n}");
+}
+
+TEST(LoadConfig, EveryBrokenFileGivesTheDefault)
+{
+    const char* texts[] = {
+        "",
+        "{}",
+        "not json",
+        "[1, 2]",
+        "\xEF\xBB\xBF{\"autoBackup\": false}",
+        "{\"autoBackup\": false} x",
+        "{\"autoBackup\": false, \"autoBackup\": false}",
+        "{\"autoBackup\": null}",
+        "{\"autoBackup\": false, \"theme\": 3}",
+        "{\"autoBackup\": false, \"theme\": \"blue\"}",
+        "{\"autoBackup\": false, \"locale\": 5}",
+        "{\"autoBackup\": false, \"customEvePath\": true}",
+        "{\"autoBackup\": false, \"droneGroupPattern\": {}}",
+        "{\"autoBackup\": false, \"locale\": \"\xFF\"}",
+    };
+    TempDir dir;
+    for (const char* text : texts) {
+        const auto path = dir.write("settings.json", text);
+        EXPECT_TRUE(is_default(load_config(path))) << text;
+    }
+    const auto deep = dir.write("settings.json", "{\"autoBackup\": false, \"x\": " + std::string(100000, '[') +
+                                                     std::string(100000, ']') + "}");
+    EXPECT_TRUE(is_default(load_config(deep)));
+    EXPECT_TRUE(is_default(load_config(dir.path() / "missing.json")));
+    EXPECT_TRUE(is_default(load_config(dir.path())));
+}
+
+TEST(LoadConfig, NullMeansAbsentAndEmptyPathIsKept)
+{
+    TempDir dir;
+    const auto path = dir.write(
+        "settings.json",
+        R"({"customEvePath": "", "theme": null, "locale": "zh-CN", "droneGroupPattern": null, "extra": null})");
+    const Config config = load_config(path);
+    EXPECT_EQ(config.custom_eve_path, "");
+    EXPECT_FALSE(config.theme);
+    EXPECT_EQ(config.locale, "zh-CN");
+    EXPECT_FALSE(config.drone_group_pattern);
+    EXPECT_EQ(config.extra.dump(), R"({"extra":null})");
+}
+
+TEST(SaveConfig, DefaultIsTwentyFourBytes)
+{
+    TempDir dir;
+    const auto path = dir.path() / "new" / "folder" / "settings.json";
+    ASSERT_TRUE(save_config(Config{}, path));
+    EXPECT_EQ(read_text(path), "{\n  \"autoBackup\": true\n}");
+    EXPECT_EQ(read_text(path).size(), 24u);
+}
+
+TEST(SaveConfig, KnownMembersFirstAndRoundTrip)
+{
+    TempDir dir;
+    Config config;
+    config.extra["a"] = 1.5;
+    config.extra["customEvePath"] = "shadowed"; // never a second member of a known name
+    config.custom_eve_path = "C:/EVE";
+    config.theme = ThemePreference::Light;
+    config.locale = "en";
+    config.drone_group_pattern = "{name}";
+    const auto path = dir.path() / "settings.json";
+    ASSERT_TRUE(save_config(config, path));
+    EXPECT_EQ(read_text(path), "{\n  \"customEvePath\": \"C:/EVE\",\n  \"autoBackup\": true,\n  \"theme\": \"light\",\n"
+                               "  \"locale\": \"en\",\n  \"droneGroupPattern\": \"{name}\",\n  \"a\": 1.5\n}");
+    const Config again = load_config(path);
+    EXPECT_EQ(again.custom_eve_path, "C:/EVE");
+    EXPECT_EQ(again.theme, ThemePreference::Light);
+    EXPECT_EQ(again.extra.dump(), R"({"a":1.5})");
+}
+
+TEST(SaveConfig, FailuresGiveThePlatformText)
+{
+    TempDir dir;
+    const auto blocked = corvel_core::testing::make_unwritable_folder(dir.path() / "blocked");
+    const auto no_folder = save_config(Config{}, blocked / "settings.json");
+    ASSERT_FALSE(no_folder);
+    EXPECT_FALSE(no_folder.error().empty());
+
+    const auto unwritable = corvel_core::testing::make_unwritable_file(dir.path() / "settings.json");
+    const auto no_file = save_config(Config{}, unwritable);
+    ASSERT_FALSE(no_file);
+    EXPECT_EQ(no_file.error(), "Is a directory");
+}
+
+} // namespace

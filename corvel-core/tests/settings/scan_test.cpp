@@ -1,0 +1,241 @@
+#include <corvel_core/settings/aliases.hpp>
+#include <corvel_core/settings/scan.hpp>
+
+#include "scoped_environment.hpp"
+#include "settings_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+using namespace corvel_core;
+using corvel_core::testing::SettingsTree;
+
+namespace {
+
+// The file and folder names as the platform lists them, to pick which of two folders comes later.
+std::vector<std::string> listing_order(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::vector<std::string> ids(const std::vector<SettingsFile>& files)
+{
+    std::vector<std::string> result;
+    for (const auto& file : files)
+        result.push_back(file.id);
+    return result;
+}
+
+Result<ScanResult> scan(const SettingsTree& tree)
+{
+    return scan_settings(tree.app_paths());
+}
+
+TEST(ScanSettings, GeneratedRootIsFoundExactlyAndSorted)
+{
+    SettingsTree tree;
+    const char* installs[] = {"serenity", "c_tq_tranquility", "thunderdome_x", "Singularity"};
+    for (const char* install : installs)
+        for (int p = 4; p >= 0; --p)
+            for (int f = 0; f < 50; ++f) {
+                const std::string name = std::string("core_") + (f % 2 ? "char" : "user") + "_" +
+                                         std::to_string(90000000 + f * 37 % 101) + ".dat";
+                tree.write(std::string(install) + "/settings_P" + std::to_string(p) + "/" + name, "x");
+            }
+    const auto result = scan(tree);
+    ASSERT_TRUE(result) << result.error();
+    ASSERT_EQ(result->servers.size(), 4u);
+    for (std::size_t s = 0; s < 4; ++s) {
+        const ServerInstall& server = result->servers[s];
+        EXPECT_EQ(server.server, ALL_GAME_SERVERS[s]);
+        ASSERT_EQ(server.profiles.size(), 5u);
+        for (std::size_t p = 0; p < 5; ++p) {
+            const Profile& profile = server.profiles[p];
+            EXPECT_EQ(profile.name, "P" + std::to_string(p));
+            EXPECT_EQ(profile.users.size(), 25u);
+            EXPECT_EQ(profile.chars.size(), 25u);
+            EXPECT_TRUE(std::ranges::is_sorted(ids(profile.users)));
+            EXPECT_TRUE(std::ranges::is_sorted(ids(profile.chars)));
+            for (const auto& file : profile.chars) {
+                EXPECT_EQ(file.kind, SettingsKind::Char);
+                EXPECT_EQ(file.server, server.server);
+                EXPECT_EQ(file.profile, profile.name);
+                EXPECT_EQ(file.display_name, file.id);
+                EXPECT_EQ(file.path,
+                          (std::filesystem::path(profile.path) / ("core_char_" + file.id + ".dat")).string());
+                EXPECT_GT(file.modified, 1600000000u);
+            }
+        }
+    }
+    EXPECT_TRUE(result->backups.empty());
+}
+
+TEST(ScanSettings, FileNamesProfilesAndIdOrder)
+{
+    SettingsTree tree;
+    for (const char* name : {"core_user_+7.dat", "core_char_0.dat", "core_user_-7.dat", "core_user_.dat",
+                             "core_user_7_8.dat", "core_USER_7.dat", "core_char_100.dat", "core_char_99.dat",
+                             "prefs.ini", "core_user_18446744073709551616.dat"})
+        tree.write(std::string("tranquility/settings_settings_Main/") + name, "x");
+    std::filesystem::create_directories(tree.root() / "tranquility/settings_settings_Main/core_user_9.dat");
+    tree.profile("tranquility", ""); // "settings_" alone
+
+    const auto result = scan(tree);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->servers.size(), 1u);
+    const auto& profiles = result->servers[0].profiles;
+    ASSERT_EQ(profiles.size(), 2u);
+    EXPECT_EQ(profiles[0].name, "");
+    EXPECT_EQ(profiles[1].name, "Main");
+    EXPECT_EQ(ids(profiles[1].users), (std::vector<std::string>{"+7", "9"}));
+    EXPECT_EQ(ids(profiles[1].chars), (std::vector<std::string>{"0", "100", "99"})); // byte order of the id text
+}
+
+TEST(ScanSettings, LaterInstallOfTheSameServerReplacesTheEarlier)
+{
+    SettingsTree tree;
+    tree.write("tq_TRANQUILITY/settings_A/core_user_1.dat", "x");
+    tree.write("Tranquility2/settings_B/core_user_2.dat", "x");
+    const auto later = listing_order(tree.root()).back();
+    const auto result = scan(tree);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->servers.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(result->servers[0].path).filename(), later);
+}
+
+TEST(ScanSettings, LaterInstallWithoutProfilesDoesNotHideTheLiveOne)
+{
+    SettingsTree tree;
+    std::filesystem::create_directories(tree.root() / "tranquility_a");
+    std::filesystem::create_directories(tree.root() / "tranquility_b");
+    // The profiles go into the folder listed first, so the empty one comes later.
+    const auto first = listing_order(tree.root()).front();
+    tree.write(first + "/settings_Main/core_user_1.dat", "x");
+    ASSERT_EQ(listing_order(tree.root()).front(), first);
+
+    const auto result = scan(tree);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->servers.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(result->servers[0].path).filename(), first);
+    EXPECT_EQ(result->servers[0].profiles.size(), 1u);
+}
+
+TEST(ScanSettings, InstallWithoutProfileFoldersIsLeftOut)
+{
+    SettingsTree tree;
+    tree.write("serenity/cache/core_user_1.dat", "x");
+    tree.write("singularity/settings_Default/core_user_1.dat", "x");
+    tree.write("tranquility.txt", "a file, not an install");
+    const auto result = scan(tree);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->servers.size(), 1u);
+    EXPECT_EQ(result->servers[0].server, GameServer::Singularity);
+}
+
+TEST(ScanSettings, BracketFlagOfTheInstall)
+{
+    SettingsTree tree;
+    tree.write("tranquility/settings_A/prefs.ini", "bracketsAlwaysShowShipText=0");
+    tree.write("tranquility/settings_B/prefs.ini", "bracketsAlwaysShowShipText=1");
+    tree.write("serenity/settings_A/prefs.ini", "bracketsAlwaysShowShipText=0");
+    const auto result = scan(tree);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->servers.size(), 2u);
+    EXPECT_TRUE(result->servers[0].brackets_always_show_ship_text);
+    EXPECT_FALSE(result->servers[1].brackets_always_show_ship_text);
+}
+
+TEST(ScanSettings, BackupsNewestFirstFromEveryFolderUnderTheRoot)
+{
+    SettingsTree tree;
+    tree.write("tranquility/settings_Default/core_char_95000001.dat", "x");
+    tree.write("tranquility/settings_Default/backups/old_char_95000001_100.bak", "x");
+    tree.write("tranquility/settings_Default/backups/new_char_95000001_300.bak", "x");
+    tree.write("tranquility/settings_Default/backups/notes.txt", "x");
+    tree.write("no-server-word/settings_Old/backups/orphan_user_5_200.bak", "x");
+    tree.write("no-server-word/settings_Old/core_user_5.dat", "x");
+    const auto result = scan(tree);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->servers.size(), 1u); // the folder without a server word gives backups, never a server
+    ASSERT_EQ(result->backups.size(), 3u);
+    EXPECT_EQ(result->backups[0].key, "new_300");
+    EXPECT_EQ(result->backups[1].key, "orphan_200");
+    EXPECT_EQ(result->backups[2].key, "old_100");
+    EXPECT_EQ(result->backups[0].owner_name, "95000001");
+    EXPECT_FALSE(result->backups[1].owner_name); // no listed settings file of that kind and id
+}
+
+TEST(ScanSettings, AliasesThenCharacterNamesShowInFilesAndBackupOwners)
+{
+    SettingsTree tree;
+    tree.write("tranquility/settings_Default/core_char_95000001.dat", "x");
+    tree.write("tranquility/settings_Default/core_user_95000001.dat", "x");
+    tree.write("serenity/settings_Default/core_char_95000001.dat", "x");
+    tree.write("tranquility/settings_Default/backups/b_char_95000001_1.bak", "x");
+    ASSERT_TRUE(save_alias(tree.app_paths(), "95000001", "Alias"));
+
+    auto result = scan(tree);
+    ASSERT_TRUE(result);
+    const auto& tq = result->servers[0].profiles[0];
+    EXPECT_EQ(tq.chars[0].display_name, "Alias");
+    EXPECT_EQ(tq.chars[0].alias, "Alias");
+    EXPECT_EQ(tq.users[0].display_name, "Alias"); // one alias for every file with the id
+    EXPECT_EQ(result->backups[0].owner_name, "Alias");
+
+    CharacterInfo info{"Pilot Name", "Corp", std::make_shared<const std::vector<std::uint8_t>>(3, 7)};
+    apply_character_info(*result, {{95000001, info}});
+    const auto& named = result->servers[0].profiles[0];
+    EXPECT_EQ(named.chars[0].display_name, "Pilot Name");
+    ASSERT_TRUE(named.chars[0].character);
+    EXPECT_EQ(named.chars[0].character->portrait, info.portrait);             // shared, not copied
+    EXPECT_EQ(named.users[0].display_name, "Alias");                          // account files keep their alias
+    EXPECT_EQ(result->servers[1].profiles[0].chars[0].display_name, "Alias"); // Serenity is not asked
+    EXPECT_EQ(result->backups[0].owner_name, "Pilot Name");
+}
+
+TEST(PlayerCharacterIds, SortedWithoutRepeats)
+{
+    SettingsTree tree;
+    tree.write("tranquility/settings_A/core_char_95000001.dat", "x");
+    tree.write("tranquility/settings_B/core_char_95000001.dat", "x");
+    tree.write("tranquility/settings_B/core_char_92000000.dat", "x");
+    tree.write("singularity/settings_A/core_char_+93000000.dat", "x");
+    tree.write("singularity/settings_A/core_char_89999999.dat", "x");
+    tree.write("serenity/settings_A/core_char_94000000.dat", "x");
+    tree.write("tranquility/settings_A/core_user_96000000.dat", "x");
+    const auto result = scan(tree);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(player_character_ids(*result), (std::vector<std::int64_t>{92000000, 93000000, 95000001}));
+}
+
+TEST(ScanSettings, RootConditions)
+{
+    corvel_core::testing::ScopedEnvironment env;
+    SettingsTree tree;
+    AppPaths paths = tree.app_paths();
+
+    // A missing default root is an empty result, not an error.
+    paths.eve_path = tree.root() / "missing";
+    const auto empty = scan_settings(paths);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->servers.empty() && empty->backups.empty());
+
+    // A root that exists but cannot be listed fails with the platform's text.
+    std::filesystem::create_directories(env.local() / "CCP");
+    std::ofstream(env.local() / "CCP/EVE") << "a file";
+    const auto unlisted = scan_settings(paths);
+    ASSERT_FALSE(unlisted);
+    EXPECT_EQ(unlisted.error(), "Not a directory");
+
+    env.unset("XDG_DATA_HOME");
+    env.unset("HOME");
+    EXPECT_EQ(scan_settings(paths).error(), "EVE settings directory not found");
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace corvel_core::testing {
+
+// A fresh, empty folder under the system's temporary folder, removed with everything in it on destruction.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // path() / relative, with every missing folder on the way created.
+    std::filesystem::path make_dir(const std::filesystem::path& relative) const;
+
+    // Writes `content` to path() / relative (creating its folder) and returns that path.
+    std::filesystem::path write(const std::filesystem::path& relative, std::string_view content) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The whole content of a file as text; empty when it cannot be read.
+std::string read_text(const std::filesystem::path& path);
+
+} // namespace corvel_core::testing

@@ -1,0 +1,79 @@
+#include "desktop/file_prompts.hpp"
+
+#include "desktop/path_text.hpp"
+
+#include <corvel_core/support/platform.hpp>
+
+#include <QFileDialog>
+
+#include <memory>
+
+namespace corvel::desktop {
+namespace {
+
+// Opens the prompt with open() (never exec(): that would stall the event loop) and hands its one answer over.
+void show(QFileDialog* dialog, PromptHandler on_answer)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const auto answered = std::make_shared<bool>(false);
+    const auto handler = std::make_shared<PromptHandler>(std::move(on_answer));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answered, handler](int result) {
+        *answered = true;
+        PromptAnswer answer;
+        if (result == QDialog::Accepted) {
+            for (const auto& file : dialog->selectedFiles())
+                answer.paths.push_back(path_from_qt(file));
+        }
+        answer.outcome = answer.paths.empty() ? PromptOutcome::Cancelled : PromptOutcome::Chosen;
+        (*handler)(answer);
+    });
+    QObject::connect(dialog, &QObject::destroyed, [answered, handler] {
+        if (!*answered)
+            (*handler)(PromptAnswer{PromptOutcome::Gone, {}});
+    });
+    dialog->open();
+}
+
+} // namespace
+
+void prompt_open(QWidget& window, OpenMode mode, const QString& accept_label, PromptHandler on_answer)
+{
+    auto* dialog = new QFileDialog(window.window());
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    switch (mode) {
+    case OpenMode::File:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case OpenMode::Files:
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case OpenMode::Folder:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    dialog->setLabelText(QFileDialog::Accept, accept_label);
+    show(dialog, std::move(on_answer));
+}
+
+void prompt_save(QWidget& window, const std::filesystem::path& start_folder, const QString& suggested_name,
+                 PromptHandler on_answer)
+{
+    auto* dialog = new QFileDialog(window.window());
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(qt_text(start_folder));
+    dialog->selectFile(suggested_name);
+    show(dialog, std::move(on_answer));
+}
+
+std::filesystem::path save_start_folder()
+{
+    if (auto downloads = corvel_core::platform::downloads_dir())
+        return *downloads;
+    if (auto profile = corvel_core::platform::user_profile_dir())
+        return *profile;
+    return corvel_core::platform::temp_dir();
+}
+
+} // namespace corvel::desktop

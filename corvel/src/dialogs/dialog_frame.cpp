@@ -1,0 +1,113 @@
+#include "dialogs/dialog_frame.hpp"
+
+#include "dialogs/modal_dialog.hpp"
+
+#include "i18n/i18n.hpp"
+#include "ui/metrics.hpp"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvel::dialogs {
+namespace {
+
+// The width of a dialog that sets none of its own.
+constexpr int default_width = ui::rem(28);
+
+QLabel* plain_label(const QString& text, const char* role, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setProperty("role", role);
+    return label;
+}
+
+// Neither footer button may become the dialog's default, or Enter would press it besides what the content does.
+QPushButton* footer_button(const char* id, const QString& label, const char* variant, QWidget* parent)
+{
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(QString::fromUtf8(id));
+    button->setProperty("variant", variant);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+DialogFrame::DialogFrame(QWidget& window, DialogSpec spec)
+    : QDialog(window.window()), spec_(std::move(spec)), body_(new QVBoxLayout)
+{
+    make_modal_dialog(*this, spec_.title, default_width);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(ui::rem(1.5), ui::rem(1.5), ui::rem(1.5), ui::rem(1.5));
+    column->setSpacing(ui::rem(1));
+    column->setSizeConstraint(QLayout::SetMinimumSize);
+    body_->setSpacing(ui::rem(0.75));
+    auto* title = plain_label(spec_.title, "dialog-title", this);
+    title->setObjectName(QStringLiteral("dialog-title"));
+    body_->addWidget(title);
+    if (!spec_.text.isEmpty()) {
+        auto* text = plain_label(spec_.text, "dialog-text", this);
+        text->setObjectName(QStringLiteral("dialog-text"));
+        body_->addWidget(text);
+    }
+    column->addLayout(body_);
+
+    close_button_ = footer_button("dialog-cancel", translate("dialog.cancel"), "outline", this);
+    const char* action_variant = spec_.variant == ActionVariant::Danger ? "danger" : "primary";
+    action_button_ = footer_button("dialog-ok", spec_.action_label, action_variant, this);
+    auto* footer = new QHBoxLayout;
+    footer->setSpacing(ui::rem(0.5));
+    footer->addStretch(1);
+    footer->addWidget(close_button_);
+    footer->addWidget(action_button_);
+    column->addLayout(footer);
+
+    connect(close_button_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(action_button_, &QPushButton::clicked, this, [this] { (void)run_action(); });
+}
+
+void DialogFrame::set_content(QWidget* content)
+{
+    content->setParent(this);
+    body_->addWidget(content);
+}
+
+bool DialogFrame::run_action()
+{
+    const bool close_now = !spec_.on_action || spec_.on_action();
+    if (close_now)
+        accept();
+    return close_now;
+}
+
+DialogFrame& open_dialog(QWidget& window, DialogSpec spec, QWidget* content)
+{
+    auto* frame = new DialogFrame(window, std::move(spec));
+    if (content != nullptr)
+        frame->set_content(content);
+    frame->adjustSize();
+    frame->open();
+    return *frame;
+}
+
+void close_dialog_clicked()
+{
+    auto* top = QApplication::activeModalWidget();
+    if (top == nullptr)
+        return;
+    auto* below = top->parentWidget() != nullptr ? top->parentWidget()->window() : nullptr;
+    top->close();
+    if (below != nullptr) {
+        below->activateWindow();
+        below->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace corvel::dialogs

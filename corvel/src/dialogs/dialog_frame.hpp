@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace corvel::dialogs {
+
+// The look of a dialog's action button.
+enum class ActionVariant { Primary, Danger };
+
+// What a dialog frame shows and does. The texts are final (translated, placeholders filled) and shown as plain text.
+struct DialogSpec {
+    QString title;
+    QString text; // the paragraph under the title; empty shows none
+    QString action_label;
+    ActionVariant variant = ActionVariant::Primary;
+    // Runs on the action button; the dialog closes only when it answers true.
+    std::function<bool()> on_action;
+};
+
+// The one frame of the program's dialogs: modal over its window, with a title, a paragraph, optional content, and a
+// footer holding the close button "dialog-cancel" (outline, "dialog.cancel"; Esc does the same) and the action
+// button "dialog-ok". Enter presses no button of its own accord: content that wants Enter to act calls
+// run_action() itself, so one key press never acts twice. Deleted once closed.
+class DialogFrame final : public QDialog {
+    Q_OBJECT
+
+public:
+    DialogFrame(QWidget& window, DialogSpec spec);
+
+    // Puts `content` between the paragraph and the footer; the frame owns it.
+    void set_content(QWidget* content);
+    // Runs the action as its button does, closing the dialog when the action answers true. Result: that answer.
+    bool run_action();
+
+    QPushButton& close_button() const { return *close_button_; }
+    QPushButton& action_button() const { return *action_button_; }
+
+private:
+    DialogSpec spec_;
+    QVBoxLayout* body_;
+    QPushButton* close_button_;
+    QPushButton* action_button_;
+};
+
+// Builds a frame for `spec` over `window`'s top-level window, with `content` when given, and opens it on top of any
+// dialog already open. Returns at once; the frame is Qt's to delete when it closes.
+DialogFrame& open_dialog(QWidget& window, DialogSpec spec, QWidget* content = nullptr);
+
+// The Cancel and Later buttons' handler: closes the topmost dialog and gives the focus back to the window under it.
+void close_dialog_clicked();
+
+} // namespace corvel::dialogs

@@ -1,0 +1,75 @@
+#include "editor/editor_window.hpp"
+
+#include "store/global_store.hpp"
+#include "ui/builders.hpp"
+#include "ui/icon_button.hpp"
+#include "ui/icons.hpp"
+#include "ui/theme.hpp"
+#include "ui/theme_toggle.hpp"
+#include "ui/title_bar.hpp"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+
+namespace corvel::editor {
+
+EditorWindow::EditorWindow(QSize size, QSize minimum, std::string_view icon_path)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(minimum);
+    resize(size);
+    if (const auto* screen = QGuiApplication::primaryScreen()) {
+        auto bounds = QRect(QPoint(0, 0), size);
+        bounds.moveCenter(screen->availableGeometry().center());
+        move(bounds.topLeft());
+    }
+
+    auto* heading = new QWidget;
+    auto* row = new QHBoxLayout(heading);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* icon = new QLabel;
+    const std::string icon_asset(icon_path);
+    const auto sync_icon = [icon, icon_asset] {
+        icon->setPixmap(ui::icon_pixmap(icon_asset, ui::theme().foreground, ui::ICON_SIZE_SMALL,
+                                        icon->devicePixelRatioF()));
+    };
+    sync_icon();
+    connect(&ui::Theme::instance(), &ui::Theme::changed, icon, sync_icon);
+    title_ = new QLabel;
+    title_->setObjectName(QStringLiteral("editor-title"));
+    title_->setProperty("role", "window-title");
+    title_->setTextFormat(Qt::PlainText);
+    row->addWidget(icon);
+    row->addWidget(title_);
+    title_bar()->content()->addWidget(ui::title_bar_layout(size.width(), heading, ui::theme_toggle_button(nullptr)),
+                                      1);
+}
+
+void EditorWindow::set_title(const QString& title)
+{
+    setWindowTitle(title);
+    title_->setText(title);
+}
+
+EditorWindow& open_editor_window(const std::string& path, const std::function<EditorWindow*()>& make)
+{
+    auto& store = store::global_store();
+    if (auto* open = qobject_cast<EditorWindow*>(store.editor_window(path))) {
+        if (open->isMinimized())
+            open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return *open;
+    }
+    auto* window = make();
+    store.register_editor_window(path, window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return *window;
+}
+
+} // namespace corvel::editor

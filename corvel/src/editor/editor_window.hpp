@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/frameless_window.hpp"
+
+#include <QSize>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QLabel;
+
+namespace corvel::editor {
+
+// An editor's top-level window: frameless, `size` centred on the primary screen and never smaller than `minimum`,
+// deleted when closed. Its title bar shows the icon and the title centred on the window, and the theme button.
+class EditorWindow final : public ui::FramelessWindow {
+    Q_OBJECT
+
+public:
+    EditorWindow(QSize size, QSize minimum, std::string_view icon_path);
+
+    // The window's title, shown by the system and in the title bar (as plain text: it holds a file's name).
+    void set_title(const QString& title);
+
+private:
+    QLabel* title_;
+};
+
+// Brings the editor window the Store holds for `path` to the front; when there is none or it was closed, builds
+// one with `make`, registers it for the path (replacing the closed one) and shows it. Returns the window shown.
+EditorWindow& open_editor_window(const std::string& path, const std::function<EditorWindow*()>& make);
+
+} // namespace corvel::editor

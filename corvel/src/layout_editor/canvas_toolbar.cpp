@@ -1,0 +1,123 @@
+#include "layout_editor/canvas_toolbar.hpp"
+
+#include "i18n/i18n.hpp"
+#include "layout_editor/layout_editor.hpp"
+#include "ui/icon_button.hpp"
+#include "ui/metrics.hpp"
+#include "ui/option_chips.hpp"
+#include "ui/text_button.hpp"
+#include "ui/theme.hpp"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <cmath>
+
+namespace corvel::layout_editor {
+namespace {
+
+void add_divider(QHBoxLayout& row)
+{
+    auto* line = new QWidget;
+    line->setProperty("role", "toolbar-divider");
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setFixedSize(1, ui::rem(1));
+    row.addSpacing(ui::rem(0.25));
+    row.addWidget(line);
+    row.addSpacing(ui::rem(0.25));
+}
+
+QLabel* monospace_label()
+{
+    auto* label = new QLabel;
+    label->setProperty("role", "toolbar-figure");
+    auto font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(ui::SMALL_TEXT_PX);
+    label->setFont(font);
+    return label;
+}
+
+ui::IconButton* toggle(const char* id, const char* icon, const char* tooltip_key)
+{
+    auto* button = new ui::IconButton(id, icon, tooltip_key);
+    button->setCheckable(true);
+    return button;
+}
+
+} // namespace
+
+CanvasToolbar::CanvasToolbar(LayoutEditor& editor, QWidget* parent) : QFrame(parent), editor_(editor)
+{
+    setObjectName(QStringLiteral("canvas-toolbar"));
+    setAttribute(Qt::WA_StyledBackground);
+    // Presses between the controls must not reach the canvas (a pan, or clearing the selection).
+    setAttribute(Qt::WA_NoMousePropagation);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(ui::rem(0.5), ui::rem(0.125), ui::rem(0.125), ui::rem(0.125));
+    row->setSpacing(ui::rem(0.25));
+
+    screen_size_ = monospace_label();
+    row->addWidget(screen_size_);
+    add_divider(*row);
+    location_ = ui::option_chips(QStringLiteral("location"),
+                                 {translate("layoutEditor.inSpace"), translate("layoutEditor.docked")}, 0,
+                                 [this](int index) { editor_.set_docked(index); });
+    location_->setFixedWidth(150);
+    row->addWidget(location_);
+    add_divider(*row);
+    snap_ = toggle("snap", "icons/magnet.svg", "layoutEditor.snap");
+    connect(snap_, &QToolButton::clicked, this, [this] { editor_.toggle_snap(); });
+    row->addWidget(snap_);
+    show_closed_ = toggle("show-closed", "icons/eye-off.svg", "layoutEditor.showClosed");
+    connect(show_closed_, &QToolButton::clicked, this, [this] { editor_.toggle_show_closed(); });
+    row->addWidget(show_closed_);
+    add_divider(*row);
+    auto* zoom_out = new ui::IconButton("zoom-out", "icons/minus.svg", "layoutEditor.zoomOut");
+    connect(zoom_out, &QToolButton::clicked, this, [this] { editor_.zoom_out_clicked(); });
+    row->addWidget(zoom_out);
+    zoom_ = monospace_label();
+    zoom_->setObjectName(QStringLiteral("zoom-percent"));
+    zoom_->setFixedWidth(40);
+    zoom_->setAlignment(Qt::AlignCenter);
+    row->addWidget(zoom_);
+    auto* zoom_in = new ui::IconButton("zoom-in", "icons/plus.svg", "layoutEditor.zoomIn");
+    connect(zoom_in, &QToolButton::clicked, this, [this] { editor_.zoom_in_clicked(); });
+    row->addWidget(zoom_in);
+    fit_ = new ui::TextButton(QStringLiteral("zoom-fit"), translate("layoutEditor.fit"), ui::ButtonStyle::Ghost,
+                              ui::ButtonSize::ExtraSmall);
+    fit_->set_icon_path("icons/maximize.svg");
+    connect(fit_, &QPushButton::clicked, this, [this] { editor_.fit_clicked(); });
+    row->addWidget(fit_);
+
+    sync_colours();
+    connect(&ui::Theme::instance(), &ui::Theme::changed, this, &CanvasToolbar::sync_colours);
+    sync();
+}
+
+void CanvasToolbar::sync_colours()
+{
+    const auto& colors = ui::theme();
+    setStyleSheet(QStringLiteral("QFrame#canvas-toolbar { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                                 "QWidget[role=\"toolbar-divider\"] { background: %2; }"
+                                 "QLabel[role=\"toolbar-figure\"] { color: %3; }"
+                                 "QToolButton:checked { background: %4; }")
+                      .arg(ui::css(ui::with_alpha(colors.background, 0.8)), ui::css(colors.border),
+                           ui::css(colors.muted_foreground), ui::css(colors.muted)));
+}
+
+void CanvasToolbar::sync()
+{
+    const auto screen = editor_.screen_size();
+    screen_size_->setText(QStringLiteral("%1 \u00d7 %2").arg(screen.width).arg(screen.height));
+    location_->set_selected(editor_.docked() ? 1 : 0);
+    snap_->setChecked(editor_.snap());
+    show_closed_->setChecked(editor_.show_closed());
+    show_closed_->set_icon_path(editor_.show_closed() ? "icons/eye.svg" : "icons/eye-off.svg");
+    // Halfway percentages go to the even neighbour.
+    zoom_->setText(QString::number(static_cast<long long>(std::nearbyint(editor_.view().zoom * 100.0f))) +
+                   QStringLiteral("%"));
+    fit_->setEnabled(!(editor_.view() == View{}));
+}
+
+} // namespace corvel::layout_editor

@@ -1,0 +1,25 @@
+#include "layout_editor/open_layout_editor.hpp"
+
+#include "actions/editor_keys.hpp"
+#include "editor/editor_window.hpp"
+#include "layout_editor/layout_editor.hpp"
+
+namespace corvel::layout_editor {
+
+void open_layout_editor(const std::filesystem::path& path, const std::string& name)
+{
+    editor::open_editor_window(path.string(), [&]() -> editor::EditorWindow* {
+        auto* window = new editor::EditorWindow(QSize(1360, 820), QSize(1040, 600), "icons/panels-top-left.svg");
+        auto* editor = new LayoutEditor(path, name);
+        window->set_content(editor);
+        window->set_title(window_title(QString::fromStdString(name)));
+        QObject::connect(editor, &LayoutEditor::name_changed, window,
+                         [window](const QString& changed) { window->set_title(window_title(changed)); });
+        actions::bind_editor_keys(*window, actions::EditorKeyContext::LayoutEditor,
+                                  {[editor] { editor->undo(); }, [editor] { editor->redo(); },
+                                   [editor] { editor->on_save_action(); }});
+        return window;
+    });
+}
+
+} // namespace corvel::layout_editor

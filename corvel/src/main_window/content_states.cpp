@@ -1,0 +1,103 @@
+#include "main_window/content_states.hpp"
+
+#include "i18n/i18n.hpp"
+#include "main_window/browser_pane.hpp"
+#include "main_window/main_view.hpp"
+#include "store/store.hpp"
+#include "ui/icons.hpp"
+#include "ui/metrics.hpp"
+#include "ui/spinner.hpp"
+#include "ui/text_button.hpp"
+#include "ui/theme.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace corvel::main_window {
+namespace {
+
+QVBoxLayout* centred_column(QWidget* page)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setSpacing(ui::rem(0.75));
+    column->addStretch(1);
+    return column;
+}
+
+QLabel* centred_text(const char* role)
+{
+    auto* label = new QLabel;
+    label->setProperty("role", role);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+ContentStates::ContentStates(MainView& view)
+    : QStackedWidget(&view), view_(view), loading_page_(new QWidget), loading_text_(centred_text("state-hint")),
+      empty_page_(new QWidget), empty_title_(centred_text("state-title")),
+      empty_description_(centred_text("state-hint")),
+      set_custom_path_(new ui::TextButton(QStringLiteral("set-custom-path"), {}, ui::ButtonStyle::Outline,
+                                          ui::ButtonSize::Small)),
+      body_page_(new QWidget), body_(new QHBoxLayout(body_page_)), browser_(new BrowserPane(view))
+{
+    setObjectName(QStringLiteral("content"));
+
+    loading_page_->setObjectName(QStringLiteral("loading-state"));
+    loading_text_->setObjectName(QStringLiteral("loading"));
+    auto* loading = centred_column(loading_page_);
+    loading->addWidget(new ui::Spinner(ui::rem(1.5)), 0, Qt::AlignHCenter);
+    loading->addWidget(loading_text_);
+    loading->addStretch(1);
+
+    empty_page_->setObjectName(QStringLiteral("empty-state"));
+    auto* empty = centred_column(empty_page_);
+    auto* rocket = new QLabel;
+    rocket->setObjectName(QStringLiteral("empty-icon"));
+    rocket->setAlignment(Qt::AlignCenter);
+    empty->addWidget(rocket);
+    empty->addWidget(empty_title_);
+    empty->addWidget(empty_description_);
+    set_custom_path_->set_icon_path("icons/folder-open.svg");
+    empty->addSpacing(ui::rem(0.5));
+    empty->addWidget(set_custom_path_, 0, Qt::AlignHCenter);
+    empty->addStretch(1);
+    const auto paint_rocket = [rocket] {
+        rocket->setPixmap(ui::icon_pixmap("icons/rocket.svg", ui::theme().muted_foreground, 48,
+                                          rocket->devicePixelRatioF()));
+    };
+    paint_rocket();
+    connect(&ui::Theme::instance(), &ui::Theme::changed, this, paint_rocket);
+
+    body_page_->setObjectName(QStringLiteral("body"));
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(0);
+    body_->addWidget(browser_, 1);
+
+    addWidget(loading_page_);
+    addWidget(empty_page_);
+    addWidget(body_page_);
+}
+
+void ContentStates::sync()
+{
+    loading_text_->setText(translate("common.loading"));
+    empty_title_->setText(translate("empty.noEveInstallations"));
+    empty_description_->setText(translate("empty.noEveInstallationsDesc"));
+    set_custom_path_->set_label(translate("settings.setCustomPath"));
+
+    const auto scan = view_.store().scan();
+    if (!scan)
+        setCurrentWidget(loading_page_);
+    else if (scan->servers.empty() && scan->backups.empty())
+        setCurrentWidget(empty_page_);
+    else {
+        browser_->sync();
+        setCurrentWidget(body_page_);
+    }
+}
+
+} // namespace corvel::main_window

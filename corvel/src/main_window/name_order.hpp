@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvel::main_window {
+
+// The name as the lists sort it: lower-cased by the full Unicode mapping (one letter may become several), UTF-8.
+std::string name_sort_key(std::string_view name);
+
+// -1, 0 or 1 as the sort keys of a and b compare byte by byte (a prefix comes first).
+int compare_names(std::string_view a, std::string_view b);
+
+} // namespace corvel::main_window

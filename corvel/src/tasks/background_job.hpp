@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QApplication>
+#include <QFuture>
+#include <QPointer>
+#include <QThreadPool>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrent>
+
+#include <type_traits>
+#include <utility>
+
+namespace corvel::tasks {
+
+// The stack of every worker thread: game files nest up to 1000 levels and are decoded on worker threads, whose
+// default stack on Windows (1 MiB) is too small for that depth.
+inline constexpr uint WORKER_STACK_SIZE = 16u * 1024 * 1024;
+
+// The one worker of jobs that write game files or backups: a single thread that runs them one at a time, in the
+// order they were started, so two writes of one file never interleave.
+QThreadPool& write_worker();
+
+// Blocks until every job started on the write worker has run to its end. The way out of the program calls it, so
+// quitting never cuts short a file being overwritten in place; scans and fetches are not waited for.
+void wait_for_write_jobs();
+
+namespace detail {
+
+// A widget receiver counts only while its window is still shown: a hidden window's result is stale.
+template <class Receiver>
+bool can_receive(const QPointer<Receiver>& receiver)
+{
+    if (receiver.isNull())
+        return false;
+    if constexpr (std::is_base_of_v<QWidget, Receiver>)
+        return receiver->window()->isVisible();
+    else
+        return true;
+}
+
+template <class Receiver, class Job, class Done>
+void start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
+{
+    using Value = std::invoke_result_t<std::decay_t<Job>&>;
+    QPointer<Receiver> guard(&receiver);
+    auto future = QtConcurrent::run(&pool, std::forward<Job>(job));
+    if constexpr (std::is_void_v<Value>) {
+        future.then(qApp, [guard, done = std::forward<Done>(done)]() mutable {
+            if (can_receive(guard))
+                done(*guard);
+        });
+    } else {
+        future.then(qApp, [guard, done = std::forward<Done>(done)](Value value) mutable {
+            if (can_receive(guard))
+                done(*guard, std::move(value));
+        });
+    }
+}
+
+} // namespace detail
+
+// Runs `job` (one library call over owned values; it must hold no handle of a widget or of the Store) on the
+// background pool and hands its result to `done(receiver, result)` on the UI thread. When the receiver is gone,
+// or is a widget whose window is no longer shown, the result is dropped without a word.
+template <class Receiver, class Job, class Done>
+void run_job(Receiver& receiver, Job&& job, Done&& done)
+{
+    detail::start_on(*QThreadPool::globalInstance(), receiver, std::forward<Job>(job), std::forward<Done>(done));
+}
+
+// The same for a job that writes game files or backups: it runs on the write worker, after every write job started
+// before it, and quitting waits for it.
+template <class Receiver, class Job, class Done>
+void run_write_job(Receiver& receiver, Job&& job, Done&& done)
+{
+    detail::start_on(write_worker(), receiver, std::forward<Job>(job), std::forward<Done>(done));
+}
+
+} // namespace corvel::tasks

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QCheckBox>
+
+namespace corvel::ui {
+
+// The kit's checkbox without a label: a 16 px rounded box, outlined in the theme's muted foreground so it shows in
+// both themes, filled with the primary colour and a check when ticked. The whole widget takes the click.
+class CheckBox final : public QCheckBox {
+    Q_OBJECT
+
+public:
+    explicit CheckBox(const QString& object_name = {}, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& position) const override;
+};
+
+} // namespace corvel::ui

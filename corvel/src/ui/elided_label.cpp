@@ -1,0 +1,50 @@
+#include "ui/elided_label.hpp"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+
+#include <cmath>
+
+namespace corvel::ui {
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setText(text);
+}
+
+QString ElidedLabel::one_line() const
+{
+    // Line breaks would draw a second line: they show as blanks.
+    auto line = text();
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+QString ElidedLabel::shown_text() const
+{
+    return fontMetrics().elidedText(one_line(), Qt::ElideRight, contentsRect().width());
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const auto margins = contentsMargins();
+    // Whole pixels above the fractional advance: at the rounded-down width the text would be cut.
+    const auto advance = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(one_line()))) + 1;
+    return QSize(advance + margins.left() + margins.right(),
+                 fontMetrics().height() + margins.top() + margins.bottom());
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(),
+                          shown_text(), foregroundRole());
+}
+
+} // namespace corvel::ui

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace corvel::ui {
+
+// The text in full Unicode lower case: QString's mapping of every character, and a capital sigma that ends a word
+// (a letter before it, none after it) as the final form ς.
+QString full_lower_case(const QString& text);
+
+// The UTF-8 bytes of full_lower_case(text): a sort key for case-blind lists compared byte by byte.
+std::string lower_case_key(const QString& text);
+
+} // namespace corvel::ui

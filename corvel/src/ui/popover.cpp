@@ -1,0 +1,47 @@
+#include "ui/popover.hpp"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace corvel::ui {
+
+Popover::Popover(const QString& id, QAbstractButton& trigger, QWidget* content)
+    : QFrame(&trigger, Qt::Popup), trigger_(trigger)
+{
+    setObjectName(id);
+    setProperty("role", "popover");
+    setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    content->setParent(this);
+    content->show();
+    column->addWidget(content);
+    trigger.setCheckable(true);
+    connect(&trigger, &QAbstractButton::clicked, this, &Popover::open);
+}
+
+void Popover::open()
+{
+    trigger_.setChecked(true);
+    adjustSize();
+    // Right edges aligned, just below the trigger, kept on the trigger's screen.
+    auto place = trigger_.mapToGlobal(QPoint(trigger_.width() - width(), trigger_.height() + 4));
+    if (const auto* screen = trigger_.screen()) {
+        const auto area = screen->availableGeometry();
+        place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() - width())));
+    }
+    move(place);
+    show();
+}
+
+void Popover::hideEvent(QHideEvent* event)
+{
+    trigger_.setChecked(false);
+    QFrame::hideEvent(event);
+}
+
+} // namespace corvel::ui

@@ -1,0 +1,128 @@
+#include "support/qt_application.hpp"
+#include "support/temp_dir.hpp"
+#include "tasks/background_job.hpp"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace corvel::tasks {
+namespace {
+
+using namespace std::chrono_literals;
+
+class BackgroundJobs : public ::testing::Test {
+protected:
+    void SetUp() override { (void)testing::qt_application(); }
+    void TearDown() override { wait_for_write_jobs(); }
+};
+
+TEST_F(BackgroundJobs, HandTheResultToAShownReceiverOnTheUiThread)
+{
+    QWidget window;
+    window.show();
+    std::vector<std::string> received;
+    bool on_ui_thread = false;
+    run_job(
+        window, [] { return std::string("scanned"); },
+        [&](QWidget&, std::string value) {
+            on_ui_thread = QThread::currentThread() == qApp->thread();
+            received.push_back(std::move(value));
+        });
+    bool void_done = false;
+    run_write_job(
+        window, [] {}, [&](QWidget&) { void_done = true; });
+    QTRY_VERIFY(void_done);
+    QTRY_COMPARE(received.size(), 1u);
+    EXPECT_EQ(received[0], "scanned");
+    EXPECT_TRUE(on_ui_thread);
+}
+
+TEST_F(BackgroundJobs, DropTheResultWithoutAWordWhenTheReceiverIsGoneOrHidden)
+{
+    struct Case {
+        const char* name;
+        bool destroy;
+    };
+    for (const auto& [name, destroy] : {Case{"destroyed", true}, Case{"hidden", false}}) {
+        auto window = std::make_unique<QWidget>();
+        window->show();
+        std::atomic<bool> job_ran = false;
+        std::atomic<bool> release = false;
+        bool handled = false;
+        run_write_job(
+            *window,
+            [&] {
+                while (!release)
+                    std::this_thread::sleep_for(1ms);
+                job_ran = true;
+                return 1;
+            },
+            [&](QWidget&, int) { handled = true; });
+        if (destroy)
+            window.reset();
+        else
+            window->hide();
+        release = true;
+        wait_for_write_jobs();
+        QTest::qWait(50);
+        EXPECT_TRUE(job_ran) << name << ": the job itself always runs to its end";
+        EXPECT_FALSE(handled) << name;
+    }
+}
+
+TEST_F(BackgroundJobs, WriteJobsRunOneAtATimeInStartOrder)
+{
+    testing::TempDir dir;
+    const auto file = dir.path() / "core_char_1.dat";
+    QWidget window;
+    window.show();
+    std::atomic<int> running = 0;
+    std::atomic<int> most_at_once = 0;
+    std::vector<int> finished;
+    for (int i = 0; i < 6; ++i)
+        run_write_job(
+            window,
+            [&, i] {
+                most_at_once = std::max(most_at_once.load(), ++running);
+                // The earlier jobs take longer: only the worker's order keeps the last write last.
+                std::this_thread::sleep_for(std::chrono::milliseconds(30 - 5 * i));
+                testing::write_file(file, "bytes of job " + std::to_string(i));
+                --running;
+                return i;
+            },
+            [&](QWidget&, int i) { finished.push_back(i); });
+    wait_for_write_jobs();
+    EXPECT_EQ(testing::read_file(file), "bytes of job 5");
+    EXPECT_EQ(most_at_once, 1);
+    QTRY_COMPARE(finished.size(), 6u);
+    EXPECT_EQ(finished, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(BackgroundJobs, WaitingForWritesReturnsOnlyOnceEveryStartedWriteEnded)
+{
+    QWidget window;
+    window.show();
+    std::atomic<int> ended = 0;
+    for (int i = 0; i < 3; ++i)
+        run_write_job(
+            window,
+            [&] {
+                std::this_thread::sleep_for(40ms);
+                ++ended;
+            },
+            [](QWidget&) {});
+    wait_for_write_jobs();
+    EXPECT_EQ(ended, 3);
+}
+
+} // namespace
+} // namespace corvel::tasks

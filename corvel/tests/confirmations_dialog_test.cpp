@@ -1,0 +1,193 @@
+#include "i18n/i18n.hpp"
+#include "main_window/confirmations/confirmations_dialog.hpp"
+#include "support/qt_application.hpp"
+#include "ui/switch.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The confirmations editor driven by clicks and typing over a small catalog: switches, chips, search, the bulk
+// buttons, expanding rows, the unsaved count and Save.
+namespace corvel::main_window::confirmations {
+namespace {
+
+using corvel_core::Confirmation;
+using corvel_core::ConfirmationKind;
+
+std::vector<Confirmation> fixture_catalog()
+{
+    return {
+        {"AskLogoffGame", ConfirmationKind::Question, 6, {{"en", "Log off?"}, {"zh", "退出登录？"}},
+         {{"en", "You will leave\n  the   game."}}},
+        {"ConfirmJettison", ConfirmationKind::Question, 6, {{"en", "Jettison the items?"}}, {}},
+        {"ExternalLinkWarning", ConfirmationKind::Warning, 1, {{"en", "Open an external link?"}}, {}},
+        {"InvasionWarningUndock", ConfirmationKind::Warning, 6, {{"en", "Undock into an invasion?"}}, {}},
+        {"RecustomizeCharacter", ConfirmationKind::Question, 7, {{"en", "Recustomize?"}}, {}},
+        {"Welcome_Intro", ConfirmationKind::Welcome, 1, {{"en", "Welcome"}}, {}},
+    };
+}
+
+class ConfirmationsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        (void)testing::qt_application();
+        window_.resize(1000, 900);
+        window_.show();
+    }
+
+    ConfirmationsDialog& open(std::set<std::string> loaded, std::string_view language = "en")
+    {
+        auto entries = localized_entries(fixture_catalog(), loaded, language);
+        dialog_ = new ConfirmationsDialog(window_, QStringLiteral("Confirmations — Main"), "/accounts/core_user_1.dat",
+                                          loaded, std::move(entries),
+                                          [this](std::filesystem::path path, std::set<std::string> suppressed) {
+                                              saved_path_ = path;
+                                              saved_ = std::move(suppressed);
+                                          });
+        dialog_->open();
+        return *dialog_;
+    }
+
+    template <class Widget = QWidget> Widget& find(const QString& name) const
+    {
+        auto* found = dialog_->findChild<Widget*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return *found;
+    }
+
+    void click(const QString& name) { QTest::mouseClick(&find(name), Qt::LeftButton); }
+    void click_switch(const QString& key) { QTest::mouseClick(&find(QStringLiteral("switch-") + key), Qt::LeftButton); }
+    bool row_shown(const QString& key) const { return find(QStringLiteral("confirmation-") + key).isVisible(); }
+    QString text(const QString& name) const { return find<QLabel>(name).text(); }
+    QString summary() const { return find<QLabel>(QStringLiteral("confirmations-summary")).text(); }
+
+    QApplication& application_ = testing::qt_application(); // before any widget
+    QWidget window_;
+    QPointer<ConfirmationsDialog> dialog_;
+    std::optional<std::set<std::string>> saved_;
+    std::filesystem::path saved_path_;
+};
+
+TEST_F(ConfirmationsDialogTest, SwitchingADialogOnAndOffShowsAndClearsTheUnsavedChange)
+{
+    auto& dialog = open({"AskLogoffGame"});
+    EXPECT_EQ(summary(), QStringLiteral("1 suppressed"));
+    EXPECT_FALSE(find(QStringLiteral("confirmations-changes")).isVisible());
+    EXPECT_FALSE(find(QStringLiteral("confirmations-save")).isEnabled());
+
+    click_switch(QStringLiteral("ConfirmJettison"));
+    EXPECT_TRUE(dialog.suppressed().contains("ConfirmJettison"));
+    EXPECT_EQ(text(QStringLiteral("confirmations-changes")), QStringLiteral("1 unsaved"));
+    EXPECT_TRUE(find(QStringLiteral("confirmations-changes")).isVisible());
+    EXPECT_TRUE(find(QStringLiteral("confirmations-save")).isEnabled());
+    EXPECT_EQ(summary(), QStringLiteral("2 suppressed"));
+
+    click_switch(QStringLiteral("ConfirmJettison"));
+    EXPECT_FALSE(find(QStringLiteral("confirmations-changes")).isVisible());
+    EXPECT_FALSE(find(QStringLiteral("confirmations-save")).isEnabled());
+}
+
+TEST_F(ConfirmationsDialogTest, BulkButtonsActOnTheShownDialogsOnly)
+{
+    open({"AskLogoffGame"});
+    click(QStringLiteral("confirmations-nav-warning"));
+    EXPECT_FALSE(row_shown(QStringLiteral("AskLogoffGame")));
+    EXPECT_TRUE(row_shown(QStringLiteral("ExternalLinkWarning")));
+    EXPECT_EQ(text(QStringLiteral("confirmations-shown")), QStringLiteral("0 of 2 suppressed"));
+    click(QStringLiteral("confirmations-all-on"));
+    EXPECT_EQ(summary(), QStringLiteral("3 suppressed"));
+    EXPECT_FALSE(find(QStringLiteral("confirmations-all-on")).isEnabled());
+    EXPECT_TRUE(find(QStringLiteral("confirmations-all-off")).isEnabled());
+    EXPECT_EQ(text(QStringLiteral("confirmations-nav-warning-count")), QStringLiteral("2/2"));
+    EXPECT_EQ(text(QStringLiteral("confirmations-nav-all-count")), QStringLiteral("3/6"));
+
+    click(QStringLiteral("confirmations-nav-all"));
+    click(QStringLiteral("confirmations-suppressed-only"));
+    EXPECT_FALSE(row_shown(QStringLiteral("ConfirmJettison")));
+    click(QStringLiteral("confirmations-all-off"));
+    EXPECT_EQ(summary(), QStringLiteral("0 suppressed"));
+    EXPECT_TRUE(find(QStringLiteral("confirmations-empty")).isVisible());
+    EXPECT_FALSE(find(QStringLiteral("confirmations-all-on")).isEnabled());
+    EXPECT_FALSE(find(QStringLiteral("confirmations-all-off")).isEnabled());
+}
+
+TEST_F(ConfirmationsDialogTest, SearchFindsTitlesBodiesAndKeysWhateverTheCaseAndSpaces)
+{
+    open({});
+    auto& search = find<QLineEdit>(QStringLiteral("confirmations-search"));
+    QTest::keyClicks(&search, QStringLiteral("  LOGOFF "));
+    EXPECT_TRUE(row_shown(QStringLiteral("AskLogoffGame")));
+    EXPECT_FALSE(row_shown(QStringLiteral("ConfirmJettison")));
+    search.clear();
+    QTest::keyClicks(&search, QStringLiteral("LEAVE"));
+    EXPECT_TRUE(row_shown(QStringLiteral("AskLogoffGame"))) << "the words of a collapsed body count";
+    search.clear();
+    QTest::keyClicks(&search, QStringLiteral("welcome_intro"));
+    EXPECT_TRUE(row_shown(QStringLiteral("Welcome_Intro")));
+    EXPECT_FALSE(row_shown(QStringLiteral("AskLogoffGame")));
+    search.clear();
+    QTest::keyClicks(&search, QStringLiteral("nothing like this"));
+    EXPECT_TRUE(find(QStringLiteral("confirmations-empty")).isVisible());
+}
+
+TEST_F(ConfirmationsDialogTest, ARowClickExpandsItAndTheSwitchDoesNot)
+{
+    open({});
+    auto& key_line = find(QStringLiteral("confirmation-key-AskLogoffGame"));
+    EXPECT_FALSE(key_line.isVisible());
+    click(QStringLiteral("confirmation-AskLogoffGame"));
+    EXPECT_TRUE(key_line.isVisible());
+    EXPECT_EQ(text(QStringLiteral("confirmation-body-AskLogoffGame")), QStringLiteral("You will leave\n  the   game."));
+    click(QStringLiteral("confirmation-AskLogoffGame"));
+    EXPECT_FALSE(key_line.isVisible());
+
+    click_switch(QStringLiteral("AskLogoffGame"));
+    EXPECT_FALSE(key_line.isVisible()) << "switching never expands the row";
+}
+
+TEST_F(ConfirmationsDialogTest, AnswersShowOnlyOnSwitchedOnDialogsTheGameAnswersYesOrOk)
+{
+    open({"AskLogoffGame", "ExternalLinkWarning", "RecustomizeCharacter"});
+    EXPECT_EQ(text(QStringLiteral("confirmation-answer-AskLogoffGame")), QStringLiteral("Answers Yes"));
+    EXPECT_TRUE(find(QStringLiteral("confirmation-answer-AskLogoffGame")).isVisible());
+    EXPECT_EQ(text(QStringLiteral("confirmation-answer-ExternalLinkWarning")), QStringLiteral("Answers OK"));
+    EXPECT_FALSE(find(QStringLiteral("confirmation-answer-RecustomizeCharacter")).isVisible());
+    EXPECT_FALSE(find(QStringLiteral("confirmation-answer-ConfirmJettison")).isVisible());
+}
+
+TEST_F(ConfirmationsDialogTest, ChineseTitlesWithEnglishWhereTheCatalogHasNone)
+{
+    open({}, "zh");
+    EXPECT_EQ(find<QLabel>(QStringLiteral("confirmation-title-AskLogoffGame")).text(), QStringLiteral("退出登录？"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("confirmation-title-ConfirmJettison")).text(),
+              QStringLiteral("Jettison the items?"));
+}
+
+TEST_F(ConfirmationsDialogTest, SaveHandsTheSetOnAndClosesCancelDropsIt)
+{
+    open({"AskLogoffGame"});
+    click_switch(QStringLiteral("ConfirmJettison"));
+    click(QStringLiteral("confirmations-save"));
+    ASSERT_TRUE(saved_.has_value());
+    EXPECT_EQ(*saved_, (std::set<std::string>{"AskLogoffGame", "ConfirmJettison"}));
+    EXPECT_EQ(saved_path_, std::filesystem::path("/accounts/core_user_1.dat"));
+    QTest::qWait(10);
+    EXPECT_TRUE(dialog_.isNull());
+
+    saved_.reset();
+    open({"AskLogoffGame"});
+    click_switch(QStringLiteral("ConfirmJettison"));
+    click(QStringLiteral("confirmations-cancel"));
+    QTest::qWait(10);
+    EXPECT_TRUE(dialog_.isNull());
+    EXPECT_FALSE(saved_.has_value());
+}
+
+} // namespace
+} // namespace corvel::main_window::confirmations

@@ -1,0 +1,159 @@
+#include "desktop/browser.hpp"
+#include "desktop/clipboard.hpp"
+#include "desktop/file_prompts.hpp"
+#include "desktop/path_text.hpp"
+#include "support/file_prompt_answers.hpp"
+#include "support/qt_application.hpp"
+#include "support/url_recorder.hpp"
+
+#include "scoped_environment.hpp"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace corvel::desktop {
+namespace {
+
+class FilePrompts : public ::testing::Test {
+protected:
+    FilePrompts()
+    {
+        window_.resize(640, 480);
+        window_.show();
+    }
+
+    PromptHandler recorder()
+    {
+        return [this](const PromptAnswer& answer) {
+            ++answers_;
+            last_ = answer;
+        };
+    }
+
+    corvel_core::testing::ScopedEnvironment env_;
+    QApplication& application_ = testing::qt_application();
+    QWidget window_;
+    int answers_ = 0;
+    std::optional<PromptAnswer> last_;
+};
+
+TEST_F(FilePrompts, AnOpenPromptIsWindowModalLabelsItsAcceptButtonAndAnswersOnce)
+{
+    const auto archive = env_.home() / "export.zip";
+    std::ofstream(archive) << "zip";
+    prompt_open(window_, OpenMode::File, QStringLiteral("Import EVE Settings"), recorder());
+    EXPECT_EQ(answers_, 0) << "the call returns before any answer";
+
+    auto* dialog = testing::open_file_prompt();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Import EVE Settings"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_TRUE(dialog->nameFilters().join(QString()).contains(QStringLiteral("*"))) << "no filter of our own";
+
+    ASSERT_TRUE(testing::choose_in_file_prompt(archive));
+    QTRY_COMPARE(answers_, 1);
+    EXPECT_EQ(last_->outcome, PromptOutcome::Chosen);
+    ASSERT_EQ(last_->paths.size(), 1u);
+    EXPECT_EQ(last_->paths[0], archive);
+    QTest::qWait(20);
+    EXPECT_EQ(answers_, 1) << "closing the answered prompt adds nothing";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(FilePrompts, CancelledAndGonePromptsCarryNoPath)
+{
+    prompt_open(window_, OpenMode::Files, QStringLiteral("Open file..."), recorder());
+    ASSERT_TRUE(testing::cancel_file_prompt());
+    QTRY_COMPARE(answers_, 1);
+    EXPECT_EQ(last_->outcome, PromptOutcome::Cancelled);
+    EXPECT_TRUE(last_->paths.empty());
+
+    {
+        QWidget closing;
+        closing.show();
+        prompt_open(closing, OpenMode::File, QStringLiteral("Open file..."), recorder());
+        ASSERT_NE(testing::open_file_prompt(), nullptr);
+    }
+    EXPECT_EQ(answers_, 2);
+    EXPECT_EQ(last_->outcome, PromptOutcome::Gone);
+    EXPECT_TRUE(last_->paths.empty());
+}
+
+TEST_F(FilePrompts, AFolderPromptListsOnlyFoldersAndAnswersTheFolder)
+{
+    const auto folder = env_.home() / "EVE settings";
+    std::filesystem::create_directories(folder / "inner");
+    prompt_open(window_, OpenMode::Folder, QStringLiteral("Select EVE Settings Folder"), recorder());
+    auto* dialog = testing::open_file_prompt();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Select EVE Settings Folder"));
+    ASSERT_TRUE(testing::choose_in_file_prompt(folder));
+    QTRY_COMPARE(answers_, 1);
+    EXPECT_EQ(last_->outcome, PromptOutcome::Chosen);
+    ASSERT_EQ(last_->paths.size(), 1u);
+    EXPECT_EQ(last_->paths[0], folder);
+}
+
+TEST_F(FilePrompts, ASavePromptStartsInTheGivenFolderWithTheSuggestedName)
+{
+    std::filesystem::create_directories(env_.downloads());
+    prompt_save(window_, save_start_folder(), QStringLiteral("corvel-export-1700000000123.zip"), recorder());
+    auto* dialog = testing::open_file_prompt();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(path_from_qt(dialog->directory().absolutePath()), env_.downloads());
+    ASSERT_EQ(dialog->selectedFiles().size(), 1);
+    EXPECT_EQ(path_from_qt(dialog->selectedFiles()[0]), env_.downloads() / "corvel-export-1700000000123.zip");
+    EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
+
+    const auto chosen = env_.home() / "my archive";
+    ASSERT_TRUE(testing::choose_in_file_prompt(chosen));
+    QTRY_COMPARE(answers_, 1);
+    EXPECT_EQ(last_->outcome, PromptOutcome::Chosen);
+    ASSERT_EQ(last_->paths.size(), 1u);
+    EXPECT_EQ(last_->paths[0], chosen) << "no extension is added";
+}
+
+TEST(SaveStartFolder, DownloadsThenProfileThenTemporaryFolder)
+{
+    corvel_core::testing::ScopedEnvironment env;
+    EXPECT_EQ(save_start_folder(), env.downloads());
+    env.unset("XDG_DOWNLOAD_DIR");
+    env.set("HOME", "relative");
+    EXPECT_EQ(save_start_folder(), env.temp());
+    env.set("HOME", env.home().string());
+    EXPECT_EQ(save_start_folder(), env.home() / "Downloads");
+}
+
+TEST(Clipboard, HoldsOnePlainText)
+{
+    (void)testing::qt_application();
+    put_on_clipboard(QStringLiteral("cvshare1:abc"));
+    EXPECT_EQ(clipboard_text(), QStringLiteral("cvshare1:abc"));
+    put_on_clipboard(QString());
+    EXPECT_TRUE(clipboard_text().isEmpty());
+}
+
+TEST(Browser, AddressesReachTheHandlerNotTheNetwork)
+{
+    (void)testing::qt_application();
+    testing::UrlRecorder recorder;
+    EXPECT_TRUE(open_in_browser(QUrl(QStringLiteral("https://example.invalid/releases/v0.9.0"))));
+    ASSERT_EQ(recorder.opened().size(), 1u);
+    EXPECT_EQ(recorder.opened()[0].toString(), QStringLiteral("https://example.invalid/releases/v0.9.0"));
+}
+
+} // namespace
+} // namespace corvel::desktop

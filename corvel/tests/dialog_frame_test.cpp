@@ -1,0 +1,142 @@
+#include "dialogs/dialog_frame.hpp"
+#include "i18n/i18n.hpp"
+#include "support/qt_application.hpp"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvel::dialogs {
+namespace {
+
+class DialogFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        (void)testing::qt_application();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(800, 600);
+        window_->show();
+    }
+    void TearDown() override
+    {
+        while (auto* open = QApplication::activeModalWidget())
+            delete open;
+        i18n::set_current_locale("en");
+    }
+
+    // A frame whose action counts its runs and answers `answer`.
+    DialogFrame& open_counting(int& runs, const bool& answer, ActionVariant variant = ActionVariant::Primary)
+    {
+        return open_dialog(*window_, DialogSpec{QStringLiteral("Delete Backup"),
+                                               QStringLiteral("Are you sure you want to delete \"<b>a&b</b>\"?"),
+                                               QStringLiteral("Delete"), variant, [&runs, &answer] {
+                                                   ++runs;
+                                                   return answer;
+                                               }});
+    }
+
+    std::unique_ptr<QWidget> window_;
+};
+
+TEST_F(DialogFrames, ShowTitleTextAndTheTwoFooterButtonsAsPlainText)
+{
+    for (const auto& [locale, cancel] : {std::pair{"en", "Cancel"}, std::pair{"zh-CN", "取消"}}) {
+        i18n::set_current_locale(locale);
+        int runs = 0;
+        const bool answer = true;
+        for (const auto variant : {ActionVariant::Primary, ActionVariant::Danger}) {
+            auto& frame = open_counting(runs, answer, variant);
+            EXPECT_EQ(QApplication::activeModalWidget(), &frame);
+            EXPECT_EQ(frame.parentWidget(), window_.get());
+            EXPECT_EQ(frame.windowModality(), Qt::WindowModal);
+            const auto* title = frame.findChild<QLabel*>(QStringLiteral("dialog-title"));
+            const auto* text = frame.findChild<QLabel*>(QStringLiteral("dialog-text"));
+            ASSERT_TRUE(title && text);
+            EXPECT_EQ(title->text(), "Delete Backup");
+            EXPECT_EQ(text->text(), "Are you sure you want to delete \"<b>a&b</b>\"?");
+            EXPECT_EQ(text->textFormat(), Qt::PlainText);
+            EXPECT_EQ(frame.close_button().objectName(), "dialog-cancel");
+            EXPECT_EQ(frame.close_button().text(), QString::fromUtf8(cancel)) << locale;
+            EXPECT_EQ(frame.close_button().property("variant").toString(), "outline");
+            EXPECT_EQ(frame.action_button().objectName(), "dialog-ok");
+            EXPECT_EQ(frame.action_button().text(), "Delete");
+            EXPECT_EQ(frame.action_button().property("variant").toString(),
+                      variant == ActionVariant::Danger ? "danger" : "primary");
+            delete &frame;
+        }
+    }
+}
+
+TEST_F(DialogFrames, TheActionClosesOnlyWhenItsHandlerAnswersTrue)
+{
+    int runs = 0;
+    bool answer = false;
+    QPointer<DialogFrame> frame = &open_counting(runs, answer);
+    QTest::mouseClick(&frame->action_button(), Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(frame && frame->isVisible()) << "a refusing handler keeps the dialog open";
+    answer = true;
+    QTest::mouseClick(&frame->action_button(), Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
+    QTRY_VERIFY(frame.isNull());
+}
+
+TEST_F(DialogFrames, CancelAndEscapeCloseWithoutRunningTheAction)
+{
+    for (const bool escape : {false, true}) {
+        int runs = 0;
+        const bool answer = true;
+        QPointer<DialogFrame> frame = &open_counting(runs, answer);
+        if (escape)
+            QTest::keyClick(frame.data(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(&frame->close_button(), Qt::LeftButton);
+        QTRY_VERIFY(frame.isNull());
+        EXPECT_EQ(runs, 0) << (escape ? "Esc" : "Cancel");
+    }
+}
+
+TEST_F(DialogFrames, EnterPressesNoButtonOfItsOwnAccord)
+{
+    int runs = 0;
+    const bool answer = true;
+    auto& frame = open_counting(runs, answer);
+    auto* input = new QLineEdit;
+    frame.set_content(input);
+    for (QWidget* focus : {static_cast<QWidget*>(input), static_cast<QWidget*>(&frame.action_button())}) {
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        QTest::keyClick(focus, Qt::Key_Enter);
+    }
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(frame.isVisible());
+}
+
+TEST_F(DialogFrames, CloseDialogClickedClosesOnlyTheTopmostDialog)
+{
+    int runs = 0;
+    const bool answer = true;
+    QPointer<DialogFrame> below = &open_counting(runs, answer);
+    QPointer<DialogFrame> top = &open_counting(runs, answer);
+    ASSERT_EQ(QApplication::activeModalWidget(), top.data());
+    close_dialog_clicked();
+    QTRY_VERIFY(top.isNull());
+    ASSERT_FALSE(below.isNull());
+    EXPECT_TRUE(below->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), below.data());
+    close_dialog_clicked();
+    QTRY_VERIFY(below.isNull());
+    EXPECT_EQ(runs, 0);
+    close_dialog_clicked(); // with nothing open it does nothing
+}
+
+} // namespace
+} // namespace corvel::dialogs

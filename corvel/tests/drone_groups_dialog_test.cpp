@@ -1,0 +1,214 @@
+#include "i18n/i18n.hpp"
+#include "main_window/drone_groups/drone_groups_dialog.hpp"
+#include "support/qt_application.hpp"
+
+#include <corvel_core/sections/catalog.hpp>
+#include <corvel_core/sections/name_pattern.hpp>
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The drone groups wizard driven by clicks and typing: ticking families, choosing and typing a naming pattern,
+// the review of what Save writes, and Save and Cancel.
+namespace corvel::main_window::drone_groups {
+namespace {
+
+struct Saved {
+    std::filesystem::path path;
+    std::string pattern;
+    std::set<std::string> ticked;
+};
+
+class DroneGroupsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        (void)testing::qt_application();
+        window_.resize(1000, 900);
+        window_.show();
+    }
+
+    DroneGroupsDialog& open(std::set<std::string> existing, const QString& pattern)
+    {
+        dialog_ = new DroneGroupsDialog(window_, QStringLiteral("Drone Groups — Main"), "/accounts/core_user_1.dat",
+                                        std::move(existing), pattern,
+                                        [this](std::filesystem::path path, std::string pattern,
+                                               std::set<std::string> ticked) {
+                                            saved_ = Saved{std::move(path), std::move(pattern), std::move(ticked)};
+                                        });
+        dialog_->open();
+        return *dialog_;
+    }
+
+    template <class Widget = QWidget> Widget* find(const QString& name) const
+    {
+        return dialog_->findChild<Widget*>(name);
+    }
+
+    void click(const QString& name)
+    {
+        auto* widget = find(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::qWait(1);
+    }
+
+    void click_step_chip(int index)
+    {
+        auto* chip = find(QStringLiteral("drone-steps"))->findChild<QWidget*>(QString::number(index));
+        ASSERT_NE(chip, nullptr);
+        QTest::mouseClick(chip, Qt::LeftButton);
+    }
+
+    QString text(const QString& name) const { return find<QLabel>(name)->text(); }
+    QPushButton& button(const QString& name) const { return *find<QPushButton>(name); }
+    QLineEdit& pattern_input() const { return *find<QLineEdit>(QStringLiteral("drone-pattern")); }
+    QString status() const { return text(QStringLiteral("drone-pattern-status")); }
+
+    QStringList row_names(const QString& badge_text) const
+    {
+        QStringList names;
+        for (auto* row : dialog_->findChildren<QWidget*>()) {
+            if (!row->objectName().startsWith(QStringLiteral("drone-row-")) || row->objectName() == "drone-row-name")
+                continue;
+            auto* badge = row->findChild<QLabel*>(QStringLiteral("drone-badge"));
+            if ((badge ? badge->text() : QString()) == badge_text)
+                names.push_back(row->findChild<QLabel*>(QStringLiteral("drone-row-name"))->text());
+        }
+        return names;
+    }
+
+    QApplication& application_ = testing::qt_application(); // before any widget
+    QWidget window_;
+    QPointer<DroneGroupsDialog> dialog_;
+    std::optional<Saved> saved_;
+};
+
+std::string group_name(std::string_view id, std::string_view pattern)
+{
+    for (const auto& preset : *corvel_core::bundled_drone_catalog())
+        if (preset.id == id)
+            return corvel_core::render_drone_group_name(preset, pattern);
+    return {};
+}
+
+TEST_F(DroneGroupsDialogTest, TickNameReviewAndSave)
+{
+    const auto total = corvel_core::bundled_drone_catalog()->size();
+    auto& dialog = open({"hobgoblin", "garde"}, QString::fromUtf8(corvel_core::DEFAULT_NAME_PATTERN.data()));
+    EXPECT_EQ(text(QStringLiteral("drone-selected-count")), QStringLiteral("2 of %1 selected").arg(total));
+    EXPECT_FALSE(button(QStringLiteral("drone-groups-back")).isVisible());
+
+    click(QStringLiteral("drone-tile-warden"));
+    click(QStringLiteral("drone-tile-garde"));
+    EXPECT_EQ(button(QStringLiteral("drone-toggle-light")).text(), QStringLiteral("Select all"));
+    click(QStringLiteral("drone-toggle-light"));
+    EXPECT_EQ(button(QStringLiteral("drone-toggle-light")).text(), QStringLiteral("Deselect all"));
+    EXPECT_TRUE(dialog.selected().contains("warden"));
+    EXPECT_FALSE(dialog.selected().contains("garde"));
+    EXPECT_TRUE(dialog.selected().contains("hobgoblin"));
+    const auto ticked = dialog.selected();
+
+    click(QStringLiteral("drone-groups-next"));
+    ASSERT_EQ(dialog.step(), DroneGroupsStep::Naming);
+    click(QStringLiteral("drone-style-compact"));
+    EXPECT_EQ(pattern_input().text(), QStringLiteral("{name}[ {damage}][ {dps}][ {effect}]"));
+    pattern_input().clear();
+    pattern_input().setFocus();
+    QTest::keyClicks(&pattern_input(), QStringLiteral("{name}[ {dps"));
+    EXPECT_FALSE(button(QStringLiteral("drone-groups-next")).isEnabled());
+    EXPECT_EQ(status(), translate("droneGroups.patternBrackets"));
+    QTest::keyClicks(&pattern_input(), QStringLiteral("}] "));
+    EXPECT_TRUE(button(QStringLiteral("drone-groups-next")).isEnabled());
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Hobgoblin ")));
+    EXPECT_TRUE(pattern_input().hasFocus()) << "typing never rebuilds the input";
+
+    click(QStringLiteral("drone-groups-next"));
+    ASSERT_EQ(dialog.step(), DroneGroupsStep::Review);
+    const std::string pattern = "{name}[ {dps}]";
+    EXPECT_EQ(row_names(QStringLiteral("Updated")), QStringList{QString::fromStdString(group_name("hobgoblin", pattern))});
+    EXPECT_TRUE(row_names(QStringLiteral("New")).contains(QString::fromStdString(group_name("warden", pattern))));
+    EXPECT_EQ(row_names(QString()), QStringList{QStringLiteral("Garde")}) << "the removed family, by its plain name";
+    EXPECT_EQ(button(QStringLiteral("drone-groups-save")).text(),
+              QStringLiteral("Save (%1)").arg(ticked.size()));
+
+    click(QStringLiteral("drone-groups-save"));
+    ASSERT_TRUE(saved_.has_value());
+    EXPECT_EQ(saved_->pattern, pattern) << "the pattern handed on is trimmed";
+    EXPECT_EQ(saved_->ticked, ticked);
+    QTest::qWait(10);
+    EXPECT_TRUE(dialog_.isNull());
+}
+
+TEST_F(DroneGroupsDialogTest, AnInvalidStoredPatternBlocksReviewUntilMended)
+{
+    auto& dialog = open({}, QStringLiteral("{nam"));
+    click(QStringLiteral("drone-groups-next"));
+    ASSERT_EQ(dialog.step(), DroneGroupsStep::Naming);
+    EXPECT_EQ(pattern_input().text(), QStringLiteral("{nam"));
+    EXPECT_FALSE(button(QStringLiteral("drone-groups-next")).isEnabled());
+    EXPECT_EQ(status(), translate("droneGroups.patternStart"));
+    click_step_chip(2);
+    EXPECT_EQ(dialog.step(), DroneGroupsStep::Naming) << "the Review chip is inert while the pattern is invalid";
+    click(QStringLiteral("drone-style-plain"));
+    click_step_chip(2);
+    EXPECT_EQ(dialog.step(), DroneGroupsStep::Review);
+    EXPECT_TRUE(button(QStringLiteral("drone-groups-save")).isEnabled()) << "saving no group at all is allowed";
+    EXPECT_EQ(button(QStringLiteral("drone-groups-save")).text(), QStringLiteral("Save (0)"));
+    EXPECT_EQ(find(QStringLiteral("drone-removed")), nullptr);
+    click(QStringLiteral("drone-groups-back"));
+    EXPECT_EQ(dialog.step(), DroneGroupsStep::Naming);
+}
+
+TEST_F(DroneGroupsDialogTest, CancelSavesNothing)
+{
+    open({"hobgoblin"}, QStringLiteral("{name}"));
+    click(QStringLiteral("drone-tile-warden"));
+    click(QStringLiteral("drone-groups-cancel"));
+    QTest::qWait(10);
+    EXPECT_TRUE(dialog_.isNull());
+    EXPECT_FALSE(saved_.has_value());
+}
+
+QByteArray png_bytes()
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST_F(DroneGroupsDialogTest, FetchedIconsShowAndUndecodableOnesKeepThePlaceholder)
+{
+    auto& dialog = open({}, QStringLiteral("{name}"));
+    std::optional<std::int64_t> hobgoblin, acolyte;
+    for (const auto& preset : *corvel_core::bundled_drone_catalog()) {
+        if (preset.id == "hobgoblin")
+            hobgoblin = preset.type_id;
+        if (preset.id == "acolyte")
+            acolyte = preset.type_id;
+    }
+    ASSERT_TRUE(hobgoblin && acolyte);
+    const auto png = png_bytes();
+    dialog.apply_drone_icons({{*hobgoblin, std::vector<std::uint8_t>(png.begin(), png.end())},
+                              {*acolyte, std::vector<std::uint8_t>{'n', 'o', 't', 'p', 'n', 'g'}}});
+    const auto placeholder_of = [&](const char* tile) {
+        return find(QString::fromUtf8(tile))->findChild<QLabel*>(QStringLiteral("drone-icon"))->property("placeholder");
+    };
+    EXPECT_EQ(placeholder_of("drone-tile-hobgoblin"), false);
+    EXPECT_EQ(placeholder_of("drone-tile-acolyte"), true);
+    EXPECT_EQ(placeholder_of("drone-tile-warden"), true);
+}
+
+} // namespace
+} // namespace corvel::main_window::drone_groups

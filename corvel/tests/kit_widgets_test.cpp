@@ -1,0 +1,230 @@
+#include "i18n/i18n.hpp"
+#include "language.hpp"
+#include "store/global_store.hpp"
+#include "store/store.hpp"
+#include "support/idle_store_jobs.hpp"
+#include "support/qt_application.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/builders.hpp"
+#include "ui/elided_label.hpp"
+#include "ui/frameless_window.hpp"
+#include "ui/icon_button.hpp"
+#include "ui/switch.hpp"
+#include "ui/text_button.hpp"
+#include "ui/text_style.hpp"
+#include "ui/theme.hpp"
+#include "ui/toasts.hpp"
+
+#include <corvel_core/settings/config.hpp>
+
+#include <QFrame>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvel::ui {
+namespace {
+
+class Kit : public ::testing::Test {
+protected:
+    Kit() { (void)testing::qt_application(); }
+    ~Kit() override { i18n::set_current_locale("en"); }
+};
+
+TEST_F(Kit, TextButtonsCarryTheirStyleSizeAndBusyState)
+{
+    const std::tuple<ButtonStyle, ButtonSize, const char*, const char*, int> cases[] = {
+        {ButtonStyle::Ghost, ButtonSize::ExtraSmall, "ghost", "xsmall", 22},
+        {ButtonStyle::Outline, ButtonSize::Small, "outline", "small", 28},
+        {ButtonStyle::Primary, ButtonSize::Default, "primary", "default", 32},
+        {ButtonStyle::Danger, ButtonSize::Default, "danger", "default", 32},
+    };
+    for (const auto& [style, size, variant, size_name, height] : cases) {
+        TextButton button(QStringLiteral("copy-settings"), QStringLiteral("Copy Settings"), style, size);
+        EXPECT_EQ(button.property("variant").toString(), QString::fromLatin1(variant));
+        EXPECT_EQ(button.property("sizing").toString(), QString::fromLatin1(size_name));
+        EXPECT_EQ(button.height(), height) << variant;
+        EXPECT_EQ(button.objectName(), QStringLiteral("copy-settings"));
+    }
+
+    TextButton button(QStringLiteral("copy-settings"), QStringLiteral("Copy Settings"), ButtonStyle::Primary);
+    QSignalSpy clicks(&button, &QPushButton::clicked);
+    button.set_busy(true, QStringLiteral("Copying..."));
+    EXPECT_EQ(button.text(), QStringLiteral("Copying..."));
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_FALSE(button.icon().isNull()) << "the loader shows while busy";
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 0) << "a busy button takes no click";
+
+    button.set_busy(false);
+    EXPECT_EQ(button.text(), QStringLiteral("Copy Settings"));
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_TRUE(button.icon().isNull());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
+
+    // A name with '&' is shown as written, not as a keyboard mnemonic.
+    button.set_label(QStringLiteral("Tom & Jerry"));
+    EXPECT_EQ(button.text(), QStringLiteral("Tom && Jerry"));
+}
+
+TEST_F(Kit, SwitchAsksForTheOtherStateAndShowsOnlyWhatItsOwnerSets)
+{
+    Switch toggle(QStringLiteral("brackets-tranquility"), SwitchSize::Small);
+    QSignalSpy requests(&toggle, &Switch::requested);
+    EXPECT_EQ(toggle.size(), QSize(28, 16));
+
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_TRUE(requests.at(0).at(0).toBool());
+    EXPECT_FALSE(toggle.isChecked()) << "the click alone does not move it";
+
+    toggle.setChecked(true);
+    toggle.setFocus();
+    QTest::keyClick(&toggle, Qt::Key_Space);
+    ASSERT_EQ(requests.count(), 2);
+    EXPECT_FALSE(requests.at(1).at(0).toBool());
+    EXPECT_TRUE(toggle.isChecked());
+
+    toggle.setEnabled(false);
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_EQ(requests.count(), 2);
+}
+
+TEST_F(Kit, ElidedLabelsShowOutsideTextAsWrittenOnOneLine)
+{
+    ElidedLabel label(QStringLiteral("<b>Aria</b> & a very long name that cannot fit"));
+    label.resize(80, 20);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_TRUE(label.shown_text().endsWith(QChar(0x2026))) << label.shown_text().toStdString();
+    EXPECT_EQ(label.text(), QStringLiteral("<b>Aria</b> & a very long name that cannot fit")) << "text() stays whole";
+    EXPECT_EQ(label.minimumSizeHint().width(), 0);
+
+    label.resize(2000, 20);
+    EXPECT_EQ(label.shown_text(), label.text());
+    label.setText(QStringLiteral("two\nlines"));
+    EXPECT_EQ(label.shown_text(), QStringLiteral("two lines"));
+}
+
+TEST_F(Kit, TextTonesFollowTheTheme)
+{
+    QLabel label(QStringLiteral("Failed to open zip: not found"));
+    for (const auto mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        Theme::instance().apply(mode);
+        const std::pair<TextTone, QColor> cases[] = {{TextTone::Danger, theme().danger},
+                                                     {TextTone::Amber, theme().amber},
+                                                     {TextTone::Muted, theme().muted_foreground},
+                                                     {TextTone::Faint, with_alpha(theme().muted_foreground, 0.6)}};
+        for (const auto& [tone, colour] : cases) {
+            set_text_tone(label, tone);
+            label.ensurePolished();
+            EXPECT_EQ(label.palette().color(label.foregroundRole()).rgba(), colour.rgba());
+        }
+    }
+    set_text_size(label, 10, QFont::Medium);
+    EXPECT_EQ(label.font().pixelSize(), 10);
+    EXPECT_EQ(label.font().weight(), QFont::Medium);
+}
+
+TEST_F(Kit, SharedTextBuildersNeverRenderMarkup)
+{
+    const std::unique_ptr<QLabel> title(caption(QStringLiteral("<i>x</i>")));
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    const std::unique_ptr<QWidget> cell(text_cell(TableColumn{}, QStringLiteral("<img src=x>")));
+    const auto* label = cell->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), QStringLiteral("<img src=x>"));
+}
+
+TEST_F(Kit, IconButtonsHaveATranslatedTooltipAndAccessibleName)
+{
+    testing::TempDir dir;
+    store::Store store(dir.path(), corvel_core::Config{}, testing::idle_store_jobs());
+    store::set_global_store(store);
+    FramelessWindow window;
+    auto* button = new IconButton("toggle-theme", "icons/moon.svg", "titleBar.toggleTheme", &window);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Toggle theme"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Toggle theme"));
+
+    set_language("zh-CN");
+    EXPECT_EQ(button->toolTip(), QStringLiteral("切换主题"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("切换主题"));
+    for (const char* id : {"window-minimize", "window-maximize", "window-close"}) {
+        const auto* window_button = window.findChild<IconButton*>(QString::fromLatin1(id));
+        ASSERT_NE(window_button, nullptr) << id;
+        EXPECT_FALSE(window_button->toolTip().isEmpty()) << id;
+        EXPECT_EQ(window_button->accessibleName(), window_button->toolTip()) << id;
+    }
+    EXPECT_EQ(window.findChild<IconButton*>(QStringLiteral("window-close"))->toolTip(), QStringLiteral("关闭"));
+    set_language("en");
+}
+
+TEST_F(Kit, TheFramelessWindowDrawsAnOutlineInBothThemes)
+{
+    FramelessWindow window;
+    window.resize(200, 120);
+    for (const auto mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        Theme::instance().apply(mode);
+        const auto image = window.grab().toImage();
+        EXPECT_EQ(image.pixelColor(0, 60).rgb(), theme().border.rgb()) << "left edge";
+        EXPECT_EQ(image.pixelColor(199, 60).rgb(), theme().border.rgb()) << "right edge";
+        EXPECT_EQ(image.pixelColor(2, 60).rgb(), theme().background.rgb()) << "inside";
+    }
+}
+
+class ToastLook : public Kit {
+protected:
+    static QLabel* label(const QFrame& toast, const char* id)
+    {
+        return toast.findChild<QLabel*>(QString::fromLatin1(id));
+    }
+
+    static std::vector<QFrame*> toasts(QWidget& window)
+    {
+        auto found = window.findChildren<QFrame*>(QStringLiteral("toast"));
+        return {found.begin(), found.end()};
+    }
+};
+
+TEST_F(ToastLook, StackedToastsStartTheirTitlesAtOneEdge)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    toast(window, QStringLiteral("Data refreshed"), QStringLiteral("Found 2 server(s) and 14 backup(s)"));
+    toast_success(window, QStringLiteral("Custom path set"), QStringLiteral("/home/pilot/eve"));
+    QTest::qWait(20);
+    const auto shown = toasts(window);
+    ASSERT_EQ(shown.size(), 2u);
+    const auto left_of_title = [](QFrame* toast) {
+        auto* title = label(*toast, "toast-title");
+        return title->mapTo(toast, QPoint(0, 0)).x();
+    };
+    EXPECT_EQ(left_of_title(shown[0]), left_of_title(shown[1]));
+    EXPECT_EQ(shown[0]->x(), shown[1]->x());
+}
+
+TEST_F(ToastLook, AToastWithoutAMessageIsOneLineHighAndTextsStayPlain)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    toast(window, QStringLiteral("Custom path set"), QString());
+    toast(window, QStringLiteral("Custom path set"), QStringLiteral("<b>/home</b>"));
+    QTest::qWait(20);
+    const auto shown = toasts(window);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(label(*shown[0], "toast-message")->isVisible());
+    EXPECT_LT(shown[0]->height(), shown[1]->height());
+    for (const auto* id : {"toast-title", "toast-message"})
+        EXPECT_EQ(label(*shown[1], id)->textFormat(), Qt::PlainText) << id;
+    EXPECT_EQ(label(*shown[1], "toast-message")->text(), QStringLiteral("<b>/home</b>"));
+}
+
+} // namespace
+} // namespace corvel::ui

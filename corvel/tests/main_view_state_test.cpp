@@ -1,0 +1,324 @@
+#include "main_window/backup_order.hpp"
+#include "main_window/main_view_state.hpp"
+#include "main_window/scan_walks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace corvel::main_window {
+namespace {
+
+using corvel_core::BackupEntry;
+using corvel_core::GameServer;
+using corvel_core::ScanResult;
+using corvel_core::SettingsFile;
+using corvel_core::SettingsKind;
+
+BackupEntry backup(const std::string& name, std::uint64_t created, const std::string& path,
+                   SettingsKind kind = SettingsKind::Char)
+{
+    return BackupEntry{name + "_" + std::to_string(created), name, path, "90000001", std::nullopt, created, kind};
+}
+
+SettingsFile file(const std::string& path, SettingsKind kind, GameServer server = GameServer::Tranquility)
+{
+    SettingsFile result;
+    result.path = path;
+    result.id = path;
+    result.display_name = path;
+    result.kind = kind;
+    result.server = server;
+    return result;
+}
+
+// Two servers with two profiles each; every file's path names where it sits.
+ScanResult two_servers()
+{
+    ScanResult scan;
+    for (const auto server : {GameServer::Tranquility, GameServer::Serenity}) {
+        corvel_core::ServerInstall install;
+        install.server = server;
+        const std::string prefix = server == GameServer::Tranquility ? "tq/" : "cn/";
+        for (const std::string profile : {"a", "b"}) {
+            corvel_core::Profile p;
+            p.name = profile;
+            p.users = {file(prefix + profile + "/user1", SettingsKind::User, server)};
+            p.chars = {file(prefix + profile + "/char1", SettingsKind::Char, server),
+                       file(prefix + profile + "/char2", SettingsKind::Char, server)};
+            install.profiles.push_back(p);
+        }
+        scan.servers.push_back(install);
+    }
+    return scan;
+}
+
+std::vector<std::string> names_in_order(std::vector<BackupEntry> backups, SortState sort)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : sorted_backups(backups, sort))
+        names.push_back(entry.path);
+    return names;
+}
+
+TEST(CompareBackups, SortsStablyByLowerCasedNameOrByTime)
+{
+    // Scan order is newest first; "Alpha" and "alpha" compare equal, as do the two backups of one second.
+    const std::vector<BackupEntry> backups = {
+        backup("b", 500, "1"), backup("Alpha", 400, "2"), backup("ab", 400, "3"),
+        backup("alpha", 300, "4"), backup("a", 200, "5"), backup("ÄPFEL", 100, "6"),
+    };
+    const struct {
+        SortState sort;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{SortColumn::Name, true}, {"5", "3", "2", "4", "1", "6"}},
+        {{SortColumn::Name, false}, {"6", "1", "2", "4", "3", "5"}},
+        {{SortColumn::Time, false}, {"1", "2", "3", "4", "5", "6"}},
+        {{SortColumn::Time, true}, {"6", "5", "4", "2", "3", "1"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names_in_order(backups, c.sort), c.expected)
+            << int(c.sort.column) << " ascending " << c.sort.ascending;
+
+    for (const bool ascending : {true, false}) {
+        EXPECT_FALSE(compare_backups({SortColumn::Name, ascending}, backups[1], backups[3]));
+        EXPECT_FALSE(compare_backups({SortColumn::Name, ascending}, backups[3], backups[1]));
+        EXPECT_FALSE(compare_backups({SortColumn::Time, ascending}, backups[1], backups[2]));
+    }
+}
+
+TEST(CompareBackups, LowerCasesByTheFullMapping)
+{
+    // U+0130 lower-cases to "i" and a combining dot, so it sorts after a plain "i" and before "j".
+    const auto dotted = backup("\xC4\xB0", 1, "dotted");
+    EXPECT_TRUE(compare_backups({SortColumn::Name, true}, backup("i", 1, "i"), dotted));
+    EXPECT_TRUE(compare_backups({SortColumn::Name, true}, dotted, backup("j", 1, "j")));
+    EXPECT_FALSE(compare_backups({SortColumn::Name, true}, backup("Ω", 1, "x"), backup("ω", 1, "y")));
+}
+
+TEST(NextSelectedBackup, YieldsTheSelectedPathsInListOrder)
+{
+    const std::vector<BackupEntry> backups = {backup("x", 3, "p3"), backup("x", 3, "p2"), backup("y", 1, "p1")};
+    const struct {
+        std::unordered_set<std::string> selected;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{}, {}},
+        {{"nowhere"}, {}},
+        {{"p1", "p3"}, {"p3", "p1"}},
+        // Two automatic backups of one copy share their key; a tick on one selects only that one.
+        {{"p2"}, {"p2"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> paths;
+        for (const auto& entry : next_selected_backup(backups, c.selected))
+            paths.push_back(entry.path);
+        EXPECT_EQ(paths, c.expected);
+    }
+}
+
+TEST(NextFileOfKind, WalksServersThenProfilesInScanOrder)
+{
+    const auto scan = two_servers();
+    const struct {
+        SettingsKind kind;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {SettingsKind::Char,
+         {"tq/a/char1", "tq/a/char2", "tq/b/char1", "tq/b/char2", "cn/a/char1", "cn/a/char2", "cn/b/char1",
+          "cn/b/char2"}},
+        {SettingsKind::User, {"tq/a/user1", "tq/b/user1", "cn/a/user1", "cn/b/user1"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> paths;
+        for (const auto& found : next_file_of_kind(scan, c.kind))
+            paths.push_back(found.path);
+        EXPECT_EQ(paths, c.expected);
+    }
+    EXPECT_TRUE(next_file_of_kind(ScanResult{}, SettingsKind::Char).begin() == std::default_sentinel);
+}
+
+TEST(MainViewState, StartsAsTheViewOfAFreshStart)
+{
+    const MainViewState view;
+    EXPECT_FALSE(view.source);
+    EXPECT_TRUE(view.targets.empty());
+    EXPECT_TRUE(view.selected_backups.empty());
+    EXPECT_EQ(view.tab, ServerTab::None);
+    EXPECT_EQ(view.account_sort, (SortState{SortColumn::Name, true}));
+    EXPECT_EQ(view.character_sort, (SortState{SortColumn::Name, true}));
+    EXPECT_EQ(view.backup_sort, (SortState{SortColumn::Time, false}));
+    EXPECT_EQ(view.copy_groups.size(), 14u);
+    EXPECT_FALSE(view.copy_groups.at("slots"));
+    EXPECT_FALSE(view.copy_groups.at("search_history"));
+    EXPECT_TRUE(view.copy_groups.at("overview"));
+}
+
+TEST(MainViewState, SortTogglesFlipTheActiveColumnAndStartANewOneInItsOwnDirection)
+{
+    MainViewState view;
+    toggle_backup_sort(view, SortColumn::Time);
+    EXPECT_EQ(view.backup_sort, (SortState{SortColumn::Time, true}));
+    toggle_backup_sort(view, SortColumn::Name);
+    EXPECT_EQ(view.backup_sort, (SortState{SortColumn::Name, true}));
+    toggle_backup_sort(view, SortColumn::Name);
+    EXPECT_EQ(view.backup_sort, (SortState{SortColumn::Name, false}));
+    toggle_backup_sort(view, SortColumn::Time);
+    EXPECT_EQ(view.backup_sort, (SortState{SortColumn::Time, false}));
+
+    toggle_file_sort(view, SettingsKind::Char, SortColumn::Time);
+    EXPECT_EQ(view.character_sort, (SortState{SortColumn::Time, true}));
+    EXPECT_EQ(view.account_sort, (SortState{SortColumn::Name, true}));
+    toggle_file_sort(view, SettingsKind::User, SortColumn::Name);
+    EXPECT_EQ(view.account_sort, (SortState{SortColumn::Name, false}));
+}
+
+TEST(MainViewState, ATabChangeEndsAliasEditingAndScrollsToTheTop)
+{
+    const struct {
+        ServerTab old_tab;
+        ServerTab new_tab;
+        bool change;
+    } cases[] = {
+        {ServerTab::None, ServerTab::Tranquility, true},  {ServerTab::None, ServerTab::Backups, true},
+        {ServerTab::Tranquility, ServerTab::Tranquility, false}, {ServerTab::Backups, ServerTab::Backups, false},
+        {ServerTab::Tranquility, ServerTab::Serenity, true},      {ServerTab::Serenity, ServerTab::Backups, true},
+        {ServerTab::Backups, ServerTab::Singularity, true},
+    };
+    for (const auto& c : cases) {
+        MainViewState view;
+        view.tab = c.old_tab;
+        view.alias_edit.emplace("90000001", nullptr, Subscription{});
+        view.file_scroll.offset = QPoint(0, 300);
+        EXPECT_EQ(select_server_tab(view, c.new_tab), c.change) << int(c.old_tab) << " to " << int(c.new_tab);
+        EXPECT_EQ(view.tab, c.change ? c.new_tab : c.old_tab);
+        EXPECT_EQ(view.alias_edit.has_value(), !c.change);
+        EXPECT_EQ(view.file_scroll.offset, c.change ? QPoint(0, 0) : QPoint(0, 300));
+    }
+}
+
+TEST(MainViewState, SettingTheSourceDropsTargetsOfTheOtherKindOnly)
+{
+    MainViewState view;
+    view.targets = {file("c1", SettingsKind::Char), file("u1", SettingsKind::User), file("c2", SettingsKind::Char)};
+    set_source(view, CopySource(file("c1", SettingsKind::Char)));
+    ASSERT_EQ(view.targets.size(), 2u);
+    EXPECT_EQ(view.targets[0].path, "c1");
+    EXPECT_EQ(view.targets[1].path, "c2");
+    set_source(view, CopySource(backup("x", 1, "b.bak", SettingsKind::User)));
+    EXPECT_TRUE(view.targets.empty());
+    EXPECT_EQ(view.source->label(), "x");
+    EXPECT_EQ(view.source->kind(), SettingsKind::User);
+}
+
+TEST(MainViewState, BackupTicksStandForOneBackupEach)
+{
+    MainViewState view;
+    toggle_backup_selected(view, "one.bak", true);
+    toggle_backup_selected(view, "two.bak", true);
+    toggle_backup_selected(view, "one.bak", false);
+    EXPECT_EQ(view.selected_backups, (std::unordered_set<std::string>{"two.bak"}));
+    select_all_backups(view, true, {"one.bak", "two.bak", "three.bak"});
+    EXPECT_EQ(view.selected_backups.size(), 3u);
+    select_all_backups(view, false, {"one.bak", "two.bak", "three.bak"});
+    EXPECT_TRUE(view.selected_backups.empty());
+
+    // Siblings of one copy share name and second, so only the path tells which one is the source.
+    view.source.emplace(backup("pre-selective-copy", 7, "a.bak"));
+    EXPECT_TRUE(is_source(view, backup("pre-selective-copy", 7, "a.bak")));
+    EXPECT_FALSE(is_source(view, backup("pre-selective-copy", 7, "b.bak")));
+}
+
+TEST(MainViewState, TheTabFollowsWhatTheNewScanOffers)
+{
+    const auto with_servers = [](std::vector<GameServer> servers, std::size_t backups) {
+        ScanResult scan;
+        for (const auto server : servers) {
+            corvel_core::ServerInstall install;
+            install.server = server;
+            scan.servers.push_back(install);
+        }
+        for (std::size_t i = 0; i < backups; ++i)
+            scan.backups.push_back(backup("b", i, "b" + std::to_string(i)));
+        return scan;
+    };
+    const struct {
+        ServerTab before;
+        ScanResult scan;
+        ServerTab after;
+    } cases[] = {
+        {ServerTab::None, with_servers({GameServer::Singularity, GameServer::Serenity}, 0), ServerTab::Singularity},
+        {ServerTab::None, with_servers({}, 3), ServerTab::None},
+        {ServerTab::Serenity, with_servers({GameServer::Tranquility, GameServer::Serenity}, 0), ServerTab::Serenity},
+        {ServerTab::Serenity, with_servers({GameServer::Tranquility}, 1), ServerTab::Tranquility},
+        {ServerTab::Backups, with_servers({GameServer::Tranquility}, 1), ServerTab::Backups},
+        {ServerTab::Backups, with_servers({GameServer::Thunderdome}, 0), ServerTab::Thunderdome},
+        {ServerTab::Backups, with_servers({}, 0), ServerTab::None},
+        {ServerTab::Tranquility, with_servers({}, 2), ServerTab::None},
+    };
+    for (const auto& c : cases) {
+        MainViewState view;
+        view.tab = c.before;
+        (void)apply_refreshed(view, c.scan);
+        EXPECT_EQ(view.tab, c.after) << int(c.before) << " with " << c.scan.servers.size() << " servers";
+    }
+}
+
+TEST(MainViewState, ARefreshKeepsOnlyWhatStillExistsAsFreshCopies)
+{
+    auto scan = two_servers();
+    scan.backups = {backup("kept", 2, "kept.bak"), backup("kept", 2, "sibling.bak")};
+    MainViewState view;
+    view.source.emplace(file("tq/a/char1", SettingsKind::Char));
+    view.targets = {file("gone", SettingsKind::Char), file("cn/b/char2", SettingsKind::Char),
+                    file("tq/a/char2", SettingsKind::Char)};
+    view.selected_backups = {"kept.bak", "deleted.bak"};
+    scan.servers[0].profiles[0].chars[0].display_name = "Aria Voss";
+    scan.servers[0].profiles[0].chars[0].alias = "main";
+
+    EXPECT_FALSE(apply_refreshed(view, scan));
+    ASSERT_TRUE(view.source);
+    EXPECT_EQ(view.source->label(), "Aria Voss");
+    EXPECT_EQ(view.source->file().alias, "main");
+    ASSERT_EQ(view.targets.size(), 2u);
+    EXPECT_EQ(view.targets[0].path, "cn/b/char2");
+    EXPECT_EQ(view.targets[1].path, "tq/a/char2");
+    EXPECT_EQ(view.selected_backups, (std::unordered_set<std::string>{"kept.bak"}));
+
+    view.source.emplace(backup("kept", 2, "sibling.bak"));
+    (void)apply_refreshed(view, scan);
+    EXPECT_EQ(view.source->path(), "sibling.bak");
+    scan.backups.pop_back();
+    (void)apply_refreshed(view, scan);
+    EXPECT_FALSE(view.source);
+}
+
+TEST(MainViewState, OnlyARefreshTheUserAskedForIsReportedAndOnlyWhenItFoundSomething)
+{
+    auto scan = two_servers();
+    scan.backups = {backup("a", 1, "a.bak")};
+    MainViewState view;
+    EXPECT_FALSE(apply_refreshed(view, scan));
+
+    view.refreshing = true;
+    const auto counts = apply_refreshed(view, scan);
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->servers, 2u);
+    EXPECT_EQ(counts->backups, 1u);
+    EXPECT_FALSE(view.refreshing);
+
+    view.refreshing = true;
+    EXPECT_FALSE(apply_refreshed(view, ScanResult{}));
+    EXPECT_FALSE(view.refreshing);
+
+    view.refreshing = true;
+    view.tab = ServerTab::Serenity;
+    apply_load_failed(view);
+    EXPECT_FALSE(view.refreshing);
+    EXPECT_EQ(view.tab, ServerTab::Serenity);
+}
+
+} // namespace
+} // namespace corvel::main_window

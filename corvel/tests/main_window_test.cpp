@@ -1,0 +1,480 @@
+#include "i18n/i18n.hpp"
+#include "language.hpp"
+#include "logging/logging.hpp"
+#include "main_window/backup_list.hpp"
+#include "main_window/backup_row.hpp"
+#include "main_window/backups_frame.hpp"
+#include "main_window/browser_pane.hpp"
+#include "main_window/content_states.hpp"
+#include "main_window/server_tab_bar.hpp"
+#include "main_window/settings_panel.hpp"
+#include "support/main_window_fixture.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/elided_label.hpp"
+#include "ui/icon_button.hpp"
+#include "ui/list_row.hpp"
+#include "ui/theme.hpp"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace corvel::main_window {
+namespace {
+
+using corvel_core::SettingsKind;
+using testing::BackupFile;
+
+template <class T = QWidget> T* child(const QWidget& root, const QString& name)
+{
+    return root.findChild<T*>(name);
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+void click(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    settle();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    ~MainWindowTest() override
+    {
+        i18n::set_current_locale("en");
+        if (ui::Theme::instance().mode() != ui::ThemeMode::Dark)
+            ui::Theme::instance().apply(ui::ThemeMode::Dark);
+    }
+
+    void open_on_backups(const std::vector<BackupFile>& backups = testing::eight_backups())
+    {
+        f.build_realistic_root(backups);
+        f.open_window();
+        wait_for_scan();
+        click(tab("backups"));
+        ASSERT_EQ(f.view().tab, ServerTab::Backups);
+    }
+
+    void wait_for_scan()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(f.store->scan() && !f.store->loading(), 10000);
+        settle();
+    }
+
+    ServerTabButton* tab(const char* key) const
+    {
+        return child<ServerTabButton>(*f.window, QStringLiteral("tab-") + QLatin1String(key));
+    }
+
+    std::vector<QString> tab_names() const
+    {
+        auto tabs = f.window->findChildren<ServerTabButton*>();
+        tabs.removeIf([](auto* tab) { return !tab->isVisible(); });
+        std::ranges::sort(tabs, {}, [](auto* tab) { return tab->x(); });
+        std::vector<QString> names;
+        for (auto* tab : tabs) {
+            auto text = child<QLabel>(*tab, QStringLiteral("tab-label"))->text();
+            if (auto* count = child<QLabel>(*tab, QStringLiteral("tab-count")))
+                text += QLatin1Char(' ') + count->text();
+            names.push_back(text);
+        }
+        return names;
+    }
+
+    BackupList& list() const { return f.window->findChild<BrowserPane*>()->backups().list(); }
+
+    // The rows in view, top to bottom.
+    std::vector<BackupRow*> rows() const
+    {
+        auto shown = list().rows();
+        std::erase_if(shown, [](auto* row) { return !row->isVisible(); });
+        std::ranges::sort(shown, {}, [](auto* row) { return row->y(); });
+        return shown;
+    }
+
+    std::vector<std::string> row_names() const
+    {
+        std::vector<std::string> names;
+        for (auto* row : rows())
+            names.push_back(row->backup().name);
+        return names;
+    }
+
+    BackupRow* row_of(const BackupFile& backup) const
+    {
+        const auto path = f.backup_path(backup).string();
+        for (auto* row : rows())
+            if (row->backup().path == path)
+                return row;
+        return nullptr;
+    }
+
+    QCheckBox* tick_of(const BackupFile& backup) const
+    {
+        return child<QCheckBox>(*f.window, QString::fromStdString(f.backup_path(backup).string()) + ":select");
+    }
+
+    std::vector<QString> toast_titles() const
+    {
+        std::vector<QString> titles;
+        for (auto* label : f.window->findChildren<QLabel*>(QStringLiteral("toast-title")))
+            titles.push_back(label->text());
+        return titles;
+    }
+
+    QString toast_message(const QString& title) const
+    {
+        for (auto* toast : f.window->findChildren<QWidget*>(QStringLiteral("toast")))
+            if (child<QLabel>(*toast, QStringLiteral("toast-title"))->text() == title)
+                return child<QLabel>(*toast, QStringLiteral("toast-message"))->text();
+        return {};
+    }
+
+    void refresh_by_button()
+    {
+        click(child(*f.window, QStringLiteral("refresh")));
+        wait_for_scan();
+    }
+
+    testing::MainWindowFixture f;
+};
+
+TEST_F(MainWindowTest, ShowsLoadingDuringTheFirstScanThenTheServerTabsInOrder)
+{
+    f.build_realistic_root();
+    f.gate.close();
+    f.open_window();
+    settle();
+    auto* content = f.window->findChild<ContentStates*>();
+    EXPECT_EQ(content->currentWidget()->objectName(), QStringLiteral("loading-state"));
+    EXPECT_EQ(child<QLabel>(*f.window, QStringLiteral("loading"))->text(), QStringLiteral("Loading..."));
+    auto* refresh = child<ui::IconButton>(*f.window, QStringLiteral("refresh"));
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_TRUE(refresh->busy());
+
+    f.gate.open();
+    wait_for_scan();
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_EQ(content->currentWidget()->objectName(), QStringLiteral("body"));
+    EXPECT_EQ(tab_names(), (std::vector<QString>{"Tranquility", "Singularity", "Serenity", "Backups 8"}));
+    EXPECT_EQ(f.view().tab, ServerTab::Tranquility);
+    EXPECT_TRUE(tab("tranquility")->property("active").toBool());
+    EXPECT_FALSE(tab("backups")->property("active").toBool());
+    EXPECT_TRUE(toast_titles().empty()) << "the start-up scan is not reported";
+}
+
+TEST_F(MainWindowTest, ListsBackupsNewestFirstAndSortsByNameAndDate)
+{
+    open_on_backups();
+    EXPECT_EQ(row_names(), (std::vector<std::string>{"zeta", "Before patch", "Alpha", "alpha", "pre-selective-copy",
+                                                     "pre-selective-copy", "weekly", "Mid"}));
+    // Owners: a fetched name, an alias, an id that no file has.
+    const auto texts_of = [](BackupRow* row) {
+        std::vector<QString> texts;
+        for (auto* label : row->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts.push_back(label->text());
+        return texts;
+    };
+    const auto backups = testing::eight_backups();
+    EXPECT_EQ(texts_of(row_of(backups[2])), (std::vector<QString>{"Alpha", "Aria Voss", "2h ago"}));
+    EXPECT_EQ(texts_of(row_of(backups[3])), (std::vector<QString>{"alpha", "Main account", "3h ago"}));
+    EXPECT_EQ(texts_of(row_of(backups[0])), (std::vector<QString>{"zeta", "77777", "just now"}));
+    EXPECT_EQ(texts_of(row_of(backups[7])), (std::vector<QString>{"Mid", "4001", "10d ago"}));
+
+    const auto chevron = [this](const char* header) {
+        auto* icon = child<QLabel>(*child(*f.window, QLatin1String(header)), QStringLiteral("chevron"));
+        return icon->isVisible() ? icon->property("shows").toString() : QString();
+    };
+    EXPECT_EQ(chevron("sort-backup-time"), QStringLiteral("icons/chevron-down.svg"));
+    EXPECT_EQ(chevron("sort-backup-name"), QString());
+
+    click(child(*f.window, QStringLiteral("sort-backup-name")));
+    EXPECT_EQ(row_names(), (std::vector<std::string>{"Alpha", "alpha", "Before patch", "Mid", "pre-selective-copy",
+                                                     "pre-selective-copy", "weekly", "zeta"}));
+    EXPECT_EQ(chevron("sort-backup-name"), QStringLiteral("icons/chevron-up.svg"));
+    EXPECT_EQ(chevron("sort-backup-time"), QString());
+    click(child(*f.window, QStringLiteral("sort-backup-name")));
+    EXPECT_EQ(row_names(), (std::vector<std::string>{"zeta", "weekly", "pre-selective-copy", "pre-selective-copy",
+                                                     "Mid", "Before patch", "Alpha", "alpha"}));
+    click(child(*f.window, QStringLiteral("sort-backup-time")));
+    EXPECT_EQ(row_names().front(), "zeta");
+    EXPECT_EQ(chevron("sort-backup-time"), QStringLiteral("icons/chevron-down.svg"));
+}
+
+TEST_F(MainWindowTest, OneTickSelectsOneBackupEvenAmongSiblingsOfOneCopy)
+{
+    open_on_backups();
+    const auto backups = testing::eight_backups();
+    auto* count = child<QLabel>(*f.window, QStringLiteral("backups-selected-count"));
+    auto* delete_selected = child<QPushButton>(*f.window, QStringLiteral("delete-selected-backups"));
+    EXPECT_FALSE(delete_selected->isVisible());
+
+    click(tick_of(backups[4]));
+    EXPECT_TRUE(tick_of(backups[4])->isChecked());
+    EXPECT_FALSE(tick_of(backups[5])->isChecked()) << "the sibling with the same key stays unticked";
+    EXPECT_EQ(count->text(), QStringLiteral("1 selected"));
+    EXPECT_TRUE(delete_selected->isVisible());
+    EXPECT_EQ(delete_selected->text(), QStringLiteral("Delete selected"));
+    EXPECT_EQ(f.view().selected_backups, (std::unordered_set<std::string>{f.backup_path(backups[4]).string()}));
+    EXPECT_TRUE(row_of(backups[4])->findChild<ui::ListRow*>()->accent().has_value());
+    EXPECT_FALSE(row_of(backups[5])->findChild<ui::ListRow*>()->accent().has_value());
+
+    auto* select_all = child<QCheckBox>(*f.window, QStringLiteral("backups-select-all"));
+    EXPECT_FALSE(select_all->isChecked());
+    click(select_all);
+    EXPECT_TRUE(select_all->isChecked());
+    EXPECT_EQ(count->text(), QStringLiteral("8 selected"));
+    EXPECT_TRUE(std::ranges::all_of(rows(), [](BackupRow* row) { return row->findChild<QCheckBox*>()->isChecked(); }));
+    click(select_all);
+    EXPECT_TRUE(f.view().selected_backups.empty());
+    EXPECT_FALSE(delete_selected->isVisible());
+
+    // A backup source tints its own row only, not its sibling.
+    set_source(f.view(), CopySource(row_of(backups[5])->backup()));
+    f.view().notify();
+    settle();
+    const auto blue = QColor::fromHslF(212.0f / 360.0f, 0.90f, 0.60f);
+    for (auto* row : rows()) {
+        const auto accent = row->findChild<ui::ListRow*>()->accent();
+        if (row == row_of(backups[5]))
+            EXPECT_EQ(accent, blue);
+        else
+            EXPECT_FALSE(accent.has_value()) << row->backup().path;
+    }
+}
+
+TEST_F(MainWindowTest, RefreshDropsADeletedBackupAndItsTickAndReportsWhatItFound)
+{
+    open_on_backups();
+    const auto backups = testing::eight_backups();
+    click(tick_of(backups[1]));
+    click(tick_of(backups[2]));
+    std::filesystem::remove(f.backup_path(backups[1]));
+
+    refresh_by_button();
+    EXPECT_EQ(rows().size(), 7u);
+    EXPECT_EQ(row_of(backups[1]), nullptr);
+    EXPECT_EQ(f.view().selected_backups, (std::unordered_set<std::string>{f.backup_path(backups[2]).string()}));
+    EXPECT_EQ(toast_titles(), (std::vector<QString>{"Data refreshed"}));
+    EXPECT_EQ(toast_message("Data refreshed"), QStringLiteral("Found 3 server(s) and 7 backup(s)"));
+    EXPECT_EQ(tab_names().back(), QStringLiteral("Backups 7"));
+
+    // A rescan the user did not ask for is not reported.
+    f.store->refresh();
+    wait_for_scan();
+    EXPECT_EQ(toast_titles().size(), 1u);
+}
+
+TEST_F(MainWindowTest, TheLastBackupGoneMovesTheBackupsTabToTheFirstServer)
+{
+    const BackupFile only{"only", SettingsKind::User, "1001", 60};
+    f.build_realistic_root({only});
+    f.open_window();
+    wait_for_scan();
+    click(tab("backups"));
+    std::filesystem::remove(f.backup_path(only));
+    refresh_by_button();
+    EXPECT_EQ(f.view().tab, ServerTab::Tranquility);
+    EXPECT_EQ(tab_names(), (std::vector<QString>{"Tranquility", "Singularity", "Serenity"}));
+    EXPECT_TRUE(tab("tranquility")->property("active").toBool());
+}
+
+TEST_F(MainWindowTest, AFailedScanIsReportedAndKeepsWhatWasShown)
+{
+    open_on_backups();
+    click(tick_of(testing::eight_backups()[0]));
+    f.fail_scans_with("EVE settings directory not found");
+    refresh_by_button();
+    EXPECT_EQ(toast_titles(), (std::vector<QString>{"Failed to load data"}));
+    EXPECT_EQ(toast_message("Failed to load data"), QStringLiteral("EVE settings directory not found"));
+    EXPECT_EQ(f.view().tab, ServerTab::Backups);
+    EXPECT_EQ(rows().size(), 8u);
+    EXPECT_EQ(f.view().selected_backups.size(), 1u);
+    EXPECT_FALSE(f.view().refreshing);
+}
+
+TEST_F(MainWindowTest, AFailedFirstScanShowsTheEmptyStateWithTheFailure)
+{
+    f.build_realistic_root();
+    f.fail_scans_with("EVE settings directory not found");
+    f.open_window();
+    wait_for_scan();
+    EXPECT_EQ(f.window->findChild<ContentStates*>()->currentWidget()->objectName(), QStringLiteral("empty-state"));
+    EXPECT_EQ(toast_message("Failed to load data"), QStringLiteral("EVE settings directory not found"));
+    EXPECT_EQ(f.view().tab, ServerTab::None);
+}
+
+TEST_F(MainWindowTest, NothingFoundShowsTheEmptyStateAndBackupsAloneShowTheirTab)
+{
+    f.open_window();
+    wait_for_scan();
+    auto* content = f.window->findChild<ContentStates*>();
+    EXPECT_EQ(content->currentWidget()->objectName(), QStringLiteral("empty-state"));
+    auto* set_path = child<QPushButton>(*f.window, QStringLiteral("set-custom-path"));
+    ASSERT_NE(set_path, nullptr);
+    EXPECT_TRUE(set_path->isVisible());
+    EXPECT_EQ(set_path->text(), QStringLiteral("Set custom folder path"));
+    refresh_by_button();
+    EXPECT_TRUE(toast_titles().empty()) << "an empty scan is not reported";
+    EXPECT_FALSE(f.view().refreshing);
+
+    // A folder without a server's name still holds profiles with backups.
+    f.add_backup({"orphan", SettingsKind::Char, "90000009", 600, "c_eve_old_install"});
+    refresh_by_button();
+    EXPECT_EQ(content->currentWidget()->objectName(), QStringLiteral("body"));
+    EXPECT_EQ(tab_names(), (std::vector<QString>{"Backups 1"}));
+    EXPECT_EQ(f.view().tab, ServerTab::None);
+    EXPECT_TRUE(tab("backups")->property("active").toBool());
+    EXPECT_EQ(row_names(), (std::vector<std::string>{"orphan"}));
+}
+
+TEST_F(MainWindowTest, ARefreshMatchesTheSourceAndTargetsToTheNewScan)
+{
+    f.build_realistic_root();
+    f.open_window();
+    wait_for_scan();
+    const auto scan = f.store->scan();
+    const auto account = scan->servers[0].profiles[0].users[0];
+    set_source(f.view(), CopySource(account));
+    f.view().targets = {scan->servers[0].profiles[1].users[0], scan->servers[1].profiles[0].users[0]};
+    f.set_alias("1002", "Alt account");
+    std::filesystem::remove(f.tree.root() / testing::SINGULARITY / "settings_Default" / "core_user_2001.dat");
+    refresh_by_button();
+    ASSERT_TRUE(f.view().source);
+    EXPECT_EQ(f.view().source->label(), "Main account");
+    ASSERT_EQ(f.view().targets.size(), 1u);
+    EXPECT_EQ(f.view().targets[0].display_name, "Alt account");
+
+    std::filesystem::remove(account.path);
+    refresh_by_button();
+    EXPECT_FALSE(f.view().source);
+}
+
+TEST_F(MainWindowTest, OnlyATabChangeEndsAliasEditingAndPutsTheFileListAtTheTop)
+{
+    f.build_realistic_root();
+    f.open_window();
+    wait_for_scan();
+    f.view().alias_edit.emplace("1001", new QLineEdit, Subscription{});
+    f.view().file_scroll.offset = QPoint(0, 250);
+    click(tab("tranquility"));
+    EXPECT_TRUE(f.view().alias_edit);
+    EXPECT_EQ(f.view().file_scroll.offset, QPoint(0, 250));
+    click(tab("serenity"));
+    EXPECT_EQ(f.view().tab, ServerTab::Serenity);
+    EXPECT_FALSE(f.view().alias_edit);
+    EXPECT_EQ(f.view().file_scroll.offset, QPoint(0, 0));
+    EXPECT_TRUE(tab("serenity")->property("active").toBool());
+}
+
+TEST_F(MainWindowTest, TitleBarKeepsTheNameCentredSwapsTheThemeIconAndFollowsTheLanguage)
+{
+    open_on_backups();
+    auto* theme = child<ui::IconButton>(*f.window, QStringLiteral("toggle-theme"));
+    ui::Theme::instance().apply(ui::ThemeMode::Dark);
+    EXPECT_EQ(theme->icon_path(), "icons/sun.svg");
+    click(theme);
+    EXPECT_EQ(ui::Theme::instance().mode(), ui::ThemeMode::Light);
+    EXPECT_EQ(theme->icon_path(), "icons/moon.svg");
+
+    const auto title_centre = [this] {
+        auto* mark = child(*f.window, QStringLiteral("app-mark"));
+        auto* name = child(*f.window, QStringLiteral("app-title"));
+        const auto left = mark->mapTo(f.window.get(), QPoint(0, 0)).x();
+        const auto right = name->mapTo(f.window.get(), QPoint(name->width(), 0)).x();
+        return (left + right) / 2.0;
+    };
+    for (const int width : {1000, 1400}) {
+        f.window->resize(width, 700);
+        settle();
+        EXPECT_EQ(child<QLabel>(*f.window, QStringLiteral("app-title"))->text(), QStringLiteral("CORVEL"));
+        EXPECT_NEAR(title_centre(), width / 2.0, 1.5) << width;
+    }
+
+    // The settings button opens its popover with the settings panel, and shows itself selected meanwhile.
+    auto* settings = child<ui::IconButton>(*f.window, QStringLiteral("settings"));
+    click(settings);
+    auto* popover = child(*f.window, QStringLiteral("settings-popover"));
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->findChild<SettingsPanel*>(), &f.view().settings_panel());
+    EXPECT_TRUE(settings->isChecked());
+    popover->close();
+    EXPECT_FALSE(settings->isChecked());
+
+    corvel::set_language("zh-CN");
+    settle();
+    EXPECT_EQ(child(*f.window, QStringLiteral("settings"))->toolTip(), translate("titleBar.settings"));
+    EXPECT_EQ(child(*f.window, QStringLiteral("refresh"))->toolTip(), QStringLiteral("刷新"));
+    EXPECT_EQ(child(*f.window, QStringLiteral("refresh"))->accessibleName(), QStringLiteral("刷新"));
+    EXPECT_EQ(tab_names().back(), translate("titleBar.backups") + QStringLiteral(" 8"));
+    EXPECT_NE(translate("titleBar.backups"), QStringLiteral("Backups"));
+    auto* date = child(*f.window, QStringLiteral("sort-backup-time"))->findChild<QLabel*>();
+    EXPECT_EQ(date->text(), translate("backup.date").toUpper());
+    EXPECT_EQ(child<QLabel>(*f.window, QStringLiteral("app-title"))->text(), QStringLiteral("CORVEL"));
+}
+
+TEST_F(MainWindowTest, TwoThousandBackupsMakeOnlyAScreenfulOfRows)
+{
+    std::vector<BackupFile> many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back({"backup-" + std::to_string(i), i % 2 ? SettingsKind::Char : SettingsKind::User,
+                        i % 2 ? "90000001" : "1001", 60 * (i + 1)});
+    open_on_backups(many);
+    const auto made = list().rows().size();
+    EXPECT_LE(made, 20u);
+    EXPECT_GE(made, 10u);
+    auto* bar = list().verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_EQ(list().rows().size(), made) << "rows are reused, not added";
+    EXPECT_EQ(row_names().back(), "backup-1999");
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    // The scroll position survives a sync and a tab switch.
+    refresh_by_button();
+    click(tab("tranquility"));
+    click(tab("backups"));
+    EXPECT_EQ(bar->value(), bar->maximum() / 2);
+}
+
+TEST_F(MainWindowTest, AFailingDroneCatalogRefreshOnlyLogsOneWarning)
+{
+    static const testing::TempDir logs;
+    static const auto log_file = [] {
+        const auto file = logs.path() / "corvel.log";
+        logging::init_logging(file);
+        return file;
+    }();
+    const auto warnings = [] {
+        const auto lines = testing::lines_of(testing::read_file(log_file));
+        return std::ranges::count_if(lines, [](const std::string& line) {
+            return line.starts_with("[WARN  corvel::main_window] Drone catalog refresh failed: ");
+        });
+    };
+    const auto before = warnings();
+    f.build_realistic_root();
+    f.open_window();
+    f.view().drone_catalog_job().waitForFinished();
+    wait_for_scan();
+    EXPECT_EQ(warnings(), before + 1);
+    EXPECT_TRUE(toast_titles().empty());
+    EXPECT_GE(f.web.server().request_count(), 1u);
+}
+
+} // namespace
+} // namespace corvel::main_window

@@ -1,0 +1,85 @@
+#include "i18n/i18n.hpp"
+#include "main_window/confirmations/confirmations_dialog.hpp"
+#include "main_window/drone_groups/drone_groups_dialog.hpp"
+#include "support/qt_application.hpp"
+#include "support/screenshots.hpp"
+
+#include <corvel_core/sections/catalog.hpp>
+#include <corvel_core/sections/name_pattern.hpp>
+
+#include <QLineEdit>
+#include <QTest>
+
+// Pictures of the drone groups wizard's steps and of the confirmations editor in every look.
+namespace corvel::main_window {
+namespace {
+
+class DialogPictures : public testing::ScreenshotTest {
+protected:
+    void SetUp() override
+    {
+        ScreenshotTest::SetUp();
+        apply_look();
+        window_.setProperty("role", "window");
+        window_.setAttribute(Qt::WA_StyledBackground);
+        window_.resize(1000, 900);
+        window_.show();
+    }
+
+    static void click(QWidget& dialog, const char* name)
+    {
+        auto* widget = dialog.findChild<QWidget*>(QString::fromUtf8(name));
+        ASSERT_NE(widget, nullptr) << name;
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::qWait(1);
+    }
+
+    QApplication& application_ = testing::qt_application(); // before any widget
+    QWidget window_;
+};
+
+TEST_P(DialogPictures, DroneGroupsWizard)
+{
+    auto* dialog = new drone_groups::DroneGroupsDialog(
+        window_, translate("droneGroups.title", {{"name", QStringLiteral("Main account")}}), "/accounts/core_user_1.dat",
+        {"hobgoblin", "garde"}, QString::fromUtf8(corvel_core::DEFAULT_NAME_PATTERN.data()), {});
+    dialog->open();
+    click(*dialog, "drone-tile-warden");
+    testing::save_screenshot(*dialog, file("drone-groups-groups"));
+    click(*dialog, "drone-groups-next");
+    testing::save_screenshot(*dialog, file("drone-groups-naming"));
+    auto* pattern = dialog->findChild<QLineEdit*>(QStringLiteral("drone-pattern"));
+    pattern->setText(QStringLiteral("{name} {foo}"));
+    testing::save_screenshot(*dialog, file("drone-groups-naming-error"));
+    click(*dialog, "drone-style-compact");
+    click(*dialog, "drone-groups-back");
+    click(*dialog, "drone-tile-garde");
+    click(*dialog, "drone-groups-next");
+    click(*dialog, "drone-groups-next");
+    testing::save_screenshot(*dialog, file("drone-groups-review"));
+    dialog->close();
+}
+
+TEST_P(DialogPictures, ConfirmationsEditor)
+{
+    const std::set<std::string> loaded{"AskLogoffGame", "CourierUndockMissingCargo", "Unknown_Key"};
+    auto* dialog = new confirmations::ConfirmationsDialog(
+        window_, translate("confirmations.title", {{"name", QStringLiteral("Main account")}}),
+        "/accounts/core_user_1.dat", loaded,
+        confirmations::localized_entries(*corvel_core::bundled_confirmation_catalog(), loaded,
+                                         confirmations::display_language(i18n::current_locale())),
+        {});
+    dialog->open();
+    click(*dialog, "switch-ConfirmAbandonDrone");
+    click(*dialog, "confirmation-ConfirmAbandonLootAll");
+    testing::save_screenshot(*dialog, file("confirmations"));
+    auto* search = dialog->findChild<QLineEdit*>(QStringLiteral("confirmations-search"));
+    QTest::keyClicks(search, QStringLiteral("no dialog is called this"));
+    testing::save_screenshot(*dialog, file("confirmations-empty"));
+    dialog->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, DialogPictures, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
+
+} // namespace
+} // namespace corvel::main_window

@@ -1,0 +1,148 @@
+#include "i18n/i18n.hpp"
+#include "support/screenshots.hpp"
+#include "ui/builders.hpp"
+#include "ui/elided_label.hpp"
+#include "ui/frameless_window.hpp"
+#include "ui/icon_button.hpp"
+#include "ui/switch.hpp"
+#include "ui/text_button.hpp"
+#include "ui/text_style.hpp"
+#include "ui/title_bar.hpp"
+#include "ui/toasts.hpp"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Pictures of the widget kit: every text-button style and size with its disabled and busy states, the switch,
+// one-line cut labels, and stacked toasts inside a frameless window.
+namespace corvel {
+namespace {
+
+using KitScreenshots = testing::ScreenshotTest;
+
+QWidget* button_grid()
+{
+    using namespace ui;
+    auto* grid_widget = new QWidget;
+    auto* grid = new QGridLayout(grid_widget);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    const std::pair<ButtonStyle, const char*> styles[] = {{ButtonStyle::Ghost, "importDialog.selectAll"},
+                                                          {ButtonStyle::Outline, "common.cancel"},
+                                                          {ButtonStyle::Primary, "importExport.import"},
+                                                          {ButtonStyle::Danger, "dialog.delete"}};
+    const ButtonSize sizes[] = {ButtonSize::Default, ButtonSize::Small, ButtonSize::ExtraSmall};
+    int row = 0;
+    for (const auto& [style, key] : styles) {
+        int column = 0;
+        for (const auto size : sizes)
+            grid->addWidget(new TextButton(QStringLiteral("sample"), translate(key), style, size), row, column++);
+        auto* disabled = new TextButton(QStringLiteral("sample"), translate(key), style);
+        disabled->setEnabled(false);
+        grid->addWidget(disabled, row, column++);
+        auto* busy = new TextButton(QStringLiteral("sample"), translate(key), style);
+        busy->set_busy(true, translate("copyPanel.copying"));
+        grid->addWidget(busy, row, column++);
+        ++row;
+    }
+    auto* with_icon = new TextButton(QStringLiteral("share-open-file"), translate("share.openFile"),
+                                     ButtonStyle::Outline, ButtonSize::Small);
+    with_icon->set_icon_path("icons/folder-open.svg");
+    grid->addWidget(with_icon, row, 0, 1, 2, Qt::AlignLeft);
+    return grid_widget;
+}
+
+QWidget* switches_and_labels()
+{
+    using namespace ui;
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setSpacing(12);
+    for (const auto size : {SwitchSize::Default, SwitchSize::Small}) {
+        for (const bool on : {true, false}) {
+            auto* toggle = new Switch(QStringLiteral("sample"), size);
+            toggle->setChecked(on);
+            row->addWidget(toggle);
+        }
+    }
+    auto* disabled = new Switch(QStringLiteral("sample"));
+    disabled->setChecked(true);
+    disabled->setEnabled(false);
+    row->addWidget(disabled);
+    auto* label = new QLabel(translate("extra.alwaysShowBracketText"));
+    row->addWidget(label);
+    auto* cut = new ElidedLabel(QStringLiteral("pre_import_core_char_2112000001.dat_1700000000 <b>not bold</b>"));
+    cut->setFixedWidth(180);
+    set_text_tone(*cut, TextTone::Faint);
+    row->addWidget(cut);
+    row->addStretch(1);
+    return strip;
+}
+
+QWidget* text_tones()
+{
+    using namespace ui;
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setSpacing(16);
+    const std::pair<TextTone, QString> tones[] = {
+        {TextTone::Muted, translate("common.loading")},
+        {TextTone::Amber, translate("importDialog.conflicts")},
+        {TextTone::Danger, QStringLiteral("Invalid zip file: Not a zip archive")}};
+    for (const auto& [tone, text] : tones) {
+        auto* label = new QLabel(text);
+        set_text_tone(*label, tone);
+        row->addWidget(label);
+    }
+    row->addStretch(1);
+    return strip;
+}
+
+TEST_P(KitScreenshots, ButtonsSwitchesAndToasts)
+{
+    apply_look();
+    ui::FramelessWindow window;
+    window.resize(1000, 420);
+    auto* title = new QLabel(QStringLiteral("CORVEL"));
+    title->setProperty("role", "window-title");
+    window.title_bar()->content()->addWidget(title);
+    window.title_bar()->content()->addStretch(1);
+    window.title_bar()->content()->addWidget(
+        new ui::IconButton("toggle-theme", "icons/sun.svg", "titleBar.toggleTheme"));
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    // The toasts stack at the right: the samples keep to the left.
+    auto* samples = new QWidget;
+    samples->setMaximumWidth(600);
+    auto* sample_column = new QVBoxLayout(samples);
+    sample_column->setContentsMargins(0, 0, 0, 0);
+    sample_column->setSpacing(16);
+    sample_column->addWidget(button_grid());
+    sample_column->addWidget(switches_and_labels());
+    sample_column->addWidget(text_tones());
+    column->addWidget(samples);
+    column->addStretch(1);
+    window.set_content(content);
+    window.show();
+
+    ui::toast(window, translate("toast.dataRefreshed"),
+              translate("toast.dataRefreshedDesc", {{"servers", "3"}, {"backups", "8"}}));
+    ui::toast_success(window, translate("toast.customPathSet"), QString());
+    ui::toast_error(window, translate("toast.importAnalysisFailed"),
+                    QStringLiteral("No manifest.json found in archive - not a valid Corvel export"));
+    testing::save_screenshot(window, file("kit"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, KitScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
+
+} // namespace
+} // namespace corvel

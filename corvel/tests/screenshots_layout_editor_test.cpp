@@ -1,0 +1,55 @@
+#include "support/layout_editor_fixture.hpp"
+#include "support/screenshots.hpp"
+
+#include <corvel_core/sections/window_layout.hpp>
+#include <corvel_core/settings/aliases.hpp>
+
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+// Pictures of the window layout editor: a realistic layout with a selection, closed windows shown, unsaved edits
+// and the file-changed banner; and the face of a file that could not be read.
+namespace corvel {
+namespace {
+
+using LayoutEditorScreenshots = testing::ScreenshotTest;
+
+TEST_P(LayoutEditorScreenshots, EditorWithSelectionBannerAndFailureFace)
+{
+    apply_look();
+    {
+        testing::LayoutEditorFixture fixture(testing::layout_settings(testing::realistic_windows()));
+        ASSERT_TRUE(corvel_core::save_alias(fixture.store().paths(), testing::LayoutEditorFixture::CHARACTER_ID,
+                                            "Aria Voss"));
+        auto& editor = fixture.open("Aria Voss");
+        ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Loaded);
+        testing::click<QToolButton>(editor.canvas(), QStringLiteral("show-closed"));
+        const auto from = testing::window_centre(editor, "bytes:directionalScannerWindow");
+        testing::drag_on_canvas(editor, from, from + QPoint(-14, 6));
+        QTest::mouseMove(&editor.canvas(), testing::window_centre(editor, "bytes:1"));
+
+        // The file changes on disk while the editor holds edits: the banner.
+        auto layout = corvel_core::read_window_layout(fixture.path());
+        ASSERT_TRUE(layout);
+        layout->windows.front().y += 10;
+        ASSERT_TRUE(corvel_core::write_window_layout(fixture.path(), layout->windows, false));
+        fixture.store().refresh();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.file_changed(); }));
+        testing::save_screenshot(fixture.window(), file("layout-editor"));
+    }
+    {
+        testing::LayoutEditorFixture fixture;
+        std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "not a settings file";
+        auto& editor = fixture.open("Aria Voss");
+        ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Failed);
+        testing::save_screenshot(fixture.window(), file("layout-editor-failed"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, LayoutEditorScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
+
+} // namespace
+} // namespace corvel

@@ -1,0 +1,61 @@
+#include "main_window/main_view.hpp"
+#include "support/main_window_fixture.hpp"
+#include "support/screenshots.hpp"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Pictures of the main window: the Backups tab sorted by name with two backups ticked and one as the source, and
+// the empty state, in both themes and both languages. Nothing is fetched from the network.
+namespace corvel::main_window {
+namespace {
+
+class MainWindowScreenshots : public testing::ScreenshotTest {
+protected:
+    void SetUp() override
+    {
+        ScreenshotTest::SetUp();
+        apply_look();
+    }
+
+    void wait_for_scan()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(f.store->scan() && !f.store->loading(), 10000);
+        QCoreApplication::processEvents();
+    }
+
+    testing::MainWindowFixture f;
+};
+
+TEST_P(MainWindowScreenshots, BackupsTab)
+{
+    f.build_realistic_root();
+    f.open_window();
+    wait_for_scan();
+    QTRY_VERIFY_WITH_TIMEOUT(f.store->portrait("90000001").has_value(), 10000);
+    auto& view = f.view();
+    (void)select_server_tab(view, ServerTab::Backups);
+    toggle_backup_sort(view, SortColumn::Name);
+    const auto backups = testing::eight_backups();
+    toggle_backup_selected(view, f.backup_path(backups[2]).string(), true);
+    toggle_backup_selected(view, f.backup_path(backups[4]).string(), true);
+    for (const auto& backup : f.store->scan()->backups)
+        if (backup.path == f.backup_path(backups[5]).string())
+            set_source(view, CopySource(backup));
+    view.notify();
+    testing::save_screenshot(*f.window, file("main-window-backups"));
+}
+
+TEST_P(MainWindowScreenshots, EmptyState)
+{
+    f.open_window();
+    wait_for_scan();
+    testing::save_screenshot(*f.window, file("main-window-empty"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, MainWindowScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
+
+} // namespace
+} // namespace corvel::main_window

@@ -1,0 +1,41 @@
+#include "support/file_prompt_answers.hpp"
+
+#include "desktop/path_text.hpp"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTest>
+
+namespace corvel::testing {
+
+QFileDialog* open_file_prompt()
+{
+    for (int waited = 0; waited < 5000; waited += 10) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            return dialog;
+        QTest::qWait(10);
+    }
+    return nullptr;
+}
+
+bool choose_in_file_prompt(const std::filesystem::path& path)
+{
+    auto* dialog = open_file_prompt();
+    if (dialog == nullptr)
+        return false;
+    dialog->selectFile(desktop::qt_text(path));
+    // accept() is protected in QFileDialog; the public slot of the base runs the same override.
+    static_cast<QDialog*>(dialog)->accept();
+    return true;
+}
+
+bool cancel_file_prompt()
+{
+    auto* dialog = open_file_prompt();
+    if (dialog == nullptr)
+        return false;
+    dialog->reject();
+    return true;
+}
+
+} // namespace corvel::testing

@@ -1,0 +1,65 @@
+#include "support/screenshots.hpp"
+
+#include "i18n/i18n.hpp"
+#include "ui/kit.hpp"
+#include "ui/theme.hpp"
+
+#include "support/qt_application.hpp"
+
+#include <corvel_core/settings/paths.hpp>
+
+#include <QImage>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace corvel::testing {
+namespace {
+
+std::filesystem::path screenshot_dir()
+{
+    const char* dir = std::getenv("CORVEL_SCREENSHOT_DIR");
+    return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::current_path() / "screenshots";
+}
+
+} // namespace
+
+std::string look_name(const ::testing::TestParamInfo<Look>& info)
+{
+    return std::string(info.param.theme) + "_" + (std::string(info.param.locale) == "en" ? "en" : "zhCN");
+}
+
+void ScreenshotTest::SetUp()
+{
+    ::setenv("HOME", home_.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home_.path() / "data").c_str(), 1);
+    (void)qt_application();
+    write_file(corvel_core::app_data_dir() / "settings.json",
+               std::string(R"({"theme": ")") + GetParam().theme + R"(", "locale": ")" + GetParam().locale + "\"}");
+    std::filesystem::create_directories(screenshot_dir());
+}
+
+void ScreenshotTest::TearDown() { i18n::set_current_locale("en"); }
+
+void ScreenshotTest::apply_look() const
+{
+    ui::init_kit();
+    i18n::set_current_locale(GetParam().locale);
+    ui::Theme::instance().apply(std::string(GetParam().theme) == "dark" ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
+}
+
+std::filesystem::path ScreenshotTest::file(const char* what) const
+{
+    return screenshot_dir() / (std::string(what) + "-" + GetParam().theme + "-" + GetParam().locale + ".png");
+}
+
+void save_screenshot(QWidget& widget, const std::filesystem::path& path)
+{
+    QTest::qWait(50);
+    const auto image = widget.grab().toImage();
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG")) << path;
+    EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+}
+
+} // namespace corvel::testing
