@@ -4,6 +4,7 @@
 #include "i18n/i18n.hpp"
 #include "logging/fatal_hook.hpp"
 #include "logging/logging.hpp"
+#include "dialogs/update_check.hpp"
 #include "main_window/main_window.hpp"
 #include "platform/platform.hpp"
 #include "store/global_store.hpp"
@@ -46,6 +47,7 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
     window_->show();
     window_->raise();
     window_->activateWindow();
+    main_window::check_update_at_start(window_->view());
 }
 
 AppShell::~AppShell() = default;

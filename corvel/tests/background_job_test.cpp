@@ -46,6 +46,19 @@ TEST_F(BackgroundJobs, HandTheResultToAShownReceiverOnTheUiThread)
     EXPECT_TRUE(on_ui_thread);
 }
 
+TEST_F(BackgroundJobs, TheHandBackWaitsForTheEventLoopEvenWhenTheJobEndedAtOnce)
+{
+    // Started while the window is still hidden, as a constructor would: the result counts once it is shown.
+    QWidget window;
+    bool handled = false;
+    run_job(
+        window, [] { return 1; }, [&](QWidget&, int) { handled = true; });
+    std::this_thread::sleep_for(20ms); // the job has ended; its result waits for the event loop
+    EXPECT_FALSE(handled);
+    window.show();
+    QTRY_VERIFY(handled);
+}
+
 TEST_F(BackgroundJobs, DropTheResultWithoutAWordWhenTheReceiverIsGoneOrHidden)
 {
     struct Case {

@@ -36,11 +36,11 @@ protected:
     DialogFrame& open_counting(int& runs, const bool& answer, ActionVariant variant = ActionVariant::Primary)
     {
         return open_dialog(*window_, DialogSpec{QStringLiteral("Delete Backup"),
-                                               QStringLiteral("Are you sure you want to delete \"<b>a&b</b>\"?"),
-                                               QStringLiteral("Delete"), variant, [&runs, &answer] {
-                                                   ++runs;
-                                                   return answer;
-                                               }});
+                                                QStringLiteral("Are you sure you want to delete \"<b>a&b</b>\"?"),
+                                                QStringLiteral("Delete"), variant, [&runs, &answer] {
+                                                    ++runs;
+                                                    return answer;
+                                                }});
     }
 
     std::unique_ptr<QWidget> window_;

@@ -112,11 +112,11 @@ constexpr std::string_view program_keys[] = {
     "share.wrongKindAccount", "share.wrongKindCharacter", "table.addAll", "table.modified", "table.name",
     "time.daysAgo", "time.hoursAgo", "time.justNow", "time.minutesAgo", "titleBar.backups", "titleBar.maximize",
     "titleBar.minimize", "titleBar.preview",
-    "titleBar.settings", "titleBar.toggleTheme", "toast.applyFailed", "toast.backupApplied",
+    "titleBar.settings", "titleBar.toggleTheme", "toast.applyFailed", "toast.backupApplied", "toast.backupNotWrittenDesc",
     "toast.backupAppliedDesc", "toast.backupCreated", "toast.backupCreatedDesc", "toast.backupDeleted",
     "toast.backupDeletedDesc", "toast.backupFailed", "toast.backupRestored", "toast.backupRestoredDesc",
     "toast.backupsDeleted", "toast.backupsDeletedDesc", "toast.confirmationsLoadFailed",
-    "toast.confirmationsSaveFailed", "toast.confirmationsSaved", "toast.confirmationsSavedDesc", "toast.copyFailed",
+    "toast.confirmationsSaveFailed", "toast.confirmationsSaved", "toast.confirmationsSavedDesc", "toast.copyFailed", "toast.copyNoneWrittenDesc", "toast.copyPartlyWrittenDesc",
     "toast.customPathSet", "toast.dataRefreshed", "toast.dataRefreshedDesc", "toast.deleteFailed",
     "toast.droneGroupsLoadFailed", "toast.droneGroupsSaveFailed", "toast.droneGroupsSaved",
     "toast.droneGroupsSavedDesc", "toast.exportFailed", "toast.importAnalysisFailed", "toast.importFailed",
@@ -164,7 +164,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 434u);
+    ASSERT_EQ(expected.size(), 437u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

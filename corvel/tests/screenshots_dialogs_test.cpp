@@ -1,4 +1,5 @@
 #include "i18n/i18n.hpp"
+#include "dialogs/update_dialog.hpp"
 #include "main_window/confirmations/confirmations_dialog.hpp"
 #include "main_window/drone_groups/drone_groups_dialog.hpp"
 #include "support/qt_application.hpp"
@@ -77,6 +78,27 @@ TEST_P(DialogPictures, ConfirmationsEditor)
     QTest::keyClicks(search, QStringLiteral("no dialog is called this"));
     testing::save_screenshot(*dialog, file("confirmations-empty"));
     dialog->close();
+}
+
+TEST_P(DialogPictures, UpdateDialog)
+{
+    corvel_core::UpdateInfo info;
+    info.release = {"0.8.1", "0.9.0", "https://example.invalid/releases/0.9.0", ""};
+    info.installable = corvel_core::UpdateRecord{};
+    auto* install = new dialogs::UpdateDialog(window_, info);
+    install->adjustSize();
+    install->open();
+    testing::save_screenshot(*install, file("update-install"));
+    install->close();
+
+    info.installable.reset();
+    info.release.notes = "Faster selective copy to many characters.\nThe window layout editor snaps to the Neocom.\n"
+                         "选择性复制更快；窗口布局编辑器可吸附到 Neocom。";
+    auto* download = new dialogs::UpdateDialog(window_, info);
+    download->adjustSize();
+    download->open();
+    testing::save_screenshot(*download, file("update-download"));
+    download->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, DialogPictures, ::testing::ValuesIn(testing::LOOKS), testing::look_name);

@@ -4,6 +4,7 @@
 
 #include "i18n/i18n.hpp"
 #include "ui/metrics.hpp"
+#include "ui/text_button.hpp"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -27,11 +28,9 @@ QLabel* plain_label(const QString& text, const char* role, QWidget* parent)
 }
 
 // Neither footer button may become the dialog's default, or Enter would press it besides what the content does.
-QPushButton* footer_button(const char* id, const QString& label, const char* variant, QWidget* parent)
+QPushButton* footer_button(const char* id, const QString& label, ui::ButtonStyle style, QWidget* parent)
 {
-    auto* button = new QPushButton(label, parent);
-    button->setObjectName(QString::fromUtf8(id));
-    button->setProperty("variant", variant);
+    auto* button = new ui::TextButton(QString::fromUtf8(id), label, style, ui::ButtonSize::Default, parent);
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -47,7 +46,6 @@ DialogFrame::DialogFrame(QWidget& window, DialogSpec spec)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(ui::rem(1.5), ui::rem(1.5), ui::rem(1.5), ui::rem(1.5));
     column->setSpacing(ui::rem(1));
-    column->setSizeConstraint(QLayout::SetMinimumSize);
     body_->setSpacing(ui::rem(0.75));
     auto* title = plain_label(spec_.title, "dialog-title", this);
     title->setObjectName(QStringLiteral("dialog-title"));
@@ -59,9 +57,11 @@ DialogFrame::DialogFrame(QWidget& window, DialogSpec spec)
     }
     column->addLayout(body_);
 
-    close_button_ = footer_button("dialog-cancel", translate("dialog.cancel"), "outline", this);
-    const char* action_variant = spec_.variant == ActionVariant::Danger ? "danger" : "primary";
-    action_button_ = footer_button("dialog-ok", spec_.action_label, action_variant, this);
+    close_button_ = footer_button("dialog-cancel", translate("dialog.cancel"), ui::ButtonStyle::Outline, this);
+    action_button_ = footer_button("dialog-ok", spec_.action_label,
+                                   spec_.variant == ActionVariant::Danger ? ui::ButtonStyle::Danger
+                                                                          : ui::ButtonStyle::Primary,
+                                   this);
     auto* footer = new QHBoxLayout;
     footer->setSpacing(ui::rem(0.5));
     footer->addStretch(1);

@@ -1,7 +1,10 @@
 #include "main_window/backups_frame.hpp"
 
+#include "main_window/backup_list_wiring.hpp"
+
 #include "i18n/i18n.hpp"
 #include "main_window/backup_list.hpp"
+#include "main_window/backup_list_wiring.hpp"
 #include "main_window/backup_order.hpp"
 #include "main_window/backup_row.hpp"
 #include "main_window/main_view.hpp"
@@ -49,6 +52,7 @@ BackupsFrame::BackupsFrame(MainView& view, QWidget* parent)
       list_(new BackupList(view, this))
 {
     setObjectName(QStringLiteral("backups-frame"));
+    wire_backup_list(view, *this);
     selected_count_->setObjectName(QStringLiteral("backups-selected-count"));
     delete_selected_->set_icon_path("icons/trash.svg");
     selected_count_->setTextFormat(Qt::PlainText);

@@ -14,6 +14,9 @@ QThreadPool& write_worker()
     return *pool;
 }
 
-void wait_for_write_jobs() { write_worker().waitForDone(); }
+void wait_for_write_jobs()
+{
+    write_worker().waitForDone();
+}
 
 } // namespace corvel::tasks

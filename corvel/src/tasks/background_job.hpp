@@ -27,8 +27,7 @@ void wait_for_write_jobs();
 namespace detail {
 
 // A widget receiver counts only while its window is still shown: a hidden window's result is stale.
-template <class Receiver>
-bool can_receive(const QPointer<Receiver>& receiver)
+template <class Receiver> bool can_receive(const QPointer<Receiver>& receiver)
 {
     if (receiver.isNull())
         return false;
@@ -44,15 +43,27 @@ void start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
     using Value = std::invoke_result_t<std::decay_t<Job>&>;
     QPointer<Receiver> guard(&receiver);
     auto future = QtConcurrent::run(&pool, std::forward<Job>(job));
+    // The hand-back is always queued: a job that ends before its continuation is attached would otherwise have
+    // it run at once, inside the starting call, before the caller is done setting up.
     if constexpr (std::is_void_v<Value>) {
         future.then(qApp, [guard, done = std::forward<Done>(done)]() mutable {
-            if (can_receive(guard))
-                done(*guard);
+            QMetaObject::invokeMethod(
+                qApp,
+                [guard, done = std::move(done)]() mutable {
+                    if (can_receive(guard))
+                        done(*guard);
+                },
+                Qt::QueuedConnection);
         });
     } else {
         future.then(qApp, [guard, done = std::forward<Done>(done)](Value value) mutable {
-            if (can_receive(guard))
-                done(*guard, std::move(value));
+            QMetaObject::invokeMethod(
+                qApp,
+                [guard, done = std::move(done), value = std::move(value)]() mutable {
+                    if (can_receive(guard))
+                        done(*guard, std::move(value));
+                },
+                Qt::QueuedConnection);
         });
     }
 }
@@ -62,16 +73,14 @@ void start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
 // Runs `job` (one library call over owned values; it must hold no handle of a widget or of the Store) on the
 // background pool and hands its result to `done(receiver, result)` on the UI thread. When the receiver is gone,
 // or is a widget whose window is no longer shown, the result is dropped without a word.
-template <class Receiver, class Job, class Done>
-void run_job(Receiver& receiver, Job&& job, Done&& done)
+template <class Receiver, class Job, class Done> void run_job(Receiver& receiver, Job&& job, Done&& done)
 {
     detail::start_on(*QThreadPool::globalInstance(), receiver, std::forward<Job>(job), std::forward<Done>(done));
 }
 
 // The same for a job that writes game files or backups: it runs on the write worker, after every write job started
 // before it, and quitting waits for it.
-template <class Receiver, class Job, class Done>
-void run_write_job(Receiver& receiver, Job&& job, Done&& done)
+template <class Receiver, class Job, class Done> void run_write_job(Receiver& receiver, Job&& job, Done&& done)
 {
     detail::start_on(write_worker(), receiver, std::forward<Job>(job), std::forward<Done>(done));
 }

@@ -93,6 +93,15 @@ QString style_sheet(const ThemeColors& c)
                             "QLabel[role=\"dialog-text\"] { font-size: %5px; color: %6; }\n")
                  .arg(css(c.popover), css(c.popover_foreground), css(c.border), QString::number(rem(1)),
                       QString::number(rem(0.875)), css(c.muted_foreground));
+    sheet += QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+                            " padding: 4px; }\n"
+                            "QMenu::item { padding: 6px 24px 6px 6px; border-radius: 4px; background: transparent; }\n"
+                            "QMenu::item:selected { background: %4; color: %2; }\n"
+                            "QMenu::item:disabled { color: %5; }\n"
+                            "QMenu::right-arrow { right: 8px; }\n"
+                            "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }\n")
+                 .arg(css(c.popover), css(c.popover_foreground), css(c.border), css(c.muted),
+                      css(c.muted_foreground));
     sheet += QStringLiteral("QFrame[role=\"popover\"] { background: %1; color: %2; border: 1px solid %3;"
                             " border-radius: 6px; }\n")
                  .arg(css(c.popover), css(c.popover_foreground), css(c.border));

@@ -9,6 +9,7 @@
 #include <corvel_core/settings/paths.hpp>
 
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <cstdlib>
@@ -49,15 +50,37 @@ void ScreenshotTest::apply_look() const
     ui::Theme::instance().apply(std::string(GetParam().theme) == "dark" ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
 }
 
-std::filesystem::path ScreenshotTest::file(const char* what) const
+std::filesystem::path ScreenshotTest::file(const char* what) const { return screenshot_path(what, GetParam()); }
+
+std::filesystem::path screenshot_path(const char* what, const Look& look)
 {
-    return screenshot_dir() / (std::string(what) + "-" + GetParam().theme + "-" + GetParam().locale + ".png");
+    std::filesystem::create_directories(screenshot_dir());
+    return screenshot_dir() / (std::string(what) + "-" + look.theme + "-" + look.locale + ".png");
 }
 
 void save_screenshot(QWidget& widget, const std::filesystem::path& path)
 {
     QTest::qWait(50);
     const auto image = widget.grab().toImage();
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG")) << path;
+    EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+}
+
+} // namespace corvel::testing
+
+namespace corvel::testing {
+
+void save_composed_screenshot(QWidget& window, std::initializer_list<QWidget*> over, const std::filesystem::path& path)
+{
+    QTest::qWait(50);
+    QImage image = window.grab().toImage();
+    {
+        QPainter painter(&image);
+        const auto origin = window.mapToGlobal(QPoint(0, 0));
+        for (auto* widget : over)
+            if (widget != nullptr)
+                painter.drawPixmap(widget->mapToGlobal(QPoint(0, 0)) - origin, widget->grab());
+    }
     ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG")) << path;
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
 }

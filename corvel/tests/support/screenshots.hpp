@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 // Pictures of views in both themes and both languages, written as PNG files to $CORVEL_SCREENSHOT_DIR (the build
@@ -40,7 +41,14 @@ protected:
     TempDir home_;
 };
 
+// <screenshot folder>/<what>-<theme>-<locale>.png, for fixtures that set up their look themselves.
+std::filesystem::path screenshot_path(const char* what, const Look& look);
+
 // Lets pending layout and paint events run, then writes the widget's picture.
 void save_screenshot(QWidget& widget, const std::filesystem::path& path);
+
+// The same for `window` with top-level widgets drawn over it at their places on the screen (dialogs, menus and
+// submenus, in stacking order; null ones are skipped).
+void save_composed_screenshot(QWidget& window, std::initializer_list<QWidget*> over, const std::filesystem::path& path);
 
 } // namespace corvel::testing

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace corvel::main_window {
+class MainView;
+}
+
+namespace corvel::dialogs {
+
+// The settings panel's "Check for updates": asks for a newer release in the background, then opens the update
+// dialog, or says "You're up to date", or shows the failure as an error toast. Dropped when the view is gone.
+void check_for_updates(main_window::MainView& view);
+
+} // namespace corvel::dialogs
+
+namespace corvel::main_window {
+
+// The check made once at start: a newer release opens the update dialog; a failure is only logged.
+void check_update_at_start(MainView& view);
+
+} // namespace corvel::main_window

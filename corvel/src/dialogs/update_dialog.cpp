@@ -1,0 +1,192 @@
+#include "dialogs/update_dialog.hpp"
+
+#include "desktop/browser.hpp"
+#include "dialogs/dialog_frame.hpp"
+#include "dialogs/modal_dialog.hpp"
+#include "i18n/i18n.hpp"
+#include "tasks/background_job.hpp"
+#include "ui/metrics.hpp"
+#include "ui/text_button.hpp"
+#include "ui/toasts.hpp"
+
+#include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_installer.hpp>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace corvel::dialogs {
+namespace {
+
+constexpr int dialog_width = 448;
+constexpr qsizetype notes_limit = 300;
+
+QString from_utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLabel* plain_label(const QString& text, const char* role)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setProperty("role", role);
+    return label;
+}
+
+// On Windows the installer replaces the running program, which must end; elsewhere the program starts again.
+void leave_for_installer()
+{
+#ifdef _WIN32
+    QCoreApplication::exit(0);
+#else
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    QCoreApplication::quit();
+#endif
+}
+
+UpdateHooks real_hooks()
+{
+    return {corvel_core::platform::start_installer, [] { return corvel_core::platform::temp_dir() / "corvel-update"; },
+            leave_for_installer};
+}
+
+} // namespace
+
+UpdateHooks& update_hooks()
+{
+    static UpdateHooks hooks = real_hooks();
+    return hooks;
+}
+
+QString shortened_notes(const std::string& notes)
+{
+    const auto characters = from_utf8(notes).toUcs4();
+    if (characters.size() <= notes_limit)
+        return from_utf8(notes);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), notes_limit) +
+           QStringLiteral("...");
+}
+
+UpdateDialog::UpdateDialog(QWidget& window, corvel_core::UpdateInfo info)
+    : QDialog(window.window()), info_(std::move(info))
+{
+    make_modal_dialog(*this, translate("update.updateAvailable"), dialog_width);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(ui::rem(1.5), ui::rem(1.5), ui::rem(1.5), ui::rem(1.5));
+    column->setSpacing(ui::rem(1));
+    auto* title = plain_label(translate("update.updateAvailable"), "dialog-title");
+    title->setObjectName(QStringLiteral("dialog-title"));
+    column->addWidget(title);
+    auto* versions = plain_label(QStringLiteral("v%1 \u2192 v%2")
+                                     .arg(from_utf8(info_.release.current_version),
+                                          from_utf8(info_.release.latest_version)),
+                                 "dialog-text");
+    versions->setObjectName(QStringLiteral("update-versions"));
+    column->addWidget(versions);
+    column->addWidget(plain_label(translate("update.newVersionAvailable"), "dialog-text"));
+    if (!info_.release.notes.empty()) {
+        auto* notes = new QScrollArea;
+        notes->setObjectName(QStringLiteral("release-notes"));
+        notes->setProperty("role", "release-notes");
+        notes->setWidgetResizable(true);
+        notes->setFrameShape(QFrame::NoFrame);
+        notes->setMaximumHeight(ui::rem(8));
+        notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* text = plain_label(shortened_notes(info_.release.notes), "release-notes-text");
+        text->setObjectName(QStringLiteral("release-notes-text"));
+        text->setContentsMargins(ui::rem(0.75), ui::rem(0.75), ui::rem(0.75), ui::rem(0.75));
+        text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        notes->setWidget(text);
+        column->addWidget(notes);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(ui::rem(0.5));
+    buttons->addStretch(1);
+    later_ = new ui::TextButton(QStringLiteral("update-later"), translate("update.later"), ui::ButtonStyle::Outline);
+    connect(later_, &QPushButton::clicked, this, [] { close_dialog_clicked(); });
+    buttons->addWidget(later_);
+    const bool installable = info_.installable.has_value();
+    action_ = new ui::TextButton(QString::fromUtf8(installable ? "update-install" : "update-download"),
+                                 translate(installable ? "update.install" : "update.download"),
+                                 ui::ButtonStyle::Primary);
+    action_->set_icon_path("icons/download.svg");
+    if (installable)
+        connect(action_, &QPushButton::clicked, this, &UpdateDialog::install_clicked);
+    else
+        connect(action_, &QPushButton::clicked, this, &UpdateDialog::download_clicked);
+    buttons->addWidget(action_);
+    column->addLayout(buttons);
+    sync();
+}
+
+void UpdateDialog::sync()
+{
+    later_->setEnabled(!installing_);
+    if (info_.installable)
+        action_->set_busy(installing_, translate("update.installing"));
+}
+
+void UpdateDialog::download_clicked()
+{
+    // The address comes from the web: only an https release page is handed to the browser.
+    if (corvel_core::is_openable_release_url(info_.release.release_url))
+        (void)desktop::open_in_browser(QUrl(from_utf8(info_.release.release_url)));
+    close_dialog_clicked();
+}
+
+void UpdateDialog::install_clicked()
+{
+    if (!info_.installable || installing_)
+        return;
+    installing_ = true;
+    sync();
+    const auto& hooks = update_hooks();
+    tasks::run_job(
+        *this,
+        [record = *info_.installable, folder = hooks.download_folder(), launch = hooks.launch] {
+            return corvel_core::install_update(record, folder, launch);
+        },
+        [](UpdateDialog& dialog, const corvel_core::Result<void>& outcome) { dialog.install_finished(outcome); });
+}
+
+void UpdateDialog::install_finished(const corvel_core::Result<void>& outcome)
+{
+    if (outcome) {
+        update_hooks().after_install();
+        return;
+    }
+    installing_ = false;
+    sync();
+    ui::toast_error(*parentWidget()->window(), translate("update.installFailed"), from_utf8(outcome.error()));
+}
+
+void UpdateDialog::reject()
+{
+    if (!installing_)
+        QDialog::reject();
+}
+
+void UpdateDialog::closeEvent(QCloseEvent* event)
+{
+    if (installing_)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void open_update_dialog(QWidget& window, corvel_core::UpdateInfo info)
+{
+    auto* dialog = new UpdateDialog(window, std::move(info));
+    dialog->adjustSize();
+    dialog->open();
+}
+
+} // namespace corvel::dialogs

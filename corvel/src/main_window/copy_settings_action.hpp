@@ -1,0 +1,41 @@
+#pragma once
+
+#include <corvel_core/settings/model.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvel::main_window {
+
+class MainView;
+
+// What one copy works on, copied from the view and the Store when it starts.
+struct CopyRequest {
+    std::string source;
+    std::vector<std::string> targets;
+    // The groups every target keeps its own settings for, in the fixed group order.
+    std::vector<std::string> kept_groups;
+    bool auto_backup = true;
+};
+
+// The ids of the copy groups of `kind` that are switched off (a group without an entry counts with its default),
+// in the fixed group order: every target keeps its own settings for these.
+std::vector<std::string> kept_copy_groups(corvel_core::SettingsKind kind, const std::map<std::string, bool>& ticked);
+
+// The "copy-settings" button: with a source and at least one target, asks to confirm ("dialog.copySettings");
+// confirming runs copy_settings_action on the view if it still exists.
+void confirm_copy_settings(MainView& view);
+
+// Copies the source's settings onto every target on the write worker, with `copying` set until the result is in.
+// Does nothing without a source.
+void copy_settings_action(MainView& view);
+
+// The copy's outcome: only a copy that wrote every target other than the source is reported as done (and removes
+// the targets it was given); fewer written is the error toast, the targets staying. Then rescans.
+void on_copy_settings_done(MainView& view, const CopyRequest& request,
+                           const corvel_core::Result<std::uint64_t>& written);
+
+} // namespace corvel::main_window

@@ -1,0 +1,267 @@
+#include "main_window/backup_actions.hpp"
+#include "main_window/create_backup.hpp"
+#include "main_window/main_view.hpp"
+#include "support/main_window_tree.hpp"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace corvel::main_window {
+namespace {
+
+using corvel_core::SettingsKind;
+using testing::MainWindowOnTree;
+
+std::string user_backup(const std::string& name, const std::string& id, std::int64_t seconds)
+{
+    return name + "_user_" + id + "_" + std::to_string(seconds) + ".bak";
+}
+
+class BackupActions : public ::testing::Test {
+protected:
+    QWidget* dialog() const { return QApplication::activeModalWidget(); }
+    QPushButton* button(const char* id) const
+    {
+        return dialog() != nullptr ? dialog()->findChild<QPushButton*>(QString::fromUtf8(id)) : nullptr;
+    }
+    void click(const char* id) const
+    {
+        auto* found = button(id);
+        ASSERT_NE(found, nullptr) << id;
+        QTest::mouseClick(found, Qt::LeftButton);
+    }
+    QLineEdit* name_input() const
+    {
+        return dialog() != nullptr ? dialog()->findChild<QLineEdit*>(QStringLiteral("backup-name")) : nullptr;
+    }
+    corvel_core::SettingsFile account(const std::string& id, const std::string& profile = "Default") const
+    {
+        return fixture_.record(fixture_.file(profile, SettingsKind::User, id));
+    }
+    std::vector<std::string> default_backups() const
+    {
+        return MainWindowOnTree::names_in(fixture_.backups_folder("Default"));
+    }
+    std::vector<std::string> with(std::vector<std::string> names, const std::vector<std::string>& added) const
+    {
+        names.insert(names.end(), added.begin(), added.end());
+        std::ranges::sort(names);
+        return names;
+    }
+
+    MainWindowOnTree fixture_;
+};
+
+TEST_F(BackupActions, CreateTakesTheTrimmedNameAndStartsOneBackupPerAcceptedName)
+{
+    const auto before = default_backups();
+    const auto file = account("101");
+    open_create_backup_dialog(fixture_.view(), file);
+    auto* input = name_input();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->text(), QString::fromStdString(file.display_name)) << "preset to the display name";
+    EXPECT_EQ(input->placeholderText(), "Backup name");
+    EXPECT_EQ(dialog()->focusWidget(), input) << "typing goes to the name at once";
+    EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-title"))->text(), "Create Backup");
+    EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
+              "Enter a name for this backup of 101");
+    EXPECT_EQ(button("dialog-ok")->text(), "Create");
+    EXPECT_EQ(button("dialog-ok")->property("variant").toString(), "primary");
+
+    // A blank name keeps the dialog open, by button and by Enter alike.
+    for (const auto* blank : {"", "   \t "}) {
+        input->setText(QString::fromUtf8(blank));
+        click("dialog-ok");
+        QTest::keyClick(input, Qt::Key_Return);
+        ASSERT_EQ(name_input(), input);
+    }
+    input->setText(QStringLiteral("  before patch  "));
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE(dialog(), nullptr);
+    fixture_.finish_jobs();
+    EXPECT_EQ(default_backups(), with(before, {user_backup("before patch", "101", MainWindowOnTree::now)}));
+    EXPECT_EQ(fixture_.toasts(), std::vector<std::string>{"plain: Backup created / \"before patch\" has been saved"});
+
+    // The same name again makes a second file (the next free second), by the Create button this time.
+    open_create_backup_dialog(fixture_.view(), file);
+    name_input()->setText(QStringLiteral("before patch"));
+    click("dialog-ok");
+    fixture_.finish_jobs();
+    EXPECT_EQ(default_backups(), with(before, {user_backup("before patch", "101", MainWindowOnTree::now),
+                                               user_backup("before patch", "101", MainWindowOnTree::now + 1)}));
+    EXPECT_EQ(fixture_.toasts().size(), 2u);
+}
+
+TEST_F(BackupActions, CreateRefusesAnUnsafeNameAndAVanishedFile)
+{
+    const auto before = default_backups();
+    const auto errors_before = MainWindowOnTree::error_lines().size();
+    open_create_backup_dialog(fixture_.view(), account("101"));
+    name_input()->setText(QStringLiteral("../x"));
+    click("dialog-ok");
+    fixture_.finish_jobs();
+    EXPECT_EQ(default_backups(), before);
+    ASSERT_EQ(fixture_.toasts().size(), 1u);
+    EXPECT_TRUE(fixture_.toasts()[0].starts_with("error: Backup failed / ")) << fixture_.toasts()[0];
+
+    const auto gone = account("102");
+    std::filesystem::remove(gone.path);
+    open_create_backup_dialog(fixture_.view(), gone);
+    click("dialog-ok");
+    fixture_.finish_jobs();
+    EXPECT_EQ(fixture_.toasts().back(), "error: Backup failed / Source file does not exist");
+    EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 2);
+}
+
+TEST_F(BackupActions, ApplyGivesTheTargetTheBackupsBytesAndThePinnedTimeWithoutANewBackup)
+{
+    const auto backup = fixture_.backup(user_backup("named", "100", MainWindowOnTree::now - 7200));
+    const auto backup_bytes = MainWindowOnTree::bytes_of(backup.path);
+    const auto target = account("200", "Alt");
+    const auto before_default = default_backups();
+    confirm_apply_backup(fixture_.view(), backup, target);
+    click("dialog-ok");
+    fixture_.finish_jobs();
+    EXPECT_EQ(MainWindowOnTree::bytes_of(target.path), backup_bytes);
+    EXPECT_EQ(MainWindowOnTree::bytes_of(backup.path), backup_bytes) << "the backup itself is unchanged";
+    const auto stamped = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(target.path));
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(stamped.time_since_epoch()).count(),
+              MainWindowOnTree::now);
+    EXPECT_EQ(default_backups(), before_default);
+    EXPECT_TRUE(MainWindowOnTree::names_in(fixture_.backups_folder("Alt")).empty()) << "no automatic backup";
+    EXPECT_EQ(fixture_.toasts(),
+              std::vector<std::string>{"success: Backup applied / \"named\" has been applied to 200"});
+}
+
+TEST_F(BackupActions, RestorePutsTheBackupBackIntoItsFile)
+{
+    const auto backup = fixture_.backup(user_backup("pre-selective-copy", "100", MainWindowOnTree::now - 3600));
+    const auto file = account("100");
+    const auto before = default_backups();
+    confirm_restore_backup(fixture_.view(), file, backup);
+    click("dialog-ok");
+    fixture_.finish_jobs();
+    EXPECT_EQ(MainWindowOnTree::bytes_of(file.path), MainWindowOnTree::bytes_of(backup.path));
+    EXPECT_EQ(default_backups(), before);
+    EXPECT_EQ(fixture_.toasts(),
+              std::vector<std::string>{"plain: Backup restored / \"pre-selective-copy\" has been applied"});
+}
+
+TEST_F(BackupActions, ApplyAndRestoreReportAMissingBackupAndAnUnwritableTarget)
+{
+    struct Case {
+        const char* name;
+        bool restore;
+        bool remove_backup;
+        std::string toast;
+    };
+    const Case cases[] = {
+        {"apply, backup removed", false, true, "error: Apply failed / Source file not found"},
+        {"restore, backup removed", true, true, "error: Restore failed / Source file not found"},
+        {"apply, target unwritable", false, false,
+         "error: Apply failed / The backup could not be written to 100; the file was left as it was"},
+        {"restore, target unwritable", true, false,
+         "error: Restore failed / The backup could not be written to 100; the file was left as it was"},
+    };
+    const auto errors_before = MainWindowOnTree::error_lines().size();
+    std::size_t shown = 0;
+    for (const auto& [name, restore, remove_backup, toast] : cases) {
+        SCOPED_TRACE(name);
+        // Each case works on a copy of the named backup, so the next case finds it again.
+        const auto original = fixture_.backup(user_backup("named", "100", MainWindowOnTree::now - 7200));
+        auto backup = original;
+        backup.path = (fixture_.backups_folder("Default") / "spare_user_100_1.bak").string();
+        std::filesystem::copy_file(original.path, backup.path, std::filesystem::copy_options::overwrite_existing);
+        const auto file = account("100");
+        if (remove_backup)
+            std::filesystem::remove(backup.path);
+        else {
+            std::filesystem::remove(file.path);
+            corvel_core::testing::make_unwritable_file(file.path);
+        }
+        if (restore)
+            confirm_restore_backup(fixture_.view(), file, backup);
+        else
+            confirm_apply_backup(fixture_.view(), backup, file);
+        click("dialog-ok");
+        fixture_.finish_jobs();
+        ASSERT_EQ(fixture_.toasts().size(), ++shown);
+        EXPECT_EQ(fixture_.toasts().back(), toast);
+        if (!remove_backup) {
+            std::filesystem::remove(file.path);
+            testing::write_file(file.path, MainWindowOnTree::bytes_of(original.path));
+        }
+    }
+    EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 4);
+}
+
+TEST_F(BackupActions, DeleteRemovesExactlyTheChosenBackupFiles)
+{
+    auto& view = fixture_.view();
+    const auto named = fixture_.backup(user_backup("named", "100", MainWindowOnTree::now - 7200));
+    const auto sibling_char =
+        fixture_.backup("pre-selective-copy_char_100_" + std::to_string(MainWindowOnTree::now - 3600) + ".bak");
+    const auto sibling_user = fixture_.backup(user_backup("pre-selective-copy", "100", MainWindowOnTree::now - 3600));
+    ASSERT_EQ(sibling_char.key, sibling_user.key) << "the two automatic backups of one copy share a key";
+
+    // One, from its row menu: the dialog names it.
+    confirm_delete_backups(view, {named});
+    EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
+              "Are you sure you want to delete \"named\"?");
+    click("dialog-ok");
+    fixture_.finish_jobs();
+    EXPECT_EQ(default_backups(),
+              (std::vector<std::string>{sibling_char.path.substr(sibling_char.path.rfind('/') + 1),
+                                        sibling_user.path.substr(sibling_user.path.rfind('/') + 1)}));
+    EXPECT_EQ(fixture_.toasts().back(), "plain: Backup deleted / \"named\" has been removed");
+
+    // The ticked ones, after a re-sort: only the ticked sibling goes, though it shares its key with the other,
+    // and the source that was that other backup is cleared by the key rule.
+    view.backup_sort = SortState{SortColumn::Name, true};
+    view.source.emplace(sibling_char);
+    view.selected_backups = {sibling_user.path};
+    delete_selected_backups_clicked(view);
+    EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
+              "Are you sure you want to delete \"pre-selective-copy\"?");
+    click("dialog-ok");
+    fixture_.finish_jobs();
+    EXPECT_EQ(default_backups(),
+              (std::vector<std::string>{sibling_char.path.substr(sibling_char.path.rfind('/') + 1)}));
+    EXPECT_FALSE(view.source);
+    EXPECT_TRUE(view.selected_backups.empty());
+    EXPECT_EQ(fixture_.toasts().back(), "plain: Backup deleted / \"pre-selective-copy\" has been removed");
+
+    // Nothing ticked: no dialog.
+    delete_selected_backups_clicked(view);
+    EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(BackupActions, AnUndeletableBackupIsLeftOutOfTheHonestCount)
+{
+    auto& view = fixture_.view();
+    std::vector<corvel_core::BackupEntry> all = fixture_.scan()->backups;
+    ASSERT_EQ(all.size(), 3u);
+    for (const auto& backup : all)
+        view.selected_backups.insert(backup.path);
+    // A folder that is not empty stands where one of them was: it cannot be removed as a file.
+    std::filesystem::remove(all[1].path);
+    testing::write_file(std::filesystem::path(all[1].path) / "inside", "x");
+    const auto errors_before = MainWindowOnTree::error_lines().size();
+    delete_selected_backups_clicked(view);
+    EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-title"))->text(), "Delete Backups");
+    EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
+              "Delete 3 selected backup(s)? This cannot be undone.");
+    click("dialog-ok");
+    fixture_.finish_jobs();
+    EXPECT_EQ(fixture_.toasts().back(), "plain: Backups deleted / Removed 2 backup(s)");
+    EXPECT_EQ(default_backups(), (std::vector<std::string>{std::filesystem::path(all[1].path).filename().string()}));
+    EXPECT_TRUE(std::filesystem::is_directory(all[1].path));
+    EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before);
+}
+
+} // namespace
+} // namespace corvel::main_window

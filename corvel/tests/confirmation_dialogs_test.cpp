@@ -1,0 +1,193 @@
+#include "i18n/i18n.hpp"
+#include "main_window/backup_actions.hpp"
+#include "main_window/copy_settings_action.hpp"
+#include "main_window/main_view.hpp"
+#include "support/main_window_tree.hpp"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace corvel::main_window {
+namespace {
+
+using corvel_core::SettingsKind;
+using testing::MainWindowOnTree;
+
+// One confirmation as the user sees it.
+struct Shown {
+    std::string title;
+    std::string text;
+    std::string cancel;
+    std::string confirm;
+    std::string confirm_variant;
+    bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& shown)
+{
+    return out << shown.title << " | " << shown.text << " | " << shown.cancel << " | " << shown.confirm << " ("
+               << shown.confirm_variant << ")";
+}
+
+Shown shown_dialog()
+{
+    auto* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr)
+        return {};
+    const auto text = [&](const char* id) {
+        return dialog->findChild<QLabel*>(QString::fromUtf8(id))->text().toStdString();
+    };
+    const auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("dialog-cancel"));
+    const auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("dialog-ok"));
+    return {text("dialog-title"), text("dialog-text"), cancel->text().toStdString(), confirm->text().toStdString(),
+            confirm->property("variant").toString().toStdString()};
+}
+
+struct Opener {
+    const char* name;
+    std::function<void(MainView&, const MainWindowOnTree&)> open;
+    Shown english;
+    Shown chinese;
+};
+
+std::vector<Opener> openers()
+{
+    const auto backup = [](const MainWindowOnTree& tree) {
+        return tree.backup("named_user_100_" + std::to_string(MainWindowOnTree::now - 7200) + ".bak");
+    };
+    const auto account = [](const MainWindowOnTree& tree, const char* id) {
+        return tree.record(tree.file("Default", SettingsKind::User, id));
+    };
+    return {
+        {"copy",
+         [=](MainView& view, const MainWindowOnTree& tree) {
+             view.source.emplace(account(tree, "100"));
+             view.targets = {account(tree, "101"), account(tree, "102")};
+             confirm_copy_settings(view);
+         },
+         {"Copy Settings", "Copy settings from \"100\" to 2 target(s)?", "Cancel", "Copy", "primary"},
+         {"复制设置", "确定要将“100”的设置复制到 2 个目标吗？", "取消", "复制", "primary"}},
+        {"apply",
+         [=](MainView& view, const MainWindowOnTree& tree) {
+             confirm_apply_backup(view, backup(tree), account(tree, "101"));
+         },
+         {"Apply Backup", "Apply \"named\" to 101? This will overwrite current settings.", "Cancel", "Apply", "danger"},
+         {"应用备份", "确定要将“named”应用到 101 吗？这将覆盖当前设置。", "取消", "应用", "danger"}},
+        {"restore",
+         [=](MainView& view, const MainWindowOnTree& tree) {
+             confirm_restore_backup(view, account(tree, "100"), backup(tree));
+         },
+         {"Restore Backup", "Restore \"named\" to 100? This will overwrite current settings.", "Cancel", "Restore",
+          "danger"},
+         {"恢复备份", "确定要将“named”恢复到 100 吗？这将覆盖当前设置。", "取消", "恢复", "danger"}},
+        {"delete one",
+         [=](MainView& view, const MainWindowOnTree& tree) { confirm_delete_backups(view, {backup(tree)}); },
+         {"Delete Backup", "Are you sure you want to delete \"named\"?", "Cancel", "Delete", "danger"},
+         {"删除备份", "确定要删除“named”吗？", "取消", "删除", "danger"}},
+        {"delete several",
+         [](MainView& view, const MainWindowOnTree& tree) {
+             for (const auto& found : tree.scan()->backups)
+                 view.selected_backups.insert(found.path);
+             delete_selected_backups_clicked(view);
+         },
+         {"Delete Backups", "Delete 3 selected backup(s)? This cannot be undone.", "Cancel", "Delete", "danger"},
+         {"删除多个备份", "确定要删除所选的 3 个备份吗？此操作无法撤销。", "取消", "删除", "danger"}},
+    };
+}
+
+// Every file of the tree with its bytes.
+std::map<std::string, std::string> files_of(const std::filesystem::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = MainWindowOnTree::bytes_of(entry.path());
+    return files;
+}
+
+// What a confirmation may change in the view.
+struct ViewFields {
+    std::optional<std::string> source;
+    std::vector<std::string> targets;
+    std::unordered_set<std::string> selected;
+    bool copying;
+    bool operator==(const ViewFields&) const = default;
+};
+
+ViewFields fields_of(const MainView& view)
+{
+    ViewFields fields{
+        view.source ? std::optional(view.source->path()) : std::nullopt, {}, view.selected_backups, view.copying};
+    for (const auto& target : view.targets)
+        fields.targets.push_back(target.path);
+    return fields;
+}
+
+class ConfirmationDialogs : public ::testing::Test {
+  protected:
+    void TearDown() override { i18n::set_current_locale("en"); }
+};
+
+TEST_F(ConfirmationDialogs, ShowTheirTextsAndButtonsInEnglishAndChinese)
+{
+    MainWindowOnTree fixture;
+    for (const auto& [name, open, english, chinese] : openers())
+        for (const auto& [locale, expected] : {std::pair{"en", english}, std::pair{"zh-CN", chinese}}) {
+            i18n::set_current_locale(locale);
+            open(fixture.view(), fixture);
+            EXPECT_EQ(shown_dialog(), expected) << name << " in " << locale;
+            delete QApplication::activeModalWidget();
+        }
+}
+
+TEST_F(ConfirmationDialogs, CancelAndEscapeLeaveFilesViewAndToastsAsTheyWere)
+{
+    MainWindowOnTree fixture;
+    for (const auto& opener : openers())
+        for (const bool escape : {false, true}) {
+            SCOPED_TRACE(std::string(opener.name) + (escape ? " / Esc" : " / Cancel"));
+            opener.open(fixture.view(), fixture);
+            const auto files = files_of(fixture.tree.root());
+            const auto fields = fields_of(fixture.view());
+            auto* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            if (escape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("dialog-cancel")), Qt::LeftButton);
+            QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+            fixture.finish_jobs();
+            EXPECT_EQ(files_of(fixture.tree.root()), files);
+            EXPECT_EQ(fields_of(fixture.view()), fields);
+            EXPECT_TRUE(fixture.toasts().empty());
+        }
+}
+
+TEST_F(ConfirmationDialogs, ConfirmingAfterTheViewIsGoneStartsNothing)
+{
+    for (const auto& opener : openers()) {
+        SCOPED_TRACE(opener.name);
+        MainWindowOnTree fixture;
+        opener.open(fixture.view(), fixture);
+        auto* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("dialog-ok"));
+        // The dialog outlives the window and view it was opened for: it is taken off the window first.
+        dialog->setParent(nullptr, dialog->windowFlags());
+        dialog->show();
+        const auto files = files_of(fixture.tree.root());
+        fixture.shell.reset();
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+        tasks::wait_for_write_jobs();
+        QTest::qWait(20);
+        EXPECT_EQ(files_of(fixture.tree.root()), files);
+    }
+}
+
+} // namespace
+} // namespace corvel::main_window

@@ -1,0 +1,263 @@
+#include "app_shell.hpp"
+#include "dialogs/update_check.hpp"
+#include "dialogs/update_dialog.hpp"
+#include "i18n/i18n.hpp"
+#include "logging/logging.hpp"
+#include "main_window/main_view.hpp"
+#include "main_window/main_window.hpp"
+#include "store/store.hpp"
+#include "support/loopback_web.hpp"
+#include "support/qt_application.hpp"
+#include "support/temp_dir.hpp"
+#include "support/url_recorder.hpp"
+#include "ui/text_button.hpp"
+
+#include <minisign_signer.hpp>
+
+#include <corvel_core/settings/paths.hpp>
+#include <corvel_core/web/updater.hpp>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+// The update check on request and at start, and the update dialog's Install, Download and Later against a
+// loopback release server with installers signed by keys made for the test.
+namespace corvel::dialogs {
+namespace {
+
+constexpr const char* RELEASE_PATH = "/repos/corvel/corvel-app/releases/latest";
+constexpr const char* MANIFEST_PATH = "/corvel/corvel-app/releases/latest/download/latest.json";
+constexpr const char* INSTALLER_PATH = "/download/Corvel_0.8.2_setup.exe";
+
+std::string release_json(const std::string& tag, const std::string& url, const std::string& notes)
+{
+    return R"({"tag_name": ")" + tag + R"(", "html_url": ")" + url + R"(", "body": ")" + notes + R"("})";
+}
+
+std::string read_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class UpdateDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("HOME", home_.path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home_.path() / "data").c_str(), 1);
+        (void)testing::qt_application();
+        saved_hooks_ = update_hooks();
+        update_hooks() = {[this](const std::filesystem::path& installer) -> corvel_core::Result<void> {
+                              launched_.push_back(read_bytes(installer));
+                              return {};
+                          },
+                          [this] { return home_.path() / "downloads"; }, [this] { ++left_; }};
+    }
+
+    void TearDown() override
+    {
+        update_hooks() = saved_hooks_;
+        i18n::set_current_locale("en");
+    }
+
+    // Serves a newer release and, when `signed_bytes` is given, an updater manifest offering it signed over those
+    // bytes while the server hands out `served` as the installer.
+    void serve_release(const std::string& url = "https://example.invalid/r/0.8.2", const std::string& notes = "Fixes")
+    {
+        web_.server().set_reply(RELEASE_PATH, 200, release_json("v0.8.2", url, notes));
+    }
+
+    void serve_installer(const std::string& signed_bytes, const std::string& served,
+                         const std::string& comment = "timestamp:1")
+    {
+        const auto signature = corvel_core::testing::minisign_signature_file(
+            keys_, std::vector<std::uint8_t>(signed_bytes.begin(), signed_bytes.end()), comment);
+        web_.server().set_reply(MANIFEST_PATH, 200,
+                                R"({"version": "0.8.2", "notes": "Fixes", "platforms": {")" +
+                                    std::string(corvel_core::updater_target()) + R"(": {"url": ")" +
+                                    web_.server().url() + INSTALLER_PATH + R"(", "signature": ")" +
+                                    corvel_core::testing::base64(signature) + R"("}}})");
+        web_.server().set_reply(INSTALLER_PATH, 200, served, "application/octet-stream");
+    }
+
+    AppShell& start(bool with_key = true)
+    {
+        auto endpoints = web_.endpoints();
+        if (with_key)
+            endpoints.update_public_key = corvel_core::testing::minisign_public_key_setting(keys_);
+        shell_ = std::make_unique<AppShell>(corvel_core::app_data_dir(), endpoints);
+        // The check made at start (against a server that has no release yet) ends before the test serves one.
+        const auto asked = [&] {
+            const auto seen = web_.server().requests();
+            return std::ranges::any_of(seen, [](const auto& request) { return request.path == RELEASE_PATH; });
+        };
+        EXPECT_TRUE(QTest::qWaitFor(asked, 10000));
+        QTest::qWait(100);
+        return *shell_;
+    }
+
+    main_window::MainView& view() const { return shell_->main_window().view(); }
+
+    UpdateDialog* open_dialog() const
+    {
+        UpdateDialog* dialog = nullptr;
+        const auto found = [&] {
+            dialog = qobject_cast<UpdateDialog*>(QApplication::activeModalWidget());
+            return dialog != nullptr;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(found, 10000)) << "no update dialog opened";
+        return dialog;
+    }
+
+    std::vector<QString> toasts() const
+    {
+        std::vector<QString> shown;
+        for (const auto* toast : shell_->main_window().findChildren<QFrame*>(QStringLiteral("toast")))
+            shown.push_back(toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text() + " / " +
+                            toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text());
+        return shown;
+    }
+
+    bool wait_for_toast() const
+    {
+        return QTest::qWaitFor([&] { return !toasts().empty(); }, 10000);
+    }
+
+    static ui::TextButton& button(UpdateDialog& dialog, const char* name)
+    {
+        return *dialog.findChild<ui::TextButton*>(QString::fromUtf8(name));
+    }
+
+    testing::TempDir home_;
+    testing::LoopbackWeb web_;
+    corvel_core::testing::MinisignKeys keys_ = corvel_core::testing::make_minisign_keys();
+    const std::string installer_ = "MZ installer bytes";
+    UpdateHooks saved_hooks_;
+    std::vector<std::string> launched_;
+    int left_ = 0;
+    std::unique_ptr<AppShell> shell_;
+};
+
+TEST_F(UpdateDialogTest, InstallRunsTheVerifiedInstallerAndLeavesForIt)
+{
+    start();
+    serve_release();
+    serve_installer(installer_, installer_);
+    check_for_updates(view());
+    auto* dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("update-versions"))->text(),
+              QStringLiteral("v0.8.1 \u2192 v0.8.2"));
+    EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("update-download")), nullptr);
+    auto& install = button(*dialog, "update-install");
+    EXPECT_EQ(install.text(), QStringLiteral("Install and restart"));
+
+    QTest::mouseClick(&install, Qt::LeftButton);
+    EXPECT_TRUE(dialog->installing());
+    EXPECT_FALSE(install.isEnabled());
+    EXPECT_FALSE(button(*dialog, "update-later").isEnabled());
+    EXPECT_EQ(install.text(), QStringLiteral("Installing..."));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible()) << "a running install keeps the dialog open";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left_ == 1; }, 10000));
+    EXPECT_EQ(launched_, std::vector<std::string>{installer_});
+}
+
+TEST_F(UpdateDialogTest, ABadSignatureFailsTheInstallAndOffersItAgain)
+{
+    struct Case {
+        const char* name;
+        std::string signed_bytes;
+        std::string served;
+        std::string comment;
+    };
+    const std::vector<Case> cases = {
+        {"a flipped byte", "MZ installer bytes", "MZ installer bytez", "timestamp:1"},
+        {"another file signed", "something else", "MZ installer bytes", "timestamp:1"},
+    };
+    start();
+    serve_release();
+    for (const auto& [name, signed_bytes, served, comment] : cases) {
+        serve_installer(signed_bytes, served, comment);
+        check_for_updates(view());
+        auto* dialog = open_dialog();
+        ASSERT_NE(dialog, nullptr) << name;
+        QTest::mouseClick(&button(*dialog, "update-install"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->installing(); }, 10000)) << name;
+        EXPECT_TRUE(button(*dialog, "update-install").isEnabled()) << name;
+        EXPECT_EQ(button(*dialog, "update-install").text(), QStringLiteral("Install and restart")) << name;
+        EXPECT_TRUE(button(*dialog, "update-later").isEnabled()) << name;
+        ASSERT_FALSE(toasts().empty()) << name;
+        EXPECT_TRUE(toasts().back().startsWith(QStringLiteral("Update failed / Update signature check failed")))
+            << name << ": " << toasts().back().toStdString();
+        QTest::mouseClick(&button(*dialog, "update-later"), Qt::LeftButton);
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(launched_.empty());
+    EXPECT_EQ(left_, 0);
+}
+
+TEST_F(UpdateDialogTest, WithoutAKeyOnlyDownloadIsOfferedAndOpensOnlyAnHttpsPage)
+{
+    testing::UrlRecorder browser;
+    start(false);
+    serve_installer(installer_, installer_);
+    for (const std::string url : {"https://example.invalid/r/0.8.2", "http://example.invalid/r", "file:///etc/passwd"}) {
+        serve_release(url);
+        check_for_updates(view());
+        auto* dialog = open_dialog();
+        ASSERT_NE(dialog, nullptr) << url;
+        EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("update-install")), nullptr) << url;
+        QTest::mouseClick(&button(*dialog, "update-download"), Qt::LeftButton);
+        QTest::qWait(10);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << url << ": Download closes the dialog";
+    }
+    ASSERT_EQ(browser.opened().size(), 1u);
+    EXPECT_EQ(browser.opened()[0], QUrl(QStringLiteral("https://example.invalid/r/0.8.2")));
+}
+
+TEST_F(UpdateDialogTest, UpToDateAndFailedChecksAreToastsOnRequestAndSilentAtStart)
+{
+    start();
+    web_.server().set_reply(RELEASE_PATH, 200, release_json("v0.8.1", "https://example.invalid/r", ""));
+    check_for_updates(view());
+    ASSERT_TRUE(wait_for_toast());
+    EXPECT_EQ(toasts().back(), QStringLiteral("You're up to date / Corvel 0.8.1 is the latest version."));
+
+    web_.server().set_reply(RELEASE_PATH, 500, "");
+    const auto before = toasts().size();
+    check_for_updates(view());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts().size() > before; }, 10000));
+    EXPECT_TRUE(toasts().back().startsWith(QStringLiteral("Couldn't check for updates / Failed to check for updates")));
+
+    static const testing::TempDir logs;
+    const auto log_file = logs.path() / "corvel.log";
+    logging::init_logging(log_file);
+    const auto shown = toasts().size();
+    main_window::check_update_at_start(view());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return testing::read_file(log_file).find("Update check failed: ") != std::string::npos; }, 10000));
+    EXPECT_NE(testing::read_file(log_file).find("[WARN  corvel::main_window] Update check failed: Failed to check"),
+              std::string::npos);
+    EXPECT_EQ(toasts().size(), shown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(UpdateNotes, AreCutAfterThreeHundredCharactersNeverInsideOne)
+{
+    const QString chinese(301, QChar(u'\u4E2D'));
+    EXPECT_EQ(shortened_notes(QString(300, QChar(u'\u4E2D')).toStdString()), QString(300, QChar(u'\u4E2D')));
+    EXPECT_EQ(shortened_notes(chinese.toStdString()), QString(300, QChar(u'\u4E2D')) + QStringLiteral("..."));
+    EXPECT_EQ(shortened_notes(std::string(301, 'a')), QString(300, u'a') + QStringLiteral("..."));
+}
+
+} // namespace
+} // namespace corvel::dialogs
