@@ -11,10 +11,10 @@
 
 namespace corvel {
 
-void set_language(std::string_view code)
+corvel_core::Result<void> set_language(std::string_view code)
 {
     i18n::set_current_locale(std::string(code));
-    (void)store::global_store().set_locale(std::string(code));
+    auto written = store::global_store().set_locale(std::string(code));
     // The Store notified its observers, which look every text up again; widgets that keep a translated text of
     // their own (tooltips, kit buttons) look it up on the language-change event, which reaches every child.
     for (auto* window : QApplication::topLevelWidgets()) {
@@ -22,13 +22,14 @@ void set_language(std::string_view code)
         QCoreApplication::sendEvent(window, &changed);
         window->update();
     }
+    return written;
 }
 
 void on_language_selected(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= LANGUAGES.size())
         return;
-    set_language(LANGUAGES[static_cast<std::size_t>(index)].code);
+    (void)set_language(LANGUAGES[static_cast<std::size_t>(index)].code);
 }
 
 } // namespace corvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <corvel_core/support/result.hpp>
+
 #include <array>
 #include <string_view>
 
@@ -14,8 +16,8 @@ struct Language {
 inline constexpr std::array<Language, 2> LANGUAGES{{{"en", "English"}, {"zh-CN", "中文"}}};
 
 // Makes `code` the current locale at once, stores it in settings.json through the global Store (a failed write
-// keeps the choice for this run) and redraws every window.
-void set_language(std::string_view code);
+// keeps the choice for this run) and redraws every window. Result: the settings.json write.
+corvel_core::Result<void> set_language(std::string_view code);
 
 // The language chips' handler: switches to LANGUAGES[index]; an index without a row changes nothing.
 void on_language_selected(int index);

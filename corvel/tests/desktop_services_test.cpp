@@ -129,12 +129,12 @@ TEST_F(FilePrompts, ASavePromptStartsInTheGivenFolderWithTheSuggestedName)
 TEST(SaveStartFolder, DownloadsThenProfileThenTemporaryFolder)
 {
     corvel_core::testing::ScopedEnvironment env;
+    EXPECT_EQ(save_start_folder(), env.home()) << "Downloads is named but does not exist";
+    std::filesystem::create_directories(env.downloads());
     EXPECT_EQ(save_start_folder(), env.downloads());
     env.unset("XDG_DOWNLOAD_DIR");
     env.set("HOME", "relative");
     EXPECT_EQ(save_start_folder(), env.temp());
-    env.set("HOME", env.home().string());
-    EXPECT_EQ(save_start_folder(), env.home() / "Downloads");
 }
 
 TEST(Clipboard, HoldsOnePlainText)

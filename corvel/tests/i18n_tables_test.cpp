@@ -75,7 +75,8 @@ constexpr std::string_view program_keys[] = {
     "formationEditor.toolScale", "formationEditor.transform", "formationEditor.undo", "formationEditor.unsaved",
     "formationEditor.viewFront", "formationEditor.viewSide", "formationEditor.viewTop",
     "formationEditor.viewportHint", "formationEditor.zoom", "importDialog.conflicts", "importDialog.deselectAll",
-    "importDialog.foundFiles", "importDialog.newFiles", "importDialog.overwrite", "importDialog.selectAll",
+    "importDialog.foundFiles", "importDialog.importWithOverwrite",
+    "importDialog.newFiles", "importDialog.overwrite", "importDialog.selectAll",
     "importDialog.title", "importDialog.unchanged", "importExport.export", "importExport.exportSettings",
     "importExport.import", "importExport.importSettings", "layoutEditor.canvasHint", "layoutEditor.category.business",
     "layoutEditor.category.character", "layoutEditor.category.inventory", "layoutEditor.category.navigation",
@@ -164,7 +165,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 437u);
+    ASSERT_EQ(expected.size(), 438u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

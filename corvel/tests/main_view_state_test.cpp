@@ -96,6 +96,9 @@ TEST(CompareBackups, LowerCasesByTheFullMapping)
     EXPECT_TRUE(compare_backups({SortColumn::Name, true}, backup("i", 1, "i"), dotted));
     EXPECT_TRUE(compare_backups({SortColumn::Name, true}, dotted, backup("j", 1, "j")));
     EXPECT_FALSE(compare_backups({SortColumn::Name, true}, backup("Ω", 1, "x"), backup("ω", 1, "y")));
+    // A capital sigma ending a word is the final form.
+    EXPECT_FALSE(compare_backups({SortColumn::Name, true}, backup("ΟΔΟΣ", 1, "x"), backup("οδος", 1, "y")));
+    EXPECT_FALSE(compare_backups({SortColumn::Name, true}, backup("οδος", 1, "y"), backup("ΟΔΟΣ", 1, "x")));
 }
 
 TEST(NextSelectedBackup, YieldsTheSelectedPathsInListOrder)

@@ -416,7 +416,7 @@ TEST_F(MainWindowTest, TitleBarKeepsTheNameCentredSwapsTheThemeIconAndFollowsThe
     popover->close();
     EXPECT_FALSE(settings->isChecked());
 
-    corvel::set_language("zh-CN");
+    (void)corvel::set_language("zh-CN");
     settle();
     EXPECT_EQ(child(*f.window, QStringLiteral("settings"))->toolTip(), translate("titleBar.settings"));
     EXPECT_EQ(child(*f.window, QStringLiteral("refresh"))->toolTip(), QStringLiteral("刷新"));

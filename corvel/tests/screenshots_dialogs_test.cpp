@@ -2,6 +2,8 @@
 #include "dialogs/update_dialog.hpp"
 #include "main_window/confirmations/confirmations_dialog.hpp"
 #include "main_window/drone_groups/drone_groups_dialog.hpp"
+#include "main_window/settings_panel.hpp"
+#include "support/main_window_fixture.hpp"
 #include "support/qt_application.hpp"
 #include "support/screenshots.hpp"
 
@@ -99,6 +101,19 @@ TEST_P(DialogPictures, UpdateDialog)
     download->open();
     testing::save_screenshot(*download, file("update-download"));
     download->close();
+}
+
+TEST_P(DialogPictures, SettingsPanel)
+{
+    testing::MainWindowFixture f;
+    f.open_window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.store->scan() != nullptr && !f.store->loading(); }, 10000));
+    auto& panel = f.view().settings_panel();
+    panel.adjustSize();
+    testing::save_screenshot(panel, file("settings-panel-custom-folder"));
+    (void)f.store->reset_custom_eve_path();
+    panel.adjustSize();
+    testing::save_screenshot(panel, file("settings-panel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, DialogPictures, ::testing::ValuesIn(testing::LOOKS), testing::look_name);

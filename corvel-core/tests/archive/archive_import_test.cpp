@@ -8,6 +8,7 @@
 #include "file_size_limit.hpp"
 #include "scoped_clock.hpp"
 #include "temp_dir.hpp"
+#include "zip_archives.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,7 +32,12 @@ using corvel_core::import_archive;
 using corvel_core::ImportOutcome;
 using corvel_core::ImportPreview;
 using corvel_core::preview_import;
+using corvel_core::testing::check_zip;
+using corvel_core::testing::manifest_text;
 using corvel_core::testing::TempDir;
+using corvel_core::testing::write_export;
+using corvel_core::testing::write_zip;
+using corvel_core::testing::ZipEntry;
 
 // Every file and folder below `folder` with its content, to show that nothing changed.
 std::map<std::string, std::string> snapshot(const fs::path& folder)
@@ -42,48 +48,6 @@ std::map<std::string, std::string> snapshot(const fs::path& folder)
         files[relative] = entry.is_directory() ? "<folder>" : corvel_core::testing::read_text(entry.path());
     }
     return files;
-}
-
-struct ZipEntry {
-    std::string name;
-    std::string bytes;
-};
-
-void check_zip(int failed, zip_t* archive)
-{
-    if (failed != 0)
-        throw std::runtime_error(std::string("cannot build test archive: ") + zip_strerror(archive));
-}
-
-// An archive holding the entries in order, bytes as given (DEFLATE), written with the archive library directly.
-void write_zip(const fs::path& path, const std::vector<ZipEntry>& entries)
-{
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr)
-        throw std::runtime_error("cannot create test archive");
-    for (const ZipEntry& entry : entries) {
-        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
-        check_zip(zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0, archive);
-    }
-    check_zip(zip_close(archive), archive);
-}
-
-// manifest.json listing the files with the SHA-256 of the given bytes.
-std::string manifest_text(const std::vector<ZipEntry>& files)
-{
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const ZipEntry& file : files)
-        list.push_back({{"relative_path", file.name}, {"sha256", corvel_core::sha256_hex(file.bytes)}});
-    return nlohmann::ordered_json{{"app_version", "0.8.1"}, {"timestamp", 1}, {"files", list}}.dump(2);
-}
-
-// An export-like archive: the files, then a manifest that lists them.
-void write_export(const fs::path& path, std::vector<ZipEntry> files)
-{
-    const std::string manifest = manifest_text(files);
-    files.push_back({"manifest.json", manifest});
-    write_zip(path, files);
 }
 
 // A settings root and a data folder side by side, and an archive path beside them.

@@ -69,10 +69,12 @@ void prompt_save(QWidget& window, const std::filesystem::path& start_folder, con
 
 std::filesystem::path save_start_folder()
 {
-    if (auto downloads = corvel_core::platform::downloads_dir())
-        return *downloads;
-    if (auto profile = corvel_core::platform::user_profile_dir())
-        return *profile;
+    // A folder that is named but missing would leave the prompt wherever the process happens to run.
+    for (const auto& folder : {corvel_core::platform::downloads_dir(), corvel_core::platform::user_profile_dir()}) {
+        std::error_code error;
+        if (folder && std::filesystem::is_directory(*folder, error))
+            return *folder;
+    }
     return corvel_core::platform::temp_dir();
 }
 

@@ -45,7 +45,8 @@ void prompt_open(QWidget& window, OpenMode mode, const QString& accept_label, Pr
 void prompt_save(QWidget& window, const std::filesystem::path& start_folder, const QString& suggested_name,
                  PromptHandler on_answer);
 
-// Where save prompts start: the Downloads folder, else the user's profile folder, else the temporary folder.
+// Where save prompts start: the Downloads folder, else the user's profile folder, else the temporary folder; a
+// folder that does not exist counts as none.
 std::filesystem::path save_start_folder();
 
 } // namespace corvel::desktop

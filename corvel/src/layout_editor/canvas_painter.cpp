@@ -8,8 +8,8 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 
+#include <algorithm>
 #include <string>
 
 namespace corvel::layout_editor {
@@ -18,6 +18,25 @@ namespace {
 constexpr double HEADER_HEIGHT = 18;
 constexpr double HEADER_PADDING = 6;
 constexpr double HEADER_GAP = 4;
+
+// Qt's raster engine hands every fill of 96 scanlines or more to its thread pool, and the hand-off costs far more
+// than filling a window's rectangle; filling in bands of fewer lines (also at a pixel ratio of 2) keeps it inline.
+constexpr double BAND_HEIGHT = 40;
+
+void fill_in_bands(QPainter& painter, const QRectF& area, const QBrush& brush)
+{
+    for (double top = area.top(); top < area.bottom(); top += BAND_HEIGHT)
+        painter.fillRect(QRectF(area.left(), top, area.width(), std::min(BAND_HEIGHT, area.bottom() - top)), brush);
+}
+
+// A 1 px frame just inside `area`, as four filled lines.
+void frame(QPainter& painter, const QRectF& area, const QColor& colour)
+{
+    fill_in_bands(painter, QRectF(area.left(), area.top(), area.width(), 1), colour);
+    fill_in_bands(painter, QRectF(area.left(), area.bottom() - 1, area.width(), 1), colour);
+    fill_in_bands(painter, QRectF(area.left(), area.top() + 1, 1, area.height() - 2), colour);
+    fill_in_bands(painter, QRectF(area.right() - 1, area.top() + 1, 1, area.height() - 2), colour);
+}
 
 QString window_size_text(const corvel_core::WindowEntry& entry)
 {
@@ -30,7 +49,7 @@ void paint_background(QPainter& painter, const QRect& area)
     QLinearGradient gradient(area.topLeft(), area.bottomLeft());
     gradient.setColorAt(0, QColor::fromHslF(0, 0, dark ? 0.098f : 0.94f));
     gradient.setColorAt(1, QColor::fromHslF(0, 0, dark ? 0.024f : 0.83f));
-    painter.fillRect(area, gradient);
+    fill_in_bands(painter, area, gradient);
 }
 
 void paint_screen(QPainter& painter, const LayoutEditor& editor)
@@ -41,20 +60,25 @@ void paint_screen(QPainter& painter, const LayoutEditor& editor)
     const QRectF screen_rect(transform.origin.x, transform.origin.y,
                              static_cast<double>(screen.width) * transform.scale,
                              static_cast<double>(screen.height) * transform.scale);
+    fill_in_bands(painter, screen_rect.adjusted(1, 1, -1, -1), ui::with_alpha(colors.muted, 0.25));
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colors.border, 1));
-    painter.setBrush(ui::with_alpha(colors.muted, 0.25));
+    painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(screen_rect.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.setRenderHint(QPainter::Antialiasing, false);
 
     const auto& neocom = editor.neocom();
     const double neocom_x = neocom.right ? static_cast<double>(screen.width) - static_cast<double>(neocom.width) : 0.0;
     const QRectF strip(neocom_x * transform.scale + transform.origin.x, transform.origin.y,
                        static_cast<double>(neocom.width) * transform.scale, screen_rect.height());
-    painter.setBrush(ui::with_alpha(colors.muted, 0.9));
     // A damaged Neocom width draws no further than the screen.
-    painter.drawRect(strip.normalized().intersected(screen_rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    const auto shown_strip = strip.normalized().intersected(screen_rect);
+    fill_in_bands(painter, shown_strip, ui::with_alpha(colors.muted, 0.9));
+    frame(painter, shown_strip, colors.border);
 }
 
-void paint_window(QPainter& painter, const LayoutEditor& editor, const CanvasWindow& window, const QFont& font)
+void paint_window(QPainter& painter, const LayoutEditor& editor, const CanvasWindow& window, const QFont& font,
+                  CanvasLabels& labels)
 {
     const auto& colors = ui::theme();
     const auto& entry = *window.entry;
@@ -62,68 +86,77 @@ void paint_window(QPainter& painter, const LayoutEditor& editor, const CanvasWin
     const bool hovered = editor.hovered() && *editor.hovered() == entry.id;
     const bool compact = entry.compact.value_or(editor.compact_default());
     const QRectF rect = window.rect;
+    // Faded windows fold their opacity into every colour: a painter opacity layer costs ten times more per window.
+    const double fade = !entry.open || entry.minimized ? 0.45 : 1.0;
+    const auto faded = [fade](const QColor& colour, double alpha = 1.0) { return ui::with_alpha(colour, alpha * fade); };
 
     painter.save();
-    painter.setOpacity(!entry.open || entry.minimized ? 0.45 : 1.0);
-    QPainterPath outline;
-    outline.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    painter.fillPath(outline, selected ? accent(0.08) : ui::with_alpha(colors.background, 0.85));
-    painter.setClipPath(outline);
-
-    const QRectF header(rect.x(), rect.y(), rect.width(), HEADER_HEIGHT);
+    painter.setClipRect(rect, Qt::IntersectClip);
+    fill_in_bands(painter, rect.adjusted(1, 1, -1, -1),
+                  selected ? faded(accent(), 0.08) : faded(colors.background, 0.85));
+    const QRectF header(rect.x() + 1, rect.y() + 1, rect.width() - 2, HEADER_HEIGHT - 1);
     if (!compact)
-        painter.fillRect(header, selected ? accent(0.18) : ui::with_alpha(colors.muted, 0.9));
-    const QColor text_colour = selected ? colors.foreground : colors.muted_foreground;
+        painter.fillRect(header, selected ? faded(accent(), 0.18) : faded(colors.muted, 0.9));
+    const QColor text_colour = faded(selected ? colors.foreground : colors.muted_foreground);
     const qreal ratio = painter.device()->devicePixelRatioF();
+    const double middle = rect.y() + HEADER_HEIGHT / 2;
     double x = rect.x() + HEADER_PADDING;
     const std::string icon_path = "icons/" + std::string(window_icon(entry)) + ".svg";
-    painter.drawPixmap(QRectF(x, header.center().y() - 5, 10, 10), ui::icon_pixmap(icon_path, text_colour, 10, ratio),
-                       QRectF());
+    painter.drawPixmap(QRectF(x, middle - 5, 10, 10), ui::icon_pixmap(icon_path, text_colour, 10, ratio), QRectF());
     x += 10 + HEADER_GAP;
     if (entry.locked) {
-        painter.drawPixmap(QRectF(x, header.center().y() - 4.5, 9, 9),
-                           ui::icon_pixmap("icons/lock.svg", text_colour, 9, ratio), QRectF());
+        painter.drawPixmap(QRectF(x, middle - 4.5, 9, 9), ui::icon_pixmap("icons/lock.svg", text_colour, 9, ratio),
+                           QRectF());
         x += 9 + HEADER_GAP;
     }
     QFont small = font;
     small.setPixelSize(10);
     painter.setFont(small);
     painter.setPen(text_colour);
-    const QRectF label_area(x, header.y(), rect.right() - HEADER_PADDING - x, HEADER_HEIGHT);
-    if (label_area.width() > 0) {
-        const auto label = entry_label(entry, editor.entries());
-        painter.drawText(label_area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         painter.fontMetrics().elidedText(label, Qt::ElideRight, static_cast<int>(label_area.width())));
+    const int label_width = static_cast<int>(rect.right() - HEADER_PADDING - x);
+    if (label_width > 0) {
+        const auto& label = labels.label(entry_label(entry, editor.entries()), label_width, small);
+        painter.drawStaticText(QPointF(x, middle - label.size().height() / 2), label);
     }
     if (selected || hovered) {
-        painter.setPen(colors.muted_foreground);
-        painter.drawText(QRectF(rect.x(), header.bottom(), rect.width(), rect.height() - HEADER_HEIGHT),
+        painter.setPen(faded(colors.muted_foreground));
+        painter.drawText(QRectF(rect.x(), rect.y() + HEADER_HEIGHT, rect.width(), rect.height() - HEADER_HEIGHT),
                          Qt::AlignCenter | Qt::TextSingleLine, window_size_text(entry));
     }
-    painter.setClipping(false);
-    painter.setPen(QPen(selected ? accent() : hovered ? ui::with_alpha(colors.foreground, 0.5) : colors.border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(outline);
-    if (selected) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(accent());
+    frame(painter, rect, faded(selected ? accent() : hovered ? ui::with_alpha(colors.foreground, 0.5) : colors.border));
+    if (selected)
         for (const auto& handle : resize_handles(rect))
             if (handle.corner)
-                painter.drawRoundedRect(QRectF(handle.area.topLeft() + QPointF(2, 2), QSizeF(6, 6)), 1, 1);
-    }
+                painter.fillRect(QRectF(handle.area.topLeft() + QPointF(2, 2), QSizeF(6, 6)), faded(accent()));
     painter.restore();
 }
 
 } // namespace
 
-void paint_canvas(QPainter& painter, const QRect& area, const LayoutEditor& editor,
-                  const std::vector<CanvasWindow>& windows, const QFont& font)
+const QStaticText& CanvasLabels::label(const QString& text, int width, const QFont& font)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
+    if (font != font_ || labels_.size() > 4096) {
+        labels_.clear();
+        font_ = font;
+    }
+    const auto key = qMakePair(text, width);
+    auto found = labels_.find(key);
+    if (found == labels_.end()) {
+        QStaticText laid_out(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+        laid_out.setTextFormat(Qt::PlainText);
+        laid_out.prepare(QTransform(), font);
+        found = labels_.insert(key, laid_out);
+    }
+    return *found;
+}
+
+void paint_canvas(QPainter& painter, const QRect& area, const LayoutEditor& editor,
+                  const std::vector<CanvasWindow>& windows, const QFont& font, CanvasLabels& labels)
+{
     paint_background(painter, area);
     paint_screen(painter, editor);
     for (const auto& window : windows)
-        paint_window(painter, editor, window, font);
+        paint_window(painter, editor, window, font, labels);
 }
 
 } // namespace corvel::layout_editor

@@ -214,7 +214,7 @@ void LayoutCanvas::paintEvent(QPaintEvent*)
     std::vector<CanvasWindow> windows;
     for (const auto& window : drawn())
         windows.push_back({&editor_.entries()[window.index], window.rect});
-    paint_canvas(painter, rect(), editor_, windows, font());
+    paint_canvas(painter, rect(), editor_, windows, font(), labels_);
 }
 
 } // namespace corvel::layout_editor

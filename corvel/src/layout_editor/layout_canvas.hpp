@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout_editor/canvas_painter.hpp"
+
 #include <QRectF>
 #include <QWidget>
 
@@ -64,6 +66,7 @@ private:
     LayoutEditor& editor_;
     CanvasToolbar* toolbar_;
     QLabel* hint_;
+    CanvasLabels labels_;
 };
 
 } // namespace corvel::layout_editor

@@ -1,5 +1,6 @@
 #include "main_window/backup_row.hpp"
 
+#include "main_window/row_drag.hpp"
 #include "ui/builders.hpp"
 #include "ui/check_box.hpp"
 #include "ui/elided_label.hpp"
@@ -65,6 +66,8 @@ BackupRow::BackupRow(QWidget* parent)
         if (const auto kind = std::exchange(shown_kind_, std::nullopt))
             show_kind(*kind);
     });
+    // Dragged onto the copy panel, the row carries a copy of its backup (no portrait: the kind icon shows).
+    make_drag_source(*row_, [this] { return RowDrag{CopySource(backup_), std::nullopt}; });
 }
 
 void BackupRow::show_backup(const corvel_core::BackupEntry& backup, bool selected, bool is_source)

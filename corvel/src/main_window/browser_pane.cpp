@@ -2,6 +2,8 @@
 
 #include "main_window/backups_frame.hpp"
 #include "main_window/main_view.hpp"
+#include "main_window/pane_wiring.hpp"
+#include "main_window/server_file_list.hpp"
 #include "main_window/server_tab_bar.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
@@ -13,7 +15,7 @@ namespace corvel::main_window {
 
 BrowserPane::BrowserPane(MainView& view, QWidget* parent)
     : QWidget(parent), view_(view), tabs_(new ServerTabBar(view)), content_(new QStackedWidget),
-      no_tab_(ui::empty_element()), server_files_(ui::empty_element()), backups_(new BackupsFrame(view))
+      no_tab_(ui::empty_element()), server_files_(new ServerFileList), backups_(new BackupsFrame(view))
 {
     setObjectName(QStringLiteral("browser-pane"));
     setProperty("role", "browser-pane");
@@ -27,6 +29,7 @@ BrowserPane::BrowserPane(MainView& view, QWidget* parent)
     content_->addWidget(no_tab_);
     content_->addWidget(server_files_);
     content_->addWidget(backups_);
+    wire_file_list(view, *server_files_);
 }
 
 void BrowserPane::sync()
@@ -40,6 +43,9 @@ void BrowserPane::sync()
     } else if (shown == ServerTab::None) {
         content_->setCurrentWidget(no_tab_);
     } else {
+        for (const auto& install : scan->servers)
+            if (server_tab(install.server) == shown)
+                server_files_->sync(install, view_, view_.store());
         content_->setCurrentWidget(server_files_);
     }
 }

@@ -8,6 +8,7 @@ namespace corvel::main_window {
 
 class BackupsFrame;
 class MainView;
+class ServerFileList;
 class ServerTabBar;
 
 // The left pane: the server tabs over the shown tab's content, a server's file list or the backups list.
@@ -20,13 +21,14 @@ public:
     void sync();
 
     BackupsFrame& backups() const { return *backups_; }
+    ServerFileList& server_files() const { return *server_files_; }
 
 private:
     MainView& view_;
     ServerTabBar* tabs_;
     QStackedWidget* content_;
     QWidget* no_tab_;
-    QWidget* server_files_;
+    ServerFileList* server_files_;
     BackupsFrame* backups_;
 };
 

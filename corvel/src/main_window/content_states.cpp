@@ -3,6 +3,7 @@
 #include "i18n/i18n.hpp"
 #include "main_window/browser_pane.hpp"
 #include "main_window/main_view.hpp"
+#include "main_window/settings_folder_actions.hpp"
 #include "store/store.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
@@ -64,6 +65,7 @@ ContentStates::ContentStates(MainView& view)
     set_custom_path_->set_icon_path("icons/folder-open.svg");
     empty->addSpacing(ui::rem(0.5));
     empty->addWidget(set_custom_path_, 0, Qt::AlignHCenter);
+    connect(set_custom_path_, &QPushButton::clicked, this, [this] { pick_eve_folder(view_); });
     empty->addStretch(1);
     const auto paint_rocket = [rocket] {
         rocket->setPixmap(ui::icon_pixmap("icons/rocket.svg", ui::theme().muted_foreground, 48,

@@ -1,9 +1,17 @@
 #include "main_window/main_view.hpp"
 
+#include "main_window/copy_settings_action.hpp"
+#include "main_window/row_menus.hpp"
+
+#include <QCursor>
+#include <QMenu>
+
 #include "i18n/i18n.hpp"
 #include "language.hpp"
 #include "main_window/content_states.hpp"
+#include "main_window/copy_panel.hpp"
 #include "main_window/drone_catalog_job.hpp"
+#include "main_window/pane_wiring.hpp"
 #include "main_window/settings_panel.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
@@ -31,6 +39,17 @@ MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
     });
 
     content_ = new ContentStates(*this);
+    copy_panel_ = new CopyPanel;
+    content_->body()->addWidget(copy_panel_);
+    wire_copy_panel(*this, *copy_panel_);
+    // The copy button and the file rows' menu buttons lead to the main window's actions.
+    connect(this, &MainView::copy_settings_requested, this, [this] { confirm_copy_settings(*this); });
+    connect(this, &MainView::file_menu_requested, this, [this](const corvel_core::SettingsFile& file, QWidget* anchor) {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        file_row_menu(*menu, {file, this, store_.scan()});
+        menu->popup(anchor != nullptr ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -52,6 +71,7 @@ void MainView::sync()
 {
     sync_pending_ = false;
     content_->sync();
+    copy_panel_->sync(*this, store_);
     emit synced();
 }
 
@@ -76,7 +96,7 @@ void MainView::refresh_clicked()
     ::corvel::store::refresh_store(store_);
 }
 
-void MainView::set_language(std::string_view code) { ::corvel::set_language(code); }
+corvel_core::Result<void> MainView::set_language(std::string_view code) { return ::corvel::set_language(code); }
 
 corvel_core::Result<void> MainView::toggle_auto_backup() { return store_.toggle_auto_backup(); }
 

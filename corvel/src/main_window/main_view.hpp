@@ -23,6 +23,7 @@ namespace corvel::main_window {
 
 class SettingsPanel;
 class ContentStates;
+class CopyPanel;
 
 // The main window's view: its state (MainViewState, read and changed by the panes and actions), the Store it
 // shows and the settings panel. After a change, callers ask for a sync with notify(); the sync runs once the
@@ -38,6 +39,7 @@ public:
 
     ::corvel::store::Store& store() const { return store_; }
     SettingsPanel& settings_panel() const { return *settings_panel_; }
+    CopyPanel& copy_panel() const { return *copy_panel_; }
     const corvel_core::WebEndpoints& endpoints() const { return endpoints_; }
 
     // Asks for one sync after the current event; repeated requests before it runs make one sync.
@@ -50,7 +52,7 @@ public:
     // The Refresh button: the next scan's outcome is reported.
     void refresh_clicked();
     // The settings panel's language and automatic-backup controls; they change only the Store.
-    void set_language(std::string_view code);
+    corvel_core::Result<void> set_language(std::string_view code);
     corvel_core::Result<void> toggle_auto_backup();
 
     // The drone catalog refresh started with the view; nothing waits for it (it writes only Corvel's own cache).
@@ -60,6 +62,17 @@ signals:
     // After every sync.
     void synced();
 
+    // Requests the view's elements make of the main window actions; the actions connect to them.
+    // A file row's menu button was clicked: the menu for a copy of `file`, shown at `anchor`.
+    void file_menu_requested(const corvel_core::SettingsFile& file, QWidget* anchor);
+    // "Copy Settings" was clicked (only possible with a source, targets and no copy running).
+    void copy_settings_requested();
+    // Enter in the alias editor or its save button: save `text` (as typed, untrimmed) as the alias of `file_id`.
+    void alias_save_requested(const std::string& file_id, const QString& text);
+    // A server's bracket-text switch asks for `on` in the install at `install_path`; the switch keeps showing
+    // the scanned flag until the rescan.
+    void bracket_text_requested(const std::string& install_path, bool on);
+
 private:
     ::corvel::store::Store& store_;
     corvel_core::WebEndpoints endpoints_;
@@ -67,6 +80,7 @@ private:
     std::vector<Subscription> subscriptions_;
     QFuture<void> drone_catalog_job_;
     ContentStates* content_;
+    CopyPanel* copy_panel_;
     bool sync_pending_ = false;
 };
 

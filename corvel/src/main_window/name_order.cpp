@@ -1,13 +1,14 @@
 #include "main_window/name_order.hpp"
 
+#include "ui/lower_case.hpp"
+
 #include <QString>
 
 namespace corvel::main_window {
 
 std::string name_sort_key(std::string_view name)
 {
-    // QString::toLower applies the special (multi-letter) mappings too, which is the full mapping for strings.
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower().toStdString();
+    return ui::lower_case_key(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 int compare_names(std::string_view a, std::string_view b)

@@ -41,31 +41,24 @@ template <class Receiver, class Job, class Done>
 void start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
 {
     using Value = std::invoke_result_t<std::decay_t<Job>&>;
-    QPointer<Receiver> guard(&receiver);
-    auto future = QtConcurrent::run(&pool, std::forward<Job>(job));
-    // The hand-back is always queued: a job that ends before its continuation is attached would otherwise have
-    // it run at once, inside the starting call, before the caller is done setting up.
-    if constexpr (std::is_void_v<Value>) {
-        future.then(qApp, [guard, done = std::forward<Done>(done)]() mutable {
-            QMetaObject::invokeMethod(
-                qApp,
-                [guard, done = std::move(done)]() mutable {
-                    if (can_receive(guard))
-                        done(*guard);
-                },
-                Qt::QueuedConnection);
-        });
-    } else {
-        future.then(qApp, [guard, done = std::forward<Done>(done)](Value value) mutable {
-            QMetaObject::invokeMethod(
-                qApp,
-                [guard, done = std::move(done), value = std::move(value)]() mutable {
-                    if (can_receive(guard))
-                        done(*guard, std::move(value));
-                },
-                Qt::QueuedConnection);
-        });
-    }
+    // The worker posts the result to the UI thread itself, always queued: Qt 6.4's QFuture::then with a context
+    // object can lose its continuation when the job ends while it is being attached (results dropped without a
+    // word), and a continuation attached to a finished job would run inside the starting call.
+    (void)QtConcurrent::run(&pool, [guard = QPointer<Receiver>(&receiver), job = std::forward<Job>(job),
+                              done = std::forward<Done>(done)]() mutable {
+        if constexpr (std::is_void_v<Value>) {
+            job();
+            QMetaObject::invokeMethod(qApp, [guard = std::move(guard), done = std::move(done)]() mutable {
+                if (can_receive(guard))
+                    done(*guard);
+            }, Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(qApp, [guard = std::move(guard), done = std::move(done), value = job()]() mutable {
+                if (can_receive(guard))
+                    done(*guard, std::move(value));
+            }, Qt::QueuedConnection);
+        }
+    });
 }
 
 } // namespace detail

@@ -130,6 +130,18 @@ QWidget* table_cell(const TableColumn& column, QWidget* content)
     return cell;
 }
 
+void set_list_row_accent(QFrame& row, const std::optional<QColor>& accent)
+{
+    if (auto* list_row = qobject_cast<ListRow*>(&row))
+        list_row->set_accent(accent);
+}
+
+std::optional<QColor> list_row_accent(const QFrame& row)
+{
+    const auto* list_row = qobject_cast<const ListRow*>(&row);
+    return list_row != nullptr ? list_row->accent() : std::nullopt;
+}
+
 QWidget* text_cell(const TableColumn& column, const QString& text) { return table_cell(column, new ElidedLabel(text)); }
 
 QWidget* check_cell(QWidget* check_box) { return table_cell(TableColumn{32.0f, false}, check_box); }

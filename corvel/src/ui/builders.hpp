@@ -40,6 +40,11 @@ QLabel* count_badge(std::uint64_t count);
 // tinted with the accent at 10 % and its first child is a 3 px bar of the accent at its left edge.
 QFrame* list_row(const QString& id, const std::optional<QColor>& accent = std::nullopt);
 
+// Changes the accent of a row made by list_row (none removes tint and bar); other frames are left alone.
+void set_list_row_accent(QFrame& row, const std::optional<QColor>& accent);
+// The accent of a row made by list_row.
+std::optional<QColor> list_row_accent(const QFrame& row);
+
 // A cell of `column` holding `content` (the cell owns it): fixed width or filling, never wider than its share.
 QWidget* table_cell(const TableColumn& column, QWidget* content);
 

@@ -84,6 +84,12 @@ QString dialog_style_sheet(const ThemeColors& c)
     sheet += QStringLiteral("QScrollArea[role=\"release-notes\"] { background: %1; border-radius: 6px; }\n"
                             "QLabel[role=\"release-notes-text\"] { background: %1; font-size: %2px; color: %3; }\n")
                  .arg(css(c.muted), small, css(c.muted_foreground));
+    sheet += QStringLiteral("QFrame[role=\"settings-row\"] { border-bottom: 1px solid %1; }\n"
+                            "QFrame[role=\"settings-footer\"] { background: %2; }\n"
+                            "QLabel[role=\"settings-path\"] { font-size: %3px; }\n"
+                            "QLabel[role=\"settings-default-path\"] { font-size: %3px; color: %4; }\n"
+                            "QLabel[role=\"settings-version\"] { font-size: %3px; font-weight: 500; color: %4; }\n")
+                 .arg(css(with_alpha(c.border, 0.6)), css(with_alpha(c.muted, 0.35)), small, css(c.muted_foreground));
     return sheet;
 }
 

@@ -14,5 +14,7 @@ constexpr int rem(double value) { return static_cast<int>(value * REM_PX + 0.5);
 inline constexpr int SMALL_TEXT_PX = rem(0.75);
 inline constexpr int HEADER_BAR_HEIGHT = 36;
 inline constexpr int LIST_ROW_MIN_HEIGHT = 44;
+// The main window's rows are exactly this high, so its lists place rows and headers without measuring them.
+inline constexpr int LIST_ROW_HEIGHT = 44;
 
 } // namespace corvel::ui

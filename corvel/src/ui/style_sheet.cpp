@@ -129,6 +129,16 @@ QString style_sheet(const ThemeColors& c)
                             " padding: 3px 6px; selection-background-color: %3; }\n"
                             "QLineEdit:focus { border-color: %4; }\n")
                  .arg(css(c.foreground), css(c.border), css(with_alpha(c.primary, 0.3)), css(c.muted_foreground));
+    // Frames of the main window's file lists and copy panel.
+    sheet += QStringLiteral("QWidget[role=\"header-bar\"][top-border=\"true\"] { border-top: 1px solid %1; }\n"
+                            "QWidget[role=\"sort-header\"]:hover QLabel { color: %2; }\n"
+                            "QWidget[role=\"pinned-header\"] { background: %3; }\n"
+                            "QWidget[role=\"extra-row\"] { border-bottom: 1px solid %4; }\n"
+                            "QWidget[role=\"group-row\"]:hover { background: %5; }\n"
+                            "QWidget[role=\"copy-panel\"] { border-left: 1px solid %1; }\n"
+                            "QWidget[role=\"panel-footer\"] { border-top: 1px solid %1; }\n")
+                 .arg(css(c.border), css(c.foreground), css(c.background), css(with_alpha(c.border, 0.6)),
+                      css(with_alpha(c.muted, 0.6)));
     sheet += dialog_style_sheet(c);
     return sheet;
 }

@@ -1,0 +1,46 @@
+#include "zip_archives.hpp"
+
+#include <corvel_core/support/sha256.hpp>
+
+#include <nlohmann/json.hpp>
+#include <zip.h>
+
+#include <stdexcept>
+
+namespace corvel_core::testing {
+
+void check_zip(int failed, zip* archive)
+{
+    if (failed != 0)
+        throw std::runtime_error(std::string("cannot build test archive: ") + zip_strerror(archive));
+}
+
+void write_zip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr)
+        throw std::runtime_error("cannot create test archive");
+    for (const ZipEntry& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        check_zip(zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0, archive);
+    }
+    check_zip(zip_close(archive), archive);
+}
+
+std::string manifest_text(const std::vector<ZipEntry>& files)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const ZipEntry& file : files)
+        list.push_back({{"relative_path", file.name}, {"sha256", corvel_core::sha256_hex(file.bytes)}});
+    return nlohmann::ordered_json{{"app_version", "0.8.1"}, {"timestamp", 1}, {"files", list}}.dump(2);
+}
+
+void write_export(const std::filesystem::path& path, std::vector<ZipEntry> files)
+{
+    const std::string manifest = manifest_text(files);
+    files.push_back({"manifest.json", manifest});
+    write_zip(path, files);
+}
+
+} // namespace corvel_core::testing

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct zip;
+
+namespace corvel_core::testing {
+
+// One entry of a test archive: its name and its bytes.
+struct ZipEntry {
+    std::string name;
+    std::string bytes;
+};
+
+// Throws with the archive library's text when `failed` is set.
+void check_zip(int failed, zip* archive);
+
+// An archive holding the entries in order, bytes as given (DEFLATE), written with the archive library directly.
+void write_zip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries);
+
+// manifest.json listing the files with the SHA-256 of the given bytes.
+std::string manifest_text(const std::vector<ZipEntry>& files);
+
+// An export-like archive: the files, then a manifest that lists them.
+void write_export(const std::filesystem::path& path, std::vector<ZipEntry> files);
+
+} // namespace corvel_core::testing

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <corvel_core/sections/formations.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace corvel::formation_editor {
+
+// A probe as the editor holds it: x (West +), y (Up +) and z (North +) in km, the scan range in AU. The defaulted
+// equality is exact (a NaN equals nothing), as the dirty test and the undo history need.
+using Probe = corvel_core::Probe;
+
+// The most probes a formation holds in the game.
+inline constexpr std::size_t MAX_PROBES = 8;
+
+// One custom formation in editor units: the name exactly as typed (trimmed only when written) and its probes.
+struct Formation {
+    std::string name;
+    std::vector<Probe> probes;
+
+    bool operator==(const Formation&) const = default;
+};
+
+// One undo or redo step: all formations and the selected position at one moment.
+struct FormationSnapshot {
+    std::vector<Formation> formations;
+    std::size_t selected = 0;
+
+    bool operator==(const FormationSnapshot&) const = default;
+};
+
+// The 3-D view's camera: yaw and pitch in radians, zoom as a factor.
+struct ViewCamera {
+    double yaw = 0.6;
+    double pitch = 0.4;
+    double zoom = 1.0;
+
+    bool operator==(const ViewCamera&) const = default;
+};
+
+enum class Axis : std::uint8_t { X = 0, Y = 1, Z = 2 };
+
+// "X", "Y" or "Z".
+std::string_view axis_letter(Axis axis);
+
+// One row of the axis table: the letters of its plus and minus ends, its label key and the axis it stands for.
+struct AxisOption {
+    std::string_view plus;
+    std::string_view minus;
+    std::string_view label_key;
+    Axis axis;
+};
+
+// The coordinate columns, axis chips and move directions all follow this order: N/S (z), W/E (x), U/D (y).
+inline constexpr std::array<AxisOption, 3> AXIS_OPTIONS{{
+    {"N", "S", "formationEditor.axisNS", Axis::Z},
+    {"W", "E", "formationEditor.axisWE", Axis::X},
+    {"U", "D", "formationEditor.axisUD", Axis::Y},
+}};
+
+// The probe's coordinate on `axis`.
+double coordinate(const Probe& probe, Axis axis);
+double& coordinate(Probe& probe, Axis axis);
+
+enum class PatternKind : std::uint8_t { Pinpoint = 0, Ring = 1, Line = 2, Sphere = 3 };
+enum class TransformTool : std::uint8_t { Scale = 0, Rotate = 1, Mirror = 2, Move = 3 };
+
+// Orbiting the 3-D view: the last pointer position.
+struct OrbitDrag {
+    float last_x = 0;
+    float last_y = 0;
+};
+
+// Scrubbing one coordinate with the pointer: the state when it began, which coordinate, its value then (km) and the
+// pointer's x then.
+struct ScrubDrag {
+    FormationSnapshot before;
+    std::size_t probe = 0;
+    Axis axis = Axis::X;
+    double start_value = 0;
+    float start_x = 0;
+};
+
+// The pointer drag in progress over the editor: none, an orbit or a scrub.
+using FormationDrag = std::variant<std::monostate, OrbitDrag, ScrubDrag>;
+
+// The 3-D canvas's rectangle as last painted, in pixels; all zero before the first paint.
+struct ViewBounds {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+};
+
+} // namespace corvel::formation_editor

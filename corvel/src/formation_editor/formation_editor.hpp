@@ -1,0 +1,178 @@
+#pragma once
+
+#include "editor/load_state.hpp"
+#include "formation_editor/formation.hpp"
+#include "history.hpp"
+
+#include <corvel_core/support/result.hpp>
+#include <corvel_core/share/share.hpp>
+#include <corvel_core/share/share_probes.hpp>
+
+#include <QMetaObject>
+#include <QWidget>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QTimer;
+
+namespace corvel::store {
+class Store;
+struct StoreEvent;
+} // namespace corvel::store
+
+namespace corvel::editor {
+class EditorWindow;
+}
+
+namespace corvel::formation_editor {
+
+struct FormationPreset;
+class EditorFrame;
+
+// The tool and view choices of one window: never saved, never in the undo history, fresh in every new window.
+struct WindowChoices {
+    ViewCamera camera;
+    std::set<std::uint8_t> collapsed_sections{3}; // the Pattern section starts collapsed
+    PatternKind pattern_kind = PatternKind::Pinpoint;
+    Axis pattern_axis = Axis::Y;
+    double pattern_range = 32.0;
+    TransformTool transform_tool = TransformTool::Scale;
+    Axis rotate_axis = Axis::Y;
+    Axis mirror_axis = Axis::X;
+    double move_sign = 1.0;
+    Axis move_axis = Axis::Z;
+};
+
+// The custom probe formations of one account settings file: the content of its editor window. It owns the working
+// list, the saved copy, the undo history, the inputs and the window's tool state; every operation ends by bringing
+// the inputs in line (sync_inputs) or by emitting changed(), on which the panes sync themselves. The file is read in
+// the background when the editor is built, after every refresh of the Store and on Reload, and written only on Save.
+class FormationEditor final : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the record for the file at `path` (its display name `name`) inside `window`, titles the window and
+    // starts the first load.
+    FormationEditor(std::string path, std::string name, editor::EditorWindow& window);
+    ~FormationEditor() override;
+
+    const std::string& path() const { return path_; }
+    const std::string& name() const { return name_; }
+    const editor::LoadState& load_state() const { return load_state_; }
+    const std::vector<Formation>& formations() const { return formations_; }
+    const std::vector<Formation>& saved() const { return saved_; }
+    std::size_t selected() const { return selected_; }
+    const history::History<FormationSnapshot>& history() const { return history_; }
+    bool file_changed() const { return file_changed_; }
+    bool saving() const { return saving_; }
+    std::optional<std::size_t> selected_probe() const { return selected_probe_; }
+    std::optional<std::size_t> hovered_probe() const { return hovered_probe_; }
+    const FormationDrag& drag() const { return drag_; }
+    const WindowChoices& choices() const { return choices_; }
+    const std::shared_ptr<ViewBounds>& view_bounds() const { return view_bounds_; }
+    // The selected formation; null when the list is empty.
+    const Formation* selected_formation() const;
+
+    // The inputs the inspector shows. Row = probe index 0 to 7; column c edits the axis of AXIS_OPTIONS[c].
+    QLineEdit& name_input() const { return *name_input_; }
+    QLineEdit& probe_input(std::size_t row, std::size_t column) const { return *probe_inputs_[row][column]; }
+    QLineEdit& factor_input() const { return *factor_input_; }
+    QLineEdit& degrees_input() const { return *degrees_input_; }
+    QLineEdit& distance_input() const { return *distance_input_; }
+    QLineEdit& spread_input() const { return *spread_input_; }
+
+    // Unsaved edits: the working list differs from the saved copy (exact comparison).
+    bool is_dirty() const;
+
+    // File flows.
+    void reload();
+    void save();
+    void save_action();
+    void save_clicked() { save(); }
+    void reload_clicked() { reload(); }
+
+    // History.
+    void undo();
+    void redo();
+
+    // List operations.
+    void select_formation(std::size_t position);
+    void move_formation(std::size_t from, std::size_t to);
+    void reset_to_saved();
+    void duplicate_formation();
+    void delete_formation();
+    void add_from_preset(const FormationPreset& preset);
+
+    // Sharing: the selected formation or all of them as share text on the clipboard or into a share file; and
+    // taking in the formations of a pack (or showing why there is none).
+    void share_formations(bool only_selected, bool to_file);
+    void import_share(const corvel_core::Result<corvel_core::SharePack>& result);
+    void import_file_loaded(const corvel_core::Result<corvel_core::SharePack>& result) { import_share(result); }
+
+    // Rewrites the name input and the 24 coordinate inputs from the selected formation, after clamping the
+    // selection and the probe indices, then notifies.
+    void sync_inputs();
+    void sync_probe_inputs(std::size_t row);
+
+signals:
+    // The record changed: the panes bring themselves in line.
+    void changed();
+
+private:
+    FormationSnapshot snapshot() const;
+    // Keeps `before` (the state before an edit) as an undo step; a key continues a run of typing in one input.
+    void record(FormationSnapshot before, std::optional<std::string> key);
+    void restore(const FormationSnapshot& snapshot);
+    void notify() { emit changed(); }
+
+    void on_name_input(const QString& text);
+    void on_coordinate_input(std::size_t probe, Axis axis, const QString& text);
+
+    void recheck_file(const store::StoreEvent& event);
+    void apply_loaded(corvel_core::Result<std::vector<Formation>> result);
+    void apply_recheck(const corvel_core::Result<std::string>& name,
+                       const corvel_core::Result<std::vector<Formation>>& formations);
+    void apply_saved(const std::vector<Formation>& started_from, const std::vector<Formation>& written,
+                     bool backed_up, const corvel_core::Result<void>& result);
+
+    editor::EditorWindow& window_;
+    std::string path_;
+    std::string name_;
+    editor::LoadState load_state_ = editor::LoadState::loading();
+    std::vector<Formation> formations_;
+    std::vector<Formation> saved_;
+    std::size_t selected_ = 0;
+    history::History<FormationSnapshot> history_;
+    bool file_changed_ = false;
+    bool saving_ = false;
+    store::Store& store_;
+    QLineEdit* name_input_ = nullptr;
+    std::array<std::array<QLineEdit*, 3>, MAX_PROBES> probe_inputs_{};
+    QLineEdit* factor_input_ = nullptr;
+    QLineEdit* degrees_input_ = nullptr;
+    QLineEdit* distance_input_ = nullptr;
+    QLineEdit* spread_input_ = nullptr;
+    std::optional<std::size_t> selected_probe_;
+    std::optional<std::size_t> hovered_probe_;
+    FormationDrag drag_;
+    WindowChoices choices_;
+    // The running camera animation; replacing it stops the one before.
+    std::unique_ptr<QTimer> camera_task_;
+    std::shared_ptr<ViewBounds> view_bounds_ = std::make_shared<ViewBounds>();
+    // The Store's events, the name input and the 24 coordinate inputs, in that order.
+    std::vector<QMetaObject::Connection> subscriptions_;
+    EditorFrame* frame_ = nullptr;
+};
+
+// The window title: "Probe Formations — {name}" in the current language.
+QString formation_editor_title(const std::string& name);
+
+} // namespace corvel::formation_editor

@@ -1,0 +1,29 @@
+#include "formation_editor/open_formation_editor.hpp"
+
+#include "editor/editor_window.hpp"
+#include "formation_editor/formation_editor.hpp"
+#include "main_window/row_menu_hooks.hpp"
+
+namespace corvel::formation_editor {
+
+FormationEditor& open_formation_editor(const std::string& path, const std::string& name)
+{
+    auto& window = editor::open_editor_window(path, [&path, &name] {
+        auto* window = new editor::EditorWindow(QSize(1280, 800), QSize(1040, 640), "icons/radar.svg");
+        window->setObjectName(QStringLiteral("formation-editor-window"));
+        window->set_content(new FormationEditor(path, name, *window));
+        return window;
+    });
+    return *window.findChild<FormationEditor*>();
+}
+
+void open_formation_editors_on_request()
+{
+    static const auto connection = QObject::connect(
+        &main_window::row_menu_hooks(), &main_window::RowMenuHooks::formations_requested,
+        &main_window::row_menu_hooks(),
+        [](const std::string& path, const std::string& name) { (void)open_formation_editor(path, name); });
+    (void)connection;
+}
+
+} // namespace corvel::formation_editor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "desktop/file_prompts.hpp"
+#include "tasks/background_job.hpp"
+
+#include <corvel_core/support/result.hpp>
+#include <corvel_core/share/share.hpp>
+#include <corvel_core/share/share_probes.hpp>
+#include <corvel_core/share/share_file.hpp>
+#include <corvel_core/share/share_file.hpp>
+
+#include <QString>
+
+#include <utility>
+
+class QWidget;
+
+namespace corvel::sharing {
+
+// The file name a save prompt suggests for a share of `stem`: every character that is neither a letter, a digit
+// nor '_' becomes '-', leading and trailing '-' go, then ".cvshare" ("星空-probes.cvshare", "***" gives ".cvshare").
+QString share_file_name(const QString& stem);
+
+// Asks where to save the pack (starting in Downloads, else the profile folder, else the temporary folder, with the
+// name of `stem` filled in) and writes it there in the background; then the success toast "share.saved" with the
+// path, or the error toast "share.exportFailed" with the writer's text. A cancelled prompt does nothing.
+void prompt_save_share_file(QWidget& window, corvel_core::SharePack pack, const QString& stem);
+
+// Reads the share file an open prompt's answer chose (the first path) in the background and hands the pack or the
+// reader's error text to `done(receiver, result)`. A cancelled or vanished prompt does nothing; so does a receiver
+// gone before the read ends.
+template <class Receiver, class Done>
+void read_chosen_share_file(const desktop::PromptAnswer& answer, Receiver& receiver, Done done)
+{
+    if (answer.outcome != desktop::PromptOutcome::Chosen || answer.paths.empty())
+        return;
+    tasks::run_job(receiver, [path = answer.paths.front()] { return corvel_core::read_share_file(path); },
+                   std::move(done));
+}
+
+} // namespace corvel::sharing

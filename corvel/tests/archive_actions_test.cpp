@@ -1,0 +1,297 @@
+#include "dialogs/dialog_frame.hpp"
+#include "dialogs/import_dialog.hpp"
+#include "dialogs/import_rows.hpp"
+#include "main_window/archive_export_action.hpp"
+#include "main_window/archive_import_actions.hpp"
+#include "main_window/main_view.hpp"
+#include "main_window/main_window.hpp"
+#include "support/file_prompt_answers.hpp"
+#include "support/main_window_on_tree.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/icons.hpp"
+#include "ui/theme.hpp"
+
+#include <failing_paths.hpp>
+#include <scoped_clock.hpp>
+#include <scoped_environment.hpp>
+#include <settings_tree.hpp>
+#include <zip_archives.hpp>
+
+#include <corvel_core/settings/model.hpp>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace corvel {
+namespace {
+
+using corvel_core::SettingsKind;
+using testing::ShownToast;
+
+constexpr const char* tranquility = "c_ccp_eve_tq_tranquility";
+constexpr const char* singularity = "c_ccp_eve_sisi_singularity";
+constexpr std::int64_t now = 1'700'000'000;
+
+std::string bytes_of(const std::filesystem::path& path) { return testing::read_file(path); }
+
+// Two installs, two profiles, prefs.ini, a backup and aliases.json, under a temporary home with a Downloads folder.
+class ArchiveActions : public ::testing::Test {
+protected:
+    ArchiveActions()
+    {
+        std::filesystem::create_directories(env_.downloads());
+        char9_ = tree_.add_file(tranquility, "Main", SettingsKind::Char, "9");
+        user1_ = tree_.add_file(tranquility, "Main", SettingsKind::User, "1");
+        tree_.write(std::filesystem::path(tranquility) / "settings_Main/prefs.ini", "bracketsAlwaysShowShipText=0");
+        tree_.write(std::filesystem::path(tranquility) / "settings_Main/backups/named_char_9_1699990000.bak", "bak");
+        char7_ = tree_.add_file(singularity, "Default", SettingsKind::Char, "7");
+        testing::write_file(tree_.data_dir() / "aliases.json", R"({"9": "Main pilot"})");
+        shown_.emplace(tree_.data_dir(), tree_.root());
+    }
+
+    main_window::MainView& view() const { return shown_->view(); }
+    std::vector<ShownToast> toasts() const { return testing::shown_toasts(shown_->window()); }
+
+    // The review dialog open now, or null.
+    static dialogs::DialogFrame* review()
+    {
+        for (int waited = 0; waited < 10000; waited += 10) {
+            if (auto* frame = qobject_cast<dialogs::DialogFrame*>(QApplication::activeModalWidget()))
+                return frame;
+            QTest::qWait(10);
+        }
+        return nullptr;
+    }
+
+    std::filesystem::path export_archive()
+    {
+        const auto archive = env_.home() / "export.zip";
+        main_window::export_settings_action(view());
+        EXPECT_TRUE(testing::choose_in_file_prompt(archive));
+        EXPECT_TRUE(testing::wait_for_toasts(shown_->window(), toasts().size() + 1));
+        return archive;
+    }
+
+    dialogs::DialogFrame* open_review(const std::filesystem::path& archive)
+    {
+        main_window::import_settings_action(view());
+        EXPECT_TRUE(testing::choose_in_file_prompt(archive));
+        return review();
+    }
+
+    corvel_core::testing::ScopedEnvironment env_;
+    corvel_core::testing::ScopedClock clock_ = corvel_core::testing::ScopedClock::at_unix_seconds(now);
+    corvel_core::testing::SettingsTree tree_;
+    std::filesystem::path char9_, user1_, char7_;
+    std::optional<testing::MainWindowOnTree> shown_;
+};
+
+TEST_F(ArchiveActions, ExportThenImportReviewsAndRestoresWhatChanged)
+{
+    const auto original = bytes_of(char9_);
+    const auto archive = export_archive();
+    ASSERT_EQ(toasts().back(),
+              (ShownToast{"plain", "Settings exported",
+                          QStringLiteral("Exported 6 file(s) to %1").arg(QString::fromStdString(archive.string()))}));
+    ASSERT_TRUE(std::filesystem::exists(archive));
+
+    testing::write_file(char9_, "changed on disk");
+    std::filesystem::remove(user1_);
+    auto* frame = open_review(archive);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->findChild<QLabel*>(QStringLiteral("dialog-title"))->text(), QStringLiteral("Import Settings"));
+    EXPECT_EQ(frame->width(), 520);
+    EXPECT_EQ(frame->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
+              QStringLiteral("Found 6 file(s) in the archive. Review and select which conflicts to overwrite."));
+    const auto conflict_path = std::string(tranquility) + "/settings_Main/core_char_9.dat";
+    auto* conflict = frame->findChild<QCheckBox*>(QStringLiteral("conflict-") + QString::fromStdString(conflict_path));
+    ASSERT_NE(conflict, nullptr);
+    EXPECT_TRUE(conflict->isChecked());
+    EXPECT_EQ(frame->findChildren<QCheckBox*>().size(), 1);
+    auto* row = conflict->parentWidget();
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("import-file-name"))->text(), QStringLiteral("core_char_9.dat"));
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("import-file-location"))->text(),
+              QStringLiteral("Tranquility / Main"));
+    QStringList names;
+    for (const auto* label : frame->findChildren<QLabel*>(QStringLiteral("import-file-name")))
+        names << label->text();
+    EXPECT_EQ(names, (QStringList{"core_user_1.dat", "core_char_9.dat", "prefs.ini", "named_char_9_1699990000.bak",
+                                  "core_char_7.dat", "aliases.json"}))
+        << "new, then conflicts, then unchanged, each in manifest order";
+    auto* confirm = frame->findChild<QPushButton*>(QStringLiteral("import-confirm"));
+    EXPECT_EQ(confirm->text(), QStringLiteral("Import (1 overwrite)"));
+
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 2));
+    EXPECT_EQ(toasts().back(),
+              (ShownToast{"plain", "Settings imported", "Imported 2 file(s), skipped 4, backed up 1"}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the review closed";
+    EXPECT_TRUE(std::filesystem::exists(user1_)) << "the deleted file is back";
+    EXPECT_EQ(bytes_of(char9_), original) << "the conflict is overwritten";
+    const auto backup = char9_.parent_path() / "backups" / ("pre_import_core_char_9.dat_" + std::to_string(now));
+    EXPECT_EQ(bytes_of(backup), "changed on disk");
+
+    // Again with the conflict unticked: it stays as it is.
+    testing::write_file(char9_, "changed again");
+    frame = open_review(archive);
+    ASSERT_NE(frame, nullptr);
+    conflict = frame->findChild<QCheckBox*>(QStringLiteral("conflict-") + QString::fromStdString(conflict_path));
+    QTest::mouseClick(conflict, Qt::LeftButton);
+    confirm = frame->findChild<QPushButton*>(QStringLiteral("import-confirm"));
+    EXPECT_EQ(confirm->text(), QStringLiteral("Import"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 3));
+    EXPECT_EQ(toasts().back(), (ShownToast{"plain", "Settings imported", "Imported 0 file(s), skipped 6, backed up 0"}));
+    EXPECT_EQ(bytes_of(char9_), "changed again");
+}
+
+TEST_F(ArchiveActions, CancelledPromptsWriteAndShowNothing)
+{
+    main_window::export_settings_action(view());
+    auto* save = testing::open_file_prompt();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->directory().absolutePath(), QString::fromStdString(env_.downloads().string()));
+    EXPECT_EQ(save->selectedFiles().value(0),
+              QString::fromStdString((env_.downloads() / ("corvel-export-" + std::to_string(now) + "000.zip")).string()));
+    ASSERT_TRUE(testing::cancel_file_prompt());
+
+    main_window::import_settings_action(view());
+    auto* open = testing::open_file_prompt();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->labelText(QFileDialog::Accept), QStringLiteral("Import EVE Settings"));
+    ASSERT_TRUE(testing::cancel_file_prompt());
+
+    QTest::qWait(100);
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(env_.downloads()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ArchiveActions, TheSavePromptStartsInTheProfileFolderWithoutDownloads)
+{
+    std::filesystem::remove_all(env_.downloads());
+    main_window::export_settings_action(view());
+    auto* save = testing::open_file_prompt();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->directory().absolutePath(), QString::fromStdString(env_.home().string()));
+    EXPECT_EQ(save->selectedFiles().value(0),
+              QString::fromStdString((env_.home() / ("corvel-export-" + std::to_string(now) + "000.zip")).string()));
+    ASSERT_TRUE(testing::cancel_file_prompt());
+}
+
+TEST_F(ArchiveActions, BadArchivesShowTheAnalysisErrorAndNoDialog)
+{
+    const auto not_zip = env_.home() / "not-a-zip.zip";
+    testing::write_file(not_zip, "plain text");
+    const auto no_manifest = env_.home() / "no-manifest.zip";
+    corvel_core::testing::write_zip(no_manifest, {{"a.txt", "x"}});
+    const auto climbing = env_.home() / "climbing.zip";
+    corvel_core::testing::write_export(climbing, {{"../outside.dat", "escaped"}});
+    const std::pair<std::filesystem::path, QString> cases[] = {
+        {not_zip, "Invalid zip file: "},
+        {no_manifest, "No manifest.json found in archive - not a valid Corvel export"},
+        {climbing, "Unsafe path in archive: ../outside.dat"},
+    };
+    for (const auto& [archive, message] : cases) {
+        const auto before = toasts().size();
+        main_window::import_settings_action(view());
+        ASSERT_TRUE(testing::choose_in_file_prompt(archive));
+        ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), before + 1)) << archive;
+        const auto shown = toasts().back();
+        EXPECT_EQ(shown.kind, "error");
+        EXPECT_EQ(shown.title, "Import analysis failed");
+        EXPECT_TRUE(shown.message.startsWith(message)) << shown.message.toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(tree_.root().parent_path() / "outside.dat"));
+}
+
+TEST_F(ArchiveActions, AFailingExportShowsTheLibraryText)
+{
+    const auto target = corvel_core::testing::make_unwritable_folder(env_.home() / "blocked") / "export.zip";
+    main_window::export_settings_action(view());
+    ASSERT_TRUE(testing::choose_in_file_prompt(target));
+    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
+    EXPECT_EQ(toasts().back().kind, "error");
+    EXPECT_EQ(toasts().back().title, "Export failed");
+    EXPECT_TRUE(toasts().back().message.startsWith("Failed to create zip: ")) << toasts().back().message.toStdString();
+}
+
+TEST_F(ArchiveActions, ReviewTogglesTicksAndRecoloursItsConflictIcon)
+{
+    const auto archive = export_archive();
+    testing::write_file(char9_, "one");
+    testing::write_file(char7_, "two");
+    auto* frame = open_review(archive);
+    ASSERT_NE(frame, nullptr);
+    auto* toggle = frame->findChild<QPushButton*>(QStringLiteral("toggle-all-conflicts"));
+    auto* confirm = frame->findChild<QPushButton*>(QStringLiteral("import-confirm"));
+    const auto checks = frame->findChildren<QCheckBox*>();
+    ASSERT_EQ(checks.size(), 2);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Deselect all"));
+    EXPECT_EQ(confirm->text(), QStringLiteral("Import (2 overwrite)"));
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(checks[0]->isChecked());
+    EXPECT_FALSE(checks[1]->isChecked());
+    EXPECT_EQ(toggle->text(), QStringLiteral("Select all"));
+    EXPECT_EQ(confirm->text(), QStringLiteral("Import"));
+
+    QTest::mouseClick(checks[1], Qt::LeftButton);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Select all")) << "one of two ticked is not all";
+    EXPECT_EQ(confirm->text(), QStringLiteral("Import (1 overwrite)"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(checks[0]->isChecked());
+    EXPECT_TRUE(checks[1]->isChecked());
+    EXPECT_EQ(toggle->text(), QStringLiteral("Deselect all"));
+
+    // The conflicts icon is the amber of the theme shown.
+    const auto centre_colour = [frame] {
+        const auto icons = frame->findChildren<QLabel*>(QStringLiteral("import-section-icon"));
+        const auto image = icons[0]->pixmap().toImage();
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixelColor(x, y).alpha() == 255)
+                    return image.pixelColor(x, y).rgb();
+        return QColor().rgb();
+    };
+    for (const auto mode : {ui::ThemeMode::Dark, ui::ThemeMode::Light}) {
+        ui::Theme::instance().apply(mode);
+        EXPECT_EQ(centre_colour(), ui::theme().amber.rgb());
+    }
+    frame->findChild<QPushButton*>(QStringLiteral("import-cancel"))->click();
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(bytes_of(char9_), "one") << "cancel writes nothing";
+}
+
+TEST(ImportRows, FileNameAndLocation)
+{
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"x_tranquility/settings_Main/core_char_9.dat", "core_char_9.dat", "Tranquility / Main"},
+        {"x_tranquility\\settings_Main\\core_char_9.dat", "core_char_9.dat", "Tranquility / Main"},
+        {"aliases.json", "aliases.json", ""},
+        {"c_eve/x_SERENITY/settings_a/core_user_1.dat", "core_user_1.dat", "Serenity / a"},
+        {"x_singularity/x_tranquility/core_user_1.dat", "core_user_1.dat", "Singularity"},
+        {"x_singularity/settings_/core_user_1.dat", "core_user_1.dat", "Singularity / "},
+        {"x_tranquility/settings_Main/backups/pre_import_core_char_9.dat_1", "pre_import_core_char_9.dat_1",
+         "Tranquility / Main"},
+        {"settings_Main/", "", "Main"},
+    };
+    for (const auto& [path, name, location] : cases) {
+        const auto text = dialogs::import_row_text(path);
+        EXPECT_EQ(text.file_name, QString::fromUtf8(name)) << path;
+        EXPECT_EQ(text.location, QString::fromUtf8(location)) << path;
+    }
+}
+
+} // namespace
+} // namespace corvel

@@ -1,0 +1,270 @@
+#include "main_window/copy_accents.hpp"
+#include "main_window/copy_panel.hpp"
+#include "main_window/copy_selection.hpp"
+#include "main_window/copy_source_mime.hpp"
+#include "main_window/drop_zone.hpp"
+#include "main_window/main_view_state.hpp"
+#include "support/file_lists_tree.hpp"
+#include "ui/elided_label.hpp"
+#include "ui/hover_reveal.hpp"
+#include "ui/text_button.hpp"
+
+#include <corvel_core/settings/scan.hpp>
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace corvel {
+namespace {
+
+using corvel_core::SettingsKind;
+using main_window::CopySource;
+using testing::FileListsTree;
+
+using Toast = std::pair<QString, QString>;
+
+std::vector<Toast> toasts_of(const QWidget& window)
+{
+    std::vector<std::pair<QString, QString>> toasts;
+    for (const auto* toast : window.findChildren<QFrame*>(QStringLiteral("toast")))
+        toasts.emplace_back(toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text(),
+                            toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text());
+    return toasts;
+}
+
+// The title and message of the newest toast; empty texts when none is shown.
+Toast last_toast(const QWidget& window)
+{
+    const auto toasts = toasts_of(window);
+    return toasts.empty() ? Toast{} : toasts.back();
+}
+
+std::vector<QString> visible_texts(const QWidget& root)
+{
+    std::vector<QString> texts;
+    for (const auto* label : root.findChildren<QLabel*>())
+        if (label->isVisibleTo(&root) && !label->text().isEmpty())
+            texts.push_back(label->text());
+    return texts;
+}
+
+bool shows(const QWidget& root, const QString& text) { return std::ranges::count(visible_texts(root), text) > 0; }
+
+// Drags `payload` onto `zone` and drops it there, as the platform would; false when the zone refused it.
+bool drop(QWidget& zone, const CopySource& payload)
+{
+    main_window::CopySourceMime mime(payload);
+    QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&zone, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(4, 4), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&zone, &drop);
+    QTest::qWait(10);
+    return drop.isAccepted();
+}
+
+class CopyPanelTest : public ::testing::Test {
+protected:
+    CopyPanelTest() { tree_.open(); }
+
+    main_window::MainView& view() { return tree_.view(); }
+    main_window::CopyPanel& panel() { return view().copy_panel(); }
+    corvel_core::SettingsFile file(const char* profile, SettingsKind kind, const char* id)
+    {
+        const auto path = tree_.file(FileListsTree::TRANQUILITY, profile, kind, id);
+        const auto scan = tree_.store->scan();
+        for (const auto& server : scan->servers)
+            for (const auto& found : server.profiles)
+                for (const auto* files : {&found.users, &found.chars})
+                    for (const auto& candidate : *files)
+                        if (candidate.path == path)
+                            return candidate;
+        throw std::runtime_error("no file " + path);
+    }
+    corvel_core::BackupEntry backup(const char* name)
+    {
+        const auto scan = tree_.store->scan();
+        for (const auto& entry : scan->backups)
+            if (entry.name == name)
+                return entry;
+        throw std::runtime_error(std::string("no backup ") + name);
+    }
+    void change(const std::function<void(main_window::MainViewState&)>& change)
+    {
+        change(view());
+        view().notify();
+        QTest::qWait(10);
+    }
+    QWidget& element(const QString& id) { return *panel().findChild<QWidget*>(id); }
+    std::vector<QString> groups()
+    {
+        std::vector<QString> ids;
+        for (const auto* box : panel().findChildren<QCheckBox*>())
+            if (box->isVisibleTo(&panel()))
+                ids.push_back(box->objectName().mid(6) + (box->isChecked() ? "+" : "-"));
+        return ids;
+    }
+
+    FileListsTree tree_;
+};
+
+TEST_F(CopyPanelTest, AFreshPanelAsksForASource)
+{
+    for (const auto* text : {"SOURCE", "No source selected", "Drag a row here, or use the arrows in the list", "TARGETS",
+                             "No targets selected"})
+        EXPECT_TRUE(shows(panel(), QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(element(QStringLiteral("clear-source")).isVisibleTo(&panel()));
+    EXPECT_FALSE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
+    EXPECT_EQ(panel().findChild<QWidget*>(QStringLiteral("copy-groups"))->isVisibleTo(&panel()), false);
+    auto& copy = static_cast<ui::TextButton&>(element(QStringLiteral("copy-settings")));
+    EXPECT_EQ(copy.text(), QStringLiteral("Copy Settings"));
+    EXPECT_FALSE(copy.isEnabled());
+    EXPECT_EQ(panel().width(), 300);
+}
+
+TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
+{
+    const auto& aria = file("Default", SettingsKind::Char, "91000001");
+    change([&](auto& state) { main_window::set_source(state, CopySource(aria)); });
+    auto& source_row = element(QStringLiteral("source-row"));
+    EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(), QStringLiteral("Aria Voss"));
+    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"), QStringLiteral("portrait"));
+    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge"))->text(), QStringLiteral("TQ"));
+    EXPECT_FALSE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisibleTo(&panel()));
+    EXPECT_TRUE(element(QStringLiteral("clear-source")).isVisibleTo(&panel()));
+    EXPECT_TRUE(shows(panel(), QStringLiteral("WHAT TO COPY")));
+    EXPECT_FALSE(element(QStringLiteral("copy-settings")).isEnabled()) << "no targets yet";
+
+    change([&](auto& state) {
+        for (const char* id : {"91000002", "91000005", "91000006"})
+            (void)main_window::add_target(state, file("Default", SettingsKind::Char, id));
+    });
+    const auto kestrel = QString::fromStdString(file("Default", SettingsKind::Char, "91000002").path);
+    EXPECT_TRUE(shows(panel(), QStringLiteral("3")));
+    EXPECT_TRUE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
+    auto& remove = element(QStringLiteral("remove-") + kestrel);
+    EXPECT_FALSE(ui::revealed(remove));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(element(QStringLiteral("target-") + kestrel).parentWidget(), &enter);
+    EXPECT_TRUE(ui::revealed(remove));
+    EXPECT_TRUE(element(QStringLiteral("copy-settings")).isEnabled());
+
+    change([](auto& state) { state.copying = true; });
+    EXPECT_EQ(static_cast<QPushButton&>(element(QStringLiteral("copy-settings"))).text(), QStringLiteral("Copying..."));
+    EXPECT_FALSE(element(QStringLiteral("copy-settings")).isEnabled());
+    change([](auto& state) { state.copying = false; });
+
+    QTest::mouseClick(&remove, Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_EQ(view().targets.size(), 2u);
+    EXPECT_EQ(panel().findChild<QWidget*>(QStringLiteral("target-") + kestrel), nullptr);
+    QSignalSpy copies(&view(), &main_window::MainView::copy_settings_requested);
+    QTest::mouseClick(&element(QStringLiteral("copy-settings")), Qt::LeftButton);
+    EXPECT_EQ(copies.count(), 1);
+
+    QTest::mouseClick(&element(QStringLiteral("clear-targets")), Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_TRUE(view().targets.empty());
+    EXPECT_TRUE(shows(panel(), QStringLiteral("No targets selected")));
+    EXPECT_FALSE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
+    QTest::mouseClick(&element(QStringLiteral("clear-source")), Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_FALSE(view().source.has_value());
+}
+
+TEST_F(CopyPanelTest, ABackupSourceShowsItsNameAndBackups)
+{
+    change([&](auto& state) { main_window::set_source(state, CopySource(backup("weekly"))); });
+    auto& source_row = element(QStringLiteral("source-row"));
+    EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(), QStringLiteral("weekly"));
+    EXPECT_TRUE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisibleTo(&panel()));
+    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->text(), QStringLiteral("Backups"));
+    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge")), nullptr);
+    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"), QStringLiteral("icons/user.svg"));
+}
+
+TEST_F(CopyPanelTest, ListsTheCopyGroupsOfTheSourcesKindAndKeepsTicks)
+{
+    change([&](auto& state) { main_window::set_source(state, CopySource(file("Default", SettingsKind::User, "1002"))); });
+    EXPECT_EQ(groups(), (std::vector<QString>{"overview+", "probes+", "suppress+", "audio+", "camera_graphics+", "market+",
+                                              "slots-", "tabgroups+", "search_history-"}));
+    EXPECT_EQ(panel().findChild<QCheckBox*>(QStringLiteral("group-camera_graphics"))->text(),
+              QStringLiteral("Camera && graphics"))
+        << "the ampersand is shown, not taken as a shortcut";
+    QTest::mouseClick(panel().findChild<QCheckBox*>(QStringLiteral("group-search_history")), Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_TRUE(view().copy_groups.at("search_history"));
+
+    change([&](auto& state) { main_window::set_source(state, CopySource(file("Default", SettingsKind::Char, "91000001"))); });
+    EXPECT_EQ(groups(),
+              (std::vector<QString>{"windows+", "neocom+", "chat+", "infopanels+", "dockpanels+", "search_history+"}));
+}
+
+TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
+{
+    auto& window = *tree_.window;
+    auto& source_zone = panel().source_zone();
+    auto& targets_zone = panel().targets_zone();
+    const auto& aria = file("Default", SettingsKind::Char, "91000001");
+    const auto& kestrel = file("Default", SettingsKind::Char, "91000002");
+    const auto& account = file("Default", SettingsKind::User, "1002");
+
+    // With no source the targets zone takes a file, and adding it says why it cannot be a target yet.
+    EXPECT_TRUE(drop(targets_zone, CopySource(aria)));
+    EXPECT_EQ(last_toast(window),
+              (Toast{"No source selected", "Select a source first before adding targets"}));
+    EXPECT_FALSE(drop(targets_zone, CopySource(backup("weekly")))) << "a backup is never a target";
+
+    // The source zone takes either kind of row, and the highlight shows while it is over the zone.
+    main_window::CopySourceMime mime{CopySource(account)};
+    QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&source_zone, &enter);
+    EXPECT_TRUE(source_zone.highlighted());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&source_zone, &leave);
+    EXPECT_FALSE(source_zone.highlighted());
+
+    ASSERT_TRUE(drop(source_zone, CopySource(account)));
+    EXPECT_EQ(view().source->path(), account.path);
+    const auto toasts = toasts_of(window).size();
+    EXPECT_FALSE(drop(targets_zone, CopySource(aria))) << "a character file while the source is an account";
+    EXPECT_EQ(toasts_of(window).size(), toasts) << "refused without a toast";
+    EXPECT_FALSE(targets_zone.highlighted());
+
+    ASSERT_TRUE(drop(source_zone, CopySource(aria)));
+    ASSERT_TRUE(drop(targets_zone, CopySource(kestrel)));
+    EXPECT_EQ(view().targets.size(), 1u);
+    EXPECT_EQ(view().targets.front().path, kestrel.path);
+
+    // A backup dropped on the source zone becomes the source and drops the targets of the other kind.
+    ASSERT_TRUE(drop(source_zone, CopySource(backup("weekly"))));
+    EXPECT_TRUE(view().source->is_backup());
+    EXPECT_TRUE(view().targets.empty());
+    ASSERT_TRUE(drop(targets_zone, CopySource(account)));
+    EXPECT_EQ(view().targets.size(), 1u) << "a file of the backup's kind";
+}
+
+TEST_F(CopyPanelTest, ARenamedAliasReachesTheSourceAndTargetsAfterARefresh)
+{
+    change([&](auto& state) {
+        main_window::set_source(state, CopySource(file("Default", SettingsKind::User, "1002")));
+        (void)main_window::add_target(state, file("Default", SettingsKind::User, "1004"));
+    });
+    tree_.write_aliases(R"({"1002": "Spare", "1004": "Trader"})");
+    view().refresh_clicked();
+    tree_.wait_for_scan();
+    EXPECT_EQ(element(QStringLiteral("source-row")).findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(),
+              QStringLiteral("Spare"));
+    const auto target = QString::fromStdString(file("Default", SettingsKind::User, "1004").path);
+    EXPECT_EQ(element(QStringLiteral("target-") + target).findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(),
+              QStringLiteral("Trader"));
+}
+
+} // namespace
+} // namespace corvel

@@ -1,0 +1,179 @@
+#include "main_window/copy_selection.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace corvel::main_window {
+namespace {
+
+using corvel_core::BackupEntry;
+using corvel_core::SettingsFile;
+using corvel_core::SettingsKind;
+
+SettingsFile file_of(SettingsKind kind, const std::string& id, const std::string& profile = "/eve/settings_Default")
+{
+    SettingsFile file;
+    file.path = profile + (kind == SettingsKind::User ? "/core_user_" : "/core_char_") + id + ".dat";
+    file.id = id;
+    file.display_name = id;
+    file.kind = kind;
+    return file;
+}
+
+BackupEntry backup_of(SettingsKind kind, const std::string& owner)
+{
+    BackupEntry backup;
+    backup.name = "before-raid";
+    backup.key = "before-raid_100";
+    backup.path = "/eve/settings_Default/backups/before-raid_" + std::string(kind == SettingsKind::User ? "user" : "char") +
+                  "_" + owner + "_100.bak";
+    backup.owner_id = owner;
+    backup.created = 100;
+    backup.kind = kind;
+    return backup;
+}
+
+std::vector<std::string> target_ids(const MainViewState& view)
+{
+    std::vector<std::string> ids;
+    for (const auto& target : view.targets)
+        ids.push_back(target.id);
+    return ids;
+}
+
+const SettingsFile char_a = file_of(SettingsKind::Char, "91000001");
+const SettingsFile char_b = file_of(SettingsKind::Char, "91000002");
+const SettingsFile account_a = file_of(SettingsKind::User, "1001");
+
+TEST(AddTarget, RefusesInOrderAndIgnoresADuplicate)
+{
+    struct Case {
+        const char* name;
+        std::optional<CopySource> source;
+        std::vector<SettingsFile> targets;
+        SettingsFile file;
+        std::optional<TargetRefusal> refusal;
+        bool added;
+    };
+    const Case cases[] = {
+        {"no source", std::nullopt, {}, char_a, TargetRefusal::NoSource, false},
+        // The missing source is reported before the kind, and the kind before the file itself.
+        {"no source, other kind", std::nullopt, {}, account_a, TargetRefusal::NoSource, false},
+        {"other kind", CopySource(char_a), {}, account_a, TargetRefusal::TypeMismatch, false},
+        {"the source itself", CopySource(char_a), {}, char_a, TargetRefusal::InvalidTarget, false},
+        {"a backup of the file as source", CopySource(backup_of(SettingsKind::Char, "91000001")), {}, char_a,
+         std::nullopt, true},
+        {"a backup of the other kind", CopySource(backup_of(SettingsKind::User, "1001")), {}, char_a,
+         TargetRefusal::TypeMismatch, false},
+        {"already a target", CopySource(char_a), {char_b}, char_b, std::nullopt, false},
+        {"a new target", CopySource(char_a), {}, char_b, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        MainViewState view;
+        view.source = c.source;
+        view.targets = c.targets;
+        const auto outcome = add_target(view, c.file);
+        EXPECT_EQ(outcome.refusal, c.refusal) << c.name;
+        EXPECT_EQ(outcome.added, c.added) << c.name;
+        EXPECT_EQ(view.targets.size(), c.targets.size() + (c.added ? 1u : 0u)) << c.name;
+    }
+}
+
+TEST(AddAllTargets, AddsTheProfilesFilesOnceSkippingTheSource)
+{
+    corvel_core::Profile profile{"main", "/eve/settings_main",
+                                 {file_of(SettingsKind::User, "2001", "/eve/settings_main")},
+                                 {file_of(SettingsKind::Char, "93", "/eve/settings_main"),
+                                  file_of(SettingsKind::Char, "91", "/eve/settings_main"),
+                                  file_of(SettingsKind::Char, "92", "/eve/settings_main")}};
+    MainViewState view;
+    EXPECT_EQ(add_all_targets(view, profile, SettingsKind::Char), TargetRefusal::NoSource);
+    EXPECT_TRUE(view.targets.empty());
+
+    view.source = CopySource(profile.chars[1]);
+    EXPECT_EQ(add_all_targets(view, profile, SettingsKind::User), std::nullopt);
+    EXPECT_TRUE(view.targets.empty()) << "a section of the other kind adds nothing, silently";
+
+    view.targets.push_back(profile.chars[2]);
+    EXPECT_EQ(add_all_targets(view, profile, SettingsKind::Char), std::nullopt);
+    EXPECT_EQ(target_ids(view), (std::vector<std::string>{"92", "93"})) << "the profile's order, the source left out";
+    EXPECT_EQ(add_all_targets(view, profile, SettingsKind::Char), std::nullopt);
+    EXPECT_EQ(target_ids(view), (std::vector<std::string>{"92", "93"})) << "pressed twice, added once";
+}
+
+TEST(CopySelection, RemovingClearingAndSettingTheSource)
+{
+    MainViewState view;
+    view.source = CopySource(char_a);
+    view.targets = {char_b, file_of(SettingsKind::Char, "91000003"), char_b};
+    remove_target(view, char_b.path);
+    EXPECT_EQ(target_ids(view), (std::vector<std::string>{"91000003"}));
+
+    // Choosing a target as source keeps it among the targets; the copy skips it.
+    set_source(view, CopySource(view.targets.front()));
+    EXPECT_EQ(target_ids(view), (std::vector<std::string>{"91000003"}));
+    EXPECT_TRUE(is_source_file(view, view.targets.front()));
+    EXPECT_TRUE(is_target_file(view, view.targets.front()));
+
+    // An account source drops the character targets.
+    set_source(view, CopySource(account_a));
+    EXPECT_TRUE(view.targets.empty());
+
+    view.targets = {file_of(SettingsKind::User, "1002")};
+    clear_source(view);
+    EXPECT_FALSE(view.source);
+    EXPECT_EQ(view.targets.size(), 1u) << "clearing the source keeps the targets";
+    clear_targets(view);
+    EXPECT_TRUE(view.targets.empty());
+}
+
+TEST(CopySelection, TargetsZoneTakesOnlyFilesOfTheSourcesKind)
+{
+    struct Case {
+        const char* name;
+        std::optional<CopySource> source;
+        CopySource payload;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a file, no source", std::nullopt, CopySource(char_a), true},
+        {"a file of the source's kind", CopySource(char_b), CopySource(char_a), true},
+        {"a file of the other kind", CopySource(account_a), CopySource(char_a), false},
+        {"a file, backup source of its kind", CopySource(backup_of(SettingsKind::Char, "9")), CopySource(char_a), true},
+        {"a backup, no source", std::nullopt, CopySource(backup_of(SettingsKind::Char, "9")), false},
+        {"a backup of the source's kind", CopySource(char_b), CopySource(backup_of(SettingsKind::Char, "9")), false},
+    };
+    for (const auto& c : cases) {
+        MainViewState view;
+        view.source = c.source;
+        EXPECT_EQ(targets_zone_accepts(view, c.payload), c.accepted) << c.name;
+    }
+}
+
+TEST(CopySelection, CopyNeedsASourceTargetsAndNoRunningCopy)
+{
+    MainViewState view;
+    EXPECT_FALSE(copy_enabled(view));
+    view.source = CopySource(char_a);
+    EXPECT_FALSE(copy_enabled(view));
+    view.targets = {char_b};
+    EXPECT_TRUE(copy_enabled(view));
+    view.copying = true;
+    EXPECT_FALSE(copy_enabled(view));
+}
+
+TEST(CopySelection, TicksAreKeptAcrossSourceKinds)
+{
+    MainViewState view;
+    toggle_copy_group(view, "search_history", true);
+    set_source(view, CopySource(account_a));
+    set_source(view, CopySource(char_a));
+    EXPECT_TRUE(view.copy_groups.at("search_history"));
+    toggle_copy_group(view, "search_history", false);
+    EXPECT_FALSE(view.copy_groups.at("search_history"));
+}
+
+} // namespace
+} // namespace corvel::main_window

@@ -1,0 +1,103 @@
+#include "main_window/copy_source_mime.hpp"
+#include "main_window/drag_preview.hpp"
+#include "main_window/row_drag.hpp"
+#include "support/qt_application.hpp"
+
+#include <QDrag>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace corvel::main_window {
+namespace {
+
+using corvel_core::SettingsKind;
+
+corvel_core::SettingsFile character_file()
+{
+    corvel_core::SettingsFile file;
+    file.path = "/eve/settings_Default/core_char_91000001.dat";
+    file.id = "91000001";
+    file.display_name = "Aria Voss with a rather long name that is never cut";
+    file.kind = SettingsKind::Char;
+    return file;
+}
+
+corvel_core::BackupEntry backup()
+{
+    corvel_core::BackupEntry entry;
+    entry.name = "before-raid";
+    entry.path = "/eve/settings_Default/backups/before-raid_user_1001_100.bak";
+    entry.kind = SettingsKind::User;
+    return entry;
+}
+
+QImage portrait()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image;
+}
+
+class DragPreviewTest : public ::testing::Test {
+protected:
+    DragPreviewTest() { (void)testing::qt_application(); }
+};
+
+TEST_F(DragPreviewTest, ShowsTheAvatarAndTheWholeName)
+{
+    const DragPreview file_preview(CopySource(character_file()), QPointF(10, 5), portrait());
+    EXPECT_EQ(file_preview.label(), QString::fromStdString(character_file().display_name));
+    EXPECT_EQ(file_preview.kind(), SettingsKind::Char);
+    const auto* avatar = file_preview.chip().findChild<QLabel*>(QStringLiteral("avatar"));
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->property("shows").toString(), QStringLiteral("portrait"));
+    EXPECT_EQ(avatar->size(), QSize(20, 20));
+    const auto* name = file_preview.chip().findChild<QLabel*>(QStringLiteral("drag-label"));
+    ASSERT_NE(name, nullptr);
+    // No width limit: the label is as wide as its whole text.
+    EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text()));
+
+    const DragPreview backup_preview(CopySource(backup()), QPointF(0, 0), std::nullopt);
+    EXPECT_EQ(backup_preview.label(), QStringLiteral("before-raid"));
+    EXPECT_EQ(backup_preview.chip().findChild<QLabel*>(QStringLiteral("avatar"))->property("shows").toString(),
+              QStringLiteral("icons/user.svg"));
+}
+
+TEST_F(DragPreviewTest, TheChipSitsBesideThePointerWhereverTheRowWasGrabbed)
+{
+    QWidget row;
+    row.resize(600, 44);
+    for (const QPoint grabbed : {QPoint(4, 4), QPoint(580, 30)}) {
+        const std::unique_ptr<QDrag> drag(make_row_drag(row, RowDrag{CopySource(character_file()), portrait()}, grabbed));
+        const auto* source = CopySourceMime::source_of(drag->mimeData());
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->path(), character_file().path);
+        EXPECT_EQ(drag->hotSpot(), grabbed);
+
+        // The pixmap's top-left corner is the row's; the chip starts 8 px right of and below the pointer.
+        DragPreview preview(CopySource(character_file()), QPointF(grabbed), portrait());
+        const auto pixmap = preview.pixmap();
+        EXPECT_EQ(preview.chip().geometry().topLeft() - drag->hotSpot(), QPoint(8, 8)) << grabbed.x();
+        EXPECT_EQ(drag->pixmap().deviceIndependentSize(), pixmap.deviceIndependentSize());
+        const auto image = pixmap.toImage();
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "outside the chip the pixmap is see-through";
+        const auto inside = preview.chip().geometry().center() * pixmap.devicePixelRatio();
+        EXPECT_EQ(qAlpha(image.pixel(inside)), 255);
+    }
+}
+
+TEST_F(DragPreviewTest, OnlyTheCopySourcePayloadIsRecognised)
+{
+    QMimeData text;
+    text.setText(QStringLiteral("/eve/settings_Default/core_char_91000001.dat"));
+    EXPECT_EQ(CopySourceMime::source_of(&text), nullptr);
+    EXPECT_EQ(CopySourceMime::source_of(nullptr), nullptr);
+    const CopySourceMime payload{CopySource(backup())};
+    ASSERT_NE(CopySourceMime::source_of(&payload), nullptr);
+    EXPECT_TRUE(CopySourceMime::source_of(&payload)->is_backup());
+    EXPECT_TRUE(payload.hasFormat(CopySourceMime::format()));
+}
+
+} // namespace
+} // namespace corvel::main_window

@@ -1,0 +1,361 @@
+#include "i18n/i18n.hpp"
+#include "main_window/copy_accents.hpp"
+#include "main_window/copy_source_mime.hpp"
+#include "main_window/drag_preview.hpp"
+#include "main_window/main_view_state.hpp"
+#include "main_window/selection_listeners.hpp"
+#include "support/file_list_probe.hpp"
+#include "support/file_lists_tree.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/builders.hpp"
+#include "ui/hover_reveal.hpp"
+#include "ui/switch.hpp"
+#include "ui/text_button.hpp"
+
+#include <QDrag>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace corvel {
+namespace {
+
+using corvel_core::GameServer;
+using corvel_core::SettingsKind;
+using main_window::FileRow;
+using main_window::FileSectionHeader;
+using main_window::SortColumn;
+using testing::FileListsTree;
+
+using Toast = std::pair<QString, QString>;
+
+std::vector<Toast> toasts_of(const QWidget& window)
+{
+    std::vector<std::pair<QString, QString>> toasts;
+    for (const auto* toast : window.findChildren<QFrame*>(QStringLiteral("toast")))
+        toasts.emplace_back(toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text(),
+                            toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text());
+    return toasts;
+}
+
+// The title and message of the newest toast; empty texts when none is shown.
+Toast last_toast(const QWidget& window)
+{
+    const auto toasts = toasts_of(window);
+    return toasts.empty() ? Toast{} : toasts.back();
+}
+
+template <class Widget = QWidget> Widget& element(const QWidget& root, const QString& id)
+{
+    auto* found = root.findChild<Widget*>(id);
+    if (found == nullptr)
+        throw std::runtime_error("no element " + id.toStdString());
+    return *found;
+}
+
+template <class Widget = QWidget> Widget& element(const QWidget& root, const std::string& id)
+{
+    return element<Widget>(root, QString::fromStdString(id));
+}
+
+class FileList : public ::testing::Test {
+protected:
+    FileList() { tree_.open(); }
+
+    main_window::MainView& view() { return tree_.view(); }
+    std::string path(const char* profile, SettingsKind kind, const char* id) const
+    {
+        return tree_.file(FileListsTree::TRANQUILITY, profile, kind, id);
+    }
+    std::string list_id(const char* profile, SettingsKind kind) const
+    {
+        return (tree_.tree.root() / FileListsTree::TRANQUILITY / ("settings_" + std::string(profile))).string() +
+               (kind == SettingsKind::User ? "-User" : "-Char");
+    }
+    FileRow& row(const testing::FileListHost& host, const std::string& file_path) const
+    {
+        auto* row = host.list().row(file_path);
+        if (row == nullptr)
+            throw std::runtime_error("no row " + file_path);
+        return *row;
+    }
+    void click(const QWidget& root, const std::string& id)
+    {
+        QTest::mouseClick(&element(root, id), Qt::LeftButton);
+        QTest::qWait(10);
+    }
+
+    FileListsTree tree_;
+};
+
+TEST_F(FileList, ShowsEachProfilesSectionsRowsAndTheExtraBlock)
+{
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
+    using Seen = testing::SectionSeen;
+    EXPECT_EQ(testing::sections_seen(host.list()),
+              (std::vector<Seen>{{"ACCOUNTS", "4", ""},
+                                 {"CHARACTERS", "6", ""},
+                                 {"ACCOUNTS", "2", "\u00b7 main"},
+                                 {"CHARACTERS", "1", "\u00b7 main"}}));
+    EXPECT_EQ(testing::rows_seen(host.list()),
+              (std::vector<QString>{"1002", "1004", "1005", "Main account | 1001", "Alt hauler | 95000003",
+                                    "Aria Voss | Voss Industries", "Kestrel Dane | Dane Salvage Cooperative",
+                                    "Mira Sol | Voss Industries", "Orin Task | Dane Salvage Cooperative", "Tess Varn",
+                                    "Main account | 1001", "main ACCOUNT | 1003", "Zed Rho"}));
+
+    auto& aria = row(host, path("Default", SettingsKind::Char, "91000001"));
+    EXPECT_EQ(aria.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"), QStringLiteral("portrait"));
+    EXPECT_EQ(row(host, path("Default", SettingsKind::User, "1002"))
+                  .findChild<QLabel*>(QStringLiteral("avatar"))
+                  ->property("shows"),
+              QStringLiteral("icons/user.svg"));
+    const std::pair<const char*, const char*> ages[] = {{"91000001", "2h ago"}, {"95000003", "just now"}};
+    for (const auto& [id, age] : ages) {
+        const auto labels = row(host, path("Default", SettingsKind::Char, id)).findChildren<QLabel*>();
+        EXPECT_TRUE(std::ranges::any_of(labels, [age](const QLabel* label) { return label->text() == age; })) << id;
+    }
+    EXPECT_EQ(aria.row().height(), 44);
+    EXPECT_EQ(element(host.list(), "section-" + list_id("Default", SettingsKind::Char) + "-inline").height(), 36);
+
+    EXPECT_TRUE(element(host.list(), QStringLiteral("extra-inline")).isVisibleTo(&host.list()));
+    EXPECT_TRUE(element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked());
+    EXPECT_EQ(host.list().findChildren<QLabel*>(QStringLiteral("extra-title")).front()->text(), QStringLiteral("EXTRA"));
+}
+
+TEST_F(FileList, SortsByNameAndTimeWithEqualKeysInListOrder)
+{
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
+    const auto characters = [&] {
+        const auto rows = testing::rows_seen(host.list());
+        return std::vector<QString>(rows.begin() + 4, rows.begin() + 10);
+    };
+    const auto main_accounts = [&] {
+        const auto rows = testing::rows_seen(host.list());
+        return std::vector<QString>(rows.begin() + 10, rows.begin() + 12);
+    };
+    const auto name_header = "sort-name-" + list_id("Default", SettingsKind::Char) + "-inline";
+    const auto time_header = "sort-time-" + list_id("Default", SettingsKind::Char) + "-inline";
+
+    click(host.list(), name_header);
+    EXPECT_EQ(characters(), (std::vector<QString>{"Tess Varn", "Orin Task | Dane Salvage Cooperative",
+                                                  "Mira Sol | Voss Industries", "Kestrel Dane | Dane Salvage Cooperative",
+                                                  "Aria Voss | Voss Industries", "Alt hauler | 95000003"}));
+    click(host.list(), name_header);
+    EXPECT_EQ(characters().front(), QStringLiteral("Alt hauler | 95000003")) << "an aliased unfetched character sorts by its id";
+
+    click(host.list(), time_header);
+    EXPECT_EQ(view().character_sort, (main_window::SortState{SortColumn::Time, true}));
+    EXPECT_EQ(characters(), (std::vector<QString>{"Tess Varn", "Orin Task | Dane Salvage Cooperative",
+                                                  "Mira Sol | Voss Industries", "Kestrel Dane | Dane Salvage Cooperative",
+                                                  "Aria Voss | Voss Industries", "Alt hauler | 95000003"}))
+        << "oldest first";
+
+    // "Main account" and "main ACCOUNT" have equal keys: the scan's order in both directions.
+    const auto account_header = "sort-name-" + list_id("main", SettingsKind::User) + "-inline";
+    EXPECT_EQ(main_accounts(), (std::vector<QString>{"Main account | 1001", "main ACCOUNT | 1003"}));
+    click(host.list(), account_header);
+    EXPECT_EQ(view().account_sort, (main_window::SortState{SortColumn::Name, false}));
+    EXPECT_EQ(main_accounts(), (std::vector<QString>{"Main account | 1001", "main ACCOUNT | 1003"}));
+
+    // One click sorts the account sections of every server.
+    click(host.list(), "sort-time-" + list_id("Default", SettingsKind::User) + "-inline");
+    testing::FileListHost singularity(view(), GameServer::Singularity, QSize(700, 400));
+    const auto* sisi_header = testing::in_screen_order<FileSectionHeader>(singularity.list()).front();
+    EXPECT_TRUE(sisi_header->findChild<QWidget*>(QStringLiteral("sort-time-") + sisi_header->list_id())
+                    ->findChild<QLabel*>(QStringLiteral("chevron"))
+                    ->isVisibleTo(sisi_header));
+    EXPECT_EQ(view().account_sort, (main_window::SortState{SortColumn::Time, true}));
+}
+
+TEST_F(FileList, PinsTheHeaderOfTheSectionUnderTheTopEdge)
+{
+    // Sections of 4, 6, 2 and 1 files begin at 0, 212, 512 and 636; "Extra" at 716. A low list lets it scroll
+    // past the last section.
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 60));
+    auto* bar = host.list().scroll_area().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 717);
+    struct Case {
+        int scrolled;
+        QString pinned; // the pinned copy's sort-name id, "extra-pinned", or none
+        int top;
+    };
+    const QString default_accounts = QString::fromStdString("sort-name-" + list_id("Default", SettingsKind::User) + "-pinned");
+    const QString main_characters = QString::fromStdString("sort-name-" + list_id("main", SettingsKind::Char) + "-pinned");
+    const Case cases[] = {
+        {0, {}, 0},
+        {112, default_accounts, 0},   // the next header 100 px below the top edge
+        {192, default_accounts, -16}, // 20 px below
+        {212, default_accounts, -36}, // at the edge
+        {680, main_characters, 0},
+        {700, main_characters, -20}, // pushed up by the "Extra" header
+        {717, QStringLiteral("extra-pinned"), 0},
+    };
+    for (const auto& c : cases) {
+        bar->setValue(c.scrolled);
+        QTest::qWait(5);
+        auto* pinned = host.list().pinned_header();
+        if (c.pinned.isEmpty()) {
+            EXPECT_EQ(pinned, nullptr) << c.scrolled;
+            continue;
+        }
+        ASSERT_NE(pinned, nullptr) << c.scrolled;
+        EXPECT_NE(pinned->findChild<QWidget*>(c.pinned), nullptr) << c.scrolled;
+        EXPECT_EQ(pinned->y(), c.top) << c.scrolled;
+        EXPECT_EQ(pinned->height(), 36);
+        EXPECT_EQ(view().file_scroll.offset, QPoint(0, c.scrolled)) << "the view keeps the offset";
+    }
+
+    // The pinned copy is a full header: its sort header changes the same order as the inline one.
+    bar->setValue(300);
+    QTest::qWait(5);
+    const auto pinned_name = "sort-name-" + list_id("Default", SettingsKind::Char) + "-pinned";
+    click(*host.list().pinned_header(), pinned_name);
+    EXPECT_EQ(view().character_sort, (main_window::SortState{SortColumn::Name, false}));
+}
+
+TEST_F(FileList, SourceAndTargetButtonsFollowTheSource)
+{
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
+    auto& window = *tree_.window;
+    const auto aria = path("Default", SettingsKind::Char, "91000001");
+    const auto kestrel = path("Default", SettingsKind::Char, "91000002");
+    const auto account = path("Default", SettingsKind::User, "1002");
+    const auto accounts_add_all = "add-all-" + list_id("Default", SettingsKind::User) + "-inline";
+    const auto characters_add_all = "add-all-" + list_id("Default", SettingsKind::Char) + "-inline";
+
+    for (auto* button : host.list().findChildren<QToolButton*>()) {
+        if (button->objectName().endsWith(QStringLiteral(":target"))) {
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(element(host.list(), account + ":source").isEnabled());
+    EXPECT_FALSE(element(host.list(), accounts_add_all).isEnabled());
+    EXPECT_EQ(element(host.list(), accounts_add_all).toolTip(), QStringLiteral("Select a source first before adding targets"));
+
+    click(host.list(), aria + ":source");
+    EXPECT_EQ(ui::list_row_accent(row(host, aria).row()), main_window::source_accent());
+    EXPECT_FALSE(element(host.list(), aria + ":source").isEnabled());
+    EXPECT_FALSE(element(host.list(), account + ":target").isEnabled());
+    EXPECT_TRUE(element(host.list(), kestrel + ":target").isEnabled());
+    EXPECT_FALSE(element(host.list(), accounts_add_all).isEnabled());
+    EXPECT_EQ(element(host.list(), accounts_add_all).toolTip(), QStringLiteral("Target must be the same type as source"));
+    EXPECT_TRUE(element(host.list(), characters_add_all).isEnabled());
+    EXPECT_TRUE(element(host.list(), characters_add_all).toolTip().isEmpty());
+
+    click(host.list(), aria + ":target");
+    EXPECT_EQ(last_toast(window), (Toast{"Invalid target", "Cannot use the same file as source and target"}));
+    EXPECT_TRUE(view().targets.empty());
+
+    click(host.list(), characters_add_all);
+    click(host.list(), characters_add_all);
+    EXPECT_EQ(view().targets.size(), 5u) << "every character but the source, once";
+    EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), main_window::target_accent());
+
+    // A target chosen as source stays a target and is marked as the source.
+    click(host.list(), kestrel + ":source");
+    EXPECT_EQ(view().targets.size(), 5u);
+    EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), main_window::source_accent());
+    EXPECT_EQ(ui::list_row_accent(row(host, aria).row()), std::nullopt);
+
+    // An account source drops the character targets.
+    click(host.list(), account + ":source");
+    EXPECT_TRUE(view().targets.empty());
+    EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), std::nullopt);
+}
+
+TEST_F(FileList, NoSourceRefusesTargetsWithAToast)
+{
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
+    const auto scan = tree_.store->scan();
+    main_window::add_all_targets_clicked(view(), scan->servers.front().profiles.front(), SettingsKind::User);
+    EXPECT_EQ(last_toast(*tree_.window),
+              (Toast{"No source selected", "Select a source first before adding targets"}));
+}
+
+TEST_F(FileList, RowsCarryTheirFileWhenDragged)
+{
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
+    auto& aria = row(host, path("Default", SettingsKind::Char, "91000001"));
+    const auto payload = aria.drag_payload();
+    EXPECT_EQ(payload.source.path(), path("Default", SettingsKind::Char, "91000001"));
+    ASSERT_TRUE(payload.portrait.has_value());
+    const main_window::DragPreview preview(payload.source, QPointF(400, 20), payload.portrait);
+    EXPECT_EQ(preview.label(), QStringLiteral("Aria Voss"));
+    EXPECT_EQ(preview.chip().findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"), QStringLiteral("portrait"));
+}
+
+TEST_F(FileList, EditsAnAliasInPlace)
+{
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
+    const auto spare = path("Default", SettingsKind::User, "1002");
+    const auto aliases_before = testing::read_file(tree_.tree.data_dir() / "aliases.json");
+
+    auto& pencil = element(host.list(), "alias-edit-" + spare);
+    EXPECT_FALSE(ui::revealed(pencil));
+    EXPECT_GT(pencil.width(), 0) << "the hidden pencil keeps its place";
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&row(host, spare), &enter);
+    EXPECT_TRUE(ui::revealed(pencil));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&row(host, spare), &leave);
+    EXPECT_FALSE(ui::revealed(pencil));
+    EXPECT_EQ(host.list().findChild<QWidget*>(QString::fromStdString("alias-edit-" + path("Default", SettingsKind::Char, "91000001"))),
+              nullptr)
+        << "a fetched character has no pencil";
+
+    host.host().activateWindow();
+    click(host.list(), "alias-edit-" + spare);
+    auto* input = row(host, spare).alias_editor();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->text(), QString());
+    EXPECT_EQ(input->placeholderText(), QStringLiteral("1002"));
+    EXPECT_TRUE(input->hasFocus());
+
+    // A click elsewhere leaves the editor open; Escape closes it and writes nothing.
+    QTest::mouseClick(&row(host, path("Default", SettingsKind::Char, "91000002")).row(), Qt::LeftButton);
+    QTest::qWait(10);
+    ASSERT_NE(row(host, spare).alias_editor(), nullptr);
+    QTest::keyClicks(row(host, spare).alias_editor(), QStringLiteral("Spare"));
+    QTest::keyClick(row(host, spare).alias_editor(), Qt::Key_Escape);
+    QTest::qWait(10);
+    EXPECT_FALSE(view().alias_edit.has_value());
+    EXPECT_EQ(row(host, spare).alias_editor(), nullptr);
+    EXPECT_EQ(testing::read_file(tree_.tree.data_dir() / "aliases.json"), aliases_before);
+
+    // The same account in two profiles: an editor in each row, one text; Enter and save ask for that text.
+    const auto in_default = path("Default", SettingsKind::User, "1001");
+    const auto in_main = path("main", SettingsKind::User, "1001");
+    click(host.list(), "alias-edit-" + in_default);
+    auto* first = row(host, in_default).alias_editor();
+    auto* second = row(host, in_main).alias_editor();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->text(), QStringLiteral("Main account"));
+    EXPECT_TRUE(first->hasFocus());
+    QTest::keyClicks(second, QStringLiteral(" 2"));
+    EXPECT_EQ(first->text(), QStringLiteral("Main account 2"));
+    EXPECT_EQ(view().alias_edit->input->text(), QStringLiteral("Main account 2"));
+
+    QSignalSpy saves(&view(), &main_window::MainView::alias_save_requested);
+    QTest::keyClick(first, Qt::Key_Return);
+    click(row(host, in_main), std::string("alias-save"));
+    ASSERT_EQ(saves.count(), 2);
+    for (const auto& save : saves) {
+        EXPECT_EQ(save.at(0).value<std::string>(), "1001");
+        EXPECT_EQ(save.at(1).toString(), QStringLiteral("Main account 2"));
+    }
+
+    // Another tab ends the edit unsaved.
+    ASSERT_TRUE(main_window::select_server_tab(view(), main_window::ServerTab::Singularity));
+    view().notify();
+    QTest::qWait(10);
+    EXPECT_EQ(row(host, in_default).alias_editor(), nullptr);
+}
+
+} // namespace
+} // namespace corvel

@@ -1,0 +1,633 @@
+#include "editor/editor_window.hpp"
+#include "formation_editor/editor_frame.hpp"
+#include "formation_editor/list_panel.hpp"
+#include "formation_editor/units.hpp"
+#include "main_window/row_menu_hooks.hpp"
+#include "support/file_prompt_answers.hpp"
+#include "support/formation_editor_fixture.hpp"
+#include "support/temp_dir.hpp"
+
+#include <corvel_core/settings/aliases.hpp>
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/share/share_build.hpp>
+#include <corvel_core/share/share_text.hpp>
+#include <corvel_core/share/share_file.hpp>
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <future>
+
+namespace corvel::formation_editor {
+namespace {
+
+using corvel_core::StoredFormation;
+using corvel_core::testing::formation;
+using testing::METRES_PER_AU;
+
+constexpr double AU32 = 32 * METRES_PER_AU;
+
+std::vector<StoredFormation> four_formations()
+{
+    return {formation("A", {{1000, 0, 0, AU32}}), formation("B", {{2000, 0, 0, AU32}, {0, 1000, 0, AU32}}, 1),
+            formation("C", {{3000, 0, 0, AU32}}, 2), formation("D", {{4000, 0, 0, AU32}}, 3)};
+}
+
+std::vector<std::string> names_of(const std::vector<Formation>& formations)
+{
+    std::vector<std::string> names;
+    for (const auto& formation : formations)
+        names.push_back(formation.name);
+    return names;
+}
+
+std::vector<StoredFormation> formations_on_disk(const std::filesystem::path& path)
+{
+    auto document = corvel_core::decode_settings_file(path);
+    EXPECT_TRUE(document) << document.error();
+    return document ? corvel_core::read_formations(document->root) : std::vector<StoredFormation>{};
+}
+
+std::vector<std::filesystem::path> backups_of(const std::filesystem::path& account)
+{
+    std::vector<std::filesystem::path> found;
+    const auto folder = account.parent_path() / "backups";
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.push_back(entry.path());
+    return found;
+}
+
+template <class T = QWidget> T& child(const QWidget& parent, const char* name)
+{
+    auto* found = parent.window()->findChild<T*>(QString::fromUtf8(name));
+    if (found == nullptr)
+        throw std::runtime_error(std::string("no element ") + name);
+    return *found;
+}
+
+void click(const QWidget& parent, const char* name) { QTest::mouseClick(&child(parent, name), Qt::LeftButton); }
+
+// Opens the menu of the button `button` and returns it.
+QMenu& open_menu(const QWidget& editor, const char* button)
+{
+    click(editor, button);
+    QMenu* menu = nullptr;
+    [&] { QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr); }();
+    if (menu == nullptr)
+        throw std::runtime_error("no menu opened");
+    return *menu;
+}
+
+QAction& item(const QMenu& menu, const char* name)
+{
+    auto* action = menu.findChild<QAction*>(QString::fromUtf8(name));
+    if (action == nullptr)
+        throw std::runtime_error(std::string("no menu item ") + name);
+    return *action;
+}
+
+void pick(const QWidget& editor, const char* button, const char* entry)
+{
+    auto& menu = open_menu(editor, button);
+    item(menu, entry).trigger();
+    menu.close();
+}
+
+FormationListPanel& list_panel(const FormationEditor& editor)
+{
+    return editor.findChild<EditorFrame*>()->list_panel();
+}
+
+void type_into(QLineEdit& input, const QString& text)
+{
+    input.setFocus();
+    input.selectAll();
+    QTest::keyClicks(&input, text);
+}
+
+// Keeps the write worker busy until `release` is set, so a save started now is still running afterwards.
+void hold_write_worker(std::promise<void>& release)
+{
+    (void)QtConcurrent::run(&tasks::write_worker(), [gate = release.get_future().share()] { gate.wait(); });
+}
+
+class FormationEditorTest : public testing::FormationEditorFixture {};
+
+TEST_F(FormationEditorTest, OneWindowPerFileTitledWithTheNameOfTheOpen)
+{
+    const auto path = account("100", four_formations());
+    auto& first = open(path, "Main");
+    EXPECT_EQ(first.window()->windowTitle(), QStringLiteral("Probe Formations — Main"));
+    EXPECT_EQ(&open(path, "Renamed"), &first);
+    EXPECT_EQ(first.window()->windowTitle(), QStringLiteral("Probe Formations — Main"));
+
+    QPointer<QWidget> window(first.window());
+    window->close();
+    QTRY_VERIFY(window.isNull());
+    auto& second = open(path, "Renamed");
+    EXPECT_EQ(second.window()->windowTitle(), QStringLiteral("Probe Formations — Renamed"));
+}
+
+TEST_F(FormationEditorTest, TheRowMenuItemOpensTheEditorOfItsFile)
+{
+    const auto path = account("100", four_formations());
+    open_formation_editors_on_request();
+    open_formation_editors_on_request(); // once only: a second call adds no second window per pick
+    emit main_window::row_menu_hooks().formations_requested(path.string(), "Main");
+    auto* window = store_->editor_window(path.string());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Probe Formations — Main"));
+    wait_loaded(*window->findChild<FormationEditor*>());
+    EXPECT_EQ(window->findChild<FormationEditor*>()->formations().size(), 4u);
+}
+
+TEST_F(FormationEditorTest, StartsWithTheRecordsInitialValues)
+{
+    auto& editor = open(account("100", {}));
+    EXPECT_EQ(editor.load_state(), editor::LoadState::loaded());
+    EXPECT_TRUE(editor.formations().empty());
+    EXPECT_EQ(editor.selected(), 0u);
+    EXPECT_FALSE(editor.selected_probe());
+    const auto& choices = editor.choices();
+    EXPECT_EQ(choices.camera, (ViewCamera{0.6, 0.4, 1.0}));
+    EXPECT_EQ(choices.collapsed_sections, std::set<std::uint8_t>{3});
+    EXPECT_EQ(choices.pattern_kind, PatternKind::Pinpoint);
+    EXPECT_EQ(choices.pattern_axis, Axis::Y);
+    EXPECT_EQ(choices.pattern_range, 32.0);
+    EXPECT_EQ(choices.transform_tool, TransformTool::Scale);
+    EXPECT_EQ(choices.rotate_axis, Axis::Y);
+    EXPECT_EQ(choices.mirror_axis, Axis::X);
+    EXPECT_EQ(choices.move_sign, 1.0);
+    EXPECT_EQ(choices.move_axis, Axis::Z);
+    EXPECT_EQ(editor.factor_input().text(), QStringLiteral("2"));
+    EXPECT_EQ(editor.degrees_input().text(), QStringLiteral("45"));
+    EXPECT_EQ(editor.distance_input().text(), QStringLiteral("1000"));
+    EXPECT_EQ(editor.spread_input().text(), QStringLiteral("500"));
+    EXPECT_EQ(editor.name_input().placeholderText(), QStringLiteral("Formation name"));
+    for (std::size_t row = 0; row < MAX_PROBES; ++row)
+        for (std::size_t column = 0; column < 3; ++column)
+            EXPECT_TRUE(editor.probe_input(row, column).text().isEmpty());
+    EXPECT_EQ(child<QLabel>(editor, "formation-count").text(), QStringLiteral("0"));
+    EXPECT_TRUE(child(editor, "no-formations").isVisible());
+    EXPECT_EQ(child<QWidget>(editor, "viewport-slot").parentWidget()->objectName(),
+              QStringLiteral("formation-editor-loaded"));
+    EXPECT_EQ(child(editor, "formation-list-panel").width(), 232);
+    EXPECT_EQ(child(editor, "formation-inspector").width(), 360);
+}
+
+TEST_F(FormationEditorTest, LoadsKmAndAuAndShowsTheProbes)
+{
+    auto& editor = open(account("100", {formation("Wide", {{250000, -250500, 125, AU32}, {1, 2, 3, METRES_PER_AU}}),
+                                        formation("Second", {{0, 0, 0, AU32}})}));
+    ASSERT_EQ(editor.formations().size(), 2u);
+    EXPECT_EQ(editor.formations()[0].probes[0], (Probe{250, -250.5, 0.125, 32}));
+    EXPECT_EQ(editor.saved(), editor.formations());
+    EXPECT_EQ(editor.name_input().text(), QStringLiteral("Wide"));
+    // Columns N/S, W/E, U/D show z, x and y.
+    EXPECT_EQ(editor.probe_input(0, 0).text(), QStringLiteral("0.125"));
+    EXPECT_EQ(editor.probe_input(0, 1).text(), QStringLiteral("250"));
+    EXPECT_EQ(editor.probe_input(0, 2).text(), QStringLiteral("-250.5"));
+    EXPECT_TRUE(editor.probe_input(2, 0).text().isEmpty());
+    EXPECT_EQ(child<QLabel>(editor, "formation-count").text(), QStringLiteral("2"));
+    EXPECT_EQ(list_panel(editor).row(0)->findChild<QLabel*>("formation-row-count")->text(), QStringLiteral("2/8"));
+    EXPECT_FALSE(child(editor, "undo").isEnabled());
+    EXPECT_FALSE(child(editor, "save").isEnabled());
+    EXPECT_FALSE(child(editor, "unsaved-marker").isVisible());
+}
+
+TEST_F(FormationEditorTest, BrokenFileShowsTheFailureAndRetryLoadsItOnceRepaired)
+{
+    const auto path = account("100", four_formations());
+    const auto good = testing::read_file(path);
+    testing::write_file(path, "not a settings file");
+    auto& editor = open(path);
+    ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Failed);
+    EXPECT_TRUE(editor.load_state().error.starts_with("Failed to decode settings file: ")) << editor.load_state().error;
+    EXPECT_TRUE(child(editor, "editor-load-failed").isVisible());
+    EXPECT_EQ(child<QLabel>(editor, "load-failed-error").text(), QString::fromStdString(editor.load_state().error));
+
+    testing::write_file(path, good);
+    click(editor, "retry");
+    wait_loaded(editor);
+    EXPECT_EQ(editor.load_state(), editor::LoadState::loaded());
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
+}
+
+TEST_F(FormationEditorTest, PresetsMenuAddsSelectedBalancedFormations)
+{
+    auto& editor = open(account("100", {formation("A", {}), formation("B", {}), formation("C", {})}));
+    pick(editor, "add-formation", "preset-blank");
+    ASSERT_EQ(editor.formations().size(), 4u);
+    EXPECT_EQ(editor.formations()[3].name, "Formation 4");
+    EXPECT_EQ(editor.selected(), 3u);
+
+    auto& menu = open_menu(editor, "add-formation");
+    auto& directional = *menu.findChild<QMenu*>("preset-directional");
+    item(directional, "preset-north").trigger();
+    menu.close();
+    EXPECT_EQ(editor.formations().back().name, "North");
+
+    for (const char* preset : {"preset-pinpoint", "preset-drifter"})
+        pick(editor, "add-formation", preset);
+    for (std::size_t position = 3; position < editor.formations().size(); ++position) {
+        const auto& probes = editor.formations()[position].probes;
+        ASSERT_EQ(probes.size(), 8u);
+        double x = 0, y = 0, z = 0;
+        for (const auto& probe : probes) {
+            EXPECT_EQ(probe.range, 32.0);
+            x += probe.x, y += probe.y, z += probe.z;
+        }
+        EXPECT_EQ(x, 0.0);
+        EXPECT_EQ(y, 0.0);
+        EXPECT_EQ(z, 0.0);
+    }
+    EXPECT_EQ(editor.selected(), 6u);
+    editor.undo();
+    EXPECT_EQ(editor.formations().size(), 6u);
+    EXPECT_EQ(editor.selected(), 5u);
+}
+
+TEST_F(FormationEditorTest, PresetNamesFollowTheLanguageOfThePick)
+{
+    auto& editor = open(account("100", {}));
+    i18n::set_current_locale("zh-CN");
+    pick(editor, "add-formation", "preset-blank");
+    auto& menu = open_menu(editor, "add-formation");
+    item(*menu.findChild<QMenu*>("preset-directional"), "preset-north").trigger();
+    menu.close();
+    EXPECT_EQ(editor.formations()[0].name, "Formation 1"); // written to the game file, never translated
+    EXPECT_EQ(QString::fromStdString(editor.formations()[1].name), translate("formationEditor.presets.north"));
+    EXPECT_NE(editor.formations()[1].name, "North");
+}
+
+TEST_F(FormationEditorTest, ClickSelectsAndDraggingMovesKeepingTheSelection)
+{
+    auto& editor = open(account("100", four_formations()));
+    auto& panel = list_panel(editor);
+    QTest::mouseClick(panel.row(2), Qt::LeftButton, {}, QPoint(40, 20));
+    EXPECT_EQ(editor.selected(), 2u);
+    EXPECT_EQ(editor.name_input().text(), QStringLiteral("C"));
+    QTest::qWait(20); // the rows rebuilt for the new selection are laid out
+
+    auto* from = panel.row(0);
+    auto* onto = panel.row(3);
+    QTest::mousePress(from, Qt::LeftButton, {}, QPoint(40, 20));
+    QTest::mouseMove(from, QPoint(40, 40));
+    QTest::mouseMove(onto, QPoint(40, 20));
+    ASSERT_NE(panel.drag_preview(), nullptr);
+    EXPECT_EQ(panel.drag_preview()->name(), QStringLiteral("A"));
+    EXPECT_EQ(panel.drag_preview()->offset(), QPointF(40, 20));
+    auto& highlight = child(editor, "drop-highlight"); // the row under the pointer is tinted
+    EXPECT_TRUE(highlight.isVisible());
+    EXPECT_EQ(highlight.parentWidget(), onto);
+    QTest::mouseRelease(onto, Qt::LeftButton, {}, QPoint(40, 20));
+    EXPECT_EQ(panel.drag_preview(), nullptr);
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"B", "C", "D", "A"}));
+    EXPECT_EQ(editor.selected(), 1u);
+    EXPECT_EQ(editor.formations()[editor.selected()].name, "C");
+    EXPECT_EQ(editor.history().undo_entries().size(), 1u);
+
+    // Dropping a row onto itself is no move and no undo step.
+    QTest::mousePress(panel.row(1), Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::mouseMove(panel.row(1), QPoint(40, 30));
+    QTest::mouseRelease(panel.row(1), Qt::LeftButton, {}, QPoint(40, 30));
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"B", "C", "D", "A"}));
+    EXPECT_EQ(editor.history().undo_entries().size(), 1u);
+}
+
+TEST_F(FormationEditorTest, DuplicateDeleteResetUndoAndRedo)
+{
+    auto& editor = open(account("100", four_formations()));
+    editor.select_formation(1);
+    click(editor, "duplicate-formation");
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "C", "D", "B copy"}));
+    EXPECT_EQ(editor.selected(), 4u);
+    EXPECT_EQ(editor.formations()[4].probes, editor.formations()[1].probes);
+
+    click(editor, "delete-formation"); // the last one: the new last is selected
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(editor.selected(), 3u);
+    editor.select_formation(1);
+    click(editor, "delete-formation"); // any other: the one that followed it
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_EQ(editor.selected(), 1u);
+    EXPECT_TRUE(child(editor, "unsaved-marker").isVisible());
+    EXPECT_TRUE(child(editor, "save").isEnabled());
+
+    click(editor, "reset");
+    EXPECT_EQ(editor.formations(), editor.saved());
+    EXPECT_FALSE(editor.is_dirty());
+
+    click(editor, "undo");
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "C", "D"}));
+    auto* window = editor.window();
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(editor.selected(), 1u);
+    click(editor, "redo");
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "C", "D"}));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "C", "D"}));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "C", "D"}));
+    click(editor, "redo"); // back to the reset, the last step there is
+    EXPECT_EQ(editor.formations(), editor.saved());
+    EXPECT_FALSE(child(editor, "redo").isEnabled());
+}
+
+TEST_F(FormationEditorTest, SaveKeyDoesNothingWhileCleanOrSaving)
+{
+    const auto path = account("100", four_formations());
+    auto& editor = open(path);
+    QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(editor.saving());
+    EXPECT_TRUE(backups_of(path).empty());
+
+    // Hold the write worker so the save stays running.
+    std::promise<void> release;
+    hold_write_worker(release);
+    editor.delete_formation();
+    QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(editor.saving());
+    EXPECT_FALSE(child(editor, "save").isEnabled());
+    EXPECT_FALSE(child(editor, "reset").isEnabled());
+    editor.delete_formation();
+    QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier); // ignored: one save at a time
+    release.set_value();
+    QTRY_VERIFY(!editor.saving());
+    tasks::wait_for_write_jobs();
+    EXPECT_EQ(backups_of(path).size(), 1u);
+}
+
+TEST_F(FormationEditorTest, TypingIntoTheInputs)
+{
+    auto& editor = open(account("100", {formation("Eight", {{0, 0, 0, AU32}, {0, 0, 0, AU32}, {0, 0, 0, AU32},
+                                                            {0, 0, 0, AU32}, {0, 0, 0, AU32}})}));
+    auto& up_down = editor.probe_input(2, 2);
+    const struct {
+        const char* typed;
+        double km;
+    } cases[] = {{"2 au", 2 * AU_KM}, {"500 m", 0.5}, {"1,5", 15}};
+    for (const auto& [typed, km] : cases) {
+        type_into(up_down, QString::fromUtf8(typed));
+        EXPECT_EQ(editor.formations()[0].probes[2].y, km) << typed;
+        EXPECT_EQ(up_down.text(), QString::fromUtf8(typed)) << "the text stays as typed";
+    }
+
+    // A run of typing in one input is one undo step; an invalid text changes and records nothing.
+    auto& north = editor.probe_input(0, 0);
+    type_into(north, QStringLiteral("1"));
+    const auto steps = editor.history().undo_entries().size();
+    QTest::keyClicks(&north, QStringLiteral("20"));
+    EXPECT_EQ(editor.formations()[0].probes[0].z, 120.0);
+    EXPECT_EQ(editor.history().undo_entries().size(), steps);
+    QTest::keyClicks(&north, QStringLiteral("x"));
+    EXPECT_EQ(editor.formations()[0].probes[0].z, 120.0);
+    EXPECT_EQ(editor.history().undo_entries().size(), steps);
+    editor.undo();
+    EXPECT_EQ(editor.formations()[0].probes[0].z, 0.0);
+    EXPECT_EQ(north.text(), QStringLiteral("0"));
+
+    // Beyond the formation's five probes nothing changes.
+    const auto before = editor.formations();
+    type_into(editor.probe_input(7, 1), QStringLiteral("40"));
+    EXPECT_EQ(editor.formations(), before);
+
+    type_into(editor.name_input(), QStringLiteral("Renamed"));
+    EXPECT_EQ(editor.formations()[0].name, "Renamed");
+    EXPECT_EQ(list_panel(editor).row(0)->findChild<QLabel*>("formation-row-name")->text(), QStringLiteral("Renamed"));
+    editor.undo();
+    EXPECT_EQ(editor.formations()[0].name, "Eight");
+}
+
+TEST_F(FormationEditorTest, CopyAndImportThroughTheClipboard)
+{
+    auto& editor = open(account("100", four_formations()));
+    editor.select_formation(2);
+    pick(editor, "share-formations", "copy-selected");
+    const auto text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("cvshare1:"))) << text.toStdString();
+    EXPECT_EQ(last_toast(editor),
+              std::make_pair(QStringLiteral("Copied to clipboard"),
+                             translate("share.copiedDesc", {{"length", QString::number(text.size())}})));
+
+    pick(editor, "share-formations", "import-clipboard");
+    EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Formations imported"),
+                                                    QStringLiteral("Every formation in this share is already here.")));
+    EXPECT_EQ(editor.formations().size(), 4u);
+
+    editor.delete_formation();
+    pick(editor, "share-formations", "import-clipboard");
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "D", "C"}));
+    EXPECT_EQ(editor.selected(), 3u);
+    EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Formations imported"),
+                                                    QStringLiteral("Added 1 formation(s). Save to write them to the account.")));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("  \n "));
+    pick(editor, "share-formations", "import-clipboard");
+    EXPECT_EQ(last_toast(editor),
+              std::make_pair(QStringLiteral("Import failed"), QStringLiteral("The clipboard has no text in it")));
+
+    auto settings_pack = corvel_core::testing::pack_of(corvel_core::SettingsKind::User,
+                                              {{"overview", corvel_core::Json::parse(R"({"bytes:x": 1})")}});
+    QGuiApplication::clipboard()->setText(QString::fromStdString(*corvel_core::encode_share_text(settings_pack)));
+    const auto before = editor.formations();
+    editor.import_share(corvel_core::SharePack(settings_pack));
+    EXPECT_EQ(last_toast(editor),
+              std::make_pair(QStringLiteral("Import failed"), QStringLiteral("This share has no probe formations.")));
+    EXPECT_EQ(editor.formations(), before);
+}
+
+TEST_F(FormationEditorTest, SaveAllToAFileAndImportItBack)
+{
+    auto& editor = open(account("100", four_formations()), "Alt One");
+    testing::TempDir downloads;
+    const auto file = downloads.path() / "chosen.cvshare";
+
+    pick(editor, "share-formations", "save-all");
+    ASSERT_NE(testing::open_file_prompt(), nullptr);
+    EXPECT_EQ(testing::open_file_prompt()->selectedFiles().value(0).section('/', -1),
+              QStringLiteral("Alt-One-formations.cvshare"));
+    ASSERT_TRUE(testing::cancel_file_prompt());
+    QTest::qWait(50);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    pick(editor, "share-formations", "save-all");
+    ASSERT_TRUE(testing::choose_in_file_prompt(file));
+    QTRY_VERIFY(std::filesystem::exists(file));
+    QTRY_COMPARE(last_toast(editor).first, QStringLiteral("Share file saved"));
+
+    editor.select_formation(0);
+    editor.delete_formation();
+    editor.delete_formation();
+    pick(editor, "share-formations", "import-file");
+    ASSERT_TRUE(testing::choose_in_file_prompt(file));
+    QTRY_COMPARE(editor.formations().size(), 4u);
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"C", "D", "A", "B"}));
+    EXPECT_EQ(editor.selected(), 2u);
+
+    pick(editor, "share-formations", "import-file");
+    ASSERT_TRUE(testing::cancel_file_prompt());
+    QTest::qWait(50);
+    EXPECT_EQ(editor.formations().size(), 4u);
+}
+
+TEST_F(FormationEditorTest, WithoutFormationsOnlyTheImportsAreOffered)
+{
+    auto& editor = open(account("100", {}));
+    auto& menu = open_menu(editor, "share-formations");
+    for (const char* entry : {"copy-selected", "copy-all", "save-all"})
+        EXPECT_FALSE(item(menu, entry).isEnabled()) << entry;
+    for (const char* entry : {"import-clipboard", "import-file"})
+        EXPECT_TRUE(item(menu, entry).isEnabled()) << entry;
+    menu.close();
+}
+
+TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
+{
+    const auto path = account("100", four_formations());
+    const auto old_bytes = testing::read_file(path);
+    auto& editor = open(path);
+    type_into(editor.name_input(), QStringLiteral("  Spaced  "));
+    pick(editor, "add-formation", "preset-blank");
+    type_into(editor.name_input(), QStringLiteral("   "));
+    click(editor, "save");
+    QTRY_VERIFY(!editor.saving());
+    tasks::wait_for_write_jobs();
+
+    const auto stored = formations_on_disk(path);
+    ASSERT_EQ(stored.size(), 5u);
+    EXPECT_EQ(corvel_core::testing::formation_names(stored),
+              (std::vector<std::string>{"Spaced", "B", "C", "D", "Formation 5"}));
+    for (std::size_t id = 0; id < stored.size(); ++id)
+        EXPECT_EQ(stored[id].id, static_cast<std::int64_t>(id));
+    EXPECT_EQ(stored[0].probes[0], (corvel_core::Probe{1000, 0, 0, AU32}));
+    EXPECT_EQ(stored[4].probes[0], (corvel_core::Probe{250000, 0, 0, AU32}));
+
+    const auto backups = backups_of(path);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(backups[0].filename().string().starts_with("pre-formation-edit_user_100_"));
+    EXPECT_EQ(testing::read_file(backups[0]), old_bytes);
+    EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Formations saved"),
+                                                    QStringLiteral("A backup of the previous file was created automatically")));
+    // The editor takes the names as written and is clean; the refresh that follows finds nothing new.
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"Spaced", "B", "C", "D", "Formation 5"}));
+    EXPECT_FALSE(editor.is_dirty());
+    QTest::qWait(100);
+    EXPECT_FALSE(editor.history().undo_entries().empty());
+    EXPECT_FALSE(editor.file_changed());
+}
+
+class FormationEditorWithoutBackups : public testing::FormationEditorFixture {
+    corvel_core::Config config() const override
+    {
+        corvel_core::Config config;
+        config.auto_backup = false;
+        return config;
+    }
+};
+
+TEST_F(FormationEditorWithoutBackups, SaveMakesNoBackupAndClaimsNone)
+{
+    const auto path = account("100", four_formations());
+    auto& editor = open(path);
+    editor.delete_formation();
+    click(editor, "save");
+    QTRY_VERIFY(!editor.saving());
+    EXPECT_EQ(formations_on_disk(path).size(), 3u);
+    EXPECT_TRUE(backups_of(path).empty());
+    EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Formations saved"), QString()));
+}
+
+TEST_F(FormationEditorTest, SavingADeletedFileFailsWithoutABackup)
+{
+    const auto path = account("100", four_formations());
+    auto& editor = open(path);
+    editor.delete_formation();
+    std::filesystem::remove(path);
+    click(editor, "save");
+    QTRY_VERIFY(!editor.saving());
+    EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Failed to save probe formations"),
+                                                    QStringLiteral("Settings file does not exist")));
+    EXPECT_TRUE(editor.is_dirty());
+    EXPECT_TRUE(backups_of(path).empty());
+}
+
+TEST_F(FormationEditorTest, AnEditMadeWhileTheSaveRunsSurvivesIt)
+{
+    const auto path = account("100", four_formations());
+    auto& editor = open(path);
+    type_into(editor.name_input(), QStringLiteral(" A "));
+    std::promise<void> release;
+    hold_write_worker(release);
+    click(editor, "save");
+    editor.delete_formation(); // " A " goes while the file is written with it
+    release.set_value();
+    QTRY_VERIFY(!editor.saving());
+    tasks::wait_for_write_jobs();
+
+    EXPECT_EQ(corvel_core::testing::formation_names(formations_on_disk(path)), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_EQ(names_of(editor.saved()), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_TRUE(editor.is_dirty());
+    // The refresh after the save finds the file equal to the saved copy: the edit is neither replaced nor flagged.
+    QTest::qWait(200);
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_FALSE(editor.file_changed());
+    EXPECT_FALSE(editor.history().undo_entries().empty());
+}
+
+TEST_F(FormationEditorTest, RecheckTakesOverAChangedFileWhenCleanAndFlagsItWhenDirty)
+{
+    const auto path = account("100", four_formations());
+    auto& editor = open(path);
+    editor.select_formation(3);
+    editor.delete_formation();
+    editor.undo(); // clean again, with history
+
+    ASSERT_TRUE(corvel_core::save_formations(path, {formation("Z", {{5000, 0, 0, AU32}})}, false));
+    emit store_->store_event(store::StoreEvent::load_failed("scan failed"));
+    QTest::qWait(100);
+    EXPECT_EQ(editor.formations().size(), 4u) << "a failed refresh starts no recheck";
+
+    store_->refresh();
+    QTRY_COMPARE(names_of(editor.formations()), (std::vector<std::string>{"Z"}));
+    EXPECT_EQ(editor.selected(), 0u); // clamped
+    EXPECT_TRUE(editor.history().undo_entries().empty());
+    EXPECT_TRUE(editor.history().redo_entries().empty());
+
+    type_into(editor.name_input(), QStringLiteral("Mine"));
+    ASSERT_TRUE(corvel_core::save_formations(path, four_formations(), false));
+    store_->refresh();
+    QTRY_VERIFY(editor.file_changed());
+    EXPECT_TRUE(child(editor, "file-changed-banner").isVisible());
+    EXPECT_EQ(editor.formations()[0].name, "Mine");
+
+    click(editor, "reload");
+    EXPECT_FALSE(child(editor, "file-changed-banner").isVisible());
+    wait_loaded(editor);
+    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_FALSE(editor.is_dirty());
+}
+
+TEST_F(FormationEditorTest, RecheckRetitlesWithANewAlias)
+{
+    const auto path = account("100", four_formations());
+    auto& editor = open(path, "100");
+    ASSERT_TRUE(corvel_core::save_alias(store_->paths(), "100", "Hauler"));
+    store_->refresh();
+    QTRY_COMPARE(editor.window()->windowTitle(), QStringLiteral("Probe Formations — Hauler"));
+    EXPECT_EQ(editor.name(), "Hauler");
+}
+
+} // namespace
+} // namespace corvel::formation_editor

@@ -1,0 +1,81 @@
+#include "support/main_window_on_tree.hpp"
+
+#include "main_window/main_view.hpp"
+#include "main_window/main_window.hpp"
+#include "store/global_store.hpp"
+#include "store/store.hpp"
+#include "support/qt_application.hpp"
+#include "tasks/background_job.hpp"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTest>
+
+#include <functional>
+#include <ostream>
+
+namespace corvel::testing {
+namespace {
+
+bool wait_until(const std::function<bool()>& done)
+{
+    for (int waited = 0; waited < 10000; waited += 10) {
+        if (done())
+            return true;
+        QTest::qWait(10);
+    }
+    return done();
+}
+
+} // namespace
+
+MainWindowOnTree::MainWindowOnTree(const std::filesystem::path& data_dir, const std::filesystem::path& settings_root,
+                                   corvel_core::Config config)
+{
+    (void)qt_application();
+    config.custom_eve_path = settings_root.string();
+    store_ = std::make_unique<store::Store>(data_dir, std::move(config), store::library_jobs(web_.endpoints()));
+    store::set_global_store(*store_);
+    window_ = std::make_unique<main_window::MainWindow>(web_.endpoints());
+    window_->show();
+    (void)wait_for_scan();
+}
+
+MainWindowOnTree::~MainWindowOnTree()
+{
+    tasks::wait_for_write_jobs();
+    window_.reset();
+    (void)wait_until([this] { return !store_->loading(); });
+}
+
+main_window::MainView& MainWindowOnTree::view() const { return window_->view(); }
+
+bool MainWindowOnTree::wait_for_scan() const
+{
+    return wait_until([this] { return !store_->loading() && store_->scan() != nullptr; });
+}
+
+std::vector<ShownToast> shown_toasts(const QWidget& window)
+{
+    std::vector<ShownToast> toasts;
+    for (const auto* toast : window.findChildren<QFrame*>(QStringLiteral("toast"))) {
+        if (toast->isHidden())
+            continue;
+        toasts.push_back({toast->property("kind").toString(),
+                          toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text(),
+                          toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text()});
+    }
+    return toasts;
+}
+
+bool wait_for_toasts(const QWidget& window, std::size_t count)
+{
+    return wait_until([&] { return shown_toasts(window).size() >= count; });
+}
+
+void PrintTo(const ShownToast& toast, std::ostream* out)
+{
+    *out << toast.kind.toStdString() << ": " << toast.title.toStdString() << " / " << toast.message.toStdString();
+}
+
+} // namespace corvel::testing

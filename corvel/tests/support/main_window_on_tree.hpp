@@ -1,0 +1,67 @@
+#pragma once
+
+#include "support/loopback_web.hpp"
+
+#include <corvel_core/settings/config.hpp>
+
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace corvel::store {
+class Store;
+}
+namespace corvel::main_window {
+class MainView;
+class MainWindow;
+} // namespace corvel::main_window
+
+namespace corvel::testing {
+
+// The real main window over a settings root: a Store whose application folder is `data_dir` and whose custom
+// settings folder is `settings_root` (as the config holds it), run with the library's scan and a character fetch
+// from a loopback server only, published as the global store; the window is shown and its first scan has ended.
+// Destruction waits for every write job, so none outlives the test's folders.
+class MainWindowOnTree {
+public:
+    MainWindowOnTree(const std::filesystem::path& data_dir, const std::filesystem::path& settings_root,
+                     corvel_core::Config config = {});
+    ~MainWindowOnTree();
+
+    store::Store& store() const { return *store_; }
+    main_window::MainWindow& window() const { return *window_; }
+    main_window::MainView& view() const;
+
+    // Waits (up to 10 s) until the Store's scan has ended; false when it did not.
+    bool wait_for_scan() const;
+
+private:
+    LoopbackWeb web_;
+    std::unique_ptr<store::Store> store_;
+    std::unique_ptr<main_window::MainWindow> window_;
+};
+
+// One toast as the window shows it.
+struct ShownToast {
+    QString kind; // "plain", "success" or "error"
+    QString title;
+    QString message;
+    bool operator==(const ShownToast&) const = default;
+};
+
+// The toasts `window` shows now, oldest first.
+std::vector<ShownToast> shown_toasts(const QWidget& window);
+
+// Waits (up to 10 s) until `window` shows at least `count` toasts; false when it did not.
+bool wait_for_toasts(const QWidget& window, std::size_t count);
+
+} // namespace corvel::testing
+
+// GoogleTest prints a toast as its three texts.
+namespace corvel::testing {
+void PrintTo(const ShownToast& toast, std::ostream* out);
+}
