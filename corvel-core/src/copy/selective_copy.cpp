@@ -6,6 +6,7 @@
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/platform.hpp>
 
@@ -50,10 +51,13 @@ Result<bool> copy_onto_target(const CopySource& source, const std::filesystem::p
     if (auto_backup && !make_backup(target, backup_reasons::selective_copy))
         return false;
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(merged->data()), merged->size());
-    const auto outcome = overwrite_target(target, bytes, *previous);
-    if (!outcome)
-        return std::unexpected(outcome.error());
-    return *outcome == WriteOutcome::Written;
+    if (auto written = write_settings_file(target, bytes, previous); !written) {
+        // A target left as it was is only skipped; one that could not be put back must be told.
+        if (written.error().restored)
+            return false;
+        return std::unexpected(written.error().message());
+    }
+    return true;
 }
 
 Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::string> targets,

@@ -3,6 +3,7 @@
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/sections/formations.hpp>
 #include <corvel_core/share/share_probes.hpp>
 
@@ -116,25 +117,28 @@ Result<void> apply_share(const SharePack& pack, const std::filesystem::path& pat
     std::error_code error;
     if (!std::filesystem::exists(path, error) || error)
         return fail(settings_errors::file_missing);
-    auto document = decode_settings_file(path);
-    if (!document)
-        return std::unexpected(std::move(document.error()));
+    auto file = decode_for_rewrite(path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    SettingsDocument& document = file->document;
     const std::string timestamp = entry_timestamp();
     for (const auto& [id, group] : pack.groups) {
         const CopyGroup* row = copy_group(id);
         if (!is_chosen(ids, id) || row == nullptr || row->share_default == ShareDefault::Never ||
             !group_applies_to(*row, kind))
             continue;
-        if (auto applied = apply_group(*row, document->root, group, timestamp); !applied)
+        if (auto applied = apply_group(*row, document.root, group, timestamp); !applied)
             return applied;
     }
-    const auto bytes = encode_settings_file(document->root, document->checksum);
+    const auto bytes = encode_settings_file(document.root, document.checksum);
     if (!bytes)
         return std::unexpected(bytes.error());
     if (auto_backup)
         if (auto backup = make_backup(path, backup_reasons::share_import); !backup)
             return std::unexpected(std::move(backup.error()));
-    return write_settings_file(path, *bytes);
+    if (auto written = write_settings_file(path, *bytes, file->bytes); !written)
+        return std::unexpected(written.error().message());
+    return {};
 }
 
 } // namespace corvel_core
