@@ -1,5 +1,6 @@
 #include "sections/section_writer.hpp"
 
+#include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
 
@@ -42,6 +43,16 @@ Result<Json*> section_object(Json& root, std::string_view key, std::string_view 
     if (!found->is_object())
         return std::unexpected(std::string(section_error));
     return &*found;
+}
+
+const Json* find_ui_section(const Json& root)
+{
+    return find_object(root, root_ui_section_key(root));
+}
+
+Result<Json*> ui_section_object(Json& root)
+{
+    return section_object(root, root_ui_section_key(root), settings_errors::ui_structure);
 }
 
 const Json* find_member(const Json& object, std::string_view key)

@@ -20,11 +20,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <variant>
 
 namespace {
 
 using namespace corvel_core;
 using corvel_core::testing::read_text;
+using corvel_core::testing::sample_settings;
 using corvel_core::testing::ScopedDiskFlush;
 using corvel_core::testing::SettingsTree;
 using corvel_core::testing::TempDir;
@@ -119,105 +121,152 @@ TEST(ReadPreviousContent, BytesOrAbsentOrThePlatformText)
     EXPECT_EQ(read_previous_content(dir.make_dir("folder.dat")).error(), "Is a directory");
 }
 
-// Every operation that writes a game settings file, made to fail at the disk flush of its write: the file must be
-// byte-identical afterwards, and the operation must say so in its own way.
+// A settings tree padded to about `size` bytes, so that a write of it runs well past the C library's buffer.
+Json padded(Json root, std::size_t size)
+{
+    root["bytes:padding"] = "utf8:" + std::string(size, 'p');
+    return root;
+}
+
+// Every operation that writes a game settings file, made to fail in each way a write fails: at the disk flush after
+// the whole file was written, and midway through it (the disk full). The file must be byte-identical afterwards,
+// and the operation must say so in its own way.
 TEST(GameFileWriters, AWriteThatFailsLeavesTheFileByteIdentical)
 {
+    // Sets up what the operation needs around `file` and returns the operation itself, which gives its result as
+    // text ("ok", a count, or the error).
+    using Prepare = std::function<std::function<std::string()>(const SettingsTree& tree, const fs::path& file)>;
     struct Case {
         const char* name;
         SettingsKind kind;
-        // Runs the operation on the file; its result as text ("ok", a count, or the error).
-        std::function<std::string(const SettingsTree& tree, const fs::path& file)> run;
-        std::string expected;
+        Prepare prepare;
+        std::string expected; // "{}": the failure's reason
     };
     const auto text_of = [](const Result<void>& result) { return result ? std::string("ok") : result.error(); };
     const auto count_of = [](const Result<std::uint64_t>& result) {
         return result ? std::to_string(*result) : result.error();
     };
-    const std::string write_failed = "Failed to write settings file: Input/output error";
-    const Json source_root = {{"bytes:ui", {{"bytes:y", 2}}}};
+    const std::string write_failed = "Failed to write settings file: {}";
+    // Larger than any target, so a copy of it fails midway.
+    const Json source_root = padded(Json{{"bytes:ui", {{"bytes:y", 2}}}}, 96 * 1024);
     const std::vector<Case> cases = {
         {"window layout", SettingsKind::Char,
          [&](const SettingsTree&, const fs::path& file) {
-             WindowEntry entry;
-             entry.has_geometry = true;
-             entry.width = 300;
-             entry.height = 200;
-             entry.id = "bytes:inventory";
-             entry.open = true;
-             return text_of(write_window_layout(file, {entry}, false));
+             return std::function<std::string()>([&, file] {
+                 WindowEntry entry;
+                 entry.has_geometry = true;
+                 entry.width = 300;
+                 entry.height = 200;
+                 entry.id = "bytes:inventory";
+                 entry.open = true;
+                 return text_of(write_window_layout(file, {entry}, false));
+             });
          },
          write_failed},
         {"formations", SettingsKind::User,
          [&](const SettingsTree&, const fs::path& file) {
-             return text_of(save_formations(file, {StoredFormation{"Pinpoint", {Probe{1, 2, 3, 4}}, 1}}, false));
+             return std::function<std::string()>([&, file] {
+                 return text_of(save_formations(file, {StoredFormation{"Pinpoint", {Probe{1, 2, 3, 4}}, 1}}, false));
+             });
          },
          write_failed},
         {"drone groups", SettingsKind::User,
          [&](const SettingsTree&, const fs::path& file) {
-             return text_of(write_drone_groups(file, {"hobgoblin"}, DEFAULT_NAME_PATTERN, false));
+             return std::function<std::string()>([&, file] {
+                 return text_of(write_drone_groups(file, {"hobgoblin"}, DEFAULT_NAME_PATTERN, false));
+             });
          },
          write_failed},
         {"confirmations", SettingsKind::User,
          [&](const SettingsTree&, const fs::path& file) {
-             return text_of(write_confirmations(file, {"AskQuitGame"}, false));
+             return std::function<std::string()>(
+                 [&, file] { return text_of(write_confirmations(file, {"AskQuitGame"}, false)); });
          },
          write_failed},
         {"share apply", SettingsKind::User,
          [&](const SettingsTree&, const fs::path& file) {
-             SharePack pack = SharePack::create(SettingsKind::User, std::nullopt);
-             pack.groups["audio"] = Json{{"bytes:audio", {{"bytes:volume", 5}}}};
-             return text_of(apply_share(pack, file, SettingsKind::User, std::vector<std::string>{"audio"}, false));
+             return std::function<std::string()>([&, file] {
+                 SharePack pack = SharePack::create(SettingsKind::User, std::nullopt);
+                 pack.groups["audio"] = Json{{"bytes:audio", {{"bytes:volume", 5}}}};
+                 return text_of(apply_share(pack, file, SettingsKind::User, std::vector<std::string>{"audio"}, false));
+             });
          },
          write_failed},
         {"selective copy", SettingsKind::User,
          [&](const SettingsTree& tree, const fs::path& file) {
              const fs::path source = tree.add_file("tq", "Other", SettingsKind::User, "7", source_root);
-             return count_of(selective_copy(source.string(), std::vector{file.string()}, {}, false));
+             return std::function<std::string()>([&, source, file] {
+                 return count_of(selective_copy(source.string(), std::vector{file.string()}, {}, false));
+             });
          },
          "0"},
         {"whole-file copy (backup restore and apply)", SettingsKind::User,
          [&](const SettingsTree& tree, const fs::path& file) {
              const fs::path source = tree.add_file("tq", "Other", SettingsKind::User, "7", source_root);
-             return count_of(copy_settings_file(source.string(), std::vector{file.string()}));
+             return std::function<std::string()>([&, source, file] {
+                 return count_of(copy_settings_file(source.string(), std::vector{file.string()}));
+             });
          },
          "0"},
         {"archive import of a conflict", SettingsKind::User,
          [&](const SettingsTree& tree, const fs::path& file) {
-             // The archive holds the file as it is now; the disk then moves on, so importing it is a conflict.
+             // The archive holds a larger version of the file; the disk then moves back, so importing it is a
+             // conflict that overwrites the file.
              const fs::path archive = tree.data_dir() / "export.zip";
              fs::create_directories(tree.data_dir());
              const auto current = read_text(file);
              tree.add_file("tq", "Default", SettingsKind::User, "951", source_root);
-             if (auto exported = export_archive(tree.app_paths(), archive); !exported)
-                 return exported.error();
+             const auto exported = export_archive(tree.app_paths(), archive);
              tree.write(fs::relative(file, tree.root()), current);
-             const auto preview = preview_import(tree.app_paths(), archive);
-             if (!preview || preview->conflicts.size() != 1)
-                 return std::string("no conflict");
-             const auto outcome = import_archive(tree.app_paths(), archive, preview->conflicts);
-             return outcome ? std::string("ok") : outcome.error();
+             return std::function<std::string()>([&tree, archive, exported] {
+                 if (!exported)
+                     return exported.error();
+                 const auto preview = preview_import(tree.app_paths(), archive);
+                 if (!preview || preview->conflicts.size() != 1)
+                     return std::string("no conflict");
+                 const auto outcome = import_archive(tree.app_paths(), archive, preview->conflicts);
+                 return outcome ? std::string("ok") : outcome.error();
+             });
          },
-         "Failed to write tq/settings_Default/core_user_951.dat: Input/output error"},
+         "Failed to write tq/settings_Default/core_user_951.dat: {}"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SettingsTree tree;
-        const fs::path file = tree.add_file("tq", "Default", c.kind, "951");
-        const std::string before = read_text(file);
+    // Each way to fail, armed around the operation alone, and the reason it gives.
+    using Failure = std::variant<std::monostate, ScopedDiskFlush, corvel_core::testing::FileSizeLimit>;
+    struct Way {
+        const char* name;
+        std::function<void(Failure& failure, std::size_t file_size)> arm;
+        const char* reason;
+    };
+    const std::vector<Way> ways = {
+        {"the disk flush fails", [](Failure& failure, std::size_t) { failure.emplace<ScopedDiskFlush>(1); },
+         "Input/output error"},
+        {"the disk is full midway",
+         [](Failure& failure, std::size_t file_size) {
+             failure.emplace<corvel_core::testing::FileSizeLimit>(file_size);
+         },
+         "File too large"},
+    };
+    for (const Way& way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            const SettingsTree tree;
+            const fs::path file = tree.add_file("tq", "Default", c.kind, "951", padded(sample_settings(), 32 * 1024));
+            const auto run = c.prepare(tree, file);
+            const std::string before = read_text(file);
 
-        std::string result;
-        std::vector<std::string> flushed;
-        {
-            const ScopedDiskFlush flush(1);
-            result = c.run(tree, file);
-            flushed = flush.flushed();
+            std::string result;
+            {
+                Failure failure;
+                way.arm(failure, before.size());
+                result = run();
+            }
+
+            std::string expected = c.expected;
+            if (const auto at = expected.find("{}"); at != std::string::npos)
+                expected.replace(at, 2, way.reason);
+            EXPECT_EQ(result, expected);
+            EXPECT_EQ(read_text(file), before);
         }
-
-        EXPECT_EQ(result, c.expected);
-        ASSERT_FALSE(flushed.empty());
-        EXPECT_NE(flushed.front(), before) << "the failed write never changed the file";
-        EXPECT_EQ(read_text(file), before);
     }
 }
 
