@@ -3,6 +3,7 @@
 #include "keelcodec/json.hpp"
 #include "keelcodec/reader.hpp"
 #include "keelcodec/writer.hpp"
+#include "shared_streams.hpp"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -139,10 +140,37 @@ void BM_from_json_wide_dict(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// Hostile input: the costliest reference bomb of N MiB, which must be refused quickly and within a bounded
+// amount of memory, and a stream of N MiB whose keys are nearly all references, which must still be accepted.
+void BM_decode_reference_bomb(benchmark::State& state) {
+    const std::string stream = testing::reference_bomb(static_cast<std::size_t>(state.range(0)) << 20);
+    bool refused = false;
+    for (auto _ : state) {
+        auto decoded = decode(stream);
+        refused = !decoded;
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.counters["refused"] = refused ? 1 : 0;
+}
+
+void BM_decode_shared_settings(benchmark::State& state) {
+    const std::string stream = testing::shared_settings_stream(static_cast<std::size_t>(state.range(0)) << 20);
+    bool refused = false;
+    for (auto _ : state) {
+        auto decoded = decode(stream);
+        refused = !decoded;
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.counters["refused"] = refused ? 1 : 0;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
 BENCHMARK(BM_decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_to_json)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_from_json)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_decode_reference_bomb)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_decode_shared_settings)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_to_json_wide_dict)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_from_json_wide_dict)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
 

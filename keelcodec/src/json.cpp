@@ -35,7 +35,9 @@ Json float_json(double value) {
     return float_text(value);
 }
 
-std::string key_text(const MarshalValue& key) {
+}  // namespace
+
+std::string member_name(const MarshalValue& key) {
     return std::visit(
         [&key]<class T>(const T& payload) -> std::string {
             if constexpr (std::same_as<T, None>) {
@@ -61,6 +63,8 @@ std::string key_text(const MarshalValue& key) {
         },
         key.payload);
 }
+
+namespace {
 
 // The member names of one object under construction, found by hash (ordered_json itself searches members
 // linearly, which would make large dicts quadratic). Open addressing over a flat table keeps it cache-friendly.
@@ -106,7 +110,7 @@ Json dict_json(const Dict& dict) {
         index.emplace(members, dict.pairs.size());
     }
     for (const auto& [key, value] : dict.pairs) {
-        std::string name = key_text(key);
+        std::string name = member_name(key);
         // A repeated key text keeps its first place and takes the later value.
         if (index) {
             if (const auto found = index->find_or_add(name, members.size())) {

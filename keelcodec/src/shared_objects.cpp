@@ -6,11 +6,14 @@
 namespace keelcodec {
 namespace {
 
-// A legitimate stream copies each shared object a few times at most; this leaves room for that many times
-// over while keeping a hostile stream's expansion to a bounded amount of memory.
-constexpr std::uint64_t budget_per_input_byte = 256;
+// What copies of shared objects may add to the tree, in estimated bytes. A writer that stores every repeated
+// key and timestamp makes each two-byte reference a whole node: about 11 bytes of tree per input byte when
+// nearly every key is one, while real settings files, a few MB at most, share far less. The floor lets such a
+// file share freely many times over, the slope keeps the densest sharing accepted up to about 8 MB, and the cap
+// keeps a hostile stream of any size within about 150 MB of memory and a fraction of a second.
+constexpr std::uint64_t budget_per_input_byte = 8;
 constexpr std::uint64_t budget_floor = std::uint64_t{64} << 20;
-constexpr std::uint64_t budget_cap = std::uint64_t{1} << 30;
+constexpr std::uint64_t budget_cap = std::uint64_t{128} << 20;
 
 struct Extent {
     std::uint64_t cost = 0;

@@ -5,6 +5,7 @@
 #include "size_field.hpp"
 #include "tag.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -22,6 +23,8 @@ public:
     Writer(std::string& out, std::uint32_t depth) : out_(out), depth_(depth) {}
 
     Written write_value(const MarshalValue& value);
+    // The deepest level written so far.
+    std::uint32_t deepest() const { return deepest_; }
 
 private:
     void put(Tag tag) { out_.push_back(static_cast<char>(tag_byte(tag))); }
@@ -39,6 +42,7 @@ private:
 
     std::string& out_;
     std::uint32_t depth_;
+    std::uint32_t deepest_ = 0;
 };
 
 template <class T>
@@ -163,6 +167,7 @@ Written Writer::enter() {
     if (++depth_ > max_depth) {
         return std::unexpected(MarshalError::recursion_limit());
     }
+    deepest_ = std::max(deepest_, depth_);
     return {};
 }
 
@@ -264,28 +269,51 @@ Written Writer::write_value(const MarshalValue& value) {
 }  // namespace
 
 std::expected<std::string, MarshalError> encode(const MarshalValue& root, const EncodeOptions& options) {
-    std::string out;
-    if (options.version != 0) {
-        out.push_back(static_cast<char>(header_versioned));
-        out.push_back(static_cast<char>(options.version));
-    } else {
-        out.push_back(static_cast<char>(header_map));
-        out.append(4, '\0');
-    }
-    std::size_t checksum_at = 0;
-    if (options.checksum) {
-        out.push_back(static_cast<char>(tag_byte(Tag::CrcCheck)));
-        checksum_at = out.size();
-        out.append(4, '\0');
-    }
-    if (auto written = Writer(out, options.checksum ? 1 : 0).write_value(root); !written) {
+    StreamBuilder stream(options);
+    std::string& out = stream.out_;
+    if (auto written = Writer(out, stream.root_depth() - 1).write_value(root); !written) {
         return std::unexpected(written.error());
     }
-    if (options.checksum) {
-        const std::uint32_t sum = adler32(std::string_view(out).substr(checksum_at + 4));
-        std::memcpy(out.data() + checksum_at, &sum, sizeof sum);
+    return std::move(stream).finish();
+}
+
+std::expected<EncodedFragment, MarshalError> encode_fragment(const MarshalValue& value) {
+    EncodedFragment fragment;
+    Writer writer(fragment.bytes, 0);
+    if (auto written = writer.write_value(value); !written) {
+        return std::unexpected(written.error());
     }
-    return out;
+    fragment.levels = writer.deepest();
+    return fragment;
+}
+
+StreamBuilder::StreamBuilder(const EncodeOptions& options, std::size_t size_hint) : checksum_(options.checksum) {
+    out_.reserve(size_hint);
+    if (options.version != 0) {
+        out_.push_back(static_cast<char>(header_versioned));
+        out_.push_back(static_cast<char>(options.version));
+    } else {
+        out_.push_back(static_cast<char>(header_map));
+        out_.append(4, '\0');
+    }
+    if (checksum_) {
+        out_.push_back(static_cast<char>(tag_byte(Tag::CrcCheck)));
+        checksum_at_ = out_.size();
+        out_.append(4, '\0');
+    }
+}
+
+std::expected<void, MarshalError> StreamBuilder::begin_dict(std::size_t pairs) {
+    out_.push_back(static_cast<char>(tag_byte(Tag::Dict)));
+    return write_size(out_, pairs);
+}
+
+std::string StreamBuilder::finish() && {
+    if (checksum_) {
+        const std::uint32_t sum = adler32(std::string_view(out_).substr(checksum_at_ + 4));
+        std::memcpy(out_.data() + checksum_at_, &sum, sizeof sum);
+    }
+    return std::move(out_);
 }
 
 }  // namespace keelcodec

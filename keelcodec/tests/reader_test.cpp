@@ -3,6 +3,7 @@
 #include "keelcodec/writer.hpp"
 
 #include "hex.hpp"
+#include "shared_streams.hpp"
 #include "stream_cases.hpp"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,25 @@ TEST(Decoder, BoundsSharedObjectExpansion) {
     ASSERT_TRUE(at_the_bound) << at_the_bound.error().message();
     const auto& items = at_the_bound->value.get_if<Tuple>()->items;
     EXPECT_EQ(to_json(items[1]).dump(), std::string(98, '[') + to_json(items[0]).dump() + std::string(98, ']'));
+}
+
+// What references may add is bounded by a budget that grows with the input up to a cap: a bomb of any size is
+// refused once it has spent the cap, while a stream that shares nearly every key stays within the slope.
+TEST(Decoder, ReferenceBudgetRefusesBombsButNotDenseSharing) {
+    for (const std::size_t megabytes : {1, 16}) {
+        const std::string bomb = testing::reference_bomb(megabytes << 20);
+        EXPECT_EQ(outcome(bomb), "error: invalid marshal stream: shared object expansion too large") << megabytes;
+    }
+    // About 11 bytes of tree per input byte through references, beyond what the floor alone allows.
+    const std::string shared = testing::shared_settings_stream(std::size_t{8} << 20);
+    auto decoded = decode(shared);
+    ASSERT_TRUE(decoded) << decoded.error().message();
+    const auto& windows = decoded->value.get_if<Dict>()->pairs;
+    ASSERT_GT(windows.size(), 90'000U);
+    const auto& first = windows.front().second.get_if<Tuple>()->items;
+    const auto& last = windows.back().second.get_if<Tuple>()->items;
+    EXPECT_EQ(first[1].get_if<Dict>()->pairs.back().first, MarshalValue{Bytes{"caption"}});
+    EXPECT_EQ(last[1].get_if<Dict>()->pairs.back().first, MarshalValue{Bytes{"caption"}});
 }
 
 // Each container's declared count only has to fit the bytes left; reserving it all at every level would ask

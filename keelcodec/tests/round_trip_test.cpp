@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -101,6 +102,58 @@ TEST(RoundTrip, JsonFormAndItsTextGiveBackEveryGeneratedTree) {
         ASSERT_TRUE(from_text) << "tree " << i << ": " << from_text.error().message();
         ASSERT_EQ(*from_text, expected) << "tree " << i << ": " << json.dump();
     }
+}
+
+// Whatever json_form_round_trips vouches for comes back from the JSON form exactly.
+TEST(RoundTrip, TreesVouchedForComeBackFromTheJsonFormUnchanged) {
+    std::mt19937_64 rng(1512);
+    int vouched = 0;
+    for (int i = 0; i < tree_count; ++i) {
+        const MarshalValue tree = testing::random_tree(rng, tree_depth);
+        if (!json_form_round_trips(tree)) {
+            continue;
+        }
+        ++vouched;
+        auto back = from_json(to_json(tree));
+        ASSERT_TRUE(back) << "tree " << i << ": " << back.error().message();
+        ASSERT_EQ(*back, tree) << "tree " << i << ": " << to_json(tree).dump();
+    }
+    EXPECT_GT(vouched, tree_count / 10);
+}
+
+TEST(RoundTrip, TreesTheJsonFormChangesAreNotVouchedFor) {
+    const double signalling_nan = std::bit_cast<double>(0x7FF4000000000000ULL);
+    Reduce state_none{{}, {}, MarshalValue{}, MarshalValue{Tuple{}}, Box<MarshalValue>(MarshalValue{}), false};
+    Reduce state_one = state_none;
+    **state_one.state = MarshalValue{std::int64_t{1}};
+    struct Case {
+        const char* name;
+        MarshalValue value;
+        bool round_trips;
+    };
+    const Case cases[] = {
+        {"quiet NaN", MarshalValue{std::numeric_limits<double>::quiet_NaN()}, true},
+        {"other NaN", MarshalValue{List{{MarshalValue{signalling_nan}}}}, false},
+        {"distinct keys", MarshalValue{Dict{{{Bytes{"a"}, None{}}, {Str{"a"}, None{}}, {std::int64_t{1}, None{}}}}}, true},
+        {"repeated key", MarshalValue{Dict{{{Bytes{"a"}, None{}}, {Bytes{"b"}, None{}}, {Bytes{"a"}, None{}}}}}, false},
+        {"two NaN keys", MarshalValue{Dict{{{MarshalValue{std::numeric_limits<double>::quiet_NaN()}, None{}},
+                                            {MarshalValue{-std::numeric_limits<double>::quiet_NaN()}, None{}}}}},
+         false},
+        {"container key", MarshalValue{Dict{{{MarshalValue{Tuple{}}, None{}}}}}, false},
+        {"reduce state None", MarshalValue{Callback{MarshalValue{state_none}}}, false},
+        {"reduce state 1", MarshalValue{state_one}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(json_form_round_trips(c.value), c.round_trips) << c.name;
+    }
+    // A dict large enough for the hash table still finds a repeat at its far end.
+    Dict wide;
+    for (int i = 0; i < 1000; ++i) {
+        wide.pairs.emplace_back(Bytes{"key" + std::to_string(i)}, std::int64_t{i});
+    }
+    EXPECT_TRUE(json_form_round_trips(MarshalValue{wide}));
+    wide.pairs.emplace_back(Bytes{"key3"}, None{});
+    EXPECT_FALSE(json_form_round_trips(MarshalValue{wide}));
 }
 
 }  // namespace

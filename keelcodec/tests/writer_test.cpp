@@ -3,6 +3,7 @@
 
 #include "../src/size_field.hpp"
 #include "hex.hpp"
+#include "random_tree.hpp"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,49 @@ TEST(Encoder, WritesAnInstanceClassReadAsTextAsBytes) {
         ASSERT_TRUE(decoded) << stream;
         EXPECT_EQ(body_hex(decoded->value), "17 0F 41 26") << stream;
     }
+}
+
+// A stream put together from the fragments of a dict's pairs is the stream encode writes for that dict.
+TEST(Encoder, StreamFromFragmentsIsTheEncodedTree) {
+    std::mt19937_64 rng(808);
+    for (int i = 0; i < 300; ++i) {
+        Dict dict;
+        for (int k = 0; k < 1 + i % 7; ++k) {
+            dict.pairs.emplace_back(Bytes{"k" + std::to_string(k)}, testing::random_tree(rng, 4));
+        }
+        for (const bool checksum : {false, true}) {
+            const EncodeOptions options{.checksum = checksum, .version = 1};
+            StreamBuilder stream(options);
+            ASSERT_TRUE(stream.begin_dict(dict.pairs.size()));
+            for (const auto& [key, value] : dict.pairs) {
+                stream.append(encode_fragment(value)->bytes);
+                stream.append(encode_fragment(key)->bytes);
+            }
+            EXPECT_EQ(to_hex(std::move(stream).finish()), to_hex(*encode(MarshalValue{dict}, options))) << i;
+        }
+    }
+}
+
+// The levels a fragment spans tell where it may stand: exactly where encode would still write it.
+TEST(Encoder, FragmentLevelsMatchTheEncodersDepthBound) {
+    MarshalValue nested{std::int64_t{1}};
+    for (int i = 0; i < 9; ++i) {
+        nested = MarshalValue{List{{std::move(nested)}}};
+    }
+    const auto fragment = encode_fragment(nested);
+    ASSERT_TRUE(fragment);
+    EXPECT_EQ(fragment->levels, 10U);
+    // Placed under 990 list levels (depth 991) it just fits; one level more and encode refuses the whole tree.
+    for (const std::uint32_t above : {990U, 991U}) {
+        MarshalValue tree = nested;
+        for (std::uint32_t i = 0; i < above; ++i) {
+            tree = MarshalValue{List{{std::move(tree)}}};
+        }
+        const bool fits = above + 1 + fragment->levels - 1 <= max_depth;
+        EXPECT_EQ(encode(tree, {.checksum = false, .version = 1}).has_value(), fits) << above;
+    }
+    const Reduce reduce{{}, {}, MarshalValue{}, MarshalValue{Tuple{}}, std::nullopt, false};
+    EXPECT_EQ(encode_fragment(MarshalValue{reduce})->levels, 3U);  // the record, its tuple, the tuple's items
 }
 
 }  // namespace

@@ -68,7 +68,11 @@ const CopyGroup* copy_group(std::string_view id)
 
 bool group_owns_key(const CopyGroup& group, std::string_view key)
 {
-    const std::string_view text = key_text(key);
+    return group_owns_key_text(group, key_text(key));
+}
+
+bool group_owns_key_text(const CopyGroup& group, std::string_view text)
+{
     return std::ranges::any_of(group.patterns, [&](std::string_view pattern) {
         return group.in_ui_section ? text.starts_with(pattern) : text == pattern;
     });

@@ -1,17 +1,21 @@
 #include <corvel_core/copy/selective_copy.hpp>
 
 #include "copy/copy_targets.hpp"
-#include "copy/kept_groups.hpp"
+#include "copy/merged_stream.hpp"
+#include "support/ordered_pool.hpp"
 
-#include <corvel_core/settings/backups.hpp>
-#include <corvel_core/support/clock.hpp>
 #include <corvel_core/copy/copy_groups.hpp>
-#include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/backups.hpp>
+#include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
+#include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/platform.hpp>
+
+#include <keelcodec/reader.hpp>
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace corvel_core {
@@ -26,23 +30,55 @@ std::vector<const CopyGroup*> known_groups(std::span<const std::string> ids)
     return groups;
 }
 
-// Whether the target was written; an error only when a failed write could not be undone.
-// `source_root` is lent to the merged tree while the target's bytes are made, and is whole again on return.
-Result<bool> copy_onto_target(Json& source_root, const std::filesystem::path& target,
-                              std::span<const CopyGroup* const> groups, bool auto_backup)
+std::string_view text_of(const std::vector<std::uint8_t>& bytes)
 {
-    auto file = decode_for_rewrite(target);
-    if (!file || !source_root.is_object() || !file->document.root.is_object())
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// A target made ready off the committing thread: the bytes it held when read, and what is to be written over them
+// (absent when the target is skipped). Nothing is written while preparing.
+struct PreparedTarget {
+    std::filesystem::path path;
+    std::optional<std::vector<std::uint8_t>> read;
+    std::optional<std::string> merged;
+};
+
+std::optional<std::string> merged_bytes(const CopySource& source, const std::vector<std::uint8_t>& target_bytes)
+{
+    const auto decoded = keelcodec::decode(text_of(target_bytes));
+    if (!decoded)
+        return std::nullopt;
+    return source.merged_with(*decoded);
+}
+
+PreparedTarget prepare_target(const CopySource& source, std::filesystem::path path)
+{
+    PreparedTarget prepared{std::move(path), std::nullopt, std::nullopt};
+    if (auto read = read_file_bytes(prepared.path)) {
+        prepared.merged = merged_bytes(source, *read);
+        prepared.read = std::move(*read);
+    }
+    return prepared;
+}
+
+// Whether the target was written; an error only when a failed write could not be undone. The target is read again
+// right before its write: those bytes are what a failed write puts back, and when an earlier write of this run
+// changed them (the same file listed twice), the target is merged anew from them.
+Result<bool> commit_target(const CopySource& source, PreparedTarget prepared, bool auto_backup)
+{
+    auto current = read_file_bytes(prepared.path);
+    if (!current)
         return false;
-    const auto bytes = [&] {
-        const MergedTree merged(source_root, file->document.root, groups);
-        return encode_settings_file(merged.root(), file->document.checksum);
-    }();
-    if (!bytes)
+    if (prepared.read != *current)
+        prepared.merged = merged_bytes(source, *current);
+    if (!prepared.merged)
         return false;
-    if (auto_backup && !make_backup(target, backup_reasons::selective_copy))
+    if (auto_backup && !make_backup(prepared.path, backup_reasons::selective_copy))
         return false;
-    if (auto written = write_settings_file(target, *bytes, file->bytes); !written) {
+    const std::string& merged = *prepared.merged;
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(merged.data()), merged.size());
+    if (auto written = write_settings_file(prepared.path, bytes, std::optional(std::move(*current))); !written) {
+        // A target left as it was is only skipped; one that could not be put back must be told.
         if (written.error().restored)
             return false;
         return std::unexpected(written.error().message());
@@ -53,25 +89,43 @@ Result<bool> copy_onto_target(Json& source_root, const std::filesystem::path& ta
 Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::string> targets,
                                std::span<const std::string> keep_group_ids, bool auto_backup)
 {
-    auto source_document = decode_settings_file(platform::path_from_text(source));
-    if (!source_document)
-        return std::unexpected(source_document.error());
+    const auto source_bytes = read_file_bytes(platform::path_from_text(source));
+    if (!source_bytes)
+        return std::unexpected("Failed to read file: " + source_bytes.error());
+    auto decoded = keelcodec::decode(text_of(*source_bytes));
+    if (!decoded)
+        return std::unexpected("Failed to decode settings file: " + decoded.error().message());
     const TimePoint started = clock_now();
-    const std::vector<const CopyGroup*> groups = known_groups(keep_group_ids);
+    // Decoded and encoded section by section once, then only read: every worker merges its targets with it.
+    const CopySource copy_source(std::move(decoded->value), known_groups(keep_group_ids));
 
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& target : targets)
+        if (!same_path_text(target, source))
+            paths.push_back(platform::path_from_text(target));
+
+    // Targets are read, decoded, merged and encoded on the pool; backups, writes and stamps happen here, one target
+    // after another in list order, so a write that cannot be undone stops the run before any later target.
     std::uint64_t written = 0;
-    for (const std::string& target : targets) {
-        if (same_path_text(target, source))
-            continue;
-        const std::filesystem::path target_path = platform::path_from_text(target);
-        const auto copied = copy_onto_target(source_document->root, target_path, groups, auto_backup);
-        if (!copied)
-            return std::unexpected(copied.error());
-        if (*copied) {
-            stamp_last_write_time(target_path, started);
-            ++written;
-        }
-    }
+    std::optional<std::string> failure;
+    prepare_in_parallel_commit_in_order<PreparedTarget>(
+        paths.size(), pool_size_for(paths.size()),
+        [&](std::size_t index) { return prepare_target(copy_source, paths[index]); },
+        [&](std::size_t, PreparedTarget prepared) {
+            const std::filesystem::path path = prepared.path;
+            const auto copied = commit_target(copy_source, std::move(prepared), auto_backup);
+            if (!copied) {
+                failure = copied.error();
+                return false;
+            }
+            if (*copied) {
+                stamp_last_write_time(path, started);
+                ++written;
+            }
+            return true;
+        });
+    if (failure)
+        return std::unexpected(*failure);
     return written;
 }
 

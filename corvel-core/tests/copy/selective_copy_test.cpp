@@ -7,6 +7,7 @@
 #include <failing_paths.hpp>
 #include <file_size_limit.hpp>
 #include <scoped_clock.hpp>
+#include <scoped_disk_flush.hpp>
 #include <temp_dir.hpp>
 
 #include <gtest/gtest.h>
@@ -496,6 +497,125 @@ TEST_F(SelectiveCopy, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftA
 
     EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: File too large")));
     EXPECT_EQ(bytes_of(later), later_before);
+}
+
+// ---- many targets at once: prepared side by side, backed up, written and stamped in list order ----
+
+// Nested lists `levels` deep around a number.
+Json nested_lists(int levels)
+{
+    Json value = 1;
+    for (int i = 0; i < levels; ++i)
+        value = Json::array({std::move(value)});
+    return value;
+}
+
+TEST_F(SelectiveCopy, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
+{
+    // More targets than cores, of every kind of outcome, so that workers prepare them side by side.
+    enum class Kind { good, good_with_checksum, garbage, missing_folder, backup_blocked, deepest };
+    constexpr Kind kinds[] = {Kind::good,           Kind::good_with_checksum, Kind::garbage,
+                              Kind::missing_folder, Kind::backup_blocked,     Kind::deepest};
+    corvel_core::testing::make_unwritable_folder(dir.path() / "settings_Blocked" / "backups");
+    // The root at depth 1 and "bytes:windows" at 2: the innermost number stands at the codec's depth limit.
+    Json deepest_root = target_root;
+    deepest_root["bytes:windows"] = nested_lists(998);
+    struct Target {
+        Kind kind;
+        fs::path path;
+        std::vector<std::uint8_t> before;
+    };
+    std::vector<Target> made;
+    std::vector<std::string> targets;
+    for (int i = 0; i < 42; ++i) {
+        const Kind kind = kinds[i % std::size(kinds)];
+        const std::string name = "core_user_" + std::to_string(10 + i) + ".dat";
+        fs::path path = profile / name;
+        switch (kind) {
+        case Kind::good: make_target("settings_Default/" + name); break;
+        case Kind::good_with_checksum: make_target("settings_Default/" + name, true); break;
+        case Kind::garbage: dir.write("settings_Default/" + name, "not a marshal stream"); break;
+        case Kind::missing_folder: path = dir.path() / "settings_Gone" / name; break;
+        case Kind::backup_blocked: path = make_target("settings_Blocked/" + name); break;
+        case Kind::deepest: write_tree(path, deepest_root); break;
+        }
+        made.push_back({kind, path, bytes_of(path)});
+        targets.push_back(path.string());
+    }
+
+    EXPECT_EQ(selective_copy(source.string(), targets, std::vector<std::string>{"windows"}, true), 21u);
+
+    Json deepest_result = source_root;
+    deepest_result["bytes:windows"] = deepest_root["bytes:windows"];
+    for (const auto& [kind, path, before] : made) {
+        switch (kind) {
+        case Kind::good:
+        case Kind::good_with_checksum:
+        case Kind::deepest: {
+            const SettingsDocument result = read_tree(path);
+            // Compared whole, not printed: a failure would print a thousand levels.
+            EXPECT_TRUE(result.root == (kind == Kind::deepest ? deepest_result : source_root)) << path;
+            EXPECT_EQ(result.checksum, kind == Kind::good_with_checksum) << path;
+            EXPECT_EQ(fs::last_write_time(path), file_time_at(start_seconds)) << path;
+            break;
+        }
+        case Kind::missing_folder: EXPECT_FALSE(fs::exists(path.parent_path())) << path; break;
+        default: EXPECT_EQ(bytes_of(path), before) << path;
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(profile / "backups"), fs::directory_iterator()), 21);
+}
+
+TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
+{
+    // Only the target whose kept windows section is too large for the file size limit fails, and the bytes it held
+    // are too large to be put back as well.
+    std::vector<std::string> targets;
+    for (int i = 0; i < 30; ++i) {
+        if (i == 12)
+            target_root["bytes:windows"] = "utf8:" + std::string(32 * 1024, 'w');
+        const fs::path path = make_target("settings_Default/core_user_" + std::to_string(10 + i) + ".dat");
+        target_root.erase("bytes:windows");
+        fs::last_write_time(path, file_time_at(100));
+        targets.push_back(path.string());
+    }
+    std::vector<std::vector<std::uint8_t>> before;
+    for (const std::string& target : targets)
+        before.push_back(bytes_of(target));
+
+    std::expected<std::uint64_t, std::string> written;
+    {
+        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        written = selective_copy(source.string(), targets, std::vector<std::string>{"windows"}, false);
+    }
+
+    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: File too large")));
+    for (std::size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(read_tree(targets[i]).root, source_root) << i;
+        EXPECT_EQ(fs::last_write_time(targets[i]), file_time_at(start_seconds)) << i;
+    }
+    for (std::size_t i = 13; i < targets.size(); ++i) {
+        EXPECT_EQ(bytes_of(targets[i]), before[i]) << i;
+        EXPECT_EQ(fs::last_write_time(targets[i]), file_time_at(100)) << i;
+    }
+}
+
+TEST_F(SelectiveCopy, ATargetListedAgainIsPutBackToWhatItsEarlierWritesLeftWhenALaterOneFails)
+{
+    // Eight listings of one file, prepared side by side: the first seven writes pass, the last one's flush fails
+    // and the undo's passes. The file must hold what the earlier writes left, not the bytes it had before the run.
+    target_root["bytes:ui"]["bytes:market_orders"] = entry("utf8:target");
+    const fs::path target = make_target("settings_Default/core_user_2.dat");
+    const std::vector<std::string> targets(8, target.string());
+    std::expected<std::uint64_t, std::string> written;
+    {
+        const corvel_core::testing::ScopedDiskFlush flush(1, 7);
+        written = selective_copy(source.string(), targets, std::vector<std::string>{"market"}, false);
+    }
+    EXPECT_EQ(written, 7u);
+    Json expected = source_root;
+    expected["bytes:ui"]["bytes:market_orders"] = entry("utf8:target");
+    EXPECT_EQ(read_tree(target).root, expected);
 }
 
 } // namespace

@@ -11,6 +11,7 @@ namespace {
 
 struct FlushRecord {
     std::mutex lock;
+    std::size_t passes_left = 0;
     std::size_t failures_left = 0;
     std::vector<std::string> flushed;
 };
@@ -33,6 +34,10 @@ corvel_core::Result<void> recording_flush(std::FILE* file)
     auto& state = record();
     std::lock_guard guard(state.lock);
     state.flushed.push_back(content_of(file));
+    if (state.passes_left > 0) {
+        --state.passes_left;
+        return {};
+    }
     if (state.failures_left == 0)
         return {};
     --state.failures_left;
@@ -41,11 +46,12 @@ corvel_core::Result<void> recording_flush(std::FILE* file)
 
 } // namespace
 
-ScopedDiskFlush::ScopedDiskFlush(std::size_t failures)
+ScopedDiskFlush::ScopedDiskFlush(std::size_t failures, std::size_t passes)
 {
     auto& state = record();
     {
         std::lock_guard guard(state.lock);
+        state.passes_left = passes;
         state.failures_left = failures;
         state.flushed.clear();
     }

@@ -7,10 +7,10 @@
 namespace corvel_core::testing {
 
 // Stands in for the library's disk flush for the life of the object: records what each flushed file held at that
-// moment, and fails the first `failures` calls with "Input/output error".
+// moment, and fails `failures` calls with "Input/output error": the first ones, or those after the first `passes`.
 class ScopedDiskFlush {
   public:
-    explicit ScopedDiskFlush(std::size_t failures = 0);
+    explicit ScopedDiskFlush(std::size_t failures = 0, std::size_t passes = 0);
     ~ScopedDiskFlush();
     ScopedDiskFlush(const ScopedDiskFlush&) = delete;
     ScopedDiskFlush& operator=(const ScopedDiskFlush&) = delete;

@@ -18,6 +18,14 @@ using Json = nlohmann::ordered_json;
 // tuples, instances, reduce records and callbacks become one-member objects. Cannot fail.
 Json to_json(const MarshalValue& value);
 
+// The member name that a dict key takes in the JSON form: "none", "bool:true", "int:5", "bytes:ui", "json:[1,2]"...
+std::string member_name(const MarshalValue& key);
+
+// Whether from_json(to_json(value)) gives back exactly `value`. False where it may not: a dict holding two keys of
+// one member name (the JSON form keeps one), a dict key that is a container, a NaN other than the quiet NaN, a
+// reduce record whose state is None (it comes back without one).
+bool json_form_round_trips(const MarshalValue& value);
+
 // The value of a JSON form. Fails with InvalidJson (first fault in member order, depth first), also for a
 // tree nested deeper than max_depth.
 std::expected<MarshalValue, MarshalError> from_json(const Json& json);

@@ -36,6 +36,8 @@ const CopyGroup* copy_group(std::string_view id);
 // Whether the group owns a key (of the ui section for a ui group, of the top level otherwise), by its key text:
 // prefix match for a ui group, equality for a top-level group; byte-exact.
 bool group_owns_key(const CopyGroup& group, std::string_view key);
+// The same rule for a key text already taken from its key.
+bool group_owns_key_text(const CopyGroup& group, std::string_view text);
 
 // Whether the group applies to files of that kind.
 bool group_applies_to(const CopyGroup& group, SettingsKind kind);

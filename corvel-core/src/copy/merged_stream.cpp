@@ -1,0 +1,243 @@
+#include "copy/merged_stream.hpp"
+
+#include <corvel_core/settings/document.hpp>
+
+#include <keelcodec/writer.hpp>
+
+#include <algorithm>
+#include <deque>
+
+namespace corvel_core {
+namespace {
+
+using keelcodec::MarshalValue;
+
+bool any_ui_group(std::span<const CopyGroup* const> groups)
+{
+    return std::ranges::any_of(groups, &CopyGroup::in_ui_section);
+}
+
+bool is_ui_text(std::string_view text)
+{
+    return text == "ui";
+}
+
+// Where a member stands in the stream: its value's levels must stay within the decoder's bound.
+bool fits(std::uint32_t depth, std::uint32_t levels)
+{
+    return depth + levels - 1 <= keelcodec::max_depth;
+}
+
+// The key of a new ui section, "bytes:ui".
+const EncodedMember& new_ui_key()
+{
+    static const EncodedMember key = [] {
+        const MarshalValue name{keelcodec::Bytes{"ui"}};
+        const MarshalValue empty{keelcodec::Dict{}};
+        return encode_member(TreeMember{"bytes:ui", &name, &empty});
+    }();
+    return key;
+}
+
+// One member of the merged tree and where its bytes come from.
+struct Planned {
+    std::string_view name;
+    bool shape = false;
+    const EncodedMember* encoded = nullptr;     // its value and key as they stand; nullptr for a new ui section
+    const TreeMember* member = nullptr;         // the member itself, for a section whose entries are changed
+    const std::vector<TreeMember>* source_entries = nullptr;
+    const std::vector<EncodedMember>* source_encoded = nullptr;
+    std::optional<std::vector<Planned>> entries; // set once a ui group has changed the section
+
+    std::string_view text() const { return key_text(name); }
+};
+
+Planned planned(const TreeMember& member, const EncodedMember* encoded)
+{
+    return {member.name, member.is_shape(), encoded, &member, nullptr, nullptr, std::nullopt};
+}
+
+bool append_object(keelcodec::StreamBuilder& out, const std::vector<Planned>& members, std::uint32_t depth);
+
+bool append_member(keelcodec::StreamBuilder& out, const Planned& member, std::uint32_t depth)
+{
+    if (!member.entries) {
+        if (!member.encoded->rebuilds || !fits(depth, member.encoded->levels))
+            return false;
+        out.append(member.encoded->bytes);
+        return true;
+    }
+    const EncodedMember& key = member.encoded ? *member.encoded : new_ui_key();
+    if (!key.rebuilds || !fits(depth, key.key_levels) || !append_object(out, *member.entries, depth))
+        return false;
+    out.append(key.key_bytes());
+    return true;
+}
+
+// Writes an object's members as the node at `depth` their JSON object rebuilds to.
+bool append_object(keelcodec::StreamBuilder& out, const std::vector<Planned>& members, std::uint32_t depth)
+{
+    if (std::ranges::any_of(members, &Planned::shape)) {
+        // "tuple" and the others read back as their node only as an object's one member; beside others, the
+        // name carries no type prefix and the rebuild fails.
+        if (members.size() != 1 || !members.front().encoded->rebuilds || !fits(depth, members.front().encoded->levels))
+            return false;
+        out.append(members.front().encoded->value_bytes());
+        return true;
+    }
+    if (!out.begin_dict(members.size()))
+        return false;
+    return std::ranges::all_of(members, [&](const Planned& member) { return append_member(out, member, depth + 1); });
+}
+
+// The plan of one target's merged tree, group by group, as the JSON form's rules would change it.
+class Merge {
+  public:
+    Merge(std::vector<Planned> sections, const MarshalValue& target_root, bool needs_target_ui)
+        : sections_(std::move(sections)), target_(tree_members(target_root, [](std::string_view) { return true; }))
+    {
+        if (!needs_target_ui)
+            return;
+        const auto ui = std::ranges::find_if(target_, is_ui_text, &TreeMember::text);
+        if (ui != target_.end())
+            target_ui_ = ui->value;
+    }
+
+    void keep(const CopyGroup& group)
+    {
+        if (group.in_ui_section)
+            keep_ui_group(group);
+        else
+            keep_top_level_group(group);
+    }
+
+    const std::vector<Planned>& sections() const { return sections_; }
+
+  private:
+    const EncodedMember* stored(const TreeMember& member) { return &store_.emplace_back(encode_member(member)); }
+
+    void keep_ui_group(const CopyGroup& group)
+    {
+        auto ui = std::ranges::find_if(sections_, is_ui_text, &Planned::text);
+        if (ui == sections_.end()) {
+            sections_.push_back({"bytes:ui", false, nullptr, nullptr, nullptr, nullptr, std::vector<Planned>()});
+            ui = std::prev(sections_.end());
+        }
+        if (!ui->entries && !start_entries(*ui))
+            return;
+        // Every owned entry is removed first, so none of the target's owned entries can already be there.
+        std::erase_if(*ui->entries, [&](const Planned& entry) { return group_owns_key_text(group, entry.text()); });
+        if (!target_ui_)
+            return;
+        for (const TreeMember& entry : owned_target_entries(group))
+            ui->entries->push_back(planned(entry, stored(entry)));
+    }
+
+    // The section's own entries, for a ui group to change; false when its value has no object form (passed over).
+    bool start_entries(Planned& ui)
+    {
+        std::vector<Planned> entries;
+        if (ui.source_entries) {
+            for (std::size_t i = 0; i < ui.source_entries->size(); ++i) {
+                const TreeMember& entry = (*ui.source_entries)[i];
+                entries.push_back(planned(entry, &(*ui.source_encoded)[i]));
+            }
+        } else {
+            // Only a section the target brought in: the source's ui sections come with their entries.
+            if (!ui.member || !has_object_form(*ui.member->value))
+                return false;
+            for (const TreeMember& entry : held_.emplace_back(tree_members(*ui.member->value, all_keys)))
+                entries.push_back(planned(entry, stored(entry)));
+        }
+        ui.entries = std::move(entries);
+        return true;
+    }
+
+    const std::vector<TreeMember>& owned_target_entries(const CopyGroup& group)
+    {
+        return held_.emplace_back(tree_members(*target_ui_, [&](std::string_view text) {
+            return group_owns_key_text(group, text);
+        }));
+    }
+
+    void keep_top_level_group(const CopyGroup& group)
+    {
+        // Only the first key per pattern is handled on either side. When no key has the pattern as its text, the
+        // fallback key "bytes:<pattern>" would have that text too, so it is absent as well and nothing happens.
+        for (const std::string_view pattern : group.patterns) {
+            const auto dropped = std::ranges::find(sections_, pattern, &Planned::text);
+            if (dropped != sections_.end()) {
+                if (dropped != std::prev(sections_.end()))
+                    *dropped = std::move(sections_.back());
+                sections_.pop_back();
+            }
+            const auto taken = std::ranges::find(target_, pattern, &TreeMember::text);
+            if (taken == target_.end())
+                continue;
+            Planned member = planned(*taken, stored(*taken));
+            const auto same_name = std::ranges::find(sections_, member.name, &Planned::name);
+            if (same_name != sections_.end())
+                *same_name = std::move(member);
+            else
+                sections_.push_back(std::move(member));
+        }
+    }
+
+    static bool all_keys(std::string_view) { return true; }
+
+    std::vector<Planned> sections_;
+    std::vector<TreeMember> target_;
+    const MarshalValue* target_ui_ = nullptr;
+    // What the plan points into: encoded target members and member lists; deques keep their addresses.
+    std::deque<EncodedMember> store_;
+    std::deque<std::vector<TreeMember>> held_;
+};
+
+} // namespace
+
+CopySource::CopySource(MarshalValue root, std::span<const CopyGroup* const> kept_groups)
+    : root_(std::move(root)), groups_(kept_groups.begin(), kept_groups.end())
+{
+    sections_ = tree_members(root_, [](std::string_view) { return true; });
+    const bool ui_groups = any_ui_group(groups_);
+    for (const TreeMember& section : sections_) {
+        const EncodedMember& encoded = encoded_sections_.emplace_back(encode_member(section));
+        size_hint_ += encoded.bytes.size();
+        auto& ui = ui_sections_.emplace_back();
+        if (!ui_groups || !is_ui_text(section.text()) || section.is_shape() || !has_object_form(*section.value))
+            continue;
+        ui.emplace();
+        ui->members = tree_members(*section.value, [](std::string_view) { return true; });
+        for (const TreeMember& entry : ui->members)
+            ui->encoded.push_back(encode_member(entry));
+    }
+}
+
+std::optional<std::string> CopySource::merged_with(const keelcodec::DecodedMarshal& target) const
+{
+    if (!has_object_form(root_) || !has_object_form(target.value))
+        return std::nullopt;
+    std::vector<Planned> sections;
+    sections.reserve(sections_.size() + groups_.size());
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        const TreeMember& section = sections_[i];
+        Planned member = planned(section, &encoded_sections_[i]);
+        if (ui_sections_[i]) {
+            member.source_entries = &ui_sections_[i]->members;
+            member.source_encoded = &ui_sections_[i]->encoded;
+        }
+        sections.push_back(std::move(member));
+    }
+    std::optional<Merge> merge;
+    if (!groups_.empty()) {
+        merge.emplace(std::move(sections), target.value, any_ui_group(groups_));
+        for (const CopyGroup* group : groups_)
+            merge->keep(*group);
+    }
+    keelcodec::StreamBuilder out({.checksum = target.checksum, .version = 1}, size_hint_ + 64);
+    if (!append_object(out, merge ? merge->sections() : sections, out.root_depth()))
+        return std::nullopt;
+    return std::move(out).finish();
+}
+
+} // namespace corvel_core
