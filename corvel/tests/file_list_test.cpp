@@ -7,10 +7,13 @@
 #include "support/file_list_probe.hpp"
 #include "support/file_lists_tree.hpp"
 #include "support/temp_dir.hpp"
+#include "tasks/background_job.hpp"
 #include "ui/builders.hpp"
 #include "ui/hover_reveal.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
+
+#include <corvel_core/settings/aliases.hpp>
 
 #include <QDrag>
 #include <QLineEdit>
@@ -83,6 +86,13 @@ protected:
         if (row == nullptr)
             throw std::runtime_error("no row " + file_path);
         return *row;
+    }
+    // Lets the write jobs end, their results reach the view and the rescan they start finish.
+    void settle()
+    {
+        tasks::wait_for_write_jobs();
+        QTest::qWait(20);
+        tree_.wait_for_scan();
     }
     void click(const QWidget& root, const std::string& id)
     {
@@ -341,20 +351,65 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_EQ(first->text(), QStringLiteral("Main account 2"));
     EXPECT_EQ(view().alias_edit->input->text(), QStringLiteral("Main account 2"));
 
+    // Enter saves the one text and ends the edit; the rescan shows the new name in both rows.
     QSignalSpy saves(&view(), &main_window::MainView::alias_save_requested);
     QTest::keyClick(first, Qt::Key_Return);
-    click(row(host, in_main), std::string("alias-save"));
-    ASSERT_EQ(saves.count(), 2);
-    for (const auto& save : saves) {
-        EXPECT_EQ(save.at(0).value<std::string>(), "1001");
-        EXPECT_EQ(save.at(1).toString(), QStringLiteral("Main account 2"));
-    }
+    ASSERT_EQ(saves.count(), 1);
+    EXPECT_EQ(saves.front().at(0).value<std::string>(), "1001");
+    EXPECT_EQ(saves.front().at(1).toString(), QStringLiteral("Main account 2"));
+    EXPECT_FALSE(view().alias_edit.has_value()) << "the save ends the edit";
+    settle();
+    EXPECT_EQ(corvel_core::load_aliases(tree_.tree.data_dir()).at("1001"), "Main account 2");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::ranges::count(testing::rows_seen(host.list()), QStringLiteral("Main account 2 | 1001")) == 2;
+    })) << "both profiles' rows";
+    EXPECT_EQ(row(host, in_default).alias_editor(), nullptr);
+    EXPECT_EQ(row(host, in_main).alias_editor(), nullptr);
+
+    // The save button stores what its row's editor holds, trimmed, and no toast is shown.
+    click(host.list(), "alias-edit-" + spare);
+    QTest::keyClicks(row(host, spare).alias_editor(), QStringLiteral("  Spare  "));
+    click(row(host, spare), std::string("alias-save"));
+    EXPECT_EQ(saves.count(), 2);
+    settle();
+    EXPECT_EQ(corvel_core::load_aliases(tree_.tree.data_dir()).at("1002"), "Spare");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::ranges::count(testing::rows_seen(host.list()), QStringLiteral("Spare | 1002")) == 1; }));
+    EXPECT_TRUE(toasts_of(*tree_.window).empty());
 
     // Another tab ends the edit unsaved.
-    ASSERT_TRUE(main_window::select_server_tab(view(), main_window::ServerTab::Singularity));
-    view().notify();
-    QTest::qWait(10);
-    EXPECT_EQ(row(host, in_default).alias_editor(), nullptr);
+    const auto aliases_saved = testing::read_file(tree_.tree.data_dir() / "aliases.json");
+    click(host.list(), "alias-edit-" + in_default);
+    QTest::keyClicks(row(host, in_default).alias_editor(), QStringLiteral(" unsaved"));
+    testing::FileListHost singularity(view(), GameServer::Singularity, QSize(700, 900));
+    EXPECT_FALSE(view().alias_edit.has_value());
+    testing::FileListHost back(view(), GameServer::Tranquility, QSize(700, 900));
+    EXPECT_EQ(row(back, in_default).alias_editor(), nullptr);
+    tasks::wait_for_write_jobs();
+    EXPECT_EQ(testing::read_file(tree_.tree.data_dir() / "aliases.json"), aliases_saved);
+}
+
+TEST_F(FileList, TheBracketSwitchWritesEveryProfileAndShowsTheFlagOnceRescanned)
+{
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
+    const auto profile = [&](const char* name) {
+        return tree_.tree.root() / FileListsTree::TRANQUILITY / ("settings_" + std::string(name)) / "prefs.ini";
+    };
+    auto& brackets = element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility"));
+    ASSERT_TRUE(brackets.isChecked());
+
+    QTest::mouseClick(&brackets, Qt::LeftButton);
+    EXPECT_TRUE(brackets.isChecked()) << "the scanned flag until the rescan";
+    settle();
+    EXPECT_EQ(testing::read_file(profile("Default")), "windowMode=1\nbracketsAlwaysShowShipText=0");
+    EXPECT_EQ(testing::read_file(profile("main")), "bracketsAlwaysShowShipText=0");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked(); }));
+    EXPECT_EQ(last_toast(*tree_.window), (Toast{"Setting updated", "Brackets always show disabled"}));
+
+    QTest::mouseClick(&element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(testing::read_file(profile("main")), "bracketsAlwaysShowShipText=1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked(); }));
+    EXPECT_EQ(last_toast(*tree_.window), (Toast{"Setting updated", "Brackets always show enabled"}));
 }
 
 } // namespace

@@ -120,7 +120,7 @@ constexpr std::string_view program_keys[] = {
     "toast.confirmationsSaveFailed", "toast.confirmationsSaved", "toast.confirmationsSavedDesc", "toast.copyFailed", "toast.copyNoneWrittenDesc", "toast.copyPartlyWrittenDesc",
     "toast.customPathSet", "toast.dataRefreshed", "toast.dataRefreshedDesc", "toast.deleteFailed",
     "toast.droneGroupsLoadFailed", "toast.droneGroupsSaveFailed", "toast.droneGroupsSaved",
-    "toast.droneGroupsSavedDesc", "toast.exportFailed", "toast.importAnalysisFailed", "toast.importFailed",
+    "toast.droneGroupsSavedDesc", "toast.exportFailed", "toast.folderPathNotText", "toast.importAnalysisFailed", "toast.importFailed",
     "toast.invalidTarget", "toast.invalidTargetDesc", "toast.loadDataFailed", "toast.noSourceSelected",
     "toast.noSourceSelectedDesc", "toast.pathReset", "toast.pathResetDesc", "toast.resetPathFailed",
     "toast.restoreFailed", "toast.setPathFailed", "toast.settingUpdated", "toast.settingUpdatedDesc",
@@ -165,7 +165,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 438u);
+    ASSERT_EQ(expected.size(), 439u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

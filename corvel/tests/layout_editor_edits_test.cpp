@@ -58,7 +58,7 @@ TEST(LayoutEditorEdits, UndoAndRedoByKeysAndButtonsFollowTheHistory)
     LayoutEditorFixture fixture;
     auto& editor = fixture.open();
     activate(fixture.window());
-    auto* badge = editor.findChild<QWidget*>(QStringLiteral("unsaved-badge"));
+    auto* badge = editor.findChild<QWidget*>(QStringLiteral("unsaved-marker"));
     for (const auto* name : {"undo", "redo", "reset", "save"})
         EXPECT_FALSE(enabled(editor, name)) << name;
     EXPECT_FALSE(badge->isVisible());

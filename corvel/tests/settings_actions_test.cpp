@@ -121,7 +121,7 @@ TEST_F(SettingsActions, AFolderThatCannotBeStoredAsTextOrAnUnwritableSettingsFil
     ASSERT_EQ(toasts().size(), 1u);
     EXPECT_EQ(toasts().back(),
               (ShownToast{"error", "Failed to set path",
-                          QStringLiteral("Folder path cannot be stored as text: %1/eve-\uFFFD")
+                          QStringLiteral("The folder's path cannot be stored as text: %1/eve-\uFFFD")
                               .arg(QString::fromStdString(env_.home().string()))}));
     EXPECT_EQ(shown_->store().config().custom_eve_path, tree_.root().string()) << "nothing stored";
     EXPECT_FALSE(shown_->store().loading()) << "no rescan";

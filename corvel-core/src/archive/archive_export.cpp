@@ -4,6 +4,7 @@
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/support/sha256.hpp>
 
 #include "archive/manifest_json.hpp"
@@ -104,14 +105,8 @@ Result<void> collect_settings_files(const fs::path& root, std::vector<ExportFile
 Result<void> check_output_creatable(const fs::path& output)
 {
     errno = 0;
-#ifdef _WIN32
-    std::FILE* file = _wfopen(output.c_str(), L"ab");
-#else
-    std::FILE* file = std::fopen(output.c_str(), "ab");
-#endif
-    if (file == nullptr)
+    if (!platform::open_file(output, "ab"))
         return std::unexpected(platform::error_text(std::error_code(errno, std::generic_category())));
-    std::fclose(file);
     return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/sha256.hpp>
 
@@ -151,8 +152,12 @@ Result<void> write_planned(const OpenArchive& archive, const PlannedWrite& write
         if (error)
             return std::unexpected("Failed to create directory: " + platform::error_text(error));
     }
-    if (auto written = write_file(write.destination, std::string_view(*bytes)); !written)
-        return std::unexpected("Failed to write " + relative_path + ": " + written.error());
+    const auto previous = read_previous_content(write.destination);
+    if (!previous)
+        return std::unexpected("Failed to read " + relative_path + ": " + previous.error());
+    const auto content = std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    if (auto written = write_settings_file(write.destination, content, *previous); !written)
+        return std::unexpected("Failed to write " + relative_path + ": " + written.error().reason);
     ++outcome.imported;
     return {};
 }

@@ -1,6 +1,7 @@
 #include <corvel_core/archive/archive_reader.hpp>
 
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include "archive/archive_entry.hpp"
 #include "archive/manifest_json.hpp"
@@ -13,19 +14,6 @@
 #include <system_error>
 
 namespace corvel_core {
-namespace {
-
-std::FILE* open_for_reading(const std::filesystem::path& path)
-{
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"rb");
-#else
-    return std::fopen(path.c_str(), "rb");
-#endif
-}
-
-} // namespace
-
 void OpenArchive::Close::operator()(zip* archive) const
 {
     zip_discard(archive);
@@ -36,7 +24,7 @@ OpenArchive::OpenArchive(zip* archive) : archive_(archive) {}
 Result<OpenArchive> open_archive(const std::filesystem::path& path)
 {
     errno = 0;
-    std::FILE* file = open_for_reading(path);
+    std::FILE* file = platform::open_file(path, "rb").release();
     if (file == nullptr)
         return std::unexpected("Failed to open zip: " +
                                platform::error_text(std::error_code(errno, std::generic_category())));

@@ -4,6 +4,7 @@
 
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <exception>
@@ -30,16 +31,17 @@ Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::
         if (same_path_text(target, source))
             continue;
         const std::filesystem::path target_path = platform::path_from_text(target);
-        const auto previous = current_content(target_path);
+        const auto previous = read_previous_content(target_path);
         if (!previous)
             continue;
-        const auto outcome = overwrite_target(target_path, *bytes, *previous);
-        if (!outcome)
-            return std::unexpected(outcome.error());
-        if (*outcome == WriteOutcome::Written) {
-            stamp_last_write_time(target_path, started);
-            ++written;
+        if (auto copied = write_settings_file(target_path, *bytes, *previous); !copied) {
+            // A target left as it was is only skipped; one that could not be put back must be told.
+            if (copied.error().restored)
+                continue;
+            return std::unexpected(copied.error().message());
         }
+        stamp_last_write_time(target_path, started);
+        ++written;
     }
     return written;
 }

@@ -41,8 +41,6 @@ constexpr std::string_view dockpanels_patterns[] = {"dockPanels"};
 constexpr std::string_view search_history_patterns[] = {"editHistory", "contracts_history", "market_searchText",
                                                         "assetsSearch"};
 
-constexpr std::string_view new_ui_section_key = "bytes:ui";
-
 } // namespace
 
 const std::array<CopyGroup, 14> COPY_GROUPS{{
@@ -74,6 +72,14 @@ bool group_owns_key(const CopyGroup& group, std::string_view key)
     return std::ranges::any_of(group.patterns, [&](std::string_view pattern) {
         return group.in_ui_section ? text.starts_with(pattern) : text == pattern;
     });
+}
+
+const CopyGroup* shareable_group(std::string_view id, SettingsKind kind)
+{
+    const CopyGroup* group = copy_group(id);
+    if (group == nullptr || group->share_default == ShareDefault::Never || !group_applies_to(*group, kind))
+        return nullptr;
+    return group;
 }
 
 bool is_ui_section_key(std::string_view key)

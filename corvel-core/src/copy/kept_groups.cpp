@@ -1,16 +1,27 @@
 #include "copy/kept_groups.hpp"
 
+#include "copy/group_replace.hpp"
 #include "support/json_members.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace corvel_core {
 namespace {
 
 using Members = Json::object_t::Container;
 
-const std::string new_ui_key = ui_section_key({});
+template <class Member>
+std::vector<std::string_view> keys_of(const std::vector<Member>& members)
+{
+    std::vector<std::string_view> keys;
+    keys.reserve(members.size());
+    for (const Member& member : members)
+        keys.push_back(member.key);
+    return keys;
+}
 
 } // namespace
 
@@ -37,7 +48,7 @@ void MergedTree::keep_ui_group(const CopyGroup& group)
 {
     auto ui = std::ranges::find_if(sections_, [](const Member& section) { return is_ui_section_key(section.key); });
     if (ui == sections_.end()) {
-        sections_.push_back({new_ui_key, nullptr, false, std::vector<Member>()});
+        sections_.push_back({new_ui_section_key, nullptr, false, std::vector<Member>()});
         ui = std::prev(sections_.end());
     }
     if (!ui->entries) {
@@ -48,12 +59,13 @@ void MergedTree::keep_ui_group(const CopyGroup& group)
             entries.push_back({key, &value, ui->lent, std::nullopt});
         ui->entries = std::move(entries);
     }
-    // Every owned entry is removed first, so none of the target's owned entries can already be there.
-    std::erase_if(*ui->entries, [&](const Member& entry) { return group_owns_key(group, entry.key); });
+    std::vector<Member> taken;
     if (target_ui_)
         for (auto& [key, value] : *target_ui_)
             if (group_owns_key(group, key))
-                ui->entries->push_back({key, &value, false, std::nullopt});
+                taken.push_back({key, &value, false, std::nullopt});
+    const auto plan = replace_ui_entries(keys_of(*ui->entries), keys_of(taken), group);
+    *ui->entries = place_members(*ui->entries, plan, [&](std::size_t index) { return std::move(taken[index]); });
 }
 
 void MergedTree::keep_top_level_group(const CopyGroup& group)
@@ -62,23 +74,16 @@ void MergedTree::keep_top_level_group(const CopyGroup& group)
     // Only the first key per pattern is handled on either side. When no key has the pattern as its text, the
     // fallback key "bytes:<pattern>" would have that text too, so it is absent as well and nothing happens.
     for (const std::string_view pattern : group.patterns) {
-        const auto has_pattern = [&](std::string_view key) { return key_text(key) == pattern; };
-        const auto dropped = std::ranges::find_if(sections_, has_pattern, &Member::key);
-        if (dropped != sections_.end()) {
-            if (dropped != std::prev(sections_.end()))
-                *dropped = std::move(sections_.back());
-            sections_.pop_back();
-        }
-        const auto taken =
-            std::ranges::find_if(target_members, [&](const auto& member) { return has_pattern(member.first); });
-        if (taken == target_members.end())
-            continue;
-        Member member{taken->first, &taken->second, false, std::nullopt};
-        const auto same_key = std::ranges::find(sections_, member.key, &Member::key);
-        if (same_key != sections_.end())
-            *same_key = std::move(member);
-        else
-            sections_.push_back(std::move(member));
+        const auto taken = std::ranges::find_if(target_members, [&](const auto& member) {
+            return key_text(member.first) == pattern;
+        });
+        std::optional<std::string_view> incoming;
+        if (taken != target_members.end())
+            incoming = taken->first;
+        const auto plan = replace_sections(keys_of(sections_), pattern, incoming, SectionDrop::FirstBySwap);
+        sections_ = place_members(sections_, plan, [&](std::size_t) {
+            return Member{taken->first, &taken->second, false, std::nullopt};
+        });
     }
 }
 

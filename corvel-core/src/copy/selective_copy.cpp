@@ -7,6 +7,7 @@
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <exception>
@@ -30,24 +31,23 @@ std::vector<const CopyGroup*> known_groups(std::span<const std::string> ids)
 Result<bool> copy_onto_target(Json& source_root, const std::filesystem::path& target,
                               std::span<const CopyGroup* const> groups, bool auto_backup)
 {
-    auto document = decode_settings_file(target);
-    if (!document || !source_root.is_object() || !document->root.is_object())
+    auto file = decode_for_rewrite(target);
+    if (!file || !source_root.is_object() || !file->document.root.is_object())
         return false;
     const auto bytes = [&] {
-        const MergedTree merged(source_root, document->root, groups);
-        return encode_settings_file(merged.root(), document->checksum);
+        const MergedTree merged(source_root, file->document.root, groups);
+        return encode_settings_file(merged.root(), file->document.checksum);
     }();
     if (!bytes)
         return false;
     if (auto_backup && !make_backup(target, backup_reasons::selective_copy))
         return false;
-    const auto previous = current_content(target);
-    if (!previous || !*previous)
-        return false;
-    const auto outcome = overwrite_target(target, *bytes, *previous);
-    if (!outcome)
-        return std::unexpected(outcome.error());
-    return *outcome == WriteOutcome::Written;
+    if (auto written = write_settings_file(target, *bytes, file->bytes); !written) {
+        if (written.error().restored)
+            return false;
+        return std::unexpected(written.error().message());
+    }
+    return true;
 }
 
 Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::string> targets,

@@ -13,7 +13,6 @@ namespace corvel_core {
 
 namespace {
 
-constexpr std::string_view ui_key = "bytes:ui";
 constexpr std::string_view groups_key = "bytes:droneBlah2";
 constexpr std::string_view group_id_key = "bytes:droneGroupID";
 constexpr std::string_view drone_ids_key = "bytes:droneIDs";
@@ -72,7 +71,7 @@ bool label_starts_with(std::string_view label, std::string_view candidate)
 
 const Json* find_groups(const Json& root)
 {
-    const Json* ui = find_object(root, ui_key);
+    const Json* ui = find_ui_section(root);
     const Json* entry = ui ? find_object(*ui, groups_key) : nullptr;
     const Json* groups = entry ? tuple_value(*entry) : nullptr;
     return groups && groups->is_object() ? groups : nullptr;
@@ -231,7 +230,7 @@ Result<void> write_drone_groups(const std::filesystem::path& path, const std::se
                 build_group_entry({preset.group_id, Json::array(), name, stamp_of(file_time + i)});
         }
 
-        auto ui = section_object(root, ui_key, settings_errors::ui_structure);
+        auto ui = ui_section_object(root);
         if (!ui)
             return std::unexpected(ui.error());
         (**ui)[std::string(groups_key)] = Json{{"tuple", Json::array({timestamp, std::move(written)})}};

@@ -14,7 +14,6 @@ namespace corvel_core {
 
 namespace {
 
-constexpr std::string_view ui_key = "bytes:ui";
 constexpr std::string_view formations_key = "bytes:probescanning.customFormations";
 constexpr std::string_view selected_key = "bytes:probescanning.selectedFormationID";
 constexpr std::size_t max_probes = 8;
@@ -29,7 +28,7 @@ const Json* tuple_elements(const Json& value, std::size_t size)
 
 const Json* find_formations(const Json& root)
 {
-    const Json* ui = find_object(root, ui_key);
+    const Json* ui = find_ui_section(root);
     const Json* entry = ui ? find_member(*ui, formations_key) : nullptr;
     const Json* formations = entry ? tuple_value(*entry) : nullptr;
     return formations && formations->is_object() ? formations : nullptr;
@@ -132,7 +131,7 @@ Result<void> write_formations(Json& root, const std::vector<StoredFormation>& fo
         written["int:" + std::to_string(formation.id)] = formation_value(formation);
     const std::string timestamp = entry_timestamp();
 
-    auto ui = section_object(root, ui_key, settings_errors::ui_structure);
+    auto ui = ui_section_object(root);
     if (!ui)
         return std::unexpected(ui.error());
     Json& section = **ui;

@@ -1,6 +1,8 @@
 #include "sections/section_writer.hpp"
 
+#include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/backups.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 
 #include <string>
 #include <system_error>
@@ -18,15 +20,17 @@ Result<void> rewrite_settings_file(const std::filesystem::path& path, bool auto_
         if (auto backup = make_backup(path, reason); !backup)
             return std::unexpected(std::move(backup.error()));
     }
-    auto document = decode_settings_file(path);
-    if (!document)
-        return std::unexpected(std::move(document.error()));
-    if (auto changed = change(document->root); !changed)
+    auto file = decode_for_rewrite(path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    if (auto changed = change(file->document.root); !changed)
         return changed;
-    const auto bytes = encode_settings_file(document->root, document->checksum);
+    const auto bytes = encode_settings_file(file->document.root, file->document.checksum);
     if (!bytes)
         return std::unexpected(bytes.error());
-    return write_settings_file(path, *bytes);
+    if (auto written = write_settings_file(path, *bytes, file->bytes); !written)
+        return std::unexpected(written.error().message());
+    return {};
 }
 
 Result<Json*> section_object(Json& root, std::string_view key, std::string_view section_error)
@@ -39,6 +43,16 @@ Result<Json*> section_object(Json& root, std::string_view key, std::string_view 
     if (!found->is_object())
         return std::unexpected(std::string(section_error));
     return &*found;
+}
+
+const Json* find_ui_section(const Json& root)
+{
+    return find_object(root, root_ui_section_key(root));
+}
+
+Result<Json*> ui_section_object(Json& root)
+{
+    return section_object(root, root_ui_section_key(root), settings_errors::ui_structure);
 }
 
 const Json* find_member(const Json& object, std::string_view key)

@@ -23,6 +23,14 @@ Result<void> rewrite_settings_file(const std::filesystem::path& path, bool auto_
 // unexpected structure" when the root is not an object, `section_error` when the member is not an object.
 Result<Json*> section_object(Json& root, std::string_view key, std::string_view section_error);
 
+// The file's ui section (the first top-level key whose key text is "ui"), or null when there is none or it is not
+// an object.
+const Json* find_ui_section(const Json& root);
+
+// The file's ui section, appended as an empty object under new_ui_section_key when missing. Errors as section_object's, with
+// "Settings 'ui' section has an unexpected structure".
+Result<Json*> ui_section_object(Json& root);
+
 // The member `key` of `object`, or null when `object` is not an object or has no such member.
 const Json* find_member(const Json& object, std::string_view key);
 

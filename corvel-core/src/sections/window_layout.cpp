@@ -15,7 +15,6 @@ namespace corvel_core {
 namespace {
 
 constexpr std::string_view windows_key = "bytes:windows";
-constexpr std::string_view ui_key = "bytes:ui";
 constexpr std::string_view geometry_key = "bytes:windowSizesAndPositions_1";
 constexpr std::string_view stacks_key = "bytes:stacksWindows";
 
@@ -162,7 +161,7 @@ Result<WindowLayout> read_window_layout(const std::filesystem::path& path)
     WindowLayout layout;
     if (!root.is_object())
         return layout;
-    const Json* ui = find_object(root, ui_key);
+    const Json* ui = find_ui_section(root);
     if (const Json* compact = setting(ui, "bytes:window_compact_mode_default"); compact && compact->is_boolean())
         layout.compact_default = compact->get<bool>();
     if (const Json* windows = find_object(root, windows_key))

@@ -16,6 +16,14 @@ namespace {
 constexpr std::uint64_t unix_epoch_file_time = 116444736000000000ULL;
 constexpr std::uint64_t file_time_units_per_second = 10000000ULL;
 
+Result<SettingsDocument> decode_stream(std::string_view stream)
+{
+    auto decoded = keelcodec::decode(stream);
+    if (!decoded)
+        return std::unexpected("Failed to decode settings file: " + decoded.error().message());
+    return SettingsDocument{keelcodec::to_json(decoded->value), decoded->checksum};
+}
+
 } // namespace
 
 Result<SettingsDocument> decode_settings_file(const std::filesystem::path& path)
@@ -23,10 +31,18 @@ Result<SettingsDocument> decode_settings_file(const std::filesystem::path& path)
     const auto bytes = read_file(path);
     if (!bytes)
         return std::unexpected("Failed to read file: " + bytes.error());
-    auto decoded = keelcodec::decode(*bytes);
-    if (!decoded)
-        return std::unexpected("Failed to decode settings file: " + decoded.error().message());
-    return SettingsDocument{keelcodec::to_json(decoded->value), decoded->checksum};
+    return decode_stream(*bytes);
+}
+
+Result<DecodedFile> decode_for_rewrite(const std::filesystem::path& path)
+{
+    auto bytes = read_file_bytes(path);
+    if (!bytes)
+        return std::unexpected("Failed to read file: " + bytes.error());
+    auto document = decode_stream(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!document)
+        return std::unexpected(std::move(document.error()));
+    return DecodedFile{std::move(*document), std::move(*bytes)};
 }
 
 Result<std::vector<std::uint8_t>> encode_settings_file(const Json& root, bool checksum)
@@ -70,13 +86,6 @@ Json* tuple_value(Json& entry)
 Json tuple_entry(Json value)
 {
     return Json{{"tuple", Json::array({entry_timestamp(), std::move(value)})}};
-}
-
-Result<void> write_settings_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    if (auto written = write_file(path, bytes); !written)
-        return std::unexpected(std::string(settings_errors::write_failed_prefix) + written.error());
-    return {};
 }
 
 } // namespace corvel_core

@@ -1,40 +1,25 @@
 #include <corvel_core/settings/file_io.hpp>
 
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace corvel_core {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string last_error_text()
 {
     return platform::error_text(std::error_code(errno, std::generic_category()));
 }
 
-FileHandle open_file(const std::filesystem::path& path, const char* mode)
-{
-#ifdef _WIN32
-    const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
-    return FileHandle(_wfopen(path.c_str(), wide_mode.c_str()));
-#else
-    return FileHandle(std::fopen(path.c_str(), mode));
-#endif
-}
-
 template <class Buffer> Result<Buffer> read_whole(const std::filesystem::path& path)
 {
     errno = 0;
-    FileHandle file = open_file(path, "rb");
+    platform::FileHandle file = platform::open_file(path, "rb");
     if (!file)
         return std::unexpected(last_error_text());
     // Reading straight into a buffer of the file's size (one byte more, so the read that meets the end is short)
@@ -74,7 +59,7 @@ Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& p
 Result<void> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 {
     errno = 0;
-    FileHandle file = open_file(path, "wb");
+    platform::FileHandle file = platform::open_file(path, "wb");
     if (!file)
         return std::unexpected(last_error_text());
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())

@@ -50,8 +50,8 @@ Result<SharePack> build_settings_share(const std::filesystem::path& path, Settin
         return std::unexpected(std::string(settings_errors::unexpected_structure));
     SharePack pack = SharePack::create(kind, note);
     for (const std::string& id : ids) {
-        const CopyGroup* row = copy_group(id);
-        if (row == nullptr || row->share_default == ShareDefault::Never || !group_applies_to(*row, kind))
+        const CopyGroup* row = shareable_group(id, kind);
+        if (row == nullptr)
             return std::unexpected("\"" + id + "\" can't be shared from this file");
         auto group = extract_share_group(*row, document->root);
         if (!group)

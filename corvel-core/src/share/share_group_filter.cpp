@@ -33,8 +33,8 @@ Result<SharePack> keep_importable_groups(SharePack pack)
 {
     std::map<std::string, Json> kept;
     for (auto& [id, group] : pack.groups) {
-        const CopyGroup* row = copy_group(id);
-        if (row == nullptr || row->share_default == ShareDefault::Never || !group_applies_to(*row, pack.kind))
+        const CopyGroup* row = shareable_group(id, pack.kind);
+        if (row == nullptr)
             continue;
         auto checked = row->id == "probes" ? rebuilt_formation_group(group) : checked_group(*row, std::move(group));
         if (!checked)

@@ -3,14 +3,18 @@
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/sections/formations.hpp>
 #include <corvel_core/share/share_probes.hpp>
 
-#include "support/json_members.hpp"
+#include "copy/group_replace.hpp"
 #include "share/share_formation_merge.hpp"
+#include "support/json_members.hpp"
 
 #include <algorithm>
+#include <span>
 #include <system_error>
+#include <utility>
 
 namespace corvel_core {
 namespace {
@@ -59,36 +63,53 @@ Result<void> apply_formations(Json& root, const Json& group)
     return write_formations(root, merge.formations);
 }
 
+using Members = std::span<const std::pair<const std::string, Json>>;
+
+// The members of a pack's group; none when it is not an object.
+Members members_of(const Json& group)
+{
+    if (!group.is_object())
+        return {};
+    return group.get_ref<const Json::object_t&>();
+}
+
+// `object` rebuilt as `plan` places its own members and the incoming ones, imported.
+void rebuild_object(Json& object, std::span<const PlacedMember> plan, const CopyGroup& row, Members incoming,
+                   const std::string& timestamp)
+{
+    auto& own = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+    Json placed = Json::object();
+    placed.get_ref<Json::object_t&>().reserve(plan.size());
+    for (const PlacedMember& member : plan) {
+        if (member.incoming) {
+            const auto& [key, value] = incoming[member.index];
+            append_new_member(placed, key, import_value(row, value, timestamp));
+        }
+        else {
+            auto& [key, value] = own[member.index];
+            append_new_member(placed, key, std::move(value));
+        }
+    }
+    object = std::move(placed);
+}
+
 void apply_ui_group(const CopyGroup& row, Json& root, const Json& group, const std::string& timestamp)
 {
     Json& ui = root[root_ui_section_key(root)];
     if (!ui.is_object())
         ui = Json::object();
-    Json kept = Json::object();
-    for (auto entry = ui.begin(); entry != ui.end(); ++entry)
-        if (!group_owns_key(row, entry.key()))
-            append_new_member(kept, entry.key(), std::move(entry.value()));
-    for (auto entry = group.begin(); entry != group.end(); ++entry) {
-        Json value = import_value(row, entry.value(), timestamp);
-        // Every entry the group owns is gone by now; only a key it does not own can still be there.
-        if (group_owns_key(row, entry.key()))
-            append_new_member(kept, entry.key(), std::move(value));
-        else
-            kept[entry.key()] = std::move(value);
-    }
-    ui = std::move(kept);
+    // Every entry of the pack's group is written, whether the group owns its key or not.
+    const auto plan = replace_ui_entries(member_keys(ui), member_keys(group), row);
+    rebuild_object(ui, plan, row, members_of(group), timestamp);
 }
 
 void apply_top_level_group(const CopyGroup& row, Json& root, const Json& group, const std::string& timestamp)
 {
-    for (auto entry = group.begin(); entry != group.end(); ++entry) {
-        const std::string_view text = key_text(entry.key());
-        Json kept = Json::object();
-        for (auto section = root.begin(); section != root.end(); ++section)
-            if (key_text(section.key()) != text)
-                append_new_member(kept, section.key(), std::move(section.value()));
-        append_new_member(kept, entry.key(), import_value(row, entry.value(), timestamp));
-        root = std::move(kept);
+    const Members incoming = members_of(group);
+    for (std::size_t index = 0; index < incoming.size(); ++index) {
+        const std::string_view key = incoming[index].first;
+        const auto plan = replace_sections(member_keys(root), key_text(key), key, SectionDrop::AllInOrder);
+        rebuild_object(root, plan, row, incoming.subspan(index, 1), timestamp);
     }
 }
 
@@ -116,25 +137,27 @@ Result<void> apply_share(const SharePack& pack, const std::filesystem::path& pat
     std::error_code error;
     if (!std::filesystem::exists(path, error) || error)
         return fail(settings_errors::file_missing);
-    auto document = decode_settings_file(path);
-    if (!document)
-        return std::unexpected(std::move(document.error()));
+    auto file = decode_for_rewrite(path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    SettingsDocument& document = file->document;
     const std::string timestamp = entry_timestamp();
     for (const auto& [id, group] : pack.groups) {
-        const CopyGroup* row = copy_group(id);
-        if (!is_chosen(ids, id) || row == nullptr || row->share_default == ShareDefault::Never ||
-            !group_applies_to(*row, kind))
+        const CopyGroup* row = shareable_group(id, kind);
+        if (!is_chosen(ids, id) || row == nullptr)
             continue;
-        if (auto applied = apply_group(*row, document->root, group, timestamp); !applied)
+        if (auto applied = apply_group(*row, document.root, group, timestamp); !applied)
             return applied;
     }
-    const auto bytes = encode_settings_file(document->root, document->checksum);
+    const auto bytes = encode_settings_file(document.root, document.checksum);
     if (!bytes)
         return std::unexpected(bytes.error());
     if (auto_backup)
         if (auto backup = make_backup(path, backup_reasons::share_import); !backup)
             return std::unexpected(std::move(backup.error()));
-    return write_settings_file(path, *bytes);
+    if (auto written = write_settings_file(path, *bytes, file->bytes); !written)
+        return std::unexpected(written.error().message());
+    return {};
 }
 
 } // namespace corvel_core

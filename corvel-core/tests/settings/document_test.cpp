@@ -1,6 +1,5 @@
 #include <corvel_core/settings/document.hpp>
 
-#include "failing_paths.hpp"
 #include "scoped_clock.hpp"
 #include "settings_tree.hpp"
 #include "temp_dir.hpp"
@@ -136,15 +135,6 @@ TEST(EntryTimestamp, WindowsFileTimeInWholeSeconds)
     EXPECT_EQ(tuple_entry(42).dump(), R"({"tuple":["long:133485408000000000",42]})");
     clock.set(TimePoint(seconds(-1)));
     EXPECT_EQ(entry_timestamp(), "long:116444736000000000");
-}
-
-TEST(WriteSettingsFile, FailureCarriesThePlatformText)
-{
-    TempDir dir;
-    const auto blocked = corvel_core::testing::make_unwritable_file(dir.path() / "core_user_1.dat");
-    const auto result = write_settings_file(blocked, {1, 2});
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "Failed to write settings file: Is a directory");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "dialogs/modal_dialog.hpp"
 
 #include "i18n/i18n.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
 
@@ -18,17 +19,8 @@ namespace {
 // The width of a dialog that sets none of its own.
 constexpr int default_width = ui::rem(28);
 
-QLabel* plain_label(const QString& text, const char* role, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setProperty("role", role);
-    return label;
-}
-
 // Neither footer button may become the dialog's default, or Enter would press it besides what the content does.
-QPushButton* footer_button(const char* id, const QString& label, ui::ButtonStyle style, QWidget* parent)
+ui::TextButton* footer_button(const char* id, const QString& label, ui::ButtonStyle style, QWidget* parent)
 {
     auto* button = new ui::TextButton(QString::fromUtf8(id), label, style, ui::ButtonSize::Default, parent);
     button->setAutoDefault(false);
@@ -47,11 +39,11 @@ DialogFrame::DialogFrame(QWidget& window, DialogSpec spec)
     column->setContentsMargins(ui::rem(1.5), ui::rem(1.5), ui::rem(1.5), ui::rem(1.5));
     column->setSpacing(ui::rem(1));
     body_->setSpacing(ui::rem(0.75));
-    auto* title = plain_label(spec_.title, "dialog-title", this);
+    auto* title = ui::plain_label(spec_.title, "dialog-title", this, ui::LabelWrap::Yes);
     title->setObjectName(QStringLiteral("dialog-title"));
     body_->addWidget(title);
     if (!spec_.text.isEmpty()) {
-        auto* text = plain_label(spec_.text, "dialog-text", this);
+        auto* text = ui::plain_label(spec_.text, "dialog-text", this, ui::LabelWrap::Yes);
         text->setObjectName(QStringLiteral("dialog-text"));
         body_->addWidget(text);
     }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/text_button.hpp"
+
 #include <QDialog>
 #include <QString>
 
 #include <functional>
 
 class QLabel;
-class QPushButton;
 class QVBoxLayout;
 
 namespace corvel::dialogs {
@@ -39,14 +40,15 @@ public:
     // Runs the action as its button does, closing the dialog when the action answers true. Result: that answer.
     bool run_action();
 
-    QPushButton& close_button() const { return *close_button_; }
-    QPushButton& action_button() const { return *action_button_; }
+    // The kit's buttons: change their texts with set_label, which keeps an '&' as written.
+    ui::TextButton& close_button() const { return *close_button_; }
+    ui::TextButton& action_button() const { return *action_button_; }
 
 private:
     DialogSpec spec_;
     QVBoxLayout* body_;
-    QPushButton* close_button_;
-    QPushButton* action_button_;
+    ui::TextButton* close_button_;
+    ui::TextButton* action_button_;
 };
 
 // Builds a frame for `spec` over `window`'s top-level window, with `content` when given, and opens it on top of any

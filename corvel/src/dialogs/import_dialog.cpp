@@ -209,9 +209,9 @@ void open_import_dialog(main_window::MainView& view, const std::filesystem::path
                                          }},
                               content);
     frame.close_button().setObjectName(QStringLiteral("import-cancel"));
-    frame.close_button().setText(translate("common.cancel"));
+    frame.close_button().set_label(translate("common.cancel"));
     frame.action_button().setObjectName(QStringLiteral("import-confirm"));
-    QObject::connect(content, &ImportDialog::confirm_label_changed, &frame.action_button(), &QPushButton::setText);
+    QObject::connect(content, &ImportDialog::confirm_label_changed, &frame.action_button(), &ui::TextButton::set_label);
     frame.setFixedWidth(dialog_width);
     frame.adjustSize();
 }

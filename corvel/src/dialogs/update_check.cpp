@@ -5,6 +5,7 @@
 #include "logging/logging.hpp"
 #include "main_window/main_view.hpp"
 #include "tasks/background_job.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/toasts.hpp"
 
 #include <corvel_core/support/app_version.hpp>
@@ -14,11 +15,6 @@ namespace corvel::dialogs {
 namespace {
 
 using Outcome = corvel_core::Result<std::optional<corvel_core::UpdateInfo>>;
-
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // One check against the view's web services, its outcome handed to `done` on the UI thread.
 template <class Done> void run_update_check(main_window::MainView& view, Done done)
@@ -35,10 +31,10 @@ void check_for_updates(main_window::MainView& view)
     run_update_check(view, [](main_window::MainView& shown, const Outcome& outcome) {
         auto& window = *shown.window();
         if (!outcome)
-            ui::toast_error(window, translate("update.checkFailed"), from_utf8(outcome.error()));
+            ui::toast_error(window, translate("update.checkFailed"), ui::from_utf8(outcome.error()));
         else if (!*outcome)
             ui::toast(window, translate("update.upToDate"),
-                      translate("update.upToDateDesc", {{"version", from_utf8(corvel_core::APP_VERSION)}}));
+                      translate("update.upToDateDesc", {{"version", ui::from_utf8(corvel_core::APP_VERSION)}}));
         else
             open_update_dialog(window, **outcome);
     });

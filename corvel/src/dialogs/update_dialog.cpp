@@ -5,6 +5,7 @@
 #include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "tasks/background_job.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
 #include "ui/toasts.hpp"
@@ -26,20 +27,6 @@ namespace {
 
 constexpr int dialog_width = 448;
 constexpr qsizetype notes_limit = 300;
-
-QString from_utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QLabel* plain_label(const QString& text, const char* role)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setProperty("role", role);
-    return label;
-}
 
 // On Windows the installer replaces the running program, which must end; elsewhere the program starts again.
 void leave_for_installer()
@@ -68,9 +55,9 @@ UpdateHooks& update_hooks()
 
 QString shortened_notes(const std::string& notes)
 {
-    const auto characters = from_utf8(notes).toUcs4();
+    const auto characters = ui::from_utf8(notes).toUcs4();
     if (characters.size() <= notes_limit)
-        return from_utf8(notes);
+        return ui::from_utf8(notes);
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), notes_limit) +
            QStringLiteral("...");
 }
@@ -82,16 +69,16 @@ UpdateDialog::UpdateDialog(QWidget& window, corvel_core::UpdateInfo info)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(ui::rem(1.5), ui::rem(1.5), ui::rem(1.5), ui::rem(1.5));
     column->setSpacing(ui::rem(1));
-    auto* title = plain_label(translate("update.updateAvailable"), "dialog-title");
+    auto* title = ui::plain_label(translate("update.updateAvailable"), "dialog-title", nullptr, ui::LabelWrap::Yes);
     title->setObjectName(QStringLiteral("dialog-title"));
     column->addWidget(title);
-    auto* versions = plain_label(QStringLiteral("v%1 \u2192 v%2")
-                                     .arg(from_utf8(info_.release.current_version),
-                                          from_utf8(info_.release.latest_version)),
-                                 "dialog-text");
+    auto* versions = ui::plain_label(QStringLiteral("v%1 \u2192 v%2")
+                                     .arg(ui::from_utf8(info_.release.current_version),
+                                          ui::from_utf8(info_.release.latest_version)),
+                                 "dialog-text", nullptr, ui::LabelWrap::Yes);
     versions->setObjectName(QStringLiteral("update-versions"));
     column->addWidget(versions);
-    column->addWidget(plain_label(translate("update.newVersionAvailable"), "dialog-text"));
+    column->addWidget(ui::plain_label(translate("update.newVersionAvailable"), "dialog-text", nullptr, ui::LabelWrap::Yes));
     if (!info_.release.notes.empty()) {
         auto* notes = new QScrollArea;
         notes->setObjectName(QStringLiteral("release-notes"));
@@ -100,7 +87,7 @@ UpdateDialog::UpdateDialog(QWidget& window, corvel_core::UpdateInfo info)
         notes->setFrameShape(QFrame::NoFrame);
         notes->setMaximumHeight(ui::rem(8));
         notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* text = plain_label(shortened_notes(info_.release.notes), "release-notes-text");
+        auto* text = ui::plain_label(shortened_notes(info_.release.notes), "release-notes-text", nullptr, ui::LabelWrap::Yes);
         text->setObjectName(QStringLiteral("release-notes-text"));
         text->setContentsMargins(ui::rem(0.75), ui::rem(0.75), ui::rem(0.75), ui::rem(0.75));
         text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -138,7 +125,7 @@ void UpdateDialog::download_clicked()
 {
     // The address comes from the web: only an https release page is handed to the browser.
     if (corvel_core::is_openable_release_url(info_.release.release_url))
-        (void)desktop::open_in_browser(QUrl(from_utf8(info_.release.release_url)));
+        (void)desktop::open_in_browser(QUrl(ui::from_utf8(info_.release.release_url)));
     close_dialog_clicked();
 }
 
@@ -165,7 +152,7 @@ void UpdateDialog::install_finished(const corvel_core::Result<void>& outcome)
     }
     installing_ = false;
     sync();
-    ui::toast_error(*parentWidget()->window(), translate("update.installFailed"), from_utf8(outcome.error()));
+    ui::toast_error(*parentWidget()->window(), translate("update.installFailed"), ui::from_utf8(outcome.error()));
 }
 
 void UpdateDialog::reject()

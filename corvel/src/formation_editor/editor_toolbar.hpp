@@ -1,18 +1,13 @@
 #pragma once
 
-#include <QFrame>
-
-namespace corvel::ui {
-class IconButton;
-class TextButton;
-} // namespace corvel::ui
+#include "editor/save_toolbar.hpp"
 
 namespace corvel::formation_editor {
 
 class FormationEditor;
 
-// The 52 px bar under the panes: undo and redo, the unsaved marker, and Reset and Save at the right end.
-class EditorToolbar final : public QFrame {
+// The bar under the panes: undo and redo, the unsaved marker, and Reset and Save at the right end.
+class EditorToolbar final : public editor::SaveToolbar {
     Q_OBJECT
 
 public:
@@ -22,11 +17,6 @@ public:
 
 private:
     FormationEditor& editor_;
-    ui::IconButton* undo_;
-    ui::IconButton* redo_;
-    QWidget* unsaved_;
-    ui::TextButton* reset_;
-    ui::TextButton* save_;
 };
 
 } // namespace corvel::formation_editor

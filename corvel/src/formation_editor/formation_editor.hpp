@@ -122,6 +122,15 @@ public:
     void sync_inputs();
     void sync_probe_inputs(std::size_t row);
 
+    // Probe selection and hover, shared by the probe rows and the 3-D view.
+    // Selects probe `index` of the selected formation, or unselects it when it already was.
+    void toggle_probe_selected(std::size_t index);
+    // The probe under the pointer (in its row or in the 3-D view), none when the pointer is over no probe.
+    void set_hovered_probe(std::optional<std::size_t> index);
+    // A probe row's hover change: entering lights its probe; leaving clears it only while it is still the lit one,
+    // so entering one row and leaving another ends on the row entered, in either order.
+    void hover_probe_row(std::size_t index, bool over);
+
 signals:
     // The record changed: the panes bring themselves in line.
     void changed();

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <QFrame>
-
-namespace corvel::ui {
-class IconButton;
-class TextButton;
-} // namespace corvel::ui
+#include "editor/save_toolbar.hpp"
 
 namespace corvel::layout_editor {
 
 class LayoutEditor;
 
-// The bar along the editor's bottom: undo, redo, the unsaved badge, the log-out hint, reset and save.
-class LayoutToolbar final : public QFrame {
+// The bar along the editor's bottom: undo, redo, the unsaved marker, the log-out hint, reset and save.
+class LayoutToolbar final : public editor::SaveToolbar {
     Q_OBJECT
 
 public:
@@ -22,11 +17,6 @@ public:
 
 private:
     LayoutEditor& editor_;
-    ui::IconButton* undo_;
-    ui::IconButton* redo_;
-    QWidget* badge_;
-    ui::TextButton* reset_;
-    ui::TextButton* save_;
 };
 
 } // namespace corvel::layout_editor

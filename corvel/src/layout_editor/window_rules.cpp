@@ -1,6 +1,7 @@
 #include "layout_editor/window_rules.hpp"
 
 #include "i18n/i18n.hpp"
+#include "ui/plain_labels.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -75,11 +76,6 @@ constexpr std::array<std::string_view, 6> CHARACTER = {"rewardsWnd",    "SkillPl
 constexpr std::array<std::string_view, 6> STATION_ONLY = {"lobbyWnd",     "tradeWnd",     "repairshop",
                                                           "StationItems", "StationShips", "InventoryStructure"};
 
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The number after "overview_": an optional '+' and digits, at most 2^32 - 1.
 std::optional<std::uint32_t> overview_number(std::string_view rest)
 {
@@ -104,7 +100,7 @@ std::string_view strip_suffixes(std::string_view name)
 
 QString humanised(std::string_view base_name)
 {
-    const auto characters = from_utf8(strip_suffixes(base_name)).toUcs4();
+    const auto characters = ui::from_utf8(strip_suffixes(base_name)).toUcs4();
     QString label;
     for (qsizetype k = 0; k < characters.size(); ++k) {
         const char32_t c = characters[k];

@@ -6,6 +6,7 @@
 
 #include <corvel_core/support/app_version.hpp>
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include <spdlog/spdlog.h>
 
@@ -83,11 +84,7 @@ std::FILE* open_fresh(const std::filesystem::path& file)
         if (error)
             return nullptr;
     }
-#ifdef _WIN32
-    return _wfopen(file.c_str(), L"wb");
-#else
-    return std::fopen(file.c_str(), "wb");
-#endif
+    return corvel_core::platform::open_file(file, "wb").release();
 }
 
 // Caller holds the setup mutex.

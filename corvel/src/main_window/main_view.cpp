@@ -1,5 +1,7 @@
 #include "main_window/main_view.hpp"
 
+#include "main_window/alias_save_action.hpp"
+#include "main_window/bracket_text_action.hpp"
 #include "main_window/copy_settings_action.hpp"
 #include "main_window/row_menus.hpp"
 
@@ -42,8 +44,14 @@ MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
     copy_panel_ = new CopyPanel;
     content_->body()->addWidget(copy_panel_);
     wire_copy_panel(*this, *copy_panel_);
-    // The copy button and the file rows' menu buttons lead to the main window's actions.
+    // The copy button, the alias editor's saves, the bracket switches and the file rows' menu buttons lead to the
+    // main window's actions.
     connect(this, &MainView::copy_settings_requested, this, [this] { confirm_copy_settings(*this); });
+    connect(this, &MainView::alias_save_requested, this,
+            [this](const std::string& file_id, const QString& text) { save_alias_action(*this, file_id, text); });
+    connect(this, &MainView::bracket_text_requested, this, [this](const std::string& install_path, bool on) {
+        set_bracket_text_action(*this, std::filesystem::path(install_path), on);
+    });
     connect(this, &MainView::file_menu_requested, this, [this](const corvel_core::SettingsFile& file, QWidget* anchor) {
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -29,7 +29,7 @@ void on_eve_folder_picked(MainView& view, const std::filesystem::path& folder)
     std::error_code error;
     if (!std::filesystem::is_directory(corvel_core::platform::path_from_text(text), error)) {
         ui::toast_error(window, translate("toast.setPathFailed"),
-                        QStringLiteral("Folder path cannot be stored as text: %1").arg(QString::fromStdString(text)));
+                        translate("toast.folderPathNotText", {{"path", QString::fromStdString(text)}}));
         return;
     }
     const auto stored = view.store().set_custom_eve_path(text);

@@ -3,8 +3,9 @@
 #include "main_window/file_row.hpp"
 #include "main_window/file_section_header.hpp"
 #include "main_window/main_view.hpp"
-#include "main_window/pane_wiring.hpp"
 #include "main_window/server_file_list.hpp"
+#include "main_window/server_tab.hpp"
+#include "main_window/server_tab_bar.hpp"
 #include "store/store.hpp"
 #include "ui/elided_label.hpp"
 
@@ -12,10 +13,10 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,35 +74,30 @@ inline std::vector<QString> rows_seen(const QWidget& list)
     return seen;
 }
 
-// A server's file list on its own, wired to the real view and synced with it the way the browser pane does, at
-// a size the test chooses.
+// A server's file list inside the real main window: its tab chosen with a click, and the window sized so that
+// the list is `size` large (the window's minimum is lifted for lists lower than the window allows).
 class FileListHost {
 public:
     FileListHost(main_window::MainView& view, corvel_core::GameServer server, QSize size)
-        : list_(new main_window::ServerFileList(&host_))
+        : window_(*view.window()), list_(view.findChild<main_window::ServerFileList*>())
     {
-        auto* column = new QVBoxLayout(&host_);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(list_);
-        main_window::wire_file_list(view, *list_);
-        const auto sync = [&view, list = list_, server] {
-            if (const auto scan = view.store().scan())
-                for (const auto& install : scan->servers)
-                    if (install.server == server)
-                        list->sync(install, view, view.store());
-        };
-        QObject::connect(&view, &main_window::MainView::synced, list_, sync);
-        sync();
-        host_.resize(size);
-        host_.show();
+        const auto wanted = main_window::server_tab(server);
+        for (auto* tab : window_.findChildren<main_window::ServerTabButton*>())
+            if (tab->tab() == wanted && tab->isVisible())
+                QTest::mouseClick(tab, Qt::LeftButton);
+        QTest::qWait(10);
+        if (view.tab != wanted)
+            throw std::runtime_error("no tab of the server");
+        window_.setMinimumSize(1, 1);
+        window_.resize(window_.size() + size - list_->size());
         QTest::qWait(10);
     }
 
     main_window::ServerFileList& list() const { return *list_; }
-    QWidget& host() { return host_; }
+    QWidget& host() { return window_; }
 
 private:
-    QWidget host_;
+    QWidget& window_;
     main_window::ServerFileList* list_;
 };
 

@@ -13,6 +13,8 @@
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/settings/scan.hpp>
 
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
@@ -119,7 +121,8 @@ public:
     // Waits until the running refresh has ended, its characters are merged in and the view has synced with it.
     void wait_for_scan() const
     {
-        QTRY_VERIFY_WITH_TIMEOUT(store->scan() && !store->loading() && store->portrait("91000001"), 10000);
+        if (!QTest::qWaitFor([this] { return store->scan() && !store->loading() && store->portrait("91000001"); }, 10000))
+            ADD_FAILURE() << "the scan and the character fetch did not end";
         QTest::qWait(20);
     }
 

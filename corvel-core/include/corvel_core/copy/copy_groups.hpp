@@ -40,14 +40,21 @@ bool group_owns_key(const CopyGroup& group, std::string_view key);
 // Whether the group applies to files of that kind.
 bool group_applies_to(const CopyGroup& group, SettingsKind kind);
 
-// Whether a top-level key names the ui section: its key text is exactly "ui".
+// The group of that id when a share may carry it for files of that kind: a known group, not one that is never
+// shared, and meant for that kind; otherwise nullptr.
+const CopyGroup* shareable_group(std::string_view id, SettingsKind kind);
+
+// The key under which a missing ui section is created: the byte string "ui".
+inline constexpr std::string_view new_ui_section_key = "bytes:ui";
+
+// Whether a top-level key names the ui section: its key text is exactly "ui", whatever kind of string it is.
 bool is_ui_section_key(std::string_view key);
 
-// The first of the top-level keys whose key text is exactly "ui", or "bytes:ui" (the key of a new ui section)
-// when none is.
+// The first of the top-level keys that names the ui section, or new_ui_section_key when none does.
 std::string ui_section_key(std::span<const std::string> top_level_keys);
 
-// ui_section_key over the keys of a settings tree's root object ("bytes:ui" when the root is not an object).
+// ui_section_key over the keys of a settings tree's root object (new_ui_section_key when the root is not an
+// object). Every reader and writer of the ui section finds it by this key.
 std::string root_ui_section_key(const nlohmann::ordered_json& root);
 
 // Every group id mapped to whether its switch in the copy panel starts ticked.

@@ -35,6 +35,15 @@ inline constexpr std::string_view write_failed_prefix = "Failed to write setting
 // "Failed to decode settings file: {}" (codec text). Writes nothing.
 Result<SettingsDocument> decode_settings_file(const std::filesystem::path& path);
 
+// A settings file decoded together with the bytes it was decoded from, which its rewrite puts back should it fail.
+struct DecodedFile {
+    SettingsDocument document;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Reads the file once and decodes those bytes. Errors as decode_settings_file's. Writes nothing.
+Result<DecodedFile> decode_for_rewrite(const std::filesystem::path& path);
+
 // The bytes of a settings file for the JSON form `root`: '}' header with version byte 1, checksum block when asked.
 // Errors: "Failed to rebuild settings data: {}", "Failed to encode settings file: {}". Writes nothing.
 Result<std::vector<std::uint8_t>> encode_settings_file(const Json& root, bool checksum);
@@ -53,8 +62,5 @@ Json* tuple_value(Json& entry);
 
 // A fresh (timestamp, value) entry: {"tuple": [entry_timestamp(), value]}.
 Json tuple_entry(Json value);
-
-// Overwrites a settings file in place with `bytes`. Error: "Failed to write settings file: {}" (platform text).
-Result<void> write_settings_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 } // namespace corvel_core

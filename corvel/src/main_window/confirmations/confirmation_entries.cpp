@@ -1,5 +1,6 @@
 #include "main_window/confirmations/confirmation_entries.hpp"
 
+#include "ui/plain_labels.hpp"
 #include "ui/lower_case.hpp"
 
 #include <corvel_core/sections/confirmations.hpp>
@@ -15,11 +16,6 @@ namespace {
 ConfirmationCategory category_of(corvel_core::ConfirmationKind kind)
 {
     return static_cast<ConfirmationCategory>(static_cast<std::uint8_t>(kind));
-}
-
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool contains_query(const QString& text, const QString& query)
@@ -59,13 +55,13 @@ std::vector<ConfirmationEntry> localized_entries(const std::vector<corvel_core::
             continue;
         const auto title = corvel_core::localized_text(dialog.title, language);
         const auto body = corvel_core::localized_text(dialog.body, language);
-        entries.push_back({dialog.key, from_utf8(title ? *title : std::string_view(dialog.key)),
-                           body ? std::optional(from_utf8(*body)) : std::nullopt, dialog.answer,
+        entries.push_back({dialog.key, ui::from_utf8(title ? *title : std::string_view(dialog.key)),
+                           body ? std::optional(ui::from_utf8(*body)) : std::nullopt, dialog.answer,
                            category_of(dialog.kind)});
     }
     for (const auto& key : loaded)
         if (!known.contains(key))
-            entries.push_back({key, from_utf8(key), std::nullopt, std::nullopt, ConfirmationCategory::Other});
+            entries.push_back({key, ui::from_utf8(key), std::nullopt, std::nullopt, ConfirmationCategory::Other});
 
     std::vector<std::pair<std::string, std::size_t>> order;
     order.reserve(entries.size());
@@ -101,7 +97,7 @@ bool matches_filter(const EntryFilter& filter, const std::set<std::string>& supp
         return false;
     if (filter.query.isEmpty())
         return true;
-    return contains_query(from_utf8(entry.key), filter.query) || contains_query(entry.title, filter.query) ||
+    return contains_query(ui::from_utf8(entry.key), filter.query) || contains_query(entry.title, filter.query) ||
            (entry.body && contains_query(*entry.body, filter.query));
 }
 

@@ -1,6 +1,7 @@
 #include "main_window/confirmations/confirmation_row.hpp"
 
 #include "i18n/i18n.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
@@ -16,21 +17,6 @@
 namespace corvel::main_window::confirmations {
 namespace {
 
-QLabel* plain_label(const QString& text, const char* role, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setProperty("role", role);
-    return label;
-}
-
-QLabel* icon_label(const char* path, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(ui::icon_pixmap(path, colour, ui::ICON_SIZE_SMALL, parent->devicePixelRatioF()));
-    return label;
-}
-
 // Holds the switch and keeps a press beside it from reaching the row, so switching never expands the row.
 class PressStop final : public QWidget {
 public:
@@ -39,11 +25,6 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
 };
-
-QString from_utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -63,7 +44,7 @@ ConfirmationRow::ConfirmationRow(const ConfirmationEntry& entry, std::function<v
                                  std::function<void(bool on)> on_switch, QWidget* parent)
     : QFrame(parent), on_press_(std::move(on_press)), has_preview_(false), has_body_(entry.body.has_value())
 {
-    setObjectName(QStringLiteral("confirmation-") + from_utf8(entry.key));
+    setObjectName(QStringLiteral("confirmation-") + ui::from_utf8(entry.key));
     setProperty("role", "confirmation-row");
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -72,17 +53,17 @@ ConfirmationRow::ConfirmationRow(const ConfirmationEntry& entry, std::function<v
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(ui::rem(0.5), ui::rem(0.625), ui::rem(0.5), ui::rem(0.625));
     row->setSpacing(ui::rem(0.75));
-    auto* kind = icon_label(category_icon(entry.kind), ui::with_alpha(colours.muted_foreground, 0.7), this);
+    auto* kind = ui::icon_label(category_icon(entry.kind), ui::with_alpha(colours.muted_foreground, 0.7), ui::ICON_SIZE_SMALL, this);
     kind->setContentsMargins(0, 2, 0, 0);
     row->addWidget(kind, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(ui::rem(0.125));
-    const auto key = from_utf8(entry.key);
+    const auto key = ui::from_utf8(entry.key);
     short_title_ = new ui::ElidedLabel(entry.title, this);
     short_title_->setObjectName(QStringLiteral("confirmation-title-") + key);
     short_title_->setProperty("role", "confirmation-title");
-    full_title_ = plain_label(entry.title, "confirmation-title", this);
+    full_title_ = ui::plain_label(entry.title, "confirmation-title", this);
     full_title_->setWordWrap(true);
     texts->addWidget(short_title_);
     texts->addWidget(full_title_);
@@ -91,11 +72,11 @@ ConfirmationRow::ConfirmationRow(const ConfirmationEntry& entry, std::function<v
     preview_ = new ui::ElidedLabel(preview.value_or(QString()), this);
     preview_->setProperty("role", "confirmation-detail");
     texts->addWidget(preview_);
-    body_ = plain_label(entry.body.value_or(QString()), "confirmation-detail", this);
+    body_ = ui::plain_label(entry.body.value_or(QString()), "confirmation-detail", this);
     body_->setObjectName(QStringLiteral("confirmation-body-") + key);
     body_->setWordWrap(true);
     texts->addWidget(body_);
-    key_ = plain_label(key, "confirmation-key", this);
+    key_ = ui::plain_label(key, "confirmation-key", this);
     key_->setObjectName(QStringLiteral("confirmation-key-") + key);
     key_->setWordWrap(true);
     key_->setContentsMargins(0, ui::rem(0.25), 0, 0);
@@ -105,7 +86,7 @@ ConfirmationRow::ConfirmationRow(const ConfirmationEntry& entry, std::function<v
     auto* controls = new QHBoxLayout;
     controls->setSpacing(ui::rem(0.75));
     const char* answer_key = answer_label_key(entry.answer);
-    answer_ = plain_label(answer_key != nullptr ? translate(answer_key) : QString(), "confirmation-detail", this);
+    answer_ = ui::plain_label(answer_key != nullptr ? translate(answer_key) : QString(), "confirmation-detail", this);
     answer_->setObjectName(QStringLiteral("confirmation-answer-") + key);
     controls->addWidget(answer_);
     auto* switch_box = new PressStop(this);

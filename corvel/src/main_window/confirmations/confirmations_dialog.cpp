@@ -4,6 +4,7 @@
 #include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_window/confirmations/confirmation_row.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
@@ -24,21 +25,6 @@ namespace corvel::main_window::confirmations {
 namespace {
 
 constexpr int dialog_width = 900;
-
-QLabel* plain_label(const QString& text, const char* role, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setProperty("role", role);
-    return label;
-}
-
-QLabel* icon_label(const char* path, const QColor& colour, int size, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(ui::icon_pixmap(path, colour, size, parent->devicePixelRatioF()));
-    return label;
-}
 
 QString chip_label(CategoryFilter filter)
 {
@@ -69,10 +55,10 @@ ConfirmationsDialog::ConfirmationsDialog(QWidget& window, const QString& title, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(ui::rem(1.5), ui::rem(1.5), ui::rem(1.5), ui::rem(1.5));
     column->setSpacing(ui::rem(1));
-    auto* heading = plain_label(title, "dialog-title", this);
+    auto* heading = ui::plain_label(title, "dialog-title", this);
     heading->setObjectName(QStringLiteral("dialog-title"));
     column->addWidget(heading);
-    auto* hint = plain_label(translate("confirmations.hint"), "dialog-text", this);
+    auto* hint = ui::plain_label(translate("confirmations.hint"), "dialog-text", this);
     hint->setWordWrap(true);
     column->addWidget(hint);
 
@@ -104,11 +90,11 @@ QWidget* ConfirmationsDialog::build_navigation()
         auto* parts = new QHBoxLayout(chip);
         parts->setContentsMargins(ui::rem(0.625), ui::rem(0.375), ui::rem(0.625), ui::rem(0.375));
         parts->setSpacing(ui::rem(0.625));
-        parts->addWidget(icon_label(chip_icon(filter), ui::theme().foreground, ui::ICON_SIZE_SMALL, chip));
+        parts->addWidget(ui::icon_label(chip_icon(filter), ui::theme().foreground, ui::ICON_SIZE_SMALL, chip));
         auto* label = new ui::ElidedLabel(chip_label(filter), chip);
         label->setProperty("role", "nav-chip-label");
         parts->addWidget(label, 1);
-        auto* count = plain_label({}, "nav-chip-count", chip);
+        auto* count = ui::plain_label({}, "nav-chip-count", chip);
         count->setObjectName(QString::fromStdString("confirmations-nav-" + word + "-count"));
         parts->addWidget(count);
         chip->setMinimumHeight(parts->sizeHint().height());
@@ -169,7 +155,7 @@ QWidget* ConfirmationsDialog::build_body()
     auto* counts = new QHBoxLayout(count_line);
     counts->setContentsMargins(ui::rem(0.5), 0, ui::rem(0.5), ui::rem(0.25));
     counts->setSpacing(ui::rem(0.25));
-    shown_count_ = plain_label({}, "muted-small", count_line);
+    shown_count_ = ui::plain_label({}, "muted-small", count_line);
     shown_count_->setObjectName(QStringLiteral("confirmations-shown"));
     counts->addWidget(shown_count_, 1);
     all_on_ = new ui::TextButton(QStringLiteral("confirmations-all-on"), translate("confirmations.allOn"),
@@ -203,9 +189,9 @@ QWidget* ConfirmationsDialog::build_body()
     auto* notice = new QVBoxLayout(empty_notice_);
     notice->setSpacing(ui::rem(0.5));
     notice->addStretch(1);
-    notice->addWidget(icon_label("icons/search.svg", ui::theme().muted_foreground, 24, empty_notice_), 0,
+    notice->addWidget(ui::icon_label("icons/search.svg", ui::theme().muted_foreground, 24, empty_notice_), 0,
                       Qt::AlignHCenter);
-    notice->addWidget(plain_label(translate("confirmations.empty"), "empty-notice", empty_notice_), 0,
+    notice->addWidget(ui::plain_label(translate("confirmations.empty"), "empty-notice", empty_notice_), 0,
                       Qt::AlignHCenter);
     notice->addStretch(1);
     rows->addWidget(empty_notice_, 1);
@@ -222,11 +208,11 @@ QWidget* ConfirmationsDialog::build_footer()
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(ui::rem(0.5));
-    row->addWidget(icon_label("icons/bell-off.svg", ui::theme().muted_foreground, ui::ICON_SIZE_SMALL, footer));
-    summary_ = plain_label({}, "muted-small", footer);
+    row->addWidget(ui::icon_label("icons/bell-off.svg", ui::theme().muted_foreground, ui::ICON_SIZE_SMALL, footer));
+    summary_ = ui::plain_label({}, "muted-small", footer);
     summary_->setObjectName(QStringLiteral("confirmations-summary"));
     row->addWidget(summary_);
-    changes_ = plain_label({}, "unsaved-badge", footer);
+    changes_ = ui::plain_label({}, "unsaved-badge", footer);
     changes_->setObjectName(QStringLiteral("confirmations-changes"));
     row->addWidget(changes_);
     row->addStretch(1);

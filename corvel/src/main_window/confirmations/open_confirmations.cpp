@@ -5,6 +5,7 @@
 #include "main_window/main_view.hpp"
 #include "main_window/section_saves.hpp"
 #include "tasks/background_job.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/toasts.hpp"
 
 #include <corvel_core/sections/confirmations.hpp>
@@ -15,22 +16,17 @@
 namespace corvel::main_window::confirmations {
 namespace {
 
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 void show_confirmations_dialog(MainView& view, const corvel_core::SettingsFile& file,
                                const corvel_core::Result<std::set<std::string>>& loaded)
 {
     if (!loaded) {
-        ui::toast_error(*view.window(), translate("toast.confirmationsLoadFailed"), from_utf8(loaded.error()));
+        ui::toast_error(*view.window(), translate("toast.confirmationsLoadFailed"), ui::from_utf8(loaded.error()));
         return;
     }
     auto entries = localized_entries(*corvel_core::bundled_confirmation_catalog(), *loaded,
                                      display_language(i18n::current_locale()));
     auto* dialog = new ConfirmationsDialog(
-        view, translate("confirmations.title", {{"name", from_utf8(file.display_name)}}),
+        view, translate("confirmations.title", {{"name", ui::from_utf8(file.display_name)}}),
         corvel_core::platform::path_from_text(file.path), *loaded, std::move(entries),
         [guard = QPointer<MainView>(&view)](std::filesystem::path path, std::set<std::string> suppressed) {
             if (guard)

@@ -4,6 +4,8 @@
 #include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_window/drone_groups/naming_page.hpp"
+#include "ui/choice_card.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/metrics.hpp"
@@ -26,19 +28,6 @@ namespace {
 
 constexpr int dialog_width = 900;
 
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QLabel* plain_label(const QString& text, const char* role)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setProperty("role", role);
-    return label;
-}
-
 QString category_title(std::string_view word)
 {
     return translate("droneGroups.category." + std::string(word));
@@ -51,36 +40,13 @@ void dim(QWidget& widget, double opacity)
     widget.setGraphicsEffect(effect);
 }
 
-// A family's tile on the Groups step: a press ticks or unticks it.
-class DroneTile final : public QFrame {
-public:
-    explicit DroneTile(std::function<void()> on_press) : on_press_(std::move(on_press))
-    {
-        setProperty("role", "choice-card");
-        setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return QFrame::mousePressEvent(event);
-        event->accept();
-        on_press_();
-    }
-
-private:
-    std::function<void()> on_press_;
-};
-
 // The Review step's row of a family: icon, the group name Save writes (or, removed, the struck-out family name),
 // and its badge.
 QWidget* name_preview(const DroneIcons& icons, const corvel_core::DroneGroupPreset& preset, std::string_view pattern,
                       QWidget* badge, bool removed)
 {
     auto* row = new QFrame;
-    row->setObjectName(QStringLiteral("drone-row-") + from_utf8(preset.id));
+    row->setObjectName(QStringLiteral("drone-row-") + ui::from_utf8(preset.id));
     row->setProperty("role", "drone-preview-row");
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(ui::rem(0.25), ui::rem(0.25), ui::rem(0.25), ui::rem(0.25));
@@ -90,7 +56,7 @@ QWidget* name_preview(const DroneIcons& icons, const corvel_core::DroneGroupPres
         dim(*icon, 0.4);
     layout->addWidget(icon);
     auto* name = new ui::ElidedLabel(
-        from_utf8(removed ? preset.name : corvel_core::render_drone_group_name(preset, pattern)));
+        ui::from_utf8(removed ? preset.name : corvel_core::render_drone_group_name(preset, pattern)));
     name->setObjectName(QStringLiteral("drone-row-name"));
     if (removed) {
         auto font = name->font();
@@ -108,7 +74,7 @@ QWidget* name_preview(const DroneIcons& icons, const corvel_core::DroneGroupPres
 
 QWidget* badge(const QString& text, const char* role)
 {
-    auto* label = plain_label(text, role);
+    auto* label = ui::plain_label(text, role);
     label->setObjectName(QStringLiteral("drone-badge"));
     label->setAttribute(Qt::WA_StyledBackground);
     return label;
@@ -122,7 +88,7 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     : QDialog(window.window()), path_(std::move(path)), existing_(std::move(existing)), selected_(existing_),
       on_save_(std::move(on_save)), pattern_input_(new QLineEdit(initial_pattern)),
       naming_page_(new NamingPage(*pattern_input_, [this](std::string_view pattern) {
-          pattern_input_->setText(from_utf8(pattern));
+          pattern_input_->setText(ui::from_utf8(pattern));
           render();
       }))
 {
@@ -130,7 +96,7 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(ui::rem(1.5), ui::rem(1.5), ui::rem(1.5), ui::rem(1.5));
     column->setSpacing(ui::rem(0.75));
-    auto* heading = plain_label(title, "dialog-title");
+    auto* heading = ui::plain_label(title, "dialog-title");
     heading->setObjectName(QStringLiteral("dialog-title"));
     column->addWidget(heading);
 
@@ -151,7 +117,7 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(ui::rem(0.5));
-    selected_count_ = plain_label({}, "muted-small");
+    selected_count_ = ui::plain_label({}, "muted-small");
     selected_count_->setObjectName(QStringLiteral("drone-selected-count"));
     footer->addWidget(selected_count_, 1);
     auto* cancel = new ui::TextButton(QStringLiteral("drone-groups-cancel"), translate("common.cancel"),
@@ -309,7 +275,7 @@ QWidget* DroneGroupsDialog::build_groups_page(const Presets& presets)
         for (const auto* preset : members)
             ids.push_back(preset->id);
         auto* link = new QPushButton(translate(all_ticked ? "importDialog.deselectAll" : "importDialog.selectAll"));
-        link->setObjectName(QStringLiteral("drone-toggle-") + from_utf8(word));
+        link->setObjectName(QStringLiteral("drone-toggle-") + ui::from_utf8(word));
         link->setProperty("role", "link");
         link->setCursor(Qt::PointingHandCursor);
         link->setFlat(true);
@@ -326,8 +292,8 @@ QWidget* DroneGroupsDialog::build_groups_page(const Presets& presets)
         int index = 0;
         for (const auto* preset : members) {
             const bool is_ticked = selected_.contains(preset->id);
-            auto* tile = new DroneTile([this, id = preset->id] { toggle_preset(id); });
-            tile->setObjectName(QStringLiteral("drone-tile-") + from_utf8(preset->id));
+            auto* tile = new ui::ChoiceCard([this, id = preset->id] { toggle_preset(id); });
+            tile->setObjectName(QStringLiteral("drone-tile-") + ui::from_utf8(preset->id));
             tile->setProperty("active", is_ticked);
             auto* row = new QHBoxLayout(tile);
             row->setContentsMargins(ui::rem(0.375), ui::rem(0.375), ui::rem(0.375), ui::rem(0.375));
@@ -338,7 +304,7 @@ QWidget* DroneGroupsDialog::build_groups_page(const Presets& presets)
             row->addWidget(icon);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(0);
-            auto* name = new ui::ElidedLabel(from_utf8(preset->name));
+            auto* name = new ui::ElidedLabel(ui::from_utf8(preset->name));
             name->setProperty("role", is_ticked ? "tile-name-on" : "tile-name-off");
             texts->addWidget(name);
             auto* detail = new ui::ElidedLabel(tile_detail(*preset));
@@ -364,7 +330,7 @@ QWidget* DroneGroupsDialog::build_review_page(const Presets& presets)
     column->setContentsMargins(0, 0, ui::rem(0.25), 0);
     column->setSpacing(ui::rem(1.25));
     const auto pattern_text = pattern();
-    auto* hint = plain_label(translate("droneGroups.reviewHint", {{"count", QString::number(selected_.size())}}),
+    auto* hint = ui::plain_label(translate("droneGroups.reviewHint", {{"count", QString::number(selected_.size())}}),
                              "muted-small");
     hint->setWordWrap(true);
     column->addWidget(hint);
@@ -395,7 +361,7 @@ QWidget* DroneGroupsDialog::build_review_page(const Presets& presets)
         block->addWidget(header);
         for (const auto* preset : removed)
             block->addWidget(name_preview(icons_, *preset, pattern_text, nullptr, true));
-        auto* removed_hint = plain_label(translate("droneGroups.removedHint"), "muted-small");
+        auto* removed_hint = ui::plain_label(translate("droneGroups.removedHint"), "muted-small");
         removed_hint->setContentsMargins(0, ui::rem(0.25), 0, 0);
         block->addWidget(removed_hint);
         column->addLayout(block);

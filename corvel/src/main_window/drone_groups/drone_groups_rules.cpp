@@ -1,6 +1,7 @@
 #include "main_window/drone_groups/drone_groups_rules.hpp"
 
 #include "i18n/i18n.hpp"
+#include "ui/plain_labels.hpp"
 
 #include <QStringList>
 
@@ -9,11 +10,6 @@
 
 namespace corvel::main_window::drone_groups {
 namespace {
-
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The longest family name that still fits four tiles to a row.
 constexpr std::size_t four_column_name_bytes = 18;
@@ -80,23 +76,23 @@ QString pattern_status(const Presets& presets, std::string_view pattern,
     if (validation) {
         QStringList names;
         for (const auto* preset : sample_presets(presets))
-            names.push_back(from_utf8(corvel_core::render_drone_group_name(*preset, pattern)));
+            names.push_back(ui::from_utf8(corvel_core::render_drone_group_name(*preset, pattern)));
         return names.join(QStringLiteral("   \u00B7   "));
     }
     const auto& fault = validation.error().value;
     if (std::holds_alternative<corvel_core::PatternError::MustStartWithName>(fault))
         return translate("droneGroups.patternStart");
     if (const auto* unknown = std::get_if<corvel_core::PatternError::UnknownToken>(&fault))
-        return translate("droneGroups.patternToken", {{"token", from_utf8(unknown->token)}});
+        return translate("droneGroups.patternToken", {{"token", ui::from_utf8(unknown->token)}});
     return translate("droneGroups.patternBrackets");
 }
 
 QString tile_detail(const corvel_core::DroneGroupPreset& preset)
 {
     if (preset.stats.damage)
-        return from_utf8(*preset.stats.damage);
+        return ui::from_utf8(*preset.stats.damage);
     if (preset.stats.effect)
-        return from_utf8(*preset.stats.effect);
+        return ui::from_utf8(*preset.stats.effect);
     return {};
 }
 

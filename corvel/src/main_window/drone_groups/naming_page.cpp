@@ -1,6 +1,8 @@
 #include "main_window/drone_groups/naming_page.hpp"
 
 #include "i18n/i18n.hpp"
+#include "ui/choice_card.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
@@ -17,42 +19,6 @@
 
 namespace corvel::main_window::drone_groups {
 namespace {
-
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QLabel* plain_label(const QString& text, const char* role)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setProperty("role", role);
-    return label;
-}
-
-// A style card: a press anywhere on it picks its pattern.
-class StyleCard final : public QFrame {
-public:
-    explicit StyleCard(std::function<void()> on_press) : on_press_(std::move(on_press))
-    {
-        setProperty("role", "choice-card");
-        setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return QFrame::mousePressEvent(event);
-        event->accept();
-        on_press_();
-    }
-
-private:
-    std::function<void()> on_press_;
-};
 
 void append_to_header(QWidget& header, QWidget* widget)
 {
@@ -87,14 +53,14 @@ NamingPage::NamingPage(QLineEdit& pattern_input, std::function<void(std::string_
     cards->setSpacing(ui::rem(0.5));
     for (std::size_t i = 0; i < NAMING_STYLES.size(); ++i) {
         const auto style = NAMING_STYLES[i];
-        auto* card = new StyleCard([on_style, style] { on_style(style.pattern); });
-        card->setObjectName(QStringLiteral("drone-style-") + from_utf8(style.key));
+        auto* card = new ui::ChoiceCard([on_style, style] { on_style(style.pattern); });
+        card->setObjectName(QStringLiteral("drone-style-") + ui::from_utf8(style.key));
         auto* card_column = new QVBoxLayout(card);
         card_column->setContentsMargins(ui::rem(0.75), ui::rem(0.75), ui::rem(0.75), ui::rem(0.75));
         card_column->setSpacing(ui::rem(0.25));
         auto* header = new QHBoxLayout;
         header->setContentsMargins(0, 0, 0, ui::rem(0.25));
-        header->addWidget(plain_label(translate("droneGroups.style." + std::string(style.key)), "card-label"), 1);
+        header->addWidget(ui::plain_label(translate("droneGroups.style." + std::string(style.key)), "card-label"), 1);
         auto* tick = ui::check_indicator(false);
         header->addWidget(tick);
         card_column->addLayout(header);
@@ -136,7 +102,7 @@ NamingPage::NamingPage(QLineEdit& pattern_input, std::function<void(std::string_
         const auto token = std::string(PATTERN_TOKENS[i]);
         auto* row = new QHBoxLayout;
         row->setSpacing(ui::rem(0.5));
-        auto* shown = plain_label(from_utf8("{" + token + "}"), "token");
+        auto* shown = ui::plain_label(ui::from_utf8("{" + token + "}"), "token");
         shown->setFixedWidth(64);
         row->addWidget(shown);
         auto* description = new ui::ElidedLabel(translate("droneGroups.tokens." + token));
@@ -147,12 +113,12 @@ NamingPage::NamingPage(QLineEdit& pattern_input, std::function<void(std::string_
     token_grid->setColumnStretch(0, 1);
     token_grid->setColumnStretch(1, 1);
     token_column->addLayout(token_grid);
-    auto* optional_hint = plain_label(translate("droneGroups.optionalHint"), "muted-small");
+    auto* optional_hint = ui::plain_label(translate("droneGroups.optionalHint"), "muted-small");
     optional_hint->setWordWrap(true);
     token_column->addWidget(optional_hint);
     column->addWidget(tokens);
 
-    auto* naming_hint = plain_label(translate("droneGroups.namingHint"), "muted-small");
+    auto* naming_hint = ui::plain_label(translate("droneGroups.namingHint"), "muted-small");
     naming_hint->setWordWrap(true);
     column->addWidget(naming_hint);
     column->addStretch(1);
@@ -174,7 +140,7 @@ void NamingPage::sync(const Presets& presets, std::string_view pattern,
         }
         for (const auto* sample : samples) {
             auto* line = new ui::ElidedLabel(
-                from_utf8(corvel_core::render_drone_group_name(*sample, NAMING_STYLES[i].pattern)));
+                ui::from_utf8(corvel_core::render_drone_group_name(*sample, NAMING_STYLES[i].pattern)));
             line->setProperty("role", "muted-small");
             card.samples->addWidget(line);
         }

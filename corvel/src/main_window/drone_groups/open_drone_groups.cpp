@@ -6,6 +6,7 @@
 #include "main_window/section_saves.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/toasts.hpp"
 
 #include <corvel_core/sections/drone_groups.hpp>
@@ -17,11 +18,6 @@
 
 namespace corvel::main_window::drone_groups {
 namespace {
-
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 using IconBytes = std::unordered_map<std::int64_t, std::vector<std::uint8_t>>;
 
@@ -49,13 +45,13 @@ void show_drone_groups_dialog(MainView& view, const corvel_core::SettingsFile& f
                               const corvel_core::Result<std::set<std::string>>& existing)
 {
     if (!existing) {
-        ui::toast_error(*view.window(), translate("toast.droneGroupsLoadFailed"), from_utf8(existing.error()));
+        ui::toast_error(*view.window(), translate("toast.droneGroupsLoadFailed"), ui::from_utf8(existing.error()));
         return;
     }
     const auto& stored = view.store().config().drone_group_pattern;
-    const auto pattern = from_utf8(stored ? std::string_view(*stored) : corvel_core::DEFAULT_NAME_PATTERN);
+    const auto pattern = ui::from_utf8(stored ? std::string_view(*stored) : corvel_core::DEFAULT_NAME_PATTERN);
     auto* dialog = new DroneGroupsDialog(
-        view, translate("droneGroups.title", {{"name", from_utf8(file.display_name)}}),
+        view, translate("droneGroups.title", {{"name", ui::from_utf8(file.display_name)}}),
         corvel_core::platform::path_from_text(file.path), *existing, pattern,
         [guard = QPointer<MainView>(&view)](std::filesystem::path path, std::string pattern,
                                              std::set<std::string> ticked) {

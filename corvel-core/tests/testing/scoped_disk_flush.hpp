@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace corvel_core::testing {
+
+// Stands in for the library's disk flush for the life of the object: records what each flushed file held at that
+// moment, and fails the first `failures` calls with "Input/output error".
+class ScopedDiskFlush {
+  public:
+    explicit ScopedDiskFlush(std::size_t failures = 0);
+    ~ScopedDiskFlush();
+    ScopedDiskFlush(const ScopedDiskFlush&) = delete;
+    ScopedDiskFlush& operator=(const ScopedDiskFlush&) = delete;
+
+    // The content of the file at each flush call, in call order.
+    std::vector<std::string> flushed() const;
+};
+
+} // namespace corvel_core::testing

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <string_view>
+
+class QLabel;
+class QWidget;
+
+namespace corvel::ui {
+
+// UTF-8 text from the library (names, paths, keys) as a QString.
+QString from_utf8(std::string_view text);
+
+enum class LabelWrap : bool { No, Yes };
+
+// A label that shows `text` as written, never as rich text, styled by its "role" property.
+QLabel* plain_label(const QString& text, const char* role, QWidget* parent = nullptr, LabelWrap wrap = LabelWrap::No);
+
+// A label holding the icon at `path` in `colour`, `size` logical pixels, at the parent's pixel ratio.
+QLabel* icon_label(const char* path, const QColor& colour, int size, QWidget* parent);
+
+} // namespace corvel::ui
