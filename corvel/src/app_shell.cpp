@@ -9,6 +9,8 @@
 #include "layout_editor/open_layout_editor.hpp"
 #include "main_window/main_window.hpp"
 #include "main_window/row_menu_hooks.hpp"
+#include "main_window/share/export_dialog.hpp"
+#include "main_window/share/import_dialog.hpp"
 #include "platform/platform.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
@@ -52,6 +54,10 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
                      [](const std::string& path, const std::string& name) {
                          layout_editor::open_layout_editor(path, name);
                      });
+    QObject::connect(&main_window::row_menu_hooks(), &main_window::RowMenuHooks::share_export_requested, window_.get(),
+                     &main_window::share::open_export_dialog);
+    QObject::connect(&main_window::row_menu_hooks(), &main_window::RowMenuHooks::share_import_requested, window_.get(),
+                     &main_window::share::open_import_dialog);
     window_->show();
     window_->raise();
     window_->activateWindow();

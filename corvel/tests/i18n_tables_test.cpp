@@ -110,7 +110,7 @@ constexpr std::string_view program_keys[] = {
     "share.imported", "share.importedDesc", "share.mergeAdded", "share.mergeWithDuplicates", "share.noChanges",
     "share.notSet", "share.notePlaceholder", "share.openFile", "share.overviewCount", "share.paste",
     "share.privacyHint", "share.removed", "share.saveFile", "share.saved", "share.settingCount", "share.sharedMeta",
-    "share.wrongKindAccount", "share.wrongKindCharacter", "table.addAll", "table.modified", "table.name",
+    "share.listJoin", "share.wrongKindAccount", "share.wrongKindCharacter", "table.addAll", "table.modified", "table.name",
     "time.daysAgo", "time.hoursAgo", "time.justNow", "time.minutesAgo", "titleBar.backups", "titleBar.maximize",
     "titleBar.minimize", "titleBar.preview",
     "titleBar.settings", "titleBar.toggleTheme", "toast.applyFailed", "toast.backupApplied", "toast.backupNotWrittenDesc",
@@ -165,7 +165,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 439u);
+    ASSERT_EQ(expected.size(), 440u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

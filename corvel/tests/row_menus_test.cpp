@@ -170,6 +170,10 @@ TEST_F(RowMenus, ItemsOfOtherPartsReachTheirHooksWithTheRowsRecord)
                                                  "confirmations " + account, "share " + account, "import " + account,
                                                  "layout " + character + " 90000001"}));
 
+    // The share items opened their dialogs at once.
+    while (auto* open = QApplication::activeModalWidget())
+        delete open;
+
     // Once the view is gone, only the editor items, which need no view, still act.
     reached.clear();
     QMenu orphan;

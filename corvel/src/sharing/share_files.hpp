@@ -7,7 +7,6 @@
 #include <corvel_core/share/share.hpp>
 #include <corvel_core/share/share_probes.hpp>
 #include <corvel_core/share/share_file.hpp>
-#include <corvel_core/share/share_file.hpp>
 
 #include <QString>
 

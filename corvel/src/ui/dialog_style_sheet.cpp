@@ -90,6 +90,10 @@ QString dialog_style_sheet(const ThemeColors& c)
                             "QLabel[role=\"settings-default-path\"] { font-size: %3px; color: %4; }\n"
                             "QLabel[role=\"settings-version\"] { font-size: %3px; font-weight: 500; color: %4; }\n")
                  .arg(css(with_alpha(c.border, 0.6)), css(with_alpha(c.muted, 0.35)), small, css(c.muted_foreground));
+    sheet += QStringLiteral("QFrame[role=\"share-group-row\"] { border-radius: 6px; }\n"
+                            "QFrame[role=\"share-group-row\"]:hover { background: %1; }\n"
+                            "QFrame[role=\"share-meta\"] { background: %2; border-radius: 6px; }\n")
+                 .arg(css(with_alpha(c.muted, 0.6)), css(with_alpha(c.muted, 0.5)));
     return sheet;
 }
 

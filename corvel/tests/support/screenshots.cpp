@@ -43,11 +43,13 @@ void ScreenshotTest::SetUp()
 
 void ScreenshotTest::TearDown() { i18n::set_current_locale("en"); }
 
-void ScreenshotTest::apply_look() const
+void ScreenshotTest::apply_look() const { testing::apply_look(GetParam()); }
+
+void apply_look(const Look& look)
 {
     ui::init_kit();
-    i18n::set_current_locale(GetParam().locale);
-    ui::Theme::instance().apply(std::string(GetParam().theme) == "dark" ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
+    i18n::set_current_locale(look.locale);
+    ui::Theme::instance().apply(std::string(look.theme) == "dark" ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
 }
 
 std::filesystem::path ScreenshotTest::file(const char* what) const { return screenshot_path(what, GetParam()); }

@@ -41,6 +41,9 @@ protected:
     TempDir home_;
 };
 
+// The widget kit's style and fonts, `look`'s theme and its locale, for fixtures that are not a ScreenshotTest.
+void apply_look(const Look& look);
+
 // <screenshot folder>/<what>-<theme>-<locale>.png, for fixtures that set up their look themselves.
 std::filesystem::path screenshot_path(const char* what, const Look& look);
 

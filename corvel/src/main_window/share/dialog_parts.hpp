@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class QDialog;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+// The pieces both share dialogs are made of.
+namespace corvel::main_window::share {
+
+class GroupRow;
+
+// Makes `dialog` a 560 px share dialog titled `title` and returns its column (gap 0.75 rem) with the title and
+// `description` (small muted text) already in it.
+QVBoxLayout* share_dialog_column(QDialog& dialog, const QString& title, const QString& description);
+
+// The group list `name`: a vertical list that scrolls beyond 360 px; rows go into `rows`.
+QScrollArea* group_list(const QString& name, QVBoxLayout*& rows);
+
+// Fits the list's height to its rows, up to 360 px; call after changing them.
+void fit_group_list(QScrollArea& list);
+
+// Takes the rows out of the list at once and deletes them once control is back in the event loop.
+void clear_rows(std::vector<GroupRow*>& rows, QVBoxLayout& layout);
+
+// A line of small muted text, plain.
+QLabel* small_muted_text(const QString& text);
+
+} // namespace corvel::main_window::share

@@ -1,0 +1,107 @@
+#include "support/formation_editor_fixture.hpp"
+#include "support/screenshots.hpp"
+
+#include <corvel_core/settings/aliases.hpp>
+
+#include <QLineEdit>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+// Pictures of the probe formation editor: several formations (one with a long name) with unsaved edits and the
+// file-changed banner, the face of a file that could not be read, and the presets menu with its submenu and the
+// share menu, in both themes and both languages.
+namespace corvel::formation_editor {
+namespace {
+
+using corvel_core::testing::formation;
+using testing::METRES_PER_AU;
+
+constexpr double AU32 = 32 * METRES_PER_AU;
+
+class FormationEditorScreenshots : public testing::FormationEditorFixture,
+                                   public ::testing::WithParamInterface<testing::Look> {
+protected:
+    void SetUp() override
+    {
+        FormationEditorFixture::SetUp();
+        testing::apply_look(GetParam());
+    }
+
+    std::filesystem::path file(const char* what) const { return testing::screenshot_path(what, GetParam()); }
+
+    // Five formations, the second with a name longer than the list is wide.
+    std::filesystem::path account_with_formations(const std::string& id)
+    {
+        return account(id, {formation("Core scan", {{1000, 0, 0, AU32}, {-1000, 0, 0, AU32}, {0, 1000, 0, AU32}}),
+                            formation("Wormhole chain sweep across the whole constellation",
+                                      {{250000, 0, 0, AU32}, {0, 0, 250000, AU32}}),
+                            formation("Combat sites", {{0, 0, 0, 4 * METRES_PER_AU}}),
+                            formation("Relic and data", {{5000, 0, 0, AU32}, {0, 5000, 0, AU32}}),
+                            formation("Pinpoint", {{0, 0, 0, 0.5 * METRES_PER_AU}})});
+    }
+
+    // Opens the menu of the list's button `button`.
+    static QMenu& open_menu(const FormationEditor& editor, const char* button)
+    {
+        QTest::mouseClick(editor.window()->findChild<QWidget*>(QString::fromUtf8(button)), Qt::LeftButton);
+        QMenu* menu = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+        if (menu == nullptr)
+            throw std::runtime_error(std::string("no menu of ") + button);
+        return *menu;
+    }
+};
+
+TEST_P(FormationEditorScreenshots, EditorWithUnsavedEditsAndTheFileChangedBanner)
+{
+    const auto path = account_with_formations("100");
+    ASSERT_TRUE(corvel_core::save_alias(store_->paths(), "100", "Aria Voss"));
+    auto& editor = open(path, "Aria Voss");
+    ASSERT_EQ(editor.formations().size(), 5u);
+    editor.select_formation(2);
+    editor.name_input().setFocus();
+    editor.name_input().selectAll();
+    QTest::keyClicks(&editor.name_input(), QStringLiteral("Combat anomalies"));
+    ASSERT_TRUE(editor.is_dirty());
+
+    // The file changes on disk while the editor holds edits.
+    ASSERT_TRUE(corvel_core::save_formations(path, {formation("Elsewhere", {{1000, 0, 0, AU32}})}, false));
+    store_->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.file_changed(); }));
+    testing::save_screenshot(*editor.window(), file("formation-editor"));
+}
+
+TEST_P(FormationEditorScreenshots, TheFaceOfAFileThatCannotBeRead)
+{
+    const auto path = account("101", {});
+    testing::write_file(path, "not a settings file");
+    auto& editor = open(path, "101");
+    ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Failed);
+    testing::save_screenshot(*editor.window(), file("formation-editor-failed"));
+}
+
+TEST_P(FormationEditorScreenshots, PresetsAndShareMenus)
+{
+    auto& editor = open(account_with_formations("100"), "Aria Voss");
+    // The test screen is smaller than the window: at its origin, menus open under their buttons instead of being
+    // pushed onto the screen.
+    editor.window()->move(0, 0);
+    auto& presets = open_menu(editor, "add-formation");
+    auto* directional = presets.findChild<QMenu*>(QStringLiteral("preset-directional"));
+    ASSERT_NE(directional, nullptr);
+    directional->popup(presets.mapToGlobal(presets.actionGeometry(directional->menuAction()).topRight()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(directional));
+    testing::save_composed_screenshot(*editor.window(), {&presets, directional}, file("formation-presets-menu"));
+    directional->close();
+    presets.close();
+
+    auto& share = open_menu(editor, "share-formations");
+    testing::save_composed_screenshot(*editor.window(), {&share}, file("formation-share-menu"));
+    share.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, FormationEditorScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
+
+} // namespace
+} // namespace corvel::formation_editor

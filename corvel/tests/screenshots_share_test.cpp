@@ -1,0 +1,95 @@
+#include "desktop/clipboard.hpp"
+#include "i18n/i18n.hpp"
+#include "main_window/share/export_dialog.hpp"
+#include "main_window/share/import_dialog.hpp"
+#include "support/main_window_tree.hpp"
+#include "support/screenshots.hpp"
+#include "support/share_settings.hpp"
+#include "ui/theme.hpp"
+
+#include <corvel_core/share/share_build.hpp>
+#include <corvel_core/share/share_text.hpp>
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Pictures of the share export and import dialogs in each state that looks different, in both themes and both
+// languages.
+namespace corvel::main_window::share {
+namespace {
+
+using corvel_core::SettingsKind;
+using testing::MainWindowOnTree;
+
+class ShareScreenshots : public ::testing::TestWithParam<testing::Look> {
+protected:
+    void SetUp() override
+    {
+        i18n::set_current_locale(GetParam().locale);
+        ui::Theme::instance().apply(std::string(GetParam().theme) == "dark" ? ui::ThemeMode::Dark
+                                                                            : ui::ThemeMode::Light);
+        sharer_ = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000010",
+                                         testing::sharer_settings());
+        receiver_ = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000011",
+                                           testing::receiver_settings());
+        empty_ = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000012",
+                                        corvel_core::Json{{"bytes:ui", corvel_core::Json::object()}});
+        fixture_.rescan();
+    }
+    void TearDown() override { i18n::set_current_locale("en"); }
+
+    void shoot(QDialog* dialog, const char* what)
+    {
+        ASSERT_NE(dialog, nullptr) << what;
+        testing::save_composed_screenshot(fixture_.window(), {dialog}, testing::screenshot_path(what, GetParam()));
+        delete dialog;
+    }
+
+    ExportDialog* loaded_export(const std::filesystem::path& file)
+    {
+        open_export_dialog(fixture_.view(), fixture_.record(file));
+        auto* dialog = qobject_cast<ExportDialog*>(QApplication::activeModalWidget());
+        EXPECT_TRUE(dialog != nullptr &&
+                    QTest::qWaitFor([&] { return !std::holds_alternative<ExportLoading>(dialog->status()); }, 10000));
+        return dialog;
+    }
+
+    ImportDialog* import_with(const std::string& clipboard)
+    {
+        open_import_dialog(fixture_.view(), fixture_.record(receiver_));
+        auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
+        desktop::put_on_clipboard(QString::fromStdString(clipboard));
+        dialog->paste_import_pack();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !std::holds_alternative<ImportAnalyzing>(dialog->status()); }, 10000));
+        return dialog;
+    }
+
+    MainWindowOnTree fixture_;
+    std::filesystem::path sharer_;
+    std::filesystem::path receiver_;
+    std::filesystem::path empty_;
+};
+
+TEST_P(ShareScreenshots, ExportDialog)
+{
+    shoot(loaded_export(sharer_), "share-export-ready");
+    shoot(loaded_export(empty_), "share-export-failed");
+}
+
+TEST_P(ShareScreenshots, ImportDialog)
+{
+    open_import_dialog(fixture_.view(), fixture_.record(receiver_));
+    shoot(qobject_cast<QDialog*>(QApplication::activeModalWidget()), "share-import-empty");
+    const auto pack = corvel_core::build_settings_share(sharer_, SettingsKind::Char,
+                                                        std::vector<std::string>{"windows", "neocom", "chat"},
+                                                        "Fleet layout for the weekend roam, with our chat channels")
+                          .value();
+    shoot(import_with(corvel_core::encode_share_text(pack).value()), "share-import-ready");
+    shoot(import_with("cvshare1:not-a-share"), "share-import-failed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ShareScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
+
+} // namespace
+} // namespace corvel::main_window::share

@@ -1,0 +1,428 @@
+#include "desktop/clipboard.hpp"
+#include "main_window/row_menus.hpp"
+#include "main_window/share/export_dialog.hpp"
+#include "main_window/share/import_dialog.hpp"
+#include "sharing/status_line.hpp"
+#include "support/file_prompt_answers.hpp"
+#include "support/main_window_tree.hpp"
+#include "support/share_settings.hpp"
+#include "ui/check_box.hpp"
+#include "ui/text_button.hpp"
+
+#include <corvel_core/share/diff.hpp>
+#include <corvel_core/share/share_build.hpp>
+#include <corvel_core/share/share_file.hpp>
+#include <corvel_core/share/share_text.hpp>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The share dialogs opened from the real row menu of scanned character and account files: sharing as text and as a
+// file, then importing that text or file into another file, checked on disk with the library.
+namespace corvel::main_window::share {
+namespace {
+
+using corvel_core::SettingsKind;
+using testing::MainWindowOnTree;
+
+const std::vector<std::string> sharer_groups{"windows", "neocom", "chat"};
+
+class ShareDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sharer_ = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000010",
+                                         testing::sharer_settings());
+        receiver_ = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000011",
+                                           testing::receiver_settings());
+        account_ = fixture_.file("Default", SettingsKind::User, "100");
+        fixture_.rescan();
+    }
+
+    // Opens the file's row menu and clicks the item `label`; the dialog it opened.
+    template <class Dialog> Dialog* choose(const std::filesystem::path& file, const QString& label)
+    {
+        QMenu menu;
+        file_row_menu(menu, {fixture_.record(file), &fixture_.view(), fixture_.scan()});
+        for (auto* action : menu.actions())
+            if (action->text() == label)
+                action->trigger();
+        return qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    }
+    ExportDialog* open_export(const std::filesystem::path& file)
+    {
+        return choose<ExportDialog>(file, QStringLiteral("Share settings..."));
+    }
+    ImportDialog* open_import(const std::filesystem::path& file)
+    {
+        return choose<ImportDialog>(file, QStringLiteral("Import shared settings..."));
+    }
+
+    template <class Widget = QWidget> static Widget& child(const QWidget& dialog, const QString& name)
+    {
+        auto* found = dialog.findChild<Widget*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return *found;
+    }
+    static void click(const QWidget& dialog, const QString& name)
+    {
+        QTest::mouseClick(&child(dialog, name), Qt::LeftButton, {}, QPoint(4, 4));
+    }
+    static QString status_text(const QWidget& dialog)
+    {
+        return child<sharing::StatusLine>(dialog, QStringLiteral("share-status")).text();
+    }
+    static QString detail(const QWidget& dialog, const char* group)
+    {
+        return child<QLabel>(dialog, QStringLiteral("share-detail-") + group).text();
+    }
+    static bool ticked(const QWidget& dialog, const char* group)
+    {
+        return child<QCheckBox>(dialog, QStringLiteral("share-check-") + group).isChecked();
+    }
+
+    static bool wait_until_loaded(const ExportDialog& dialog)
+    {
+        return QTest::qWaitFor([&] { return !std::holds_alternative<ExportLoading>(dialog.status()); }, 10000);
+    }
+    static bool wait_until_analysed(const ImportDialog& dialog)
+    {
+        return QTest::qWaitFor([&] { return !std::holds_alternative<ImportAnalyzing>(dialog.status()); }, 10000);
+    }
+    static bool closed(const QPointer<QDialog>& dialog)
+    {
+        return QTest::qWaitFor([&] { return dialog.isNull(); }, 5000);
+    }
+
+    corvel_core::SharePack sharer_pack(std::vector<std::string> ids = sharer_groups) const
+    {
+        return corvel_core::build_settings_share(sharer_, SettingsKind::Char, ids, "For the fleet").value();
+    }
+    static std::string text_of(const corvel_core::SharePack& pack)
+    {
+        return corvel_core::encode_share_text(pack).value();
+    }
+
+    // What importing `pack` into the file would change now, per group.
+    static std::map<std::string, corvel_core::ChangeCounts> changes(const corvel_core::SharePack& pack,
+                                                                    const std::filesystem::path& file)
+    {
+        std::map<std::string, corvel_core::ChangeCounts> counts;
+        const auto diffs = corvel_core::diff_share_groups(pack, file);
+        for (const auto& diff : diffs.value())
+            counts[diff.group] = *diff.counts;
+        return counts;
+    }
+
+    std::vector<std::string> backups_of(const std::string& id) const
+    {
+        std::vector<std::string> found;
+        for (const auto& name : MainWindowOnTree::names_in(fixture_.backups_folder("Default")))
+            if (name.starts_with("pre-share-import_char_" + id))
+                found.push_back(name);
+        return found;
+    }
+
+    MainWindowOnTree fixture_;
+    std::filesystem::path sharer_;
+    std::filesystem::path receiver_;
+    std::filesystem::path account_;
+};
+
+TEST_F(ShareDialogs, ShareAsTextListsTheShareableGroupsAndCopiesTheTickedOnes)
+{
+    auto* dialog = open_export(sharer_);
+    ASSERT_NE(dialog, nullptr);
+    const QPointer<QDialog> guard(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Share settings from 90000010"));
+    EXPECT_EQ(status_text(*dialog), QStringLiteral("Loading..."));
+    EXPECT_FALSE(child(*dialog, QStringLiteral("share-copy")).isEnabled());
+    ASSERT_TRUE(wait_until_loaded(*dialog));
+
+    EXPECT_EQ(status_text(*dialog), QString());
+    EXPECT_TRUE(ticked(*dialog, "windows"));
+    EXPECT_TRUE(ticked(*dialog, "neocom"));
+    EXPECT_FALSE(ticked(*dialog, "chat")) << "chat starts unticked";
+    EXPECT_EQ(detail(*dialog, "windows"), QStringLiteral("3 setting(s)"));
+    for (const char* unset : {"infopanels", "dockpanels"}) {
+        EXPECT_EQ(detail(*dialog, unset), QStringLiteral("Nothing set")) << unset;
+        EXPECT_FALSE(child(*dialog, QStringLiteral("share-check-") + unset).isEnabled()) << unset;
+        EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("share-group-") + unset), nullptr) << unset;
+    }
+    EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("share-check-search_history")), nullptr);
+
+    click(*dialog, QStringLiteral("share-check-windows"));
+    click(*dialog, QStringLiteral("share-label-neocom"));
+    EXPECT_TRUE(dialog->ticked().empty());
+    EXPECT_FALSE(child(*dialog, QStringLiteral("share-copy")).isEnabled());
+    EXPECT_FALSE(child(*dialog, QStringLiteral("share-save")).isEnabled());
+    click(*dialog, QStringLiteral("share-check-windows"));
+    click(*dialog, QStringLiteral("share-check-neocom"));
+    child<QLineEdit>(*dialog, QStringLiteral("share-note")).setText(QStringLiteral("  Fleet layout "));
+    click(*dialog, QStringLiteral("share-copy"));
+
+    EXPECT_TRUE(closed(guard));
+    const auto text = desktop::clipboard_text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("cvshare1:"))) << text.toStdString();
+    EXPECT_EQ(fixture_.toasts(),
+              std::vector<std::string>{"plain: Copied to clipboard / " + std::to_string(text.size()) +
+                                       " characters. Paste it anywhere; the other person uses "
+                                       "Import shared settings."});
+    const auto pack = corvel_core::decode_share_text(text.toStdString()).value();
+    EXPECT_EQ(pack.kind, SettingsKind::Char);
+    EXPECT_EQ(pack.note, "Fleet layout");
+    std::vector<std::string> groups;
+    for (const auto& [group, content] : pack.groups)
+        groups.push_back(group);
+    EXPECT_EQ(groups, (std::vector<std::string>{"neocom", "windows"}));
+}
+
+TEST_F(ShareDialogs, ShareAsFileSuggestsTheGroupsNameInDownloadsAndWritesIt)
+{
+    std::filesystem::create_directories(fixture_.environment.downloads());
+    auto* dialog = open_export(sharer_);
+    ASSERT_NE(dialog, nullptr);
+    const QPointer<QDialog> guard(dialog);
+    ASSERT_TRUE(wait_until_loaded(*dialog));
+    click(*dialog, QStringLiteral("share-check-neocom"));
+    click(*dialog, QStringLiteral("share-save"));
+    EXPECT_TRUE(closed(guard)) << "the dialog closes before the prompt opens";
+
+    auto* prompt = testing::open_file_prompt();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->directory().absolutePath(), QString::fromStdString(fixture_.environment.downloads().string()));
+    const auto saved = fixture_.environment.downloads() / "90000010-windows.cvshare";
+    EXPECT_EQ(prompt->selectedFiles().value(0), QString::fromStdString(saved.string()));
+    ASSERT_TRUE(testing::choose_in_file_prompt(saved));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture_.toasts().empty(); }, 10000));
+
+    EXPECT_EQ(fixture_.toasts(), std::vector<std::string>{"success: Share file saved / " + saved.string()});
+    const auto pack = corvel_core::read_share_file(saved).value();
+    EXPECT_EQ(pack.groups.size(), 1u);
+    EXPECT_TRUE(pack.groups.contains("windows"));
+}
+
+TEST_F(ShareDialogs, AFileWithNothingToShareFailsWithTheLibrarysText)
+{
+    const auto empty = fixture_.tree.add_file(MainWindowOnTree::install, "Alt", SettingsKind::Char, "90000012",
+                                              corvel_core::Json{{"bytes:ui", corvel_core::Json::object()}});
+    fixture_.rescan();
+    auto* dialog = open_export(empty);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(wait_until_loaded(*dialog));
+    EXPECT_EQ(status_text(*dialog), QStringLiteral("None of the selected settings exist in this file yet"));
+    EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("share-check-windows")), nullptr);
+    EXPECT_FALSE(child(*dialog, QStringLiteral("share-copy")).isEnabled());
+    EXPECT_FALSE(child(*dialog, QStringLiteral("share-save")).isEnabled());
+    EXPECT_TRUE(fixture_.toasts().empty());
+}
+
+// Pasted text, with automatic backups on and off: the preview, then the ticked group written and a backup only
+// when they are on.
+TEST_F(ShareDialogs, ImportFromPastedTextWritesTheTickedGroupsAfterThePreview)
+{
+    for (const bool auto_backup : {true, false}) {
+        SCOPED_TRACE(auto_backup);
+        if (fixture_.store().config().auto_backup != auto_backup)
+            (void)fixture_.view().toggle_auto_backup();
+        fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000011",
+                               testing::receiver_settings());
+        const auto backups_before = backups_of("90000011").size();
+        const auto pack = sharer_pack({"windows", "neocom"});
+        desktop::put_on_clipboard(QString::fromStdString(text_of(pack)));
+
+        auto* dialog = open_import(receiver_);
+        ASSERT_NE(dialog, nullptr);
+        const QPointer<QDialog> guard(dialog);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import shared settings into 90000011"));
+        EXPECT_FALSE(child(*dialog, QStringLiteral("share-import-confirm")).isEnabled());
+        click(*dialog, QStringLiteral("share-paste"));
+        EXPECT_EQ(status_text(*dialog), QStringLiteral("Loading..."));
+        ASSERT_TRUE(wait_until_analysed(*dialog));
+
+        ASSERT_TRUE(std::holds_alternative<ImportReady>(dialog->status())) << status_text(*dialog).toStdString();
+        EXPECT_EQ(child<QLabel>(*dialog, QStringLiteral("share-meta-text")).text(),
+                  QStringLiteral("Shared just now with Corvel 0.8.1"));
+        EXPECT_EQ(child<QLabel>(*dialog, QStringLiteral("share-note-text")).text(), QStringLiteral("For the fleet"));
+        EXPECT_EQ(detail(*dialog, "windows"), QStringLiteral("1 added, 2 changed"));
+        EXPECT_EQ(detail(*dialog, "neocom"), QStringLiteral("1 changed"));
+        EXPECT_TRUE(ticked(*dialog, "windows"));
+        EXPECT_TRUE(ticked(*dialog, "neocom"));
+        EXPECT_FALSE(child(*dialog, QStringLiteral("share-import-hint")).isHidden());
+
+        click(*dialog, QStringLiteral("share-check-neocom"));
+        click(*dialog, QStringLiteral("share-import-confirm"));
+        EXPECT_TRUE(closed(guard));
+        fixture_.finish_jobs();
+
+        EXPECT_EQ(fixture_.toasts().back(), "plain: Shared settings imported / Applied 1 group(s) to 90000011");
+        const auto after = changes(pack, receiver_);
+        EXPECT_EQ(after.at("windows"), (corvel_core::ChangeCounts{0, 0, 0, 3})) << "windows are the sharer's now";
+        EXPECT_EQ(after.at("neocom"), (corvel_core::ChangeCounts{0, 1, 0, 0})) << "the unticked group stays";
+        EXPECT_EQ(backups_of("90000011").size(), backups_before + (auto_backup ? 1 : 0));
+    }
+}
+
+TEST_F(ShareDialogs, ImportFromTheSavedShareFile)
+{
+    const auto saved = fixture_.environment.home() / "shared.cvshare";
+    ASSERT_TRUE(corvel_core::write_share_file(sharer_pack(), saved));
+    auto* dialog = open_import(receiver_);
+    ASSERT_NE(dialog, nullptr);
+    click(*dialog, QStringLiteral("share-open-file"));
+    auto* prompt = testing::open_file_prompt();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->labelText(QFileDialog::Accept), QStringLiteral("Open file..."));
+    ASSERT_TRUE(testing::choose_in_file_prompt(saved));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<ImportReady>(dialog->status()); }, 10000));
+
+    EXPECT_EQ(dialog->ticked(), (std::set<std::string>{"chat", "neocom", "windows"})) << "every group starts ticked";
+    EXPECT_EQ(detail(*dialog, "chat"), QStringLiteral("1 added"));
+    click(*dialog, QStringLiteral("share-import-confirm"));
+    fixture_.finish_jobs();
+    EXPECT_EQ(fixture_.toasts().back(), "plain: Shared settings imported / Applied 3 group(s) to 90000011");
+    for (const auto& [group, counts] : changes(sharer_pack(), receiver_))
+        EXPECT_EQ(counts, (corvel_core::ChangeCounts{0, 0, 0, counts.duplicates})) << group;
+}
+
+TEST_F(ShareDialogs, ACancelledPromptKeepsTheReadyPreview)
+{
+    desktop::put_on_clipboard(QString::fromStdString(text_of(sharer_pack())));
+    auto* dialog = open_import(receiver_);
+    ASSERT_NE(dialog, nullptr);
+    click(*dialog, QStringLiteral("share-paste"));
+    ASSERT_TRUE(wait_until_analysed(*dialog));
+    click(*dialog, QStringLiteral("share-check-chat"));
+    click(*dialog, QStringLiteral("share-open-file"));
+    ASSERT_TRUE(testing::cancel_file_prompt());
+    QTest::qWait(50);
+    EXPECT_TRUE(std::holds_alternative<ImportReady>(dialog->status()));
+    EXPECT_EQ(dialog->ticked(), (std::set<std::string>{"neocom", "windows"}));
+}
+
+// Every way a pack can be refused: the text in the status line, no toast, nothing to confirm.
+TEST_F(ShareDialogs, RefusedPacksShowTheirTextInTheStatusLine)
+{
+    const auto account_pack =
+        corvel_core::build_settings_share(account_, SettingsKind::User, std::vector<std::string>{"camera_graphics"},
+                                          std::nullopt)
+            .value();
+    const auto big = fixture_.environment.home() / "big.cvshare";
+    testing::write_file(big, std::string(5 * 1024 * 1024, 'a'));
+    const std::string damaged = "cvshare1:" + text_of(sharer_pack()).substr(9, 40);
+    struct Case {
+        const char* what;
+        std::filesystem::path target;
+        std::optional<std::string> clipboard; // pasted; otherwise the file `picked` is opened
+        std::filesystem::path picked;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"account pack into a character",
+         receiver_,
+         text_of(account_pack),
+         {},
+         "This share is for an account. Import it into an account instead."},
+        {"character pack into an account",
+         account_,
+         text_of(sharer_pack()),
+         {},
+         "This share is for a character. Import it into a character instead."},
+        {"empty clipboard", receiver_, "", {}, "The clipboard has no text in it"},
+        {"blank clipboard", receiver_, " \n\t ", {}, "The clipboard has no text in it"},
+        {"damaged text", receiver_, damaged, {}, corvel_core::decode_share_text(damaged).error()},
+        {"not a share", receiver_, "hello", {}, "This is not a share file"},
+        {"5 MiB file", receiver_, std::nullopt, big, "File is too large to be a share file"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        auto* dialog = open_import(test.target);
+        ASSERT_NE(dialog, nullptr);
+        if (test.clipboard) {
+            desktop::put_on_clipboard(QString::fromStdString(*test.clipboard));
+            click(*dialog, QStringLiteral("share-paste"));
+        }
+        else {
+            click(*dialog, QStringLiteral("share-open-file"));
+            ASSERT_TRUE(testing::choose_in_file_prompt(test.picked));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<ImportFailed>(dialog->status()); }, 10000));
+        }
+        EXPECT_TRUE(std::holds_alternative<ImportFailed>(dialog->status()));
+        EXPECT_EQ(status_text(*dialog).toStdString(), test.shown);
+        EXPECT_FALSE(child(*dialog, QStringLiteral("share-import-confirm")).isEnabled());
+        EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("share-group-windows")), nullptr);
+        delete dialog;
+    }
+    EXPECT_TRUE(fixture_.toasts().empty());
+}
+
+TEST_F(ShareDialogs, ATargetGoneBeforeTheAnalysisOrTheImportFails)
+{
+    const auto text = text_of(sharer_pack());
+    desktop::put_on_clipboard(QString::fromStdString(text));
+    auto* dialog = open_import(receiver_);
+    ASSERT_NE(dialog, nullptr);
+    std::filesystem::remove(receiver_);
+    click(*dialog, QStringLiteral("share-paste"));
+    ASSERT_TRUE(wait_until_analysed(*dialog));
+    EXPECT_EQ(status_text(*dialog).toStdString(), corvel_core::diff_share_groups(sharer_pack(), receiver_).error());
+    EXPECT_TRUE(fixture_.toasts().empty());
+
+    fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000011",
+                           testing::receiver_settings());
+    click(*dialog, QStringLiteral("share-paste"));
+    ASSERT_TRUE(wait_until_analysed(*dialog));
+    std::filesystem::remove(receiver_);
+    click(*dialog, QStringLiteral("share-import-confirm"));
+    fixture_.finish_jobs();
+    EXPECT_EQ(fixture_.toasts(), std::vector<std::string>{"error: Import failed / Settings file does not exist"});
+}
+
+TEST_F(ShareDialogs, ClosingDuringTheAnalysisShowsNothing)
+{
+    desktop::put_on_clipboard(QString::fromStdString(text_of(sharer_pack())));
+    auto* dialog = open_import(receiver_);
+    ASSERT_NE(dialog, nullptr);
+    const QPointer<QDialog> guard(dialog);
+    click(*dialog, QStringLiteral("share-paste"));
+    click(*dialog, QStringLiteral("share-import-cancel"));
+    EXPECT_TRUE(closed(guard));
+    QTest::qWait(200);
+    EXPECT_TRUE(fixture_.toasts().empty());
+    EXPECT_EQ(changes(sharer_pack(), receiver_).at("windows"), (corvel_core::ChangeCounts{1, 2, 0, 0}));
+}
+
+// Analyses end in any order: only the one of the pack taken in last is kept.
+TEST_F(ShareDialogs, TheAnalysisOfAnEarlierPackIsDropped)
+{
+    auto* dialog = open_import(receiver_);
+    ASSERT_NE(dialog, nullptr);
+    dialog->set_import_pack(sharer_pack({"windows"}));
+    dialog->set_import_pack(sharer_pack({"neocom"}));
+    ASSERT_TRUE(wait_until_analysed(*dialog));
+    QTest::qWait(100);
+    auto stale = analyze_import_job(sharer_pack({"windows"}), receiver_);
+    dialog->apply_import_analysis(1, std::move(stale));
+
+    const auto* ready = std::get_if<ImportReady>(&dialog->status());
+    ASSERT_NE(ready, nullptr);
+    EXPECT_TRUE(ready->analysis.pack.groups.contains("neocom"));
+    EXPECT_FALSE(ready->analysis.pack.groups.contains("windows"));
+    EXPECT_EQ(dialog->ticked(), std::set<std::string>{"neocom"});
+    EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("share-group-windows")), nullptr);
+
+    // A refused pack after a ready one: a late analysis of the ready one does not bring it back.
+    dialog->set_import_pack(std::unexpected(std::string("This is not a share file")));
+    dialog->apply_import_analysis(2, analyze_import_job(sharer_pack({"neocom"}), receiver_));
+    EXPECT_TRUE(std::holds_alternative<ImportFailed>(dialog->status()));
+    EXPECT_FALSE(child(*dialog, QStringLiteral("share-import-confirm")).isEnabled());
+}
+
+} // namespace
+} // namespace corvel::main_window::share
