@@ -12,8 +12,16 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/resource.h>
 #include <zip.h>
+
+#ifdef _WIN32
+// clang-format off
+#include <windows.h>
+#include <psapi.h>
+// clang-format on
+#else
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -268,8 +276,7 @@ zip_int64_t zeros_source(void* state, void* data, zip_uint64_t length, zip_sourc
 void write_zip_with_zeros(const fs::path& path, std::vector<std::pair<std::string, Zeros*>> zero_entries,
                           const std::vector<ZipEntry>& entries)
 {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = corvel_core::testing::create_zip(path);
     for (auto& [name, zeros] : zero_entries) {
         zip_source_t* source = zip_source_function(archive, zeros_source, zeros);
         check_zip(zip_file_add(archive, name.c_str(), source, 0) < 0, archive);
@@ -283,9 +290,15 @@ void write_zip_with_zeros(const fs::path& path, std::vector<std::pair<std::strin
 
 long peak_resident_kib()
 {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
 }
 
 TEST(ArchiveImport, RefusesAnEntryThatInflatesPastTheLimitInBoundedMemoryAndAcceptsOneAtTheLimit)
@@ -475,6 +488,7 @@ TEST(ArchiveImport, AWriteThatFailsEndsTheImportWithTheRelativePath)
     const std::string relative = "tq/settings_a/core_user_1.dat";
     write_export(fixture.archive, {{relative, std::string(4096, 'x')}});
 
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const corvel_core::testing::FileSizeLimit limit(1024);
     EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}),
               std::unexpected("Failed to write " + relative + ": File too large"));

@@ -96,6 +96,7 @@ TEST_F(CopySettingsFile, MissingSourceFailsWithoutTouchingTargets)
 
 TEST_F(CopySettingsFile, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const std::string big(64 * 1024, 'n');
     dir.write("settings_Default/backups/mine_user_7_100.bak", big);
     const fs::path existing = dir.write("settings_Default/core_user_7.dat", "old content");
@@ -114,6 +115,7 @@ TEST_F(CopySettingsFile, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 
 TEST_F(CopySettingsFile, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftAlone)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     dir.write("settings_Default/backups/mine_user_7_100.bak", std::string(64 * 1024, 'n'));
     const fs::path damaged = dir.write("settings_Default/core_user_7.dat", std::string(32 * 1024, 'o'));
     const fs::path later = dir.write("settings_Default/core_user_8.dat", "later");

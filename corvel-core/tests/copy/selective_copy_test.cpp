@@ -467,6 +467,7 @@ TEST_F(SelectiveCopy, TargetWhoseBackupFailsIsNotWrittenNorCounted)
 
 TEST_F(SelectiveCopy, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     write_tree(source, {{"bytes:A", "utf8:" + std::string(64 * 1024, 's')}});
     const fs::path target = make_target("settings_Default/core_user_2.dat");
     const auto before = bytes_of(target);
@@ -483,6 +484,7 @@ TEST_F(SelectiveCopy, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 
 TEST_F(SelectiveCopy, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftAlone)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     write_tree(source, {{"bytes:A", "utf8:" + std::string(64 * 1024, 's')}});
     target_root["bytes:A"] = "utf8:" + std::string(32 * 1024, 't');
     const fs::path damaged = make_target("settings_Default/core_user_2.dat");

@@ -130,6 +130,7 @@ TEST_F(BackupsTest, UnsafeNamesAreRefusedBeforeAnythingIsWritten)
 TEST_F(BackupsTest, ACopyCutShortLeavesNoBackupBehind)
 {
     // A partial copy would be listed as a whole backup, and restoring it would damage the settings file.
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const auto file = settings_file("core_user_7.dat", std::string(64 * 1024, 's'));
     Result<std::filesystem::path> backup;
     {

@@ -4,6 +4,19 @@
 
 namespace corvel_core::testing {
 
+#ifdef _WIN32
+
+FileSizeLimit::FileSizeLimit(std::uint64_t) {}
+
+FileSizeLimit::~FileSizeLimit() = default;
+
+bool FileSizeLimit::available()
+{
+    return false;
+}
+
+#else
+
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
 {
     // Without this the kernel ends the process (SIGXFSZ) instead of failing the write.
@@ -19,5 +32,12 @@ FileSizeLimit::~FileSizeLimit()
     setrlimit(RLIMIT_FSIZE, &saved_);
     std::signal(SIGXFSZ, saved_handler_);
 }
+
+bool FileSizeLimit::available()
+{
+    return true;
+}
+
+#endif
 
 } // namespace corvel_core::testing

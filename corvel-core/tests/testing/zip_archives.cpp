@@ -15,12 +15,29 @@ void check_zip(int failed, zip* archive)
         throw std::runtime_error(std::string("cannot build test archive: ") + zip_strerror(archive));
 }
 
+zip* create_zip(const std::filesystem::path& path)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+#ifdef _WIN32
+    zip_source_t* source = zip_source_win32w_create(path.c_str(), 0, -1, &error);
+#else
+    zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &error);
+#endif
+    zip* archive = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr) {
+        zip_source_free(source);
+        const std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw std::runtime_error("cannot create test archive: " + text);
+    }
+    zip_error_fini(&error);
+    return archive;
+}
+
 void write_zip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries)
 {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr)
-        throw std::runtime_error("cannot create test archive");
+    zip_t* archive = create_zip(path);
     for (const ZipEntry& entry : entries) {
         zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
         check_zip(zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0, archive);

@@ -14,6 +14,9 @@ struct ZipEntry {
     std::string bytes;
 };
 
+// An empty archive at `path` opened for writing, through the path's own UTF-16 text on Windows. Throws on failure.
+zip* create_zip(const std::filesystem::path& path);
+
 // Throws with the archive library's text when `failed` is set.
 void check_zip(int failed, zip* archive);
 

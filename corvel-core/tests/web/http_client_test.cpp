@@ -185,6 +185,9 @@ TEST(HttpClient, FollowsRedirects)
 
 TEST(HttpClient, RefusesASelfSignedHttpsServer)
 {
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+    GTEST_SKIP() << "the loopback server speaks HTTPS only when built with OpenSSL";
+#else
     corvel_core::testing::TempDir dir;
     const auto cert = dir.path() / "cert.pem";
     const auto key = dir.path() / "key.pem";
@@ -203,6 +206,7 @@ TEST(HttpClient, RefusesASelfSignedHttpsServer)
     ASSERT_FALSE(reply.has_value());
     EXPECT_EQ(reply.error().stage, HttpFailure::Request);
     EXPECT_EQ(server.request_count(), 0u);
+#endif
 }
 
 TEST(HttpClient, ServesManyThreadsAtOnce)
