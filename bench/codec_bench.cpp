@@ -14,16 +14,20 @@ namespace {
 
 using namespace keelcodec;
 
-MarshalValue timestamped(std::mt19937_64& rng, MarshalValue value) {
+MarshalValue timestamped(std::mt19937_64& rng, MarshalValue value)
+{
     // Windows file times, as the game stores them beside each setting.
     const BigInt stamp = BigInt(133'000'000'000'000'000ULL) + rng() % 10'000'000'000ULL;
     return MarshalValue{Tuple{{MarshalValue{stamp}, std::move(value)}}};
 }
 
-MarshalValue setting_value(std::mt19937_64& rng, std::size_t i) {
+MarshalValue setting_value(std::mt19937_64& rng, std::size_t i)
+{
     switch (i % 6) {
-    case 0: return MarshalValue{static_cast<std::int64_t>(rng() % 100'000)};
-    case 1: return MarshalValue{i % 12 == 1};
+    case 0:
+        return MarshalValue{static_cast<std::int64_t>(rng() % 100'000)};
+    case 1:
+        return MarshalValue{i % 12 == 1};
     case 2: {
         List floats;
         for (int k = 0; k < 48; ++k) {
@@ -54,15 +58,16 @@ MarshalValue setting_value(std::mt19937_64& rng, std::size_t i) {
 }
 
 // A dict of byte-string keys holding (timestamp, value) tuples, as in a core_char file's settings section.
-MarshalValue settings_tree(std::size_t entries) {
+MarshalValue settings_tree(std::size_t entries)
+{
     std::mt19937_64 rng(42);
     Dict settings;
     for (std::size_t i = 0; i < entries; ++i) {
         MarshalValue key{Bytes{"settingKey_" + std::to_string(i) + "_" + std::to_string(rng() % 1000)}};
         settings.pairs.emplace_back(std::move(key), timestamped(rng, setting_value(rng, i)));
     }
-    return MarshalValue{Tuple{{MarshalValue{Dict{{{Bytes{"settings"}, MarshalValue{std::move(settings)}}}}},
-                               MarshalValue{std::int64_t{1}}}}};
+    return MarshalValue{Tuple{
+        {MarshalValue{Dict{{{Bytes{"settings"}, MarshalValue{std::move(settings)}}}}}, MarshalValue{std::int64_t{1}}}}};
 }
 
 struct Fixture {
@@ -71,17 +76,20 @@ struct Fixture {
     Json json = to_json(tree);
 };
 
-const Fixture& fixture() {
+const Fixture& fixture()
+{
     static const Fixture f;
     return f;
 }
 
-void set_stream_bytes(benchmark::State& state) {
+void set_stream_bytes(benchmark::State& state)
+{
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fixture().stream.size()));
     state.counters["stream_bytes"] = static_cast<double>(fixture().stream.size());
 }
 
-void BM_decode(benchmark::State& state) {
+void BM_decode(benchmark::State& state)
+{
     for (auto _ : state) {
         auto decoded = decode(fixture().stream);
         benchmark::DoNotOptimize(decoded);
@@ -89,7 +97,8 @@ void BM_decode(benchmark::State& state) {
     set_stream_bytes(state);
 }
 
-void BM_encode(benchmark::State& state) {
+void BM_encode(benchmark::State& state)
+{
     for (auto _ : state) {
         auto encoded = encode(fixture().tree, {.checksum = true, .version = 1});
         benchmark::DoNotOptimize(encoded);
@@ -97,7 +106,8 @@ void BM_encode(benchmark::State& state) {
     set_stream_bytes(state);
 }
 
-void BM_to_json(benchmark::State& state) {
+void BM_to_json(benchmark::State& state)
+{
     for (auto _ : state) {
         Json json = to_json(fixture().tree);
         benchmark::DoNotOptimize(json);
@@ -105,7 +115,8 @@ void BM_to_json(benchmark::State& state) {
     set_stream_bytes(state);
 }
 
-void BM_from_json(benchmark::State& state) {
+void BM_from_json(benchmark::State& state)
+{
     for (auto _ : state) {
         auto value = from_json(fixture().json);
         benchmark::DoNotOptimize(value);
@@ -114,7 +125,8 @@ void BM_from_json(benchmark::State& state) {
 }
 
 // One flat dict of n keys: with a linear member search per key this would grow quadratically.
-void BM_to_json_wide_dict(benchmark::State& state) {
+void BM_to_json_wide_dict(benchmark::State& state)
+{
     Dict dict;
     for (std::int64_t i = 0; i < state.range(0); ++i) {
         dict.pairs.emplace_back(Bytes{"key" + std::to_string(i)}, i);
@@ -127,7 +139,8 @@ void BM_to_json_wide_dict(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-void BM_from_json_wide_dict(benchmark::State& state) {
+void BM_from_json_wide_dict(benchmark::State& state)
+{
     Json object = Json::object();
     auto& members = object.get_ref<Json::object_t&>();
     for (std::int64_t i = 0; i < state.range(0); ++i) {
@@ -142,7 +155,8 @@ void BM_from_json_wide_dict(benchmark::State& state) {
 
 // Hostile input: the costliest reference bomb of N MiB, which must be refused quickly and within a bounded
 // amount of memory, and a stream of N MiB whose keys are nearly all references, which must still be accepted.
-void BM_decode_reference_bomb(benchmark::State& state) {
+void BM_decode_reference_bomb(benchmark::State& state)
+{
     const std::string stream = testing::reference_bomb(static_cast<std::size_t>(state.range(0)) << 20);
     bool refused = false;
     for (auto _ : state) {
@@ -153,7 +167,8 @@ void BM_decode_reference_bomb(benchmark::State& state) {
     state.counters["refused"] = refused ? 1 : 0;
 }
 
-void BM_decode_shared_settings(benchmark::State& state) {
+void BM_decode_shared_settings(benchmark::State& state)
+{
     const std::string stream = testing::shared_settings_stream(static_cast<std::size_t>(state.range(0)) << 20);
     bool refused = false;
     for (auto _ : state) {
@@ -174,6 +189,6 @@ BENCHMARK(BM_decode_shared_settings)->Arg(1)->Arg(8)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_to_json_wide_dict)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_from_json_wide_dict)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

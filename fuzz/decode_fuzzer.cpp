@@ -12,7 +12,8 @@
 
 using namespace keelcodec;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     auto decoded = decode(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!decoded) {
         return 0;

@@ -12,11 +12,12 @@ constexpr std::size_t counter_count = std::size_t{1} << 16;
 
 __attribute__((section("__libfuzzer_extra_counters"))) std::uint8_t block_counters[counter_count];
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-void __sanitizer_cov_trace_pc() {
+void __sanitizer_cov_trace_pc()
+{
     const auto pc = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
     ++block_counters[(pc ^ (pc >> 16)) & (counter_count - 1)];
 }

@@ -11,7 +11,8 @@
 
 using namespace keelcodec;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     auto json = parse_json_text(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!json) {
         return 0;

@@ -15,7 +15,8 @@ std::vector<Confirmation> catalog_of(std::size_t count)
     std::vector<Confirmation> catalog;
     for (std::size_t i = 0; i < count; ++i) {
         const auto n = std::to_string(i);
-        catalog.push_back({"Dialog" + n, static_cast<ConfirmationKind>(i % 4),
+        catalog.push_back({"Dialog" + n,
+                           static_cast<ConfirmationKind>(i % 4),
                            i % 3 == 0 ? std::nullopt : std::optional<std::uint8_t>(6),
                            {{"en", "Confirm the action number " + n + "?"}, {"zh", "确认第 " + n + " 项操作？"}},
                            {{"en", "The game asks this before it carries out action " + n + " for you."}}});

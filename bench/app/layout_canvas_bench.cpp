@@ -37,8 +37,8 @@ Json big_layout()
         geometry[key] = Json{{"tuple", Json::array({48 + (i % 20) * 90, (i / 20) * 70, 240, 180, 1920, 1080})}};
         open[key] = true;
     }
-    return Json{{"bytes:windows", {{"bytes:windowSizesAndPositions_1", entry(geometry)},
-                                   {"bytes:openWindows", entry(open)}}}};
+    return Json{
+        {"bytes:windows", {{"bytes:windowSizesAndPositions_1", entry(geometry)}, {"bytes:openWindows", entry(open)}}}};
 }
 
 struct Editor {
@@ -51,18 +51,17 @@ Editor& editor()
 {
     static Editor* shared = [] {
         auto* made = new Editor;
-        const auto path = made->tree.add_file("tq", "Default", corvel_core::SettingsKind::Char, "90000001",
-                                              big_layout());
+        const auto path =
+            made->tree.add_file("tq", "Default", corvel_core::SettingsKind::Char, "90000001", big_layout());
         corvel_core::Config config;
         config.custom_eve_path = made->tree.root().string();
         made->store = std::make_unique<corvel::store::Store>(
             made->tree.data_dir(), config,
-            corvel::store::StoreJobs{[](const corvel_core::AppPaths&) -> corvel_core::Result<corvel_core::ScanResult> {
-                                         return corvel_core::ScanResult{};
-                                     },
-                                     [](const std::vector<std::int64_t>&) {
-                                         return std::map<std::int64_t, corvel_core::CharacterInfo>{};
-                                     }});
+            corvel::store::StoreJobs{
+                [](const corvel_core::AppPaths&) -> corvel_core::Result<corvel_core::ScanResult> {
+                    return corvel_core::ScanResult{};
+                },
+                [](const std::vector<std::int64_t>&) { return std::map<std::int64_t, corvel_core::CharacterInfo>{}; }});
         corvel::store::set_global_store(*made->store);
         corvel::layout_editor::open_layout_editor(path, "90000001");
         made->editor = made->store->editor_window(path.string())->findChild<LayoutEditor*>();

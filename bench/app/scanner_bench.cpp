@@ -21,8 +21,14 @@ using namespace corvel::formation_editor;
 Formation eight_probes()
 {
     return {"Sweep",
-            {{18, 2, 20, 32}, {-6, -1.5, 14, 4}, {12, 6, -8, 32}, {4, -4, 4, 2}, {22, 0, 2, 32}, {-10, 3, -12, 32},
-             {8, 9, 16, 32}, {2, -7, -3, 32}}};
+            {{18, 2, 20, 32},
+             {-6, -1.5, 14, 4},
+             {12, 6, -8, 32},
+             {4, -4, 4, 2},
+             {22, 0, 2, 32},
+             {-10, 3, -12, 32},
+             {8, 9, 16, 32},
+             {2, -7, -3, 32}}};
 }
 
 const ViewBounds CANVAS{0, 0, 800, 600};
@@ -32,8 +38,8 @@ const ViewBounds CANVAS{0, 0, 800, 600};
 void BM_PaintScannerFrame(benchmark::State& state)
 {
     QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
-    const ScannerPaintInput input{1, 2, eight_probes(), QStringLiteral("launch center"),
-                                  std::make_shared<ViewBounds>(), ViewCamera{}};
+    const ScannerPaintInput input{
+        1, 2, eight_probes(), QStringLiteral("launch center"), std::make_shared<ViewBounds>(), ViewCamera{}};
     // The background is the view's own; each frame draws over the last.
     image.fill(Qt::black);
     for (auto _ : state) {

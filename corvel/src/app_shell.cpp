@@ -50,10 +50,9 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
 
     platform::set_application_id("corvel");
     window_ = std::make_unique<main_window::MainWindow>(endpoints);
-    QObject::connect(&main_window::row_menu_hooks(), &main_window::RowMenuHooks::window_layout_requested, window_.get(),
-                     [](const std::string& path, const std::string& name) {
-                         layout_editor::open_layout_editor(path, name);
-                     });
+    QObject::connect(
+        &main_window::row_menu_hooks(), &main_window::RowMenuHooks::window_layout_requested, window_.get(),
+        [](const std::string& path, const std::string& name) { layout_editor::open_layout_editor(path, name); });
     QObject::connect(&main_window::row_menu_hooks(), &main_window::RowMenuHooks::share_export_requested, window_.get(),
                      &main_window::share::open_export_dialog);
     QObject::connect(&main_window::row_menu_hooks(), &main_window::RowMenuHooks::share_import_requested, window_.get(),

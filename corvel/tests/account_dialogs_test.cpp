@@ -33,14 +33,15 @@ Json account_settings()
         return corvel_core::build_group_entry({100, std::move(drones), std::string(label), "bytes:1"});
     };
     const auto entry = [](Json answer) { return Json{{"tuple", Json::array({"long:5", std::move(answer)})}}; };
-    return Json{{"bytes:ui",
-                 Json{{"bytes:droneBlah2",
-                       Json{{"tuple", Json::array({"long:5", Json{{"utf8:Hobgoblin", group("Hobgoblin", Json::array({1, 2}))},
-                                                                  {"utf8:Garde", group("Garde", Json::array())}}})}}}}},
-                {"bytes:suppress", Json{{"bytes:suppress.AskLogoffGame", entry(6)},
-                                        {"bytes:suppress.CourierUndockMissingCargo", entry(6)},
-                                        {"bytes:suppress.Unknown_Key", entry(1)},
-                                        {"bytes:suppress.AskQuitGame", entry(false)}}}};
+    return Json{
+        {"bytes:ui",
+         Json{{"bytes:droneBlah2",
+               Json{{"tuple", Json::array({"long:5", Json{{"utf8:Hobgoblin", group("Hobgoblin", Json::array({1, 2}))},
+                                                          {"utf8:Garde", group("Garde", Json::array())}}})}}}}},
+        {"bytes:suppress", Json{{"bytes:suppress.AskLogoffGame", entry(6)},
+                                {"bytes:suppress.CourierUndockMissingCargo", entry(6)},
+                                {"bytes:suppress.Unknown_Key", entry(1)},
+                                {"bytes:suppress.AskQuitGame", entry(false)}}}};
 }
 
 class AccountDialogs : public ::testing::Test {

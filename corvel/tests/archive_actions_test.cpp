@@ -40,7 +40,10 @@ constexpr const char* tranquility = "c_ccp_eve_tq_tranquility";
 constexpr const char* singularity = "c_ccp_eve_sisi_singularity";
 constexpr std::int64_t now = 1'700'000'000;
 
-std::string bytes_of(const std::filesystem::path& path) { return testing::read_file(path); }
+std::string bytes_of(const std::filesystem::path& path)
+{
+    return testing::read_file(path);
+}
 
 // Two installs, two profiles, prefs.ini, a backup and aliases.json, under a temporary home with a Downloads folder.
 class ArchiveActions : public ::testing::Test {
@@ -149,7 +152,8 @@ TEST_F(ArchiveActions, ExportThenImportReviewsAndRestoresWhatChanged)
     EXPECT_EQ(confirm->text(), QStringLiteral("Import"));
     QTest::mouseClick(confirm, Qt::LeftButton);
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 3));
-    EXPECT_EQ(toasts().back(), (ShownToast{"plain", "Settings imported", "Imported 0 file(s), skipped 6, backed up 0"}));
+    EXPECT_EQ(toasts().back(),
+              (ShownToast{"plain", "Settings imported", "Imported 0 file(s), skipped 6, backed up 0"}));
     EXPECT_EQ(bytes_of(char9_), "changed again");
 }
 
@@ -159,8 +163,9 @@ TEST_F(ArchiveActions, CancelledPromptsWriteAndShowNothing)
     auto* save = testing::open_file_prompt();
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->directory().absolutePath(), QString::fromStdString(env_.downloads().string()));
-    EXPECT_EQ(save->selectedFiles().value(0),
-              QString::fromStdString((env_.downloads() / ("corvel-export-" + std::to_string(now) + "000.zip")).string()));
+    EXPECT_EQ(
+        save->selectedFiles().value(0),
+        QString::fromStdString((env_.downloads() / ("corvel-export-" + std::to_string(now) + "000.zip")).string()));
     ASSERT_TRUE(testing::cancel_file_prompt());
 
     main_window::import_settings_action(view());

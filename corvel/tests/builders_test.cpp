@@ -111,8 +111,8 @@ TEST_F(Builders, RelativeTimeRoundsDownAndNeverGoesBelowJustNow)
     const std::uint64_t now = 1'700'000'000;
     corvel_core::set_clock_source([now] { return corvel_core::TimePoint(std::chrono::seconds(now)); });
     const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "just now"},      {59, "just now"},     {-30, "just now"},     {60, "1m ago"},     {3599, "59m ago"},
-        {3600, "1h ago"},     {7140, "1h ago"},     {86399, "23h ago"},    {86400, "1d ago"},  {30 * 86400, "30d ago"},
+        {0, "just now"},  {59, "just now"}, {-30, "just now"},  {60, "1m ago"},    {3599, "59m ago"},
+        {3600, "1h ago"}, {7140, "1h ago"}, {86399, "23h ago"}, {86400, "1d ago"}, {30 * 86400, "30d ago"},
     };
     for (const auto& [age, expected] : cases)
         EXPECT_EQ(relative_time(static_cast<std::uint64_t>(static_cast<std::int64_t>(now) - age)),
@@ -156,8 +156,8 @@ TEST_F(Builders, ServerBadgesCarryTheirLabelAndFixedColour)
 TEST_F(Builders, ChipsCallTheHandlerWithTheirIndexWhateverIsSelected)
 {
     std::vector<int> clicks;
-    const std::unique_ptr<ChipStrip> strip(option_chips(
-        QStringLiteral("transform-tool"), {"Scale", "Rotate", "Move"}, 7, [&](int index) { clicks.push_back(index); }));
+    const std::unique_ptr<ChipStrip> strip(option_chips(QStringLiteral("transform-tool"), {"Scale", "Rotate", "Move"},
+                                                        7, [&](int index) { clicks.push_back(index); }));
     const auto chips = strip->findChildren<QPushButton*>();
     ASSERT_EQ(chips.size(), 3);
     for (const auto* chip : chips)

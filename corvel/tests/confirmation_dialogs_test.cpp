@@ -128,7 +128,7 @@ ViewFields fields_of(const MainView& view)
 }
 
 class ConfirmationDialogs : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { i18n::set_current_locale("en"); }
 };
 

@@ -16,7 +16,10 @@ using corvel_core::ConfirmationKind;
 std::vector<Confirmation> fixture_catalog()
 {
     return {
-        {"AskLogoffGame", ConfirmationKind::Question, 6, {{"en", "Log off?"}, {"zh", "退出登录？"}},
+        {"AskLogoffGame",
+         ConfirmationKind::Question,
+         6,
+         {{"en", "Log off?"}, {"zh", "退出登录？"}},
          {{"en", "You will leave\n  the   game."}}},
         {"ConfirmJettison", ConfirmationKind::Question, 6, {{"en", "jettison"}}, {}},
         {"CourierUndockMissingCargo", ConfirmationKind::Warning, std::nullopt, {{"en", "Undock without cargo?"}}, {}},
@@ -62,8 +65,8 @@ TEST(ConfirmationEntries, TextsFollowTheDisplayLanguageWithEnglishAndTheKeyAsFal
         std::string_view locale;
         std::string_view language;
     };
-    for (const auto& [locale, language] : {Case{"zh-CN", "zh"}, Case{"zh-TW", "zh"}, Case{"zh", "zh"},
-                                           Case{"en", "en"}, Case{"en-US", "en"}, Case{"z", "en"}})
+    for (const auto& [locale, language] : {Case{"zh-CN", "zh"}, Case{"zh-TW", "zh"}, Case{"zh", "zh"}, Case{"en", "en"},
+                                           Case{"en-US", "en"}, Case{"z", "en"}})
         EXPECT_EQ(display_language(locale), language) << locale;
 
     const auto chinese = localized_entries(fixture_catalog(), {}, "zh");
@@ -119,7 +122,8 @@ TEST(ConfirmationEntries, ChangesPreviewsAndAnswerLabels)
 {
     EXPECT_EQ(change_count({"A", "B"}, {"A", "B"}), 0u);
     EXPECT_EQ(change_count({"A", "B"}, {"B", "C", "D"}), 3u);
-    EXPECT_EQ(body_preview(QStringLiteral("You will leave\n  the   game.")), QStringLiteral("You will leave the game."));
+    EXPECT_EQ(body_preview(QStringLiteral("You will leave\n  the   game.")),
+              QStringLiteral("You will leave the game."));
     EXPECT_EQ(body_preview(QStringLiteral("   ")), QString());
     EXPECT_EQ(body_preview(std::nullopt), std::nullopt);
     EXPECT_STREQ(answer_label_key(6), "confirmations.answerYes");

@@ -22,7 +22,10 @@ using corvel_core::ConfirmationKind;
 std::vector<Confirmation> fixture_catalog()
 {
     return {
-        {"AskLogoffGame", ConfirmationKind::Question, 6, {{"en", "Log off?"}, {"zh", "退出登录？"}},
+        {"AskLogoffGame",
+         ConfirmationKind::Question,
+         6,
+         {{"en", "Log off?"}, {"zh", "退出登录？"}},
          {{"en", "You will leave\n  the   game."}}},
         {"ConfirmJettison", ConfirmationKind::Question, 6, {{"en", "Jettison the items?"}}, {}},
         {"ExternalLinkWarning", ConfirmationKind::Warning, 1, {{"en", "Open an external link?"}}, {}},

@@ -57,11 +57,8 @@ TEST(NextUncheckedCopyGroup, YieldsTheUntickedGroupsOfTheSourceKindInTableOrder)
         {"empty map, account", SettingsKind::User, {}, {"slots", "search_history"}},
         {"everything unticked, character",
          SettingsKind::Char,
-         defaults_with({{"windows", false},
-                        {"neocom", false},
-                        {"chat", false},
-                        {"infopanels", false},
-                        {"dockpanels", false}}),
+         defaults_with(
+             {{"windows", false}, {"neocom", false}, {"chat", false}, {"infopanels", false}, {"dockpanels", false}}),
          {"windows", "neocom", "chat", "infopanels", "dockpanels", "search_history"}},
     };
     for (const auto& c : cases)

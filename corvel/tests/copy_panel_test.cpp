@@ -53,7 +53,10 @@ std::vector<QString> visible_texts(const QWidget& root)
     return texts;
 }
 
-bool shows(const QWidget& root, const QString& text) { return std::ranges::count(visible_texts(root), text) > 0; }
+bool shows(const QWidget& root, const QString& text)
+{
+    return std::ranges::count(visible_texts(root), text) > 0;
+}
 
 // Drags `payload` onto `zone` and drops it there, as the platform would; false when the zone refused it.
 bool drop(QWidget& zone, const CopySource& payload)
@@ -116,8 +119,8 @@ protected:
 
 TEST_F(CopyPanelTest, AFreshPanelAsksForASource)
 {
-    for (const auto* text : {"SOURCE", "No source selected", "Drag a row here, or use the arrows in the list", "TARGETS",
-                             "No targets selected"})
+    for (const auto* text : {"SOURCE", "No source selected", "Drag a row here, or use the arrows in the list",
+                             "TARGETS", "No targets selected"})
         EXPECT_TRUE(shows(panel(), QString::fromUtf8(text))) << text;
     EXPECT_FALSE(element(QStringLiteral("clear-source")).isVisibleTo(&panel()));
     EXPECT_FALSE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
@@ -186,14 +189,16 @@ TEST_F(CopyPanelTest, ABackupSourceShowsItsNameAndBackups)
     EXPECT_TRUE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisibleTo(&panel()));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->text(), QStringLiteral("Backups"));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge")), nullptr);
-    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"), QStringLiteral("icons/user.svg"));
+    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"),
+              QStringLiteral("icons/user.svg"));
 }
 
 TEST_F(CopyPanelTest, ListsTheCopyGroupsOfTheSourcesKindAndKeepsTicks)
 {
-    change([&](auto& state) { main_window::set_source(state, CopySource(file("Default", SettingsKind::User, "1002"))); });
-    EXPECT_EQ(groups(), (std::vector<QString>{"overview+", "probes+", "suppress+", "audio+", "camera_graphics+", "market+",
-                                              "slots-", "tabgroups+", "search_history-"}));
+    change(
+        [&](auto& state) { main_window::set_source(state, CopySource(file("Default", SettingsKind::User, "1002"))); });
+    EXPECT_EQ(groups(), (std::vector<QString>{"overview+", "probes+", "suppress+", "audio+", "camera_graphics+",
+                                              "market+", "slots-", "tabgroups+", "search_history-"}));
     EXPECT_EQ(panel().findChild<QCheckBox*>(QStringLiteral("group-camera_graphics"))->text(),
               QStringLiteral("Camera && graphics"))
         << "the ampersand is shown, not taken as a shortcut";
@@ -201,7 +206,9 @@ TEST_F(CopyPanelTest, ListsTheCopyGroupsOfTheSourcesKindAndKeepsTicks)
     QTest::qWait(10);
     EXPECT_TRUE(view().copy_groups.at("search_history"));
 
-    change([&](auto& state) { main_window::set_source(state, CopySource(file("Default", SettingsKind::Char, "91000001"))); });
+    change([&](auto& state) {
+        main_window::set_source(state, CopySource(file("Default", SettingsKind::Char, "91000001")));
+    });
     EXPECT_EQ(groups(),
               (std::vector<QString>{"windows+", "neocom+", "chat+", "infopanels+", "dockpanels+", "search_history+"}));
 }
@@ -217,8 +224,7 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
 
     // With no source the targets zone takes a file, and adding it says why it cannot be a target yet.
     EXPECT_TRUE(drop(targets_zone, CopySource(aria)));
-    EXPECT_EQ(last_toast(window),
-              (Toast{"No source selected", "Select a source first before adding targets"}));
+    EXPECT_EQ(last_toast(window), (Toast{"No source selected", "Select a source first before adding targets"}));
     EXPECT_FALSE(drop(targets_zone, CopySource(backup("weekly")))) << "a backup is never a target";
 
     // The source zone takes either kind of row, and the highlight shows while it is over the zone.

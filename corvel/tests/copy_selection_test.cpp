@@ -27,8 +27,8 @@ BackupEntry backup_of(SettingsKind kind, const std::string& owner)
     BackupEntry backup;
     backup.name = "before-raid";
     backup.key = "before-raid_100";
-    backup.path = "/eve/settings_Default/backups/before-raid_" + std::string(kind == SettingsKind::User ? "user" : "char") +
-                  "_" + owner + "_100.bak";
+    backup.path = "/eve/settings_Default/backups/before-raid_" +
+                  std::string(kind == SettingsKind::User ? "user" : "char") + "_" + owner + "_100.bak";
     backup.owner_id = owner;
     backup.created = 100;
     backup.kind = kind;
@@ -63,10 +63,18 @@ TEST(AddTarget, RefusesInOrderAndIgnoresADuplicate)
         {"no source, other kind", std::nullopt, {}, account_a, TargetRefusal::NoSource, false},
         {"other kind", CopySource(char_a), {}, account_a, TargetRefusal::TypeMismatch, false},
         {"the source itself", CopySource(char_a), {}, char_a, TargetRefusal::InvalidTarget, false},
-        {"a backup of the file as source", CopySource(backup_of(SettingsKind::Char, "91000001")), {}, char_a,
-         std::nullopt, true},
-        {"a backup of the other kind", CopySource(backup_of(SettingsKind::User, "1001")), {}, char_a,
-         TargetRefusal::TypeMismatch, false},
+        {"a backup of the file as source",
+         CopySource(backup_of(SettingsKind::Char, "91000001")),
+         {},
+         char_a,
+         std::nullopt,
+         true},
+        {"a backup of the other kind",
+         CopySource(backup_of(SettingsKind::User, "1001")),
+         {},
+         char_a,
+         TargetRefusal::TypeMismatch,
+         false},
         {"already a target", CopySource(char_a), {char_b}, char_b, std::nullopt, false},
         {"a new target", CopySource(char_a), {}, char_b, std::nullopt, true},
     };
@@ -83,7 +91,8 @@ TEST(AddTarget, RefusesInOrderAndIgnoresADuplicate)
 
 TEST(AddAllTargets, AddsTheProfilesFilesOnceSkippingTheSource)
 {
-    corvel_core::Profile profile{"main", "/eve/settings_main",
+    corvel_core::Profile profile{"main",
+                                 "/eve/settings_main",
                                  {file_of(SettingsKind::User, "2001", "/eve/settings_main")},
                                  {file_of(SettingsKind::Char, "93", "/eve/settings_main"),
                                   file_of(SettingsKind::Char, "91", "/eve/settings_main"),

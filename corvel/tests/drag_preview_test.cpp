@@ -69,7 +69,8 @@ TEST_F(DragPreviewTest, TheChipSitsBesideThePointerWhereverTheRowWasGrabbed)
     QWidget row;
     row.resize(600, 44);
     for (const QPoint grabbed : {QPoint(4, 4), QPoint(580, 30)}) {
-        const std::unique_ptr<QDrag> drag(make_row_drag(row, RowDrag{CopySource(character_file()), portrait()}, grabbed));
+        const std::unique_ptr<QDrag> drag(
+            make_row_drag(row, RowDrag{CopySource(character_file()), portrait()}, grabbed));
         const auto* source = CopySourceMime::source_of(drag->mimeData());
         ASSERT_NE(source, nullptr);
         EXPECT_EQ(source->path(), character_file().path);

@@ -37,12 +37,11 @@ protected:
 
     DroneGroupsDialog& open(std::set<std::string> existing, const QString& pattern)
     {
-        dialog_ = new DroneGroupsDialog(window_, QStringLiteral("Drone Groups — Main"), "/accounts/core_user_1.dat",
-                                        std::move(existing), pattern,
-                                        [this](std::filesystem::path path, std::string pattern,
-                                               std::set<std::string> ticked) {
-                                            saved_ = Saved{std::move(path), std::move(pattern), std::move(ticked)};
-                                        });
+        dialog_ = new DroneGroupsDialog(
+            window_, QStringLiteral("Drone Groups — Main"), "/accounts/core_user_1.dat", std::move(existing), pattern,
+            [this](std::filesystem::path path, std::string pattern, std::set<std::string> ticked) {
+                saved_ = Saved{std::move(path), std::move(pattern), std::move(ticked)};
+            });
         dialog_->open();
         return *dialog_;
     }
@@ -133,11 +132,11 @@ TEST_F(DroneGroupsDialogTest, TickNameReviewAndSave)
     click(QStringLiteral("drone-groups-next"));
     ASSERT_EQ(dialog.step(), DroneGroupsStep::Review);
     const std::string pattern = "{name}[ {dps}]";
-    EXPECT_EQ(row_names(QStringLiteral("Updated")), QStringList{QString::fromStdString(group_name("hobgoblin", pattern))});
+    EXPECT_EQ(row_names(QStringLiteral("Updated")),
+              QStringList{QString::fromStdString(group_name("hobgoblin", pattern))});
     EXPECT_TRUE(row_names(QStringLiteral("New")).contains(QString::fromStdString(group_name("warden", pattern))));
     EXPECT_EQ(row_names(QString()), QStringList{QStringLiteral("Garde")}) << "the removed family, by its plain name";
-    EXPECT_EQ(button(QStringLiteral("drone-groups-save")).text(),
-              QStringLiteral("Save (%1)").arg(ticked.size()));
+    EXPECT_EQ(button(QStringLiteral("drone-groups-save")).text(), QStringLiteral("Save (%1)").arg(ticked.size()));
 
     click(QStringLiteral("drone-groups-save"));
     ASSERT_TRUE(saved_.has_value());

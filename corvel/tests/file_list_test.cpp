@@ -107,11 +107,10 @@ TEST_F(FileList, ShowsEachProfilesSectionsRowsAndTheExtraBlock)
 {
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
     using Seen = testing::SectionSeen;
-    EXPECT_EQ(testing::sections_seen(host.list()),
-              (std::vector<Seen>{{"ACCOUNTS", "4", ""},
-                                 {"CHARACTERS", "6", ""},
-                                 {"ACCOUNTS", "2", "\u00b7 main"},
-                                 {"CHARACTERS", "1", "\u00b7 main"}}));
+    EXPECT_EQ(testing::sections_seen(host.list()), (std::vector<Seen>{{"ACCOUNTS", "4", ""},
+                                                                      {"CHARACTERS", "6", ""},
+                                                                      {"ACCOUNTS", "2", "\u00b7 main"},
+                                                                      {"CHARACTERS", "1", "\u00b7 main"}}));
     EXPECT_EQ(testing::rows_seen(host.list()),
               (std::vector<QString>{"1002", "1004", "1005", "Main account | 1001", "Alt hauler | 95000003",
                                     "Aria Voss | Voss Industries", "Kestrel Dane | Dane Salvage Cooperative",
@@ -134,7 +133,8 @@ TEST_F(FileList, ShowsEachProfilesSectionsRowsAndTheExtraBlock)
 
     EXPECT_TRUE(element(host.list(), QStringLiteral("extra-inline")).isVisibleTo(&host.list()));
     EXPECT_TRUE(element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked());
-    EXPECT_EQ(host.list().findChildren<QLabel*>(QStringLiteral("extra-title")).front()->text(), QStringLiteral("EXTRA"));
+    EXPECT_EQ(host.list().findChildren<QLabel*>(QStringLiteral("extra-title")).front()->text(),
+              QStringLiteral("EXTRA"));
 }
 
 TEST_F(FileList, SortsByNameAndTimeWithEqualKeysInListOrder)
@@ -152,17 +152,20 @@ TEST_F(FileList, SortsByNameAndTimeWithEqualKeysInListOrder)
     const auto time_header = "sort-time-" + list_id("Default", SettingsKind::Char) + "-inline";
 
     click(host.list(), name_header);
-    EXPECT_EQ(characters(), (std::vector<QString>{"Tess Varn", "Orin Task | Dane Salvage Cooperative",
-                                                  "Mira Sol | Voss Industries", "Kestrel Dane | Dane Salvage Cooperative",
-                                                  "Aria Voss | Voss Industries", "Alt hauler | 95000003"}));
+    EXPECT_EQ(characters(),
+              (std::vector<QString>{"Tess Varn", "Orin Task | Dane Salvage Cooperative", "Mira Sol | Voss Industries",
+                                    "Kestrel Dane | Dane Salvage Cooperative", "Aria Voss | Voss Industries",
+                                    "Alt hauler | 95000003"}));
     click(host.list(), name_header);
-    EXPECT_EQ(characters().front(), QStringLiteral("Alt hauler | 95000003")) << "an aliased unfetched character sorts by its id";
+    EXPECT_EQ(characters().front(), QStringLiteral("Alt hauler | 95000003"))
+        << "an aliased unfetched character sorts by its id";
 
     click(host.list(), time_header);
     EXPECT_EQ(view().character_sort, (main_window::SortState{SortColumn::Time, true}));
-    EXPECT_EQ(characters(), (std::vector<QString>{"Tess Varn", "Orin Task | Dane Salvage Cooperative",
-                                                  "Mira Sol | Voss Industries", "Kestrel Dane | Dane Salvage Cooperative",
-                                                  "Aria Voss | Voss Industries", "Alt hauler | 95000003"}))
+    EXPECT_EQ(characters(),
+              (std::vector<QString>{"Tess Varn", "Orin Task | Dane Salvage Cooperative", "Mira Sol | Voss Industries",
+                                    "Kestrel Dane | Dane Salvage Cooperative", "Aria Voss | Voss Industries",
+                                    "Alt hauler | 95000003"}))
         << "oldest first";
 
     // "Main account" and "main ACCOUNT" have equal keys: the scan's order in both directions.
@@ -194,8 +197,10 @@ TEST_F(FileList, PinsTheHeaderOfTheSectionUnderTheTopEdge)
         QString pinned; // the pinned copy's sort-name id, "extra-pinned", or none
         int top;
     };
-    const QString default_accounts = QString::fromStdString("sort-name-" + list_id("Default", SettingsKind::User) + "-pinned");
-    const QString main_characters = QString::fromStdString("sort-name-" + list_id("main", SettingsKind::Char) + "-pinned");
+    const QString default_accounts =
+        QString::fromStdString("sort-name-" + list_id("Default", SettingsKind::User) + "-pinned");
+    const QString main_characters =
+        QString::fromStdString("sort-name-" + list_id("main", SettingsKind::Char) + "-pinned");
     const Case cases[] = {
         {0, {}, 0},
         {112, default_accounts, 0},   // the next header 100 px below the top edge
@@ -245,7 +250,8 @@ TEST_F(FileList, SourceAndTargetButtonsFollowTheSource)
     }
     EXPECT_TRUE(element(host.list(), account + ":source").isEnabled());
     EXPECT_FALSE(element(host.list(), accounts_add_all).isEnabled());
-    EXPECT_EQ(element(host.list(), accounts_add_all).toolTip(), QStringLiteral("Select a source first before adding targets"));
+    EXPECT_EQ(element(host.list(), accounts_add_all).toolTip(),
+              QStringLiteral("Select a source first before adding targets"));
 
     click(host.list(), aria + ":source");
     EXPECT_EQ(ui::list_row_accent(row(host, aria).row()), main_window::source_accent());
@@ -253,7 +259,8 @@ TEST_F(FileList, SourceAndTargetButtonsFollowTheSource)
     EXPECT_FALSE(element(host.list(), account + ":target").isEnabled());
     EXPECT_TRUE(element(host.list(), kestrel + ":target").isEnabled());
     EXPECT_FALSE(element(host.list(), accounts_add_all).isEnabled());
-    EXPECT_EQ(element(host.list(), accounts_add_all).toolTip(), QStringLiteral("Target must be the same type as source"));
+    EXPECT_EQ(element(host.list(), accounts_add_all).toolTip(),
+              QStringLiteral("Target must be the same type as source"));
     EXPECT_TRUE(element(host.list(), characters_add_all).isEnabled());
     EXPECT_TRUE(element(host.list(), characters_add_all).toolTip().isEmpty());
 
@@ -283,8 +290,7 @@ TEST_F(FileList, NoSourceRefusesTargetsWithAToast)
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
     const auto scan = tree_.store->scan();
     main_window::add_all_targets_clicked(view(), scan->servers.front().profiles.front(), SettingsKind::User);
-    EXPECT_EQ(last_toast(*tree_.window),
-              (Toast{"No source selected", "Select a source first before adding targets"}));
+    EXPECT_EQ(last_toast(*tree_.window), (Toast{"No source selected", "Select a source first before adding targets"}));
 }
 
 TEST_F(FileList, RowsCarryTheirFileWhenDragged)
@@ -296,7 +302,8 @@ TEST_F(FileList, RowsCarryTheirFileWhenDragged)
     ASSERT_TRUE(payload.portrait.has_value());
     const main_window::DragPreview preview(payload.source, QPointF(400, 20), payload.portrait);
     EXPECT_EQ(preview.label(), QStringLiteral("Aria Voss"));
-    EXPECT_EQ(preview.chip().findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"), QStringLiteral("portrait"));
+    EXPECT_EQ(preview.chip().findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"),
+              QStringLiteral("portrait"));
 }
 
 TEST_F(FileList, EditsAnAliasInPlace)
@@ -314,7 +321,8 @@ TEST_F(FileList, EditsAnAliasInPlace)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&row(host, spare), &leave);
     EXPECT_FALSE(ui::revealed(pencil));
-    EXPECT_EQ(host.list().findChild<QWidget*>(QString::fromStdString("alias-edit-" + path("Default", SettingsKind::Char, "91000001"))),
+    EXPECT_EQ(host.list().findChild<QWidget*>(
+                  QString::fromStdString("alias-edit-" + path("Default", SettingsKind::Char, "91000001"))),
               nullptr)
         << "a fetched character has no pencil";
 
@@ -373,7 +381,8 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_EQ(saves.count(), 2);
     settle();
     EXPECT_EQ(corvel_core::load_aliases(tree_.tree.data_dir()).at("1002"), "Spare");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::ranges::count(testing::rows_seen(host.list()), QStringLiteral("Spare | 1002")) == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::ranges::count(testing::rows_seen(host.list()), QStringLiteral("Spare | 1002")) == 1; }));
     EXPECT_TRUE(toasts_of(*tree_.window).empty());
 
     // Another tab ends the edit unsaved.
@@ -402,13 +411,15 @@ TEST_F(FileList, TheBracketSwitchWritesEveryProfileAndShowsTheFlagOnceRescanned)
     settle();
     EXPECT_EQ(testing::read_file(profile("Default")), "windowMode=1\nbracketsAlwaysShowShipText=0");
     EXPECT_EQ(testing::read_file(profile("main")), "bracketsAlwaysShowShipText=0");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked(); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked(); }));
     EXPECT_EQ(last_toast(*tree_.window), (Toast{"Setting updated", "Brackets always show disabled"}));
 
     QTest::mouseClick(&element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")), Qt::LeftButton);
     settle();
     EXPECT_EQ(testing::read_file(profile("main")), "bracketsAlwaysShowShipText=1");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked(); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked(); }));
     EXPECT_EQ(last_toast(*tree_.window), (Toast{"Setting updated", "Brackets always show enabled"}));
 }
 

@@ -320,8 +320,9 @@ TEST_F(FormationEditorTest, SaveKeyDoesNothingWhileCleanOrSaving)
 
 TEST_F(FormationEditorTest, TypingIntoTheInputs)
 {
-    auto& editor = open(account("100", {formation("Eight", {{0, 0, 0, AU32}, {0, 0, 0, AU32}, {0, 0, 0, AU32},
-                                                            {0, 0, 0, AU32}, {0, 0, 0, AU32}})}));
+    auto& editor = open(account(
+        "100",
+        {formation("Eight", {{0, 0, 0, AU32}, {0, 0, 0, AU32}, {0, 0, 0, AU32}, {0, 0, 0, AU32}, {0, 0, 0, AU32}})}));
     auto& up_down = editor.probe_input(2, 2);
     const struct {
         const char* typed;
@@ -372,15 +373,16 @@ TEST_F(FormationEditorTest, CopyAndImportThroughTheClipboard)
 
     pick(editor, "share-formations", "import-clipboard");
     EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Formations imported"),
-                                                    QStringLiteral("Every formation in this share is already here.")));
+                                                 QStringLiteral("Every formation in this share is already here.")));
     EXPECT_EQ(editor.formations().size(), 4u);
 
     editor.delete_formation();
     pick(editor, "share-formations", "import-clipboard");
     EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "D", "C"}));
     EXPECT_EQ(editor.selected(), 3u);
-    EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Formations imported"),
-                                                    QStringLiteral("Added 1 formation(s). Save to write them to the account.")));
+    EXPECT_EQ(last_toast(editor),
+              std::make_pair(QStringLiteral("Formations imported"),
+                             QStringLiteral("Added 1 formation(s). Save to write them to the account.")));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("  \n "));
     pick(editor, "share-formations", "import-clipboard");
@@ -388,7 +390,7 @@ TEST_F(FormationEditorTest, CopyAndImportThroughTheClipboard)
               std::make_pair(QStringLiteral("Import failed"), QStringLiteral("The clipboard has no text in it")));
 
     auto settings_pack = corvel_core::testing::pack_of(corvel_core::SettingsKind::User,
-                                              {{"overview", corvel_core::Json::parse(R"({"bytes:x": 1})")}});
+                                                       {{"overview", corvel_core::Json::parse(R"({"bytes:x": 1})")}});
     QGuiApplication::clipboard()->setText(QString::fromStdString(*corvel_core::encode_share_text(settings_pack)));
     const auto before = editor.formations();
     editor.import_share(corvel_core::SharePack(settings_pack));
@@ -467,8 +469,9 @@ TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_TRUE(backups[0].filename().string().starts_with("pre-formation-edit_user_100_"));
     EXPECT_EQ(testing::read_file(backups[0]), old_bytes);
-    EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Formations saved"),
-                                                    QStringLiteral("A backup of the previous file was created automatically")));
+    EXPECT_EQ(last_toast(editor),
+              std::make_pair(QStringLiteral("Formations saved"),
+                             QStringLiteral("A backup of the previous file was created automatically")));
     // The editor takes the names as written and is clean; the refresh that follows finds nothing new.
     EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"Spaced", "B", "C", "D", "Formation 5"}));
     EXPECT_FALSE(editor.is_dirty());
@@ -507,7 +510,7 @@ TEST_F(FormationEditorTest, SavingADeletedFileFailsWithoutABackup)
     click(editor, "save");
     QTRY_VERIFY(!editor.saving());
     EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Failed to save probe formations"),
-                                                    QStringLiteral("Settings file does not exist")));
+                                                 QStringLiteral("Settings file does not exist")));
     EXPECT_TRUE(editor.is_dirty());
     EXPECT_TRUE(backups_of(path).empty());
 }
@@ -525,7 +528,8 @@ TEST_F(FormationEditorTest, AnEditMadeWhileTheSaveRunsSurvivesIt)
     QTRY_VERIFY(!editor.saving());
     tasks::wait_for_write_jobs();
 
-    EXPECT_EQ(corvel_core::testing::formation_names(formations_on_disk(path)), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(corvel_core::testing::formation_names(formations_on_disk(path)),
+              (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"B", "C", "D"}));
     EXPECT_EQ(names_of(editor.saved()), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_TRUE(editor.is_dirty());

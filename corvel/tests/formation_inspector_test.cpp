@@ -100,14 +100,10 @@ TEST_F(FormationInspectorTest, UpAndDownStepAFieldAndOtherKeysType)
         Qt::KeyboardModifiers modifiers;
         double expected;
     } cases[] = {
-        {"100", Qt::Key_Up, Qt::NoModifier, 150},
-        {"100", Qt::Key_Up, Qt::ShiftModifier, 600},
-        {"100", Qt::Key_Up, Qt::AltModifier, 105},
-        {"100", Qt::Key_Up, Qt::ShiftModifier | Qt::AltModifier, 600},
-        {"100", Qt::Key_Up, Qt::ControlModifier, 150},
-        {"100", Qt::Key_Down, Qt::NoModifier, 50},
-        {"0", Qt::Key_Down, Qt::AltModifier, -5},
-        {"0.0004", Qt::Key_Up, Qt::NoModifier, 50},
+        {"100", Qt::Key_Up, Qt::NoModifier, 150},      {"100", Qt::Key_Up, Qt::ShiftModifier, 600},
+        {"100", Qt::Key_Up, Qt::AltModifier, 105},     {"100", Qt::Key_Up, Qt::ShiftModifier | Qt::AltModifier, 600},
+        {"100", Qt::Key_Up, Qt::ControlModifier, 150}, {"100", Qt::Key_Down, Qt::NoModifier, 50},
+        {"0", Qt::Key_Down, Qt::AltModifier, -5},      {"0.0004", Qt::Key_Up, Qt::NoModifier, 50},
     };
     for (const auto& step : cases) {
         SCOPED_TRACE(std::string(step.start) + " key " + std::to_string(step.key));
@@ -175,8 +171,8 @@ TEST_F(FormationInspectorTest, AScrubEndsOnTheReleaseOfTheButtonThatBeganIt)
     EXPECT_EQ(editor.formations()[0].probes[0].z, 102.0);
 
     // Another button's release leaves the scrub running.
-    QMouseEvent left_up(QEvent::MouseButtonRelease, QPointF(22, 5), north.mapToGlobal(QPointF(22, 5)),
-                        Qt::LeftButton, Qt::RightButton, Qt::AltModifier);
+    QMouseEvent left_up(QEvent::MouseButtonRelease, QPointF(22, 5), north.mapToGlobal(QPointF(22, 5)), Qt::LeftButton,
+                        Qt::RightButton, Qt::AltModifier);
     QApplication::sendEvent(&north, &left_up);
     EXPECT_TRUE(std::holds_alternative<ScrubDrag>(editor.drag()));
 
@@ -192,8 +188,8 @@ TEST_F(FormationInspectorTest, RangeMenusOfferTheStandardRangesAndTheProbesOwn)
     auto& editor = open(account("100", {in_km("Ranges", {{0, 0, 0, 3}, {0, 0, 0, 32}})}));
     EXPECT_EQ(child<QPushButton>(editor, "range-0").text(), QStringLiteral("3"));
     auto& own = testing::open_menu(editor, "range-0");
-    EXPECT_EQ(labels_of(own), (QStringList{"0.25 AU", "0.5 AU", "1 AU", "2 AU", "3 AU", "4 AU", "8 AU", "16 AU",
-                                           "32 AU"}));
+    EXPECT_EQ(labels_of(own),
+              (QStringList{"0.25 AU", "0.5 AU", "1 AU", "2 AU", "3 AU", "4 AU", "8 AU", "16 AU", "32 AU"}));
     EXPECT_EQ(checked_of(own), QStringList{"3 AU"});
     testing::item(own, "range-item-6").trigger();
     own.close();
@@ -232,9 +228,9 @@ TEST_F(FormationInspectorTest, RangeMenusOfferTheStandardRangesAndTheProbesOwn)
 
 TEST_F(FormationInspectorTest, FillTopsUpToEightAndTheNoteCounts)
 {
-    auto& editor = open(account("100", {in_km("Five", {{1, 2, 3, 4}, {0, 0, 0, 8}, {0, 0, 0, 8}, {0, 0, 0, 8},
-                                                       {0, 0, 0, 8}}),
-                                        in_km("Empty", {})}));
+    auto& editor =
+        open(account("100", {in_km("Five", {{1, 2, 3, 4}, {0, 0, 0, 8}, {0, 0, 0, 8}, {0, 0, 0, 8}, {0, 0, 0, 8}}),
+                             in_km("Empty", {})}));
     EXPECT_TRUE(child(editor, "fewer-probes").isVisible());
     EXPECT_EQ(child<QLabel>(editor, "fewer-probes-text").text(),
               QStringLiteral("5 of 8 probes. Custom formations launch all 8."));

@@ -47,7 +47,10 @@ Setup transform(int tool, std::function<void(FormationEditor&)> fields)
     };
 }
 
-Setup nothing() { return [](FormationEditor&) {}; }
+Setup nothing()
+{
+    return [](FormationEditor&) {};
+}
 
 struct ToolCase {
     const char* name;
@@ -58,7 +61,10 @@ struct ToolCase {
     bool records;                // whether the click adds an undo step
 };
 
-std::vector<Probe> three_probes() { return {{10, 20, 30, 4}, {-5, 0, 7, 8}, {0, 0, 0, 2}}; }
+std::vector<Probe> three_probes()
+{
+    return {{10, 20, 30, 4}, {-5, 0, 7, 8}, {0, 0, 0, 2}};
+}
 
 std::vector<Probe> eight_off_centre()
 {
@@ -82,44 +88,59 @@ const double R = 707.107;
 std::vector<ToolCase> tool_cases()
 {
     return {
-        {"pinpoint about U/D",
-         three_probes(),
-         pattern(0, UD, "500"),
-         "apply-pattern",
-         with_range({{0, 0, 500, 0}, {0, 0, -500, 0}, {500, 0, 0, 0}, {-500, 0, 0, 0}, {0, 500, 0, 0},
-                     {0, -500, 0, 0}, {0, 1000, 0, 0}, {0, -1000, 0, 0}},
+        {"pinpoint about U/D", three_probes(), pattern(0, UD, "500"), "apply-pattern",
+         with_range({{0, 0, 500, 0},
+                     {0, 0, -500, 0},
+                     {500, 0, 0, 0},
+                     {-500, 0, 0, 0},
+                     {0, 500, 0, 0},
+                     {0, -500, 0, 0},
+                     {0, 1000, 0, 0},
+                     {0, -1000, 0, 0}},
                     32),
          true},
-        {"pinpoint of 0.4 m rounds to the metre",
-         three_probes(),
-         pattern(0, UD, "0.0004"),
-         "apply-pattern",
-         with_range({{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
-                     {0, 0.001, 0, 0}, {0, -0.001, 0, 0}},
+        {"pinpoint of 0.4 m rounds to the metre", three_probes(), pattern(0, UD, "0.0004"), "apply-pattern",
+         with_range({{0, 0, 0, 0},
+                     {0, 0, 0, 0},
+                     {0, 0, 0, 0},
+                     {0, 0, 0, 0},
+                     {0, 0, 0, 0},
+                     {0, 0, 0, 0},
+                     {0, 0.001, 0, 0},
+                     {0, -0.001, 0, 0}},
                     32),
          true},
-        {"ring about U/D",
-         three_probes(),
-         pattern(1, UD, "1000"),
-         "apply-pattern",
-         with_range({{0, 0, 1000, 0}, {R, 0, R, 0}, {1000, 0, 0, 0}, {R, 0, -R, 0}, {0, 0, -1000, 0},
-                     {-R, 0, -R, 0}, {-1000, 0, 0, 0}, {-R, 0, R, 0}},
+        {"ring about U/D", three_probes(), pattern(1, UD, "1000"), "apply-pattern",
+         with_range({{0, 0, 1000, 0},
+                     {R, 0, R, 0},
+                     {1000, 0, 0, 0},
+                     {R, 0, -R, 0},
+                     {0, 0, -1000, 0},
+                     {-R, 0, -R, 0},
+                     {-1000, 0, 0, 0},
+                     {-R, 0, R, 0}},
                     32),
          true},
-        {"sphere about N/S",
-         three_probes(),
-         pattern(3, NS, "1000"),
-         "apply-pattern",
-         with_range({{-S, -S, -S, 0}, {-S, -S, S, 0}, {-S, S, -S, 0}, {-S, S, S, 0}, {S, -S, -S, 0},
-                     {S, -S, S, 0}, {S, S, -S, 0}, {S, S, S, 0}},
+        {"sphere about N/S", three_probes(), pattern(3, NS, "1000"), "apply-pattern",
+         with_range({{-S, -S, -S, 0},
+                     {-S, -S, S, 0},
+                     {-S, S, -S, 0},
+                     {-S, S, S, 0},
+                     {S, -S, -S, 0},
+                     {S, -S, S, 0},
+                     {S, S, -S, 0},
+                     {S, S, S, 0}},
                     32),
          true},
-        {"line of 500 m about W/E",
-         three_probes(),
-         pattern(2, WE, "500 m"),
-         "apply-pattern",
-         with_range({{-1.75, 0, 0, 0}, {-1.25, 0, 0, 0}, {-0.75, 0, 0, 0}, {-0.25, 0, 0, 0}, {0.25, 0, 0, 0},
-                     {0.75, 0, 0, 0}, {1.25, 0, 0, 0}, {1.75, 0, 0, 0}},
+        {"line of 500 m about W/E", three_probes(), pattern(2, WE, "500 m"), "apply-pattern",
+         with_range({{-1.75, 0, 0, 0},
+                     {-1.25, 0, 0, 0},
+                     {-0.75, 0, 0, 0},
+                     {-0.25, 0, 0, 0},
+                     {0.25, 0, 0, 0},
+                     {0.75, 0, 0, 0},
+                     {1.25, 0, 0, 0},
+                     {1.75, 0, 0, 0}},
                     32),
          true},
         {"spread 0", three_probes(), pattern(0, UD, "0"), "apply-pattern", three_probes(), false},
@@ -133,10 +154,7 @@ std::vector<ToolCase> tool_cases()
          {{1000, 0, 0, 4}, {0, 0, 0, 8}, {-1000, 0, 0, 4}},
          true},
         {"balance of a balanced probe: the button is off", {{0, 0, 0, 4}}, nothing(), "balance", {{0, 0, 0, 4}}, false},
-        {"balance of 8 moves the last",
-         eight_off_centre(),
-         nothing(),
-         "balance",
+        {"balance of 8 moves the last", eight_off_centre(), nothing(), "balance",
          [] {
              auto probes = eight_off_centre();
              probes.back() = {-210, -7, 14, 16};

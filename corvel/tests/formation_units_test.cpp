@@ -60,8 +60,8 @@ TEST(FormationUnits, ParseNumberText)
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"  45 ", 45}, {"2E1", 20}, {"-0.5", -0.5}, {"1,5", std::nullopt}, {"45°", std::nullopt},
-        {"", std::nullopt}, {"12km", std::nullopt}, {"1e999", std::nullopt},
+        {"  45 ", 45},         {"2E1", 20},        {"-0.5", -0.5},         {"1,5", std::nullopt},
+        {"45°", std::nullopt}, {"", std::nullopt}, {"12km", std::nullopt}, {"1e999", std::nullopt},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(parse_number_text(QString::fromUtf8(text)), value) << text;
@@ -125,7 +125,7 @@ TEST(FormationUnits, ConversionsBetweenFileAndEditorUnits)
     };
     const auto formations = formations_from_stored(stored);
     ASSERT_EQ(formations.size(), 2u);
-    EXPECT_EQ(formations[0].name, "  Wide "); // kept as stored
+    EXPECT_EQ(formations[0].name, "  Wide ");                                  // kept as stored
     EXPECT_EQ(formations[0].probes, (std::vector<Probe>{{250, -1, 0.5, 32}})); // exactly 32 AU
     EXPECT_TRUE(formations[1].probes.empty());
 
@@ -165,9 +165,9 @@ TEST(FormationPresets, DirectionalLinesPointTheNamedWay)
         Axis axis;
         double sign;
     } cases[] = {
-        {DIRECTIONAL_PRESETS[0], Axis::Z, 1},  {DIRECTIONAL_PRESETS[1], Axis::Z, -1},
-        {DIRECTIONAL_PRESETS[2], Axis::X, 1},  {DIRECTIONAL_PRESETS[3], Axis::X, -1},
-        {DIRECTIONAL_PRESETS[4], Axis::Y, 1},  {DIRECTIONAL_PRESETS[5], Axis::Y, -1},
+        {DIRECTIONAL_PRESETS[0], Axis::Z, 1}, {DIRECTIONAL_PRESETS[1], Axis::Z, -1},
+        {DIRECTIONAL_PRESETS[2], Axis::X, 1}, {DIRECTIONAL_PRESETS[3], Axis::X, -1},
+        {DIRECTIONAL_PRESETS[4], Axis::Y, 1}, {DIRECTIONAL_PRESETS[5], Axis::Y, -1},
     };
     for (const auto& [preset, axis, sign] : cases) {
         const auto probes = preset.generator();

@@ -42,7 +42,10 @@ ScannerProjection looking_north(const std::vector<Probe>& probes, ViewBounds bou
     return make_projection(bounds, ViewCamera{0, 0, 1}, probes);
 }
 
-Probe at(double x, double y, double z) { return {x, y, z, 1}; }
+Probe at(double x, double y, double z)
+{
+    return {x, y, z, 1};
+}
 
 TEST(ProbePicking, DeepestWinsTiesGoToTheLaterProbeAndTheEdgeCounts)
 {
@@ -167,7 +170,8 @@ protected:
     {
         QTest::qWait(20); // the repaint after the last change
         const auto& probes = editor.selected_formation()->probes;
-        const auto point = make_projection(*editor.view_bounds(), editor.choices().camera, probes).project(probes[index]);
+        const auto point =
+            make_projection(*editor.view_bounds(), editor.choices().camera, probes).project(probes[index]);
         return QPointF(point.x, point.y).toPoint();
     }
 
@@ -180,8 +184,8 @@ protected:
 
     void wheel(QPoint pixels, QPoint angle) const
     {
-        QWheelEvent event(QPointF(empty_spot()), view_->mapToGlobal(QPointF(empty_spot())), pixels, angle,
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(empty_spot()), view_->mapToGlobal(QPointF(empty_spot())), pixels, angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view_, &event);
     }
 
@@ -231,8 +235,8 @@ TEST_F(FormationViewportTest, AClickOnAProbeTogglesItAndHoverLightsIt)
 {
     auto& editor = open_with(two_formations());
     // The painter leaves the view's own rectangle, in the coordinates its pointer events carry.
-    EXPECT_EQ(*editor.view_bounds(), (ViewBounds{0, 0, static_cast<float>(view_->width()),
-                                                 static_cast<float>(view_->height())}));
+    EXPECT_EQ(*editor.view_bounds(),
+              (ViewBounds{0, 0, static_cast<float>(view_->width()), static_cast<float>(view_->height())}));
     const auto probe = probe_point(editor, 2);
     QTest::mouseClick(view_, Qt::LeftButton, {}, probe);
     EXPECT_EQ(editor.selected_probe(), 2u);
@@ -278,8 +282,8 @@ TEST_F(FormationViewportTest, DraggingEmptySpaceOrbitsUntilTheReleaseAlsoOutside
     EXPECT_EQ(editor.choices().camera.pitch, HALF_PI);
 
     // The release comes to the view that took the press, wherever the pointer is.
-    QTest::mouseRelease(view_, Qt::LeftButton, {}, view_->mapFromGlobal(editor.window()->geometry().bottomRight() +
-                                                                      QPoint(300, 300)));
+    QTest::mouseRelease(view_, Qt::LeftButton, {},
+                        view_->mapFromGlobal(editor.window()->geometry().bottomRight() + QPoint(300, 300)));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(editor.drag()));
     const auto after = editor.choices().camera;
     QTest::mouseMove(view_, start);
@@ -368,8 +372,7 @@ TEST_F(FormationViewportTest, FrontDuringTopsAnimationTurnsFromWhereTheCameraIs)
 {
     auto& editor = open_with(two_formations());
     std::vector<ViewCamera> shown;
-    QObject::connect(&editor, &FormationEditor::changed, &editor,
-                     [&] { shown.push_back(editor.choices().camera); });
+    QObject::connect(&editor, &FormationEditor::changed, &editor, [&] { shown.push_back(editor.choices().camera); });
     editor.view_preset_picked(0);
     QTRY_VERIFY(shown.size() >= 3);
     const auto midway = editor.choices().camera;

@@ -66,18 +66,17 @@ TEST_P(Substitution, FillsOnlyTheNamesGiven)
     EXPECT_EQ(substitute(GetParam().text, GetParam().values), QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Substitution,
-    ::testing::Values(SubstitutionCase{"%{a} and %{b}", {{"a", "1"}, {"b", "2"}}, "1 and 2"},
-                      SubstitutionCase{"%{a} and %{b}", {{"a", "1"}}, "1 and %{b}"},
-                      SubstitutionCase{"%{A}", {{"a", "1"}}, "%{A}"},
-                      SubstitutionCase{"%{ab}", {{"a", "1"}}, "%{ab}"},
-                      SubstitutionCase{"%{a}%{a}", {{"a", "x"}}, "xx"},
-                      SubstitutionCase{"value %{a}", {{"a", "%{b}"}, {"b", "no"}}, "value %{b}"},
-                      SubstitutionCase{"100% {a} %a %{a", {{"a", "1"}}, "100% {a} %a %{a"},
-                      SubstitutionCase{"%{a} 分钟", {{"a", "三"}}, "三 分钟"},
-                      SubstitutionCase{"{%{token}}", {{"token", "dps"}}, "{dps}"},
-                      SubstitutionCase{"no placeholders", {}, "no placeholders"}));
+INSTANTIATE_TEST_SUITE_P(Texts, Substitution,
+                         ::testing::Values(SubstitutionCase{"%{a} and %{b}", {{"a", "1"}, {"b", "2"}}, "1 and 2"},
+                                           SubstitutionCase{"%{a} and %{b}", {{"a", "1"}}, "1 and %{b}"},
+                                           SubstitutionCase{"%{A}", {{"a", "1"}}, "%{A}"},
+                                           SubstitutionCase{"%{ab}", {{"a", "1"}}, "%{ab}"},
+                                           SubstitutionCase{"%{a}%{a}", {{"a", "x"}}, "xx"},
+                                           SubstitutionCase{"value %{a}", {{"a", "%{b}"}, {"b", "no"}}, "value %{b}"},
+                                           SubstitutionCase{"100% {a} %a %{a", {{"a", "1"}}, "100% {a} %a %{a"},
+                                           SubstitutionCase{"%{a} 分钟", {{"a", "三"}}, "三 分钟"},
+                                           SubstitutionCase{"{%{token}}", {{"token", "dps"}}, "{dps}"},
+                                           SubstitutionCase{"no placeholders", {}, "no placeholders"}));
 
 TEST(ParseLocaleTable, ReadsByteLengthsAndTheLaterOfTwoEntriesWins)
 {

@@ -22,7 +22,10 @@ struct Counts {
     bool operator==(const Counts&) const = default;
 };
 
-void PrintTo(const Counts& c, std::ostream* os) { *os << "undo " << c.undo << ", redo " << c.redo << ", save " << c.save; }
+void PrintTo(const Counts& c, std::ostream* os)
+{
+    *os << "undo " << c.undo << ", redo " << c.redo << ", save " << c.save;
+}
 
 // An editor-like window carrying the layout editor's key context, with a text field and a button inside.
 struct EditorWindow {

@@ -2,7 +2,6 @@
 #include "support/layout_editor_fixture.hpp"
 #include "ui/text_button.hpp"
 
-
 #include <QLabel>
 #include <QSignalSpy>
 

@@ -35,8 +35,12 @@ TEST(NeocomConversion, FlushWindowsMoveBesideTheBarAndBack)
         std::int64_t file_x, width, shown_x, written_x;
     };
     const Case cases[] = {
-        {false, 0, 300, 48, 0},      {false, 48, 300, 48, 0},     {false, 100, 300, 100, 100},
-        {true, 1620, 300, 1572, 1620}, {true, 1000, 300, 1000, 1000}, {true, 1572, 300, 1572, 1620},
+        {false, 0, 300, 48, 0},
+        {false, 48, 300, 48, 0},
+        {false, 100, 300, 100, 100},
+        {true, 1620, 300, 1572, 1620},
+        {true, 1000, 300, 1000, 1000},
+        {true, 1572, 300, 1572, 1620},
         // Damaged values: a shift that would overflow is not made, so the file gets them back unchanged.
         {true, MIN + 10, 300, MIN + 10, MIN + 10},
         {false, MAX, 300, MAX, MAX},
@@ -115,8 +119,8 @@ TEST(Snapping, NearestLineWithinTheThresholdFirstMetWinsATie)
         std::int64_t threshold, offset;
     };
     const Case cases[] = {
-        {{492}, 8, 8},     {{491}, 8, 0},   {{503, 997}, 8, -3}, {{497, 1003}, 8, 3},
-        {{496, 1003}, 8, -3}, {{500}, 0, 0}, {{MAX}, 8, 0},      {{MIN}, 8, 0},
+        {{492}, 8, 8},        {{491}, 8, 0}, {{503, 997}, 8, -3}, {{497, 1003}, 8, 3},
+        {{496, 1003}, 8, -3}, {{500}, 0, 0}, {{MAX}, 8, 0},       {{MIN}, 8, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(snap_offset(c.edges, lines, c.threshold), c.offset) << c.edges.front();
@@ -143,9 +147,9 @@ TEST(DraggedGeometry, MovesStayWithinTheUsableRange)
         Geometry result;
     };
     const Case cases[] = {
-        {-5000, 0, 48, 1920, {48, 300, 300, 200}},    {5000, 0, 48, 1920, {1620, 300, 300, 200}},
-        {-5000, 0, 0, 1872, {0, 300, 300, 200}},      {5000, 0, 0, 1872, {1572, 300, 300, 200}},
-        {0, -900, 48, 1920, {500, 0, 300, 200}},      {0, 900, 48, 1920, {500, 880, 300, 200}},
+        {-5000, 0, 48, 1920, {48, 300, 300, 200}}, {5000, 0, 48, 1920, {1620, 300, 300, 200}},
+        {-5000, 0, 0, 1872, {0, 300, 300, 200}},   {5000, 0, 0, 1872, {1572, 300, 300, 200}},
+        {0, -900, 48, 1920, {500, 0, 300, 200}},   {0, 900, 48, 1920, {500, 880, 300, 200}},
         {MAX, MIN, 48, 1920, {1620, 0, 300, 200}},
     };
     for (const auto& c : cases)
@@ -220,10 +224,20 @@ TEST(DragFrame, SnapLinesComeFromTheOtherDrawnWindows)
 TEST(GeometryInput, AcceptsSignedDecimalIntegersOnly)
 {
     const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
-        {"1234", 1234}, {" 42 ", 42}, {"+15", 15}, {"-20", -20}, {"-9223372036854775808", MIN},
-        {"9223372036854775807", MAX}, {"9223372036854775808", std::nullopt}, {"4 2", std::nullopt},
-        {"abc", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {"+-1", std::nullopt},
-        {"\u0663", std::nullopt}, {"1.5", std::nullopt},
+        {"1234", 1234},
+        {" 42 ", 42},
+        {"+15", 15},
+        {"-20", -20},
+        {"-9223372036854775808", MIN},
+        {"9223372036854775807", MAX},
+        {"9223372036854775808", std::nullopt},
+        {"4 2", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {"\u0663", std::nullopt},
+        {"1.5", std::nullopt},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(parse_geometry_value(QString::fromUtf8(text)), value) << text;

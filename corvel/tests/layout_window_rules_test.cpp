@@ -63,9 +63,9 @@ TEST(WindowDisplayName, LabelsKnownNumberedChatAndHumanisedNames)
 
 TEST(WindowDisplayName, NumberedStackTakesItsMembersLabels)
 {
-    const std::vector entries = {window("bytes:1"), stacked("bytes:overview", "bytes:1"),
-                                 stacked("bytes:droneview", "bytes:1"), window("bytes:2"),
-                                 window("bytes:ChatWindowStack"), stacked("bytes:market", "bytes:ChatWindowStack")};
+    const std::vector entries = {
+        window("bytes:1"), stacked("bytes:overview", "bytes:1"), stacked("bytes:droneview", "bytes:1"),
+        window("bytes:2"), window("bytes:ChatWindowStack"),      stacked("bytes:market", "bytes:ChatWindowStack")};
     EXPECT_EQ(entry_label(entries[0], entries).toStdString(), "Overview \u00b7 Drones");
     EXPECT_EQ(entry_label(entries[3], entries).toStdString(), "2");
     EXPECT_EQ(entry_label(entries[4], entries).toStdString(), "Chat");
@@ -120,10 +120,14 @@ TEST(LayoutScreenSize, MostFrequentRecordedSizeWithTiesToTheLargerOne)
     EXPECT_EQ(layout_screen_size({}), (ScreenSize{1920, 1080}));
     auto no_geometry = window("bytes:a", 3840, 2160);
     no_geometry.has_geometry = false;
-    const std::vector entries = {window("bytes:a", 1920, 1200), window("bytes:b", 2560, 1440),
-                                 window("bytes:c", 1920, 1200), window("bytes:d", 2560, 1440),
-                                 window("bytes:e", 0, 0),       window("bytes:f", 5000, 0),
-                                 no_geometry,                   no_geometry};
+    const std::vector entries = {window("bytes:a", 1920, 1200),
+                                 window("bytes:b", 2560, 1440),
+                                 window("bytes:c", 1920, 1200),
+                                 window("bytes:d", 2560, 1440),
+                                 window("bytes:e", 0, 0),
+                                 window("bytes:f", 5000, 0),
+                                 no_geometry,
+                                 no_geometry};
     EXPECT_EQ(layout_screen_size(entries), (ScreenSize{2560, 1440}));
     const std::vector reversed(entries.rbegin(), entries.rend());
     EXPECT_EQ(layout_screen_size(reversed), (ScreenSize{2560, 1440}));
@@ -138,21 +142,20 @@ TEST(WindowFilters, CanvasAndListShowPlaceableWindowsInTheirOrder)
     auto no_geometry = window("bytes:help");
     no_geometry.has_geometry = false;
     const std::vector entries = {
-        window("bytes:1"),          // 0: chat container without members
-        window("bytes:2"),          // 1: chat container with a member
+        window("bytes:1"),                             // 0: chat container without members
+        window("bytes:2"),                             // 1: chat container with a member
         stacked("bytes:chatchannel_local", "bytes:2"), // 2: stacked
-        closed,                     // 3
-        window("bytes:overview"),   // 4
-        no_geometry,                // 5
-        window("bytes:lobbyWnd"),   // 6: station only
+        closed,                                        // 3
+        window("bytes:overview"),                      // 4
+        no_geometry,                                   // 5
+        window("bytes:lobbyWnd"),                      // 6: station only
     };
     EXPECT_EQ(listed_windows(entries, false), (std::vector<std::size_t>{1, 3, 4}));
     EXPECT_EQ(listed_windows(entries, true), (std::vector<std::size_t>{1, 3, 6}));
     EXPECT_EQ(drawn_windows(entries, {false, false}, std::nullopt), (std::vector<std::size_t>{1, 4}));
     // Closed windows first, the selected one last of its group.
     EXPECT_EQ(drawn_windows(entries, {true, false}, std::string("bytes:2")), (std::vector<std::size_t>{3, 4, 1}));
-    EXPECT_EQ(drawn_windows(entries, {true, false}, std::string("bytes:market")),
-              (std::vector<std::size_t>{3, 1, 4}));
+    EXPECT_EQ(drawn_windows(entries, {true, false}, std::string("bytes:market")), (std::vector<std::size_t>{3, 1, 4}));
 }
 
 } // namespace

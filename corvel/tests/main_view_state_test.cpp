@@ -66,8 +66,8 @@ TEST(CompareBackups, SortsStablyByLowerCasedNameOrByTime)
 {
     // Scan order is newest first; "Alpha" and "alpha" compare equal, as do the two backups of one second.
     const std::vector<BackupEntry> backups = {
-        backup("b", 500, "1"), backup("Alpha", 400, "2"), backup("ab", 400, "3"),
-        backup("alpha", 300, "4"), backup("a", 200, "5"), backup("ÄPFEL", 100, "6"),
+        backup("b", 500, "1"),     backup("Alpha", 400, "2"), backup("ab", 400, "3"),
+        backup("alpha", 300, "4"), backup("a", 200, "5"),     backup("ÄPFEL", 100, "6"),
     };
     const struct {
         SortState sort;
@@ -185,9 +185,9 @@ TEST(MainViewState, ATabChangeEndsAliasEditingAndScrollsToTheTop)
         ServerTab new_tab;
         bool change;
     } cases[] = {
-        {ServerTab::None, ServerTab::Tranquility, true},  {ServerTab::None, ServerTab::Backups, true},
+        {ServerTab::None, ServerTab::Tranquility, true},         {ServerTab::None, ServerTab::Backups, true},
         {ServerTab::Tranquility, ServerTab::Tranquility, false}, {ServerTab::Backups, ServerTab::Backups, false},
-        {ServerTab::Tranquility, ServerTab::Serenity, true},      {ServerTab::Serenity, ServerTab::Backups, true},
+        {ServerTab::Tranquility, ServerTab::Serenity, true},     {ServerTab::Serenity, ServerTab::Backups, true},
         {ServerTab::Backups, ServerTab::Singularity, true},
     };
     for (const auto& c : cases) {

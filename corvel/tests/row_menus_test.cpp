@@ -52,7 +52,7 @@ QAction* action_labelled(const QMenu& menu, const QString& label)
 }
 
 class RowMenus : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { i18n::set_current_locale("en"); }
 
     FileRowMenuState file_state(const std::filesystem::path& path) const
@@ -302,8 +302,7 @@ TEST_F(RowMenus, TheBackupsListOpensEachRowsMenuAndDeletesTheTickedOnes)
 
     view.selected_backups = {entry.path};
     view.sync();
-    auto* delete_selected =
-        fixture_.window().findChild<QAbstractButton*>(QStringLiteral("delete-selected-backups"));
+    auto* delete_selected = fixture_.window().findChild<QAbstractButton*>(QStringLiteral("delete-selected-backups"));
     ASSERT_NE(delete_selected, nullptr);
     QTest::mouseClick(delete_selected, Qt::LeftButton);
     auto* dialog = QApplication::activeModalWidget();

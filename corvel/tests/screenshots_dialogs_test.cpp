@@ -44,8 +44,9 @@ protected:
 TEST_P(DialogPictures, DroneGroupsWizard)
 {
     auto* dialog = new drone_groups::DroneGroupsDialog(
-        window_, translate("droneGroups.title", {{"name", QStringLiteral("Main account")}}), "/accounts/core_user_1.dat",
-        {"hobgoblin", "garde"}, QString::fromUtf8(corvel_core::DEFAULT_NAME_PATTERN.data()), {});
+        window_, translate("droneGroups.title", {{"name", QStringLiteral("Main account")}}),
+        "/accounts/core_user_1.dat", {"hobgoblin", "garde"},
+        QString::fromUtf8(corvel_core::DEFAULT_NAME_PATTERN.data()), {});
     dialog->open();
     click(*dialog, "drone-tile-warden");
     testing::save_screenshot(*dialog, file("drone-groups-groups"));

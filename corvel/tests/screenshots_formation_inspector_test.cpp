@@ -29,8 +29,8 @@ TEST_P(FormationInspectorScreenshots, EverySectionExpandedForRotateAndMove)
     ui::init_kit();
     i18n::set_current_locale(GetParam().locale);
     ui::Theme::instance().apply(std::string(GetParam().theme) == "dark" ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
-    const std::vector<Probe> probes{{1200, 0, 3000, 32}, {-1500, 250, 0, 16}, {0, -800, -2500, 8}, {4000, 0, 1000, 4},
-                                    {0, 0, 0, 0.25}};
+    const std::vector<Probe> probes{
+        {1200, 0, 3000, 32}, {-1500, 250, 0, 16}, {0, -800, -2500, 8}, {4000, 0, 1000, 4}, {0, 0, 0, 0.25}};
     auto& editor = open(account("100", {formation_editor::formation_to_stored({"Scout ring", probes}, 0)}));
     editor.window()->resize(1280, 800);
     testing::click(editor, "section-3");
@@ -44,8 +44,7 @@ TEST_P(FormationInspectorScreenshots, EverySectionExpandedForRotateAndMove)
     testing::save_screenshot(sections, testing::screenshot_path("formation-inspector-move", GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, FormationInspectorScreenshots, ::testing::ValuesIn(testing::LOOKS),
-                         testing::look_name);
+INSTANTIATE_TEST_SUITE_P(Looks, FormationInspectorScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace
 } // namespace corvel

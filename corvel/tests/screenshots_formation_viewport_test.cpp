@@ -32,15 +32,15 @@ protected:
     FormationEditor& open_off_centre()
     {
         auto& editor = open(account("100", {formation("Wormhole sweep", {{18000, 2000, 20000, AU32},
-                                                                           {-6000, -1500, 14000, 4 * AU32 / 32},
-                                                                           {12000, 6000, -8000, AU32},
-                                                                           {4000, -4000, 4000, AU32 / 16},
-                                                                           {22000, 0, 2000, AU32},
-                                                                           {-10000, 3000, -12000, AU32},
-                                                                           {8000, 9000, 16000, AU32},
-                                                                           {2000, -7000, -3000, AU32}}),
+                                                                         {-6000, -1500, 14000, 4 * AU32 / 32},
+                                                                         {12000, 6000, -8000, AU32},
+                                                                         {4000, -4000, 4000, AU32 / 16},
+                                                                         {22000, 0, 2000, AU32},
+                                                                         {-10000, 3000, -12000, AU32},
+                                                                         {8000, 9000, 16000, AU32},
+                                                                         {2000, -7000, -3000, AU32}}),
                                             formation("Pinpoint", {{0, 0, 0, AU32}}, 1)}),
-                             "Aria Voss");
+                            "Aria Voss");
         view_ = editor.findChild<FormationViewport*>(QStringLiteral("scanner"));
         [&] { QTRY_VERIFY(editor.view_bounds()->width > 0); }();
         return editor;

@@ -22,8 +22,8 @@ TEST_P(LayoutEditorScreenshots, EditorWithSelectionBannerAndFailureFace)
     apply_look();
     {
         testing::LayoutEditorFixture fixture(testing::layout_settings(testing::realistic_windows()));
-        ASSERT_TRUE(corvel_core::save_alias(fixture.store().paths(), testing::LayoutEditorFixture::CHARACTER_ID,
-                                            "Aria Voss"));
+        ASSERT_TRUE(
+            corvel_core::save_alias(fixture.store().paths(), testing::LayoutEditorFixture::CHARACTER_ID, "Aria Voss"));
         auto& editor = fixture.open("Aria Voss");
         ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Loaded);
         testing::click<QToolButton>(editor.canvas(), QStringLiteral("show-closed"));

@@ -65,7 +65,8 @@ QWidget* gallery()
     for (const auto& [name, server, modified, accent] : rows) {
         auto* row = list_row(QString::fromUtf8(name), accent);
         auto* cells = static_cast<QHBoxLayout*>(row->layout());
-        cells->addWidget(table_cell(TableColumn{36.0f, false}, avatar(corvel_core::SettingsKind::Char, std::nullopt, 24)));
+        cells->addWidget(
+            table_cell(TableColumn{36.0f, false}, avatar(corvel_core::SettingsKind::Char, std::nullopt, 24)));
         cells->addWidget(text_cell(TableColumn{}, QString::fromUtf8(name)), 1);
         cells->addWidget(table_cell(TableColumn{44.0f, true}, server_badge(server)));
         cells->addWidget(text_cell(TableColumn{112.0f, true}, relative_time(modified)));

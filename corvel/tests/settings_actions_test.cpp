@@ -119,10 +119,9 @@ TEST_F(SettingsActions, AFolderThatCannotBeStoredAsTextOrAnUnwritableSettingsFil
     std::filesystem::create_directories(lossy);
     main_window::on_eve_folder_picked(view(), lossy);
     ASSERT_EQ(toasts().size(), 1u);
-    EXPECT_EQ(toasts().back(),
-              (ShownToast{"error", "Failed to set path",
-                          QStringLiteral("The folder's path cannot be stored as text: %1/eve-\uFFFD")
-                              .arg(QString::fromStdString(env_.home().string()))}));
+    EXPECT_EQ(toasts().back(), (ShownToast{"error", "Failed to set path",
+                                           QStringLiteral("The folder's path cannot be stored as text: %1/eve-\uFFFD")
+                                               .arg(QString::fromStdString(env_.home().string()))}));
     EXPECT_EQ(shown_->store().config().custom_eve_path, tree_.root().string()) << "nothing stored";
     EXPECT_FALSE(shown_->store().loading()) << "no rescan";
 #endif

@@ -83,8 +83,8 @@ TEST_F(SettingsPanelTest, AFailedWriteKeepsTheChangeForThisRunAndSaysSo)
     EXPECT_FALSE(backup.isChecked()) << "the change holds for this run";
     QTest::mouseClick(find("language").findChild<QWidget*>(QStringLiteral("1")), Qt::LeftButton);
     EXPECT_EQ(i18n::current_locale(), "zh-CN");
-    EXPECT_EQ(toast_titles(), (std::vector<QString>{QStringLiteral("Failed to update setting"),
-                                                    QStringLiteral("更新设置失败")}));
+    EXPECT_EQ(toast_titles(),
+              (std::vector<QString>{QStringLiteral("Failed to update setting"), QStringLiteral("更新设置失败")}));
 }
 
 } // namespace

@@ -100,8 +100,7 @@ TEST_F(StartUp, ALocaleWithoutATableShowsEnglish)
 
     EXPECT_EQ(ui::Theme::instance().mode(), ui::ThemeMode::Light);
     EXPECT_EQ(i18n::current_locale(), "fr");
-    EXPECT_EQ(shell.main_window().findChild<QLabel*>(QStringLiteral("loading"))->text(),
-              QStringLiteral("Loading..."));
+    EXPECT_EQ(shell.main_window().findChild<QLabel*>(QStringLiteral("loading"))->text(), QStringLiteral("Loading..."));
 }
 
 } // namespace

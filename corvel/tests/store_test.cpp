@@ -53,7 +53,8 @@ public:
         for (auto& promise : promises_) {
             try {
                 promise.set_value(value);
-            } catch (const std::future_error&) {
+            }
+            catch (const std::future_error&) {
             }
         }
     }
@@ -93,7 +94,10 @@ std::shared_ptr<const std::vector<std::uint8_t>> jpeg(QColor colour)
     return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
 }
 
-CharacterInfo info(const std::string& name, QColor portrait = Qt::red) { return {name, std::nullopt, jpeg(portrait)}; }
+CharacterInfo info(const std::string& name, QColor portrait = Qt::red)
+{
+    return {name, std::nullopt, jpeg(portrait)};
+}
 
 class StoreRefresh : public ::testing::Test {
 protected:
@@ -144,7 +148,7 @@ protected:
 
 TEST_F(StoreRefresh, OnlyTheLatestOfTwoRefreshesReachesTheStore)
 {
-    const auto store = make_store(); // the first refresh starts with the Store
+    const auto store = make_store();  // the first refresh starts with the Store
     QTRY_COMPARE(scans_.calls(), 1u); // answers go by arrival: let the first scan arrive first
     store->refresh();
     QTRY_COMPARE(scans_.calls(), 2u);
@@ -233,9 +237,8 @@ TEST_F(StoreRefresh, ARescanShowsKnownNamesAtOnceAndKeepsTheFirstPortrait)
     ASSERT_TRUE(first_portrait && !first_portrait->isNull());
 
     std::string name_at_refreshed;
-    QObject::connect(store.get(), &Store::store_event, [&](const StoreEvent&) {
-        name_at_refreshed = name_of_first_char(*store);
-    });
+    QObject::connect(store.get(), &Store::store_event,
+                     [&](const StoreEvent&) { name_at_refreshed = name_of_first_char(*store); });
     store->refresh();
     scans_.answer(1, scan_of({char_file("91000000")}));
     QTRY_COMPARE(fetched_ids().size(), 2u);

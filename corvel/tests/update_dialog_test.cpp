@@ -210,7 +210,8 @@ TEST_F(UpdateDialogTest, WithoutAKeyOnlyDownloadIsOfferedAndOpensOnlyAnHttpsPage
     testing::UrlRecorder browser;
     start(false);
     serve_installer(installer_, installer_);
-    for (const std::string url : {"https://example.invalid/r/0.8.2", "http://example.invalid/r", "file:///etc/passwd"}) {
+    for (const std::string url :
+         {"https://example.invalid/r/0.8.2", "http://example.invalid/r", "file:///etc/passwd"}) {
         serve_release(url);
         check_for_updates(view());
         auto* dialog = open_dialog();

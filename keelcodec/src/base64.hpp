@@ -12,4 +12,4 @@ std::string base64_encode(std::string_view bytes);
 // The bytes of canonical padded standard base64 `text`; nothing for any other text.
 std::optional<std::string> base64_decode(std::string_view text);
 
-}  // namespace keelcodec
+} // namespace keelcodec

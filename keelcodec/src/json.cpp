@@ -18,45 +18,59 @@ using Value = std::expected<MarshalValue, MarshalError>;
 // Above this many pairs a dict's member names are found through a MemberIndex rather than by search.
 constexpr std::size_t indexed_dict_size = 16;
 
-std::string decimal(std::int64_t value) { return std::to_string(value); }
+std::string decimal(std::int64_t value)
+{
+    return std::to_string(value);
+}
 
 // The decimal digits of a LONG. Most (timestamps above all) fit 64 bits and skip the big-number formatter.
-std::string decimal(const BigInt& value) {
+std::string decimal(const BigInt& value)
+{
     if (value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max()) {
         return decimal(value.convert_to<std::int64_t>());
     }
     return value.str();
 }
 
-Json float_json(double value) {
+Json float_json(double value)
+{
     if (std::isfinite(value)) {
         return value;
     }
     return float_text(value);
 }
 
-}  // namespace
+} // namespace
 
-std::string member_name(const MarshalValue& key) {
+std::string member_name(const MarshalValue& key)
+{
     return std::visit(
         [&key]<class T>(const T& payload) -> std::string {
             if constexpr (std::same_as<T, None>) {
                 return "none";
-            } else if constexpr (std::same_as<T, bool>) {
+            }
+            else if constexpr (std::same_as<T, bool>) {
                 return payload ? "bool:true" : "bool:false";
-            } else if constexpr (std::same_as<T, std::int64_t>) {
+            }
+            else if constexpr (std::same_as<T, std::int64_t>) {
                 return "int:" + decimal(payload);
-            } else if constexpr (std::same_as<T, BigInt>) {
+            }
+            else if constexpr (std::same_as<T, BigInt>) {
                 return "long:" + decimal(payload);
-            } else if constexpr (std::same_as<T, double>) {
+            }
+            else if constexpr (std::same_as<T, double>) {
                 return float_text(payload);
-            } else if constexpr (std::same_as<T, Bytes>) {
+            }
+            else if constexpr (std::same_as<T, Bytes>) {
                 return bytes_text(payload.bytes);
-            } else if constexpr (std::same_as<T, Str>) {
+            }
+            else if constexpr (std::same_as<T, Str>) {
                 return "utf8:" + payload.text;
-            } else if constexpr (std::same_as<T, Global>) {
+            }
+            else if constexpr (std::same_as<T, Global>) {
                 return "global:" + payload.name;
-            } else {
+            }
+            else {
                 // Containers as keys: their own JSON form, compact. Invalid UTF-8 is replaced, not thrown.
                 return "json:" + to_json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
             }
@@ -71,12 +85,15 @@ namespace {
 class MemberIndex {
 public:
     MemberIndex(const Json::object_t& members, std::size_t expected)
-        : members_(members), slots_(std::bit_ceil(2 * expected + 2)), mask_(slots_.size() - 1) {}
+        : members_(members), slots_(std::bit_ceil(2 * expected + 2)), mask_(slots_.size() - 1)
+    {
+    }
 
     // The position of the member called `name`, if there is one; otherwise records `position` for it.
-    std::optional<std::size_t> find_or_add(std::string_view name, std::size_t position) {
+    std::optional<std::size_t> find_or_add(std::string_view name, std::size_t position)
+    {
         const std::size_t hash = std::hash<std::string_view>{}(name);
-        const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32) | 1;  // 0 marks an empty slot
+        const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32) | 1; // 0 marks an empty slot
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
             if (slot.tag == 0) {
@@ -101,7 +118,8 @@ private:
     std::size_t mask_;
 };
 
-Json dict_json(const Dict& dict) {
+Json dict_json(const Dict& dict)
+{
     Json object = Json::object();
     auto& members = object.get_ref<Json::object_t&>();
     members.reserve(dict.pairs.size());
@@ -117,7 +135,8 @@ Json dict_json(const Dict& dict) {
                 (members.begin() + static_cast<std::ptrdiff_t>(*found))->second = to_json(value);
                 continue;
             }
-        } else if (auto found = members.find(name); found != members.end()) {
+        }
+        else if (auto found = members.find(name); found != members.end()) {
             found->second = to_json(value);
             continue;
         }
@@ -126,7 +145,8 @@ Json dict_json(const Dict& dict) {
     return object;
 }
 
-Json array_of(const std::vector<MarshalValue>& items) {
+Json array_of(const std::vector<MarshalValue>& items)
+{
     Json array = Json::array();
     array.get_ref<Json::array_t&>().reserve(items.size());
     for (const MarshalValue& item : items) {
@@ -135,7 +155,8 @@ Json array_of(const std::vector<MarshalValue>& items) {
     return array;
 }
 
-Json reduce_json(const Reduce& reduce) {
+Json reduce_json(const Reduce& reduce)
+{
     Json pairs = Json::array();
     for (const auto& [first, second] : reduce.dict_items) {
         pairs.push_back(Json::array({to_json(first), to_json(second)}));
@@ -150,11 +171,13 @@ Json reduce_json(const Reduce& reduce) {
     return Json{{"reduce", std::move(inner)}};
 }
 
-std::unexpected<MarshalError> json_fault(std::string text) {
+std::unexpected<MarshalError> json_fault(std::string text)
+{
     return std::unexpected(MarshalError::invalid_json(std::move(text)));
 }
 
-std::expected<std::vector<MarshalValue>, MarshalError> items_from(const Json& array, std::uint32_t depth) {
+std::expected<std::vector<MarshalValue>, MarshalError> items_from(const Json& array, std::uint32_t depth)
+{
     std::vector<MarshalValue> items;
     items.reserve(array.size());
     for (const Json& element : array) {
@@ -167,7 +190,8 @@ std::expected<std::vector<MarshalValue>, MarshalError> items_from(const Json& ar
     return items;
 }
 
-Value dict_from(const Json& object, std::uint32_t depth) {
+Value dict_from(const Json& object, std::uint32_t depth)
+{
     Dict dict;
     dict.pairs.reserve(object.size());
     for (const auto& [name, member] : object.items()) {
@@ -184,7 +208,8 @@ Value dict_from(const Json& object, std::uint32_t depth) {
     return MarshalValue{std::move(dict)};
 }
 
-Value instance_from(const Json& inner, std::uint32_t depth) {
+Value instance_from(const Json& inner, std::uint32_t depth)
+{
     const auto class_name = inner.find("class");
     if (class_name == inner.end() || !class_name->is_string()) {
         return json_fault("instance missing class");
@@ -200,12 +225,14 @@ Value instance_from(const Json& inner, std::uint32_t depth) {
     return MarshalValue{Instance{class_name->get<std::string>(), std::move(*state)}};
 }
 
-Value reduce_from(const Json& inner, std::uint32_t depth) {
+Value reduce_from(const Json& inner, std::uint32_t depth)
+{
     Reduce reduce;
     if (const auto newobj = inner.find("newobj"); newobj != inner.end() && newobj->is_boolean()) {
         reduce.newobj = newobj->get<bool>();
     }
-    const auto required = [&](const char* name, const char* missing, Box<MarshalValue>& into) -> std::expected<void, MarshalError> {
+    const auto required = [&](const char* name, const char* missing,
+                              Box<MarshalValue>& into) -> std::expected<void, MarshalError> {
         const auto found = inner.find(name);
         if (found == inner.end()) {
             return json_fault(missing);
@@ -252,7 +279,8 @@ Value reduce_from(const Json& inner, std::uint32_t depth) {
     return MarshalValue{std::move(reduce)};
 }
 
-Value object_from(const Json& object, std::uint32_t depth) {
+Value object_from(const Json& object, std::uint32_t depth)
+{
     // The four one-member shapes; a Dict's member names always carry a prefix, so it never looks like one.
     if (object.size() == 1) {
         const auto& [name, member] = *object.get_ref<const Json::object_t&>().begin();
@@ -280,39 +308,52 @@ Value object_from(const Json& object, std::uint32_t depth) {
     return dict_from(object, depth);
 }
 
-}  // namespace
+} // namespace
 
-Json to_json(const MarshalValue& value) {
+Json to_json(const MarshalValue& value)
+{
     return std::visit(
         []<class T>(const T& payload) -> Json {
             if constexpr (std::same_as<T, None>) {
                 return nullptr;
-            } else if constexpr (std::same_as<T, bool> || std::same_as<T, std::int64_t>) {
+            }
+            else if constexpr (std::same_as<T, bool> || std::same_as<T, std::int64_t>) {
                 return payload;
-            } else if constexpr (std::same_as<T, BigInt>) {
+            }
+            else if constexpr (std::same_as<T, BigInt>) {
                 return "long:" + decimal(payload);
-            } else if constexpr (std::same_as<T, double>) {
+            }
+            else if constexpr (std::same_as<T, double>) {
                 return float_json(payload);
-            } else if constexpr (std::same_as<T, Bytes>) {
+            }
+            else if constexpr (std::same_as<T, Bytes>) {
                 return bytes_text(payload.bytes);
-            } else if constexpr (std::same_as<T, Str>) {
+            }
+            else if constexpr (std::same_as<T, Str>) {
                 return "utf8:" + payload.text;
-            } else if constexpr (std::same_as<T, Tuple>) {
+            }
+            else if constexpr (std::same_as<T, Tuple>) {
                 return Json{{"tuple", array_of(payload.items)}};
-            } else if constexpr (std::same_as<T, List>) {
+            }
+            else if constexpr (std::same_as<T, List>) {
                 return array_of(payload.items);
-            } else if constexpr (std::same_as<T, Dict>) {
+            }
+            else if constexpr (std::same_as<T, Dict>) {
                 return dict_json(payload);
-            } else if constexpr (std::same_as<T, Global>) {
+            }
+            else if constexpr (std::same_as<T, Global>) {
                 return "global:" + payload.name;
-            } else if constexpr (std::same_as<T, Instance>) {
+            }
+            else if constexpr (std::same_as<T, Instance>) {
                 Json inner = Json::object();
                 inner["class"] = payload.class_name;
                 inner["state"] = to_json(*payload.state);
                 return Json{{"instance", std::move(inner)}};
-            } else if constexpr (std::same_as<T, Box<Reduce>>) {
+            }
+            else if constexpr (std::same_as<T, Box<Reduce>>) {
                 return reduce_json(*payload);
-            } else {
+            }
+            else {
                 static_assert(std::same_as<T, Callback>);
                 return Json{{"callback", to_json(*payload.value)}};
             }
@@ -320,14 +361,18 @@ Json to_json(const MarshalValue& value) {
         value.payload);
 }
 
-std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::uint32_t depth) {
+std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::uint32_t depth)
+{
     if (depth > max_depth) {
         return std::unexpected(too_deep());
     }
     switch (json.type()) {
-    case Json::value_t::null: return MarshalValue{};
-    case Json::value_t::boolean: return MarshalValue{json.get<bool>()};
-    case Json::value_t::number_integer: return MarshalValue{json.get<std::int64_t>()};
+    case Json::value_t::null:
+        return MarshalValue{};
+    case Json::value_t::boolean:
+        return MarshalValue{json.get<bool>()};
+    case Json::value_t::number_integer:
+        return MarshalValue{json.get<std::int64_t>()};
     case Json::value_t::number_unsigned: {
         const auto number = json.get<std::uint64_t>();
         if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
@@ -335,8 +380,10 @@ std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::ui
         }
         return MarshalValue{static_cast<double>(number)};
     }
-    case Json::value_t::number_float: return MarshalValue{json.get<double>()};
-    case Json::value_t::string: return parse_tagged_text_at(json.get_ref<const std::string&>(), depth);
+    case Json::value_t::number_float:
+        return MarshalValue{json.get<double>()};
+    case Json::value_t::string:
+        return parse_tagged_text_at(json.get_ref<const std::string&>(), depth);
     case Json::value_t::array: {
         auto items = items_from(json, depth + 1);
         if (!items) {
@@ -344,13 +391,18 @@ std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::ui
         }
         return MarshalValue{List{std::move(*items)}};
     }
-    case Json::value_t::object: return object_from(json, depth);
+    case Json::value_t::object:
+        return object_from(json, depth);
     case Json::value_t::binary:
-    case Json::value_t::discarded: break;
+    case Json::value_t::discarded:
+        break;
     }
     return json_fault("binary or discarded JSON values have no marshal form");
 }
 
-std::expected<MarshalValue, MarshalError> from_json(const Json& json) { return from_json_at(json, 1); }
+std::expected<MarshalValue, MarshalError> from_json(const Json& json)
+{
+    return from_json_at(json, 1);
+}
 
-}  // namespace keelcodec
+} // namespace keelcodec

@@ -17,4 +17,4 @@ std::expected<MarshalValue, MarshalError> parse_tagged_text_at(std::string_view 
 // The InvalidJson error of a value nested deeper than max_depth.
 MarshalError too_deep();
 
-}  // namespace keelcodec
+} // namespace keelcodec

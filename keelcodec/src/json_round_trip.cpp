@@ -13,12 +13,15 @@ namespace {
 // Dicts up to this size are searched for repeated keys pair by pair; larger ones through a hash table.
 constexpr std::size_t small_dict = 16;
 
-bool is_quiet_nan(double value) {
-    return std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+bool is_quiet_nan(double value)
+{
+    return std::bit_cast<std::uint64_t>(value) ==
+           std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
 }
 
 // Scalar keys take one member name exactly when they are equal, every NaN naming "float:nan".
-bool same_member_name(const MarshalValue& a, const MarshalValue& b) {
+bool same_member_name(const MarshalValue& a, const MarshalValue& b)
+{
     if (a.kind() != b.kind()) {
         return false;
     }
@@ -29,21 +32,28 @@ bool same_member_name(const MarshalValue& a, const MarshalValue& b) {
     return a == b;
 }
 
-std::size_t key_hash(const MarshalValue& key) {
+std::size_t key_hash(const MarshalValue& key)
+{
     const std::size_t kind = static_cast<std::size_t>(key.kind()) * 0x9E3779B97F4A7C15ULL;
     return std::visit(
         [kind]<class T>(const T& payload) -> std::size_t {
             if constexpr (std::same_as<T, bool> || std::same_as<T, std::int64_t>) {
                 return kind ^ std::hash<std::int64_t>{}(payload);
-            } else if constexpr (std::same_as<T, double>) {
-                return kind ^ (std::isnan(payload) ? 0 : std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(payload)));
-            } else if constexpr (std::same_as<T, Bytes>) {
+            }
+            else if constexpr (std::same_as<T, double>) {
+                return kind ^
+                       (std::isnan(payload) ? 0 : std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(payload)));
+            }
+            else if constexpr (std::same_as<T, Bytes>) {
                 return kind ^ std::hash<std::string>{}(payload.bytes);
-            } else if constexpr (std::same_as<T, Str>) {
+            }
+            else if constexpr (std::same_as<T, Str>) {
                 return kind ^ std::hash<std::string>{}(payload.text);
-            } else if constexpr (std::same_as<T, Global>) {
+            }
+            else if constexpr (std::same_as<T, Global>) {
                 return kind ^ std::hash<std::string>{}(payload.name);
-            } else {
+            }
+            else {
                 // None and Long: equal ones collide, which is all the table needs.
                 return kind;
             }
@@ -51,19 +61,23 @@ std::size_t key_hash(const MarshalValue& key) {
         key.payload);
 }
 
-bool is_scalar_key(const MarshalValue& key) {
+bool is_scalar_key(const MarshalValue& key)
+{
     switch (key.kind()) {
     case MarshalValue::Kind::Tuple:
     case MarshalValue::Kind::List:
     case MarshalValue::Kind::Dict:
     case MarshalValue::Kind::Instance:
     case MarshalValue::Kind::Reduce:
-    case MarshalValue::Kind::Callback: return false;
-    default: return true;
+    case MarshalValue::Kind::Callback:
+        return false;
+    default:
+        return true;
     }
 }
 
-bool has_repeated_key(const std::vector<ValuePair>& pairs) {
+bool has_repeated_key(const std::vector<ValuePair>& pairs)
+{
     if (pairs.size() <= small_dict) {
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             for (std::size_t j = 0; j < i; ++j) {
@@ -91,7 +105,8 @@ bool has_repeated_key(const std::vector<ValuePair>& pairs) {
     return false;
 }
 
-bool all_round_trip(const std::vector<MarshalValue>& items) {
+bool all_round_trip(const std::vector<MarshalValue>& items)
+{
     for (const MarshalValue& item : items) {
         if (!json_form_round_trips(item)) {
             return false;
@@ -100,7 +115,8 @@ bool all_round_trip(const std::vector<MarshalValue>& items) {
     return true;
 }
 
-bool pairs_round_trip(const std::vector<ValuePair>& pairs) {
+bool pairs_round_trip(const std::vector<ValuePair>& pairs)
+{
     for (const auto& [first, second] : pairs) {
         if (!json_form_round_trips(first) || !json_form_round_trips(second)) {
             return false;
@@ -109,25 +125,30 @@ bool pairs_round_trip(const std::vector<ValuePair>& pairs) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-bool json_form_round_trips(const MarshalValue& value) {
+bool json_form_round_trips(const MarshalValue& value)
+{
     return std::visit(
         []<class T>(const T& payload) -> bool {
             if constexpr (std::same_as<T, double>) {
                 return !std::isnan(payload) || is_quiet_nan(payload);
-            } else if constexpr (std::same_as<T, Tuple> || std::same_as<T, List>) {
+            }
+            else if constexpr (std::same_as<T, Tuple> || std::same_as<T, List>) {
                 return all_round_trip(payload.items);
-            } else if constexpr (std::same_as<T, Dict>) {
+            }
+            else if constexpr (std::same_as<T, Dict>) {
                 for (const auto& [key, item] : payload.pairs) {
                     if (!is_scalar_key(key) || !json_form_round_trips(key) || !json_form_round_trips(item)) {
                         return false;
                     }
                 }
                 return !has_repeated_key(payload.pairs);
-            } else if constexpr (std::same_as<T, Instance>) {
+            }
+            else if constexpr (std::same_as<T, Instance>) {
                 return json_form_round_trips(*payload.state);
-            } else if constexpr (std::same_as<T, Box<Reduce>>) {
+            }
+            else if constexpr (std::same_as<T, Box<Reduce>>) {
                 const Reduce& reduce = *payload;
                 if (reduce.state && (*reduce.state)->kind() == MarshalValue::Kind::None) {
                     return false;
@@ -135,13 +156,15 @@ bool json_form_round_trips(const MarshalValue& value) {
                 return json_form_round_trips(*reduce.callable) && json_form_round_trips(*reduce.args) &&
                        (!reduce.state || json_form_round_trips(**reduce.state)) && all_round_trip(reduce.list_items) &&
                        pairs_round_trip(reduce.dict_items);
-            } else if constexpr (std::same_as<T, Callback>) {
+            }
+            else if constexpr (std::same_as<T, Callback>) {
                 return json_form_round_trips(*payload.value);
-            } else {
+            }
+            else {
                 return true;
             }
         },
         value.payload);
 }
 
-}  // namespace keelcodec
+} // namespace keelcodec

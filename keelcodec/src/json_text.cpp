@@ -11,7 +11,8 @@ namespace {
 
 // Deepest bracket nesting of JSON text, strings skipped. Invalid text may be miscounted; the parser then
 // refuses it anyway.
-std::size_t bracket_depth(std::string_view text) {
+std::size_t bracket_depth(std::string_view text)
+{
     std::size_t depth = 0;
     std::size_t deepest = 0;
     bool in_string = false;
@@ -20,36 +21,43 @@ std::size_t bracket_depth(std::string_view text) {
         if (in_string) {
             if (c == '\\') {
                 ++i;
-            } else if (c == '"') {
+            }
+            else if (c == '"') {
                 in_string = false;
             }
-        } else if (c == '"') {
+        }
+        else if (c == '"') {
             in_string = true;
-        } else if (c == '[' || c == '{') {
+        }
+        else if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
+        }
+        else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }
     return deepest;
 }
 
-}  // namespace
+} // namespace
 
-MarshalError too_deep() {
+MarshalError too_deep()
+{
     return MarshalError::invalid_json("nesting deeper than " + std::to_string(max_depth) + " levels");
 }
 
-std::expected<Json, MarshalError> parse_json_text(std::string_view text) {
+std::expected<Json, MarshalError> parse_json_text(std::string_view text)
+{
     // Walks over the parsed tree recurse once per level; refuse what would take them too deep.
     if (bracket_depth(text) > max_depth) {
         return std::unexpected(too_deep());
     }
     try {
         return Json::parse(text);
-    } catch (const Json::exception& e) {
+    }
+    catch (const Json::exception& e) {
         return std::unexpected(MarshalError::invalid_json(e.what()));
     }
 }
 
-}  // namespace keelcodec
+} // namespace keelcodec

@@ -7,7 +7,8 @@
 
 namespace keelcodec {
 
-BigInt long_from_bytes(std::string_view bytes) {
+BigInt long_from_bytes(std::string_view bytes)
+{
     BigInt value;
     if (bytes.empty()) {
         return value;
@@ -23,7 +24,8 @@ BigInt long_from_bytes(std::string_view bytes) {
 namespace {
 
 // The shortest little-endian two's complement bytes of `value`: whole bytes until only its sign is left.
-std::string small_long_bytes(std::int64_t value) {
+std::string small_long_bytes(std::int64_t value)
+{
     std::string bytes;
     if (value == 0) {
         return bytes;
@@ -38,9 +40,10 @@ std::string small_long_bytes(std::int64_t value) {
     }
 }
 
-}  // namespace
+} // namespace
 
-std::string long_to_bytes(const BigInt& value) {
+std::string long_to_bytes(const BigInt& value)
+{
     // Most LONG values (timestamps above all) fit 64 bits and skip the big-number export.
     if (value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max()) {
         return small_long_bytes(value.convert_to<std::int64_t>());
@@ -67,4 +70,4 @@ std::string long_to_bytes(const BigInt& value) {
     return bytes;
 }
 
-}  // namespace keelcodec
+} // namespace keelcodec

@@ -13,4 +13,4 @@ BigInt long_from_bytes(std::string_view bytes);
 // The shortest little-endian two's-complement bytes of `value`; none for 0.
 std::string long_to_bytes(const BigInt& value);
 
-}  // namespace keelcodec
+} // namespace keelcodec

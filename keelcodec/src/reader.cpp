@@ -22,13 +22,21 @@ using Value = std::expected<MarshalValue, MarshalError>;
 // containers that each claim the rest of the input would otherwise reserve input size times nesting depth.
 constexpr std::size_t reserve_cap = 64;
 
-std::unexpected<MarshalError> eof() { return std::unexpected(MarshalError::unexpected_eof()); }
-std::unexpected<MarshalError> invalid(std::string text) { return std::unexpected(MarshalError::invalid(std::move(text))); }
+std::unexpected<MarshalError> eof()
+{
+    return std::unexpected(MarshalError::unexpected_eof());
+}
+std::unexpected<MarshalError> invalid(std::string text)
+{
+    return std::unexpected(MarshalError::invalid(std::move(text)));
+}
 
 class Reader {
 public:
     Reader(std::string_view data, std::size_t pos, std::size_t limit, SharedObjects shared, bool sequential)
-        : data_(data), pos_(pos), limit_(limit), shared_(std::move(shared)), sequential_(sequential) {}
+        : data_(data), pos_(pos), limit_(limit), shared_(std::move(shared)), sequential_(sequential)
+    {
+    }
 
     // Reads the root value and, in sequential mode, verifies the last CRC_CHECK over the root's bytes.
     std::expected<DecodedMarshal, MarshalError> read_root();
@@ -41,8 +49,7 @@ private:
     std::size_t remaining() const { return limit_ - pos_; }
     std::expected<std::uint8_t, MarshalError> read_byte();
     std::expected<std::string_view, MarshalError> read_raw(std::size_t count);
-    template <class T>
-    std::expected<T, MarshalError> read_le();
+    template <class T> std::expected<T, MarshalError> read_le();
     // The count field: one byte 0..254, or 0xFF and a 32-bit little-endian number taken as signed.
     std::expected<std::int32_t, MarshalError> read_size();
     // A size field that must not be negative (`negative_text` otherwise), then that many bytes.
@@ -66,12 +73,11 @@ private:
     Value read_global(bool store);
     Value read_long(bool store);
     // Reads up to and including the next MARK, reading each item with `read_item`.
-    template <class ReadItem>
-    std::expected<void, MarshalError> read_until_mark(ReadItem read_item);
+    template <class ReadItem> std::expected<void, MarshalError> read_until_mark(ReadItem read_item);
 
     std::string_view data_;
     std::size_t pos_;
-    std::size_t limit_;  // end of the value area; the shared-object map lies beyond it
+    std::size_t limit_; // end of the value area; the shared-object map lies beyond it
     SharedObjects shared_;
     bool sequential_;
     bool crc_seen_ = false;
@@ -79,14 +85,16 @@ private:
     std::size_t crc_start_ = 0;
 };
 
-std::expected<std::uint8_t, MarshalError> Reader::read_byte() {
+std::expected<std::uint8_t, MarshalError> Reader::read_byte()
+{
     if (pos_ >= limit_) {
         return eof();
     }
     return static_cast<std::uint8_t>(data_[pos_++]);
 }
 
-std::expected<std::string_view, MarshalError> Reader::read_raw(std::size_t count) {
+std::expected<std::string_view, MarshalError> Reader::read_raw(std::size_t count)
+{
     if (count > remaining()) {
         return eof();
     }
@@ -95,8 +103,8 @@ std::expected<std::string_view, MarshalError> Reader::read_raw(std::size_t count
     return bytes;
 }
 
-template <class T>
-std::expected<T, MarshalError> Reader::read_le() {
+template <class T> std::expected<T, MarshalError> Reader::read_le()
+{
     static_assert(std::endian::native == std::endian::little, "the stream is little-endian");
     auto bytes = read_raw(sizeof(T));
     if (!bytes) {
@@ -107,7 +115,8 @@ std::expected<T, MarshalError> Reader::read_le() {
     return value;
 }
 
-std::expected<std::int32_t, MarshalError> Reader::read_size() {
+std::expected<std::int32_t, MarshalError> Reader::read_size()
+{
     auto first = read_byte();
     if (!first) {
         return std::unexpected(first.error());
@@ -118,7 +127,8 @@ std::expected<std::int32_t, MarshalError> Reader::read_size() {
     return read_le<std::int32_t>();
 }
 
-std::expected<std::string_view, MarshalError> Reader::read_sized(const char* negative_text) {
+std::expected<std::string_view, MarshalError> Reader::read_sized(const char* negative_text)
+{
     auto size = read_size();
     if (!size) {
         return std::unexpected(size.error());
@@ -129,7 +139,8 @@ std::expected<std::string_view, MarshalError> Reader::read_sized(const char* neg
     return read_raw(static_cast<std::size_t>(*size));
 }
 
-std::expected<std::optional<std::size_t>, MarshalError> Reader::take_slot_if(bool store) {
+std::expected<std::optional<std::size_t>, MarshalError> Reader::take_slot_if(bool store)
+{
     if (!store) {
         return std::optional<std::size_t>{};
     }
@@ -140,7 +151,8 @@ std::expected<std::optional<std::size_t>, MarshalError> Reader::take_slot_if(boo
     return std::optional<std::size_t>{*slot};
 }
 
-Value Reader::finish(std::optional<std::size_t> slot, MarshalValue value) {
+Value Reader::finish(std::optional<std::size_t> slot, MarshalValue value)
+{
     if (slot) {
         if (auto filled = shared_.fill(*slot, value); !filled) {
             return std::unexpected(filled.error());
@@ -149,7 +161,8 @@ Value Reader::finish(std::optional<std::size_t> slot, MarshalValue value) {
     return value;
 }
 
-Value Reader::stored_after_payload(bool store, MarshalValue value) {
+Value Reader::stored_after_payload(bool store, MarshalValue value)
+{
     auto slot = take_slot_if(store);
     if (!slot) {
         return std::unexpected(slot.error());
@@ -157,7 +170,8 @@ Value Reader::stored_after_payload(bool store, MarshalValue value) {
     return finish(*slot, std::move(value));
 }
 
-Value Reader::read_nested(std::uint32_t depth) {
+Value Reader::read_nested(std::uint32_t depth)
+{
     if (depth + 1 > max_depth) {
         return std::unexpected(MarshalError::recursion_limit());
     }
@@ -165,7 +179,8 @@ Value Reader::read_nested(std::uint32_t depth) {
 }
 
 template <class Container>
-Value Reader::read_items(std::int64_t count, bool check_remaining, bool store, std::uint32_t depth) {
+Value Reader::read_items(std::int64_t count, bool check_remaining, bool store, std::uint32_t depth)
+{
     // Every element takes at least one byte, so a larger count cannot be honest.
     if (check_remaining && static_cast<std::uint64_t>(count) > remaining()) {
         return eof();
@@ -186,7 +201,8 @@ Value Reader::read_items(std::int64_t count, bool check_remaining, bool store, s
     return finish(*slot, MarshalValue{std::move(container)});
 }
 
-Value Reader::read_dict(bool store, std::uint32_t depth) {
+Value Reader::read_dict(bool store, std::uint32_t depth)
+{
     auto count = read_size();
     if (!count) {
         return std::unexpected(count.error());
@@ -218,7 +234,8 @@ Value Reader::read_dict(bool store, std::uint32_t depth) {
     return finish(*slot, MarshalValue{std::move(dict)});
 }
 
-Value Reader::read_instance(bool store, std::uint32_t depth) {
+Value Reader::read_instance(bool store, std::uint32_t depth)
+{
     auto slot = take_slot_if(store);
     if (!slot) {
         return std::unexpected(slot.error());
@@ -230,9 +247,11 @@ Value Reader::read_instance(bool store, std::uint32_t depth) {
     Instance instance;
     if (const auto* bytes = class_value->get_if<Bytes>()) {
         instance.class_name = utf8_lossy(bytes->bytes);
-    } else if (auto* text = class_value->get_if<Str>()) {
+    }
+    else if (auto* text = class_value->get_if<Str>()) {
         instance.class_name = std::move(text->text);
-    } else {
+    }
+    else {
         return invalid("TY_INSTANCE guid isn't a string");
     }
     auto state = read_nested(depth);
@@ -243,8 +262,8 @@ Value Reader::read_instance(bool store, std::uint32_t depth) {
     return finish(*slot, MarshalValue{std::move(instance)});
 }
 
-template <class ReadItem>
-std::expected<void, MarshalError> Reader::read_until_mark(ReadItem read_item) {
+template <class ReadItem> std::expected<void, MarshalError> Reader::read_until_mark(ReadItem read_item)
+{
     while (true) {
         if (pos_ >= limit_) {
             return eof();
@@ -259,7 +278,8 @@ std::expected<void, MarshalError> Reader::read_until_mark(ReadItem read_item) {
     }
 }
 
-Value Reader::read_reduce(bool newobj, bool store, std::uint32_t depth) {
+Value Reader::read_reduce(bool newobj, bool store, std::uint32_t depth)
+{
     auto slot = take_slot_if(store);
     if (!slot) {
         return std::unexpected(slot.error());
@@ -316,7 +336,8 @@ Value Reader::read_reduce(bool newobj, bool store, std::uint32_t depth) {
     return finish(*slot, MarshalValue{std::move(reduce)});
 }
 
-Value Reader::read_crc_check(std::uint32_t depth) {
+Value Reader::read_crc_check(std::uint32_t depth)
+{
     auto expected = read_le<std::uint32_t>();
     if (!expected) {
         return std::unexpected(expected.error());
@@ -332,7 +353,8 @@ Value Reader::read_crc_check(std::uint32_t depth) {
     return read_nested(depth);
 }
 
-Value Reader::read_string_table() {
+Value Reader::read_string_table()
+{
     auto index = read_byte();
     if (!index) {
         return std::unexpected(index.error());
@@ -344,7 +366,8 @@ Value Reader::read_string_table() {
     return MarshalValue{Bytes{std::string(*entry)}};
 }
 
-Value Reader::read_unicode() {
+Value Reader::read_unicode()
+{
     auto size = read_size();
     if (!size) {
         return std::unexpected(size.error());
@@ -363,7 +386,8 @@ Value Reader::read_unicode() {
     return MarshalValue{Str{std::move(*text)}};
 }
 
-Value Reader::read_unicode_char() {
+Value Reader::read_unicode_char()
+{
     auto unit = read_le<std::uint16_t>();
     if (!unit) {
         return std::unexpected(unit.error());
@@ -376,7 +400,8 @@ Value Reader::read_unicode_char() {
     return MarshalValue{std::move(text)};
 }
 
-Value Reader::read_utf8() {
+Value Reader::read_utf8()
+{
     auto bytes = read_sized("negative utf8 length");
     if (!bytes) {
         return std::unexpected(bytes.error());
@@ -387,7 +412,8 @@ Value Reader::read_utf8() {
     return MarshalValue{Str{std::string(*bytes)}};
 }
 
-Value Reader::read_global(bool store) {
+Value Reader::read_global(bool store)
+{
     auto bytes = read_sized("negative buffer length");
     if (!bytes) {
         return std::unexpected(bytes.error());
@@ -398,7 +424,8 @@ Value Reader::read_global(bool store) {
     return stored_after_payload(store, Global{std::string(*bytes)});
 }
 
-Value Reader::read_long(bool store) {
+Value Reader::read_long(bool store)
+{
     auto bytes = read_sized("negative buffer length");
     if (!bytes) {
         return std::unexpected(bytes.error());
@@ -406,15 +433,16 @@ Value Reader::read_long(bool store) {
     return stored_after_payload(store, long_from_bytes(*bytes));
 }
 
-template <class T>
-Value as_int(std::expected<T, MarshalError> number) {
+template <class T> Value as_int(std::expected<T, MarshalError> number)
+{
     if (!number) {
         return std::unexpected(number.error());
     }
     return MarshalValue{std::int64_t{*number}};
 }
 
-Value Reader::read_value(std::uint32_t depth) {
+Value Reader::read_value(std::uint32_t depth)
+{
     auto tag = read_byte();
     if (!tag) {
         return std::unexpected(tag.error());
@@ -422,15 +450,24 @@ Value Reader::read_value(std::uint32_t depth) {
     const std::uint8_t type = *tag & type_mask;
     const bool store = (*tag & store_flag) != 0;
     switch (static_cast<Tag>(type)) {
-    case Tag::None: return MarshalValue{};
-    case Tag::Global: return read_global(store);
-    case Tag::Int64: return as_int(read_le<std::int64_t>());
-    case Tag::Int32: return as_int(read_le<std::int32_t>());
-    case Tag::Int16: return as_int(read_le<std::int16_t>());
-    case Tag::Int8: return as_int(read_le<std::int8_t>());
-    case Tag::IntMinus1: return MarshalValue{std::int64_t{-1}};
-    case Tag::Int0: return MarshalValue{std::int64_t{0}};
-    case Tag::Int1: return MarshalValue{std::int64_t{1}};
+    case Tag::None:
+        return MarshalValue{};
+    case Tag::Global:
+        return read_global(store);
+    case Tag::Int64:
+        return as_int(read_le<std::int64_t>());
+    case Tag::Int32:
+        return as_int(read_le<std::int32_t>());
+    case Tag::Int16:
+        return as_int(read_le<std::int16_t>());
+    case Tag::Int8:
+        return as_int(read_le<std::int8_t>());
+    case Tag::IntMinus1:
+        return MarshalValue{std::int64_t{-1}};
+    case Tag::Int0:
+        return MarshalValue{std::int64_t{0}};
+    case Tag::Int1:
+        return MarshalValue{std::int64_t{1}};
     case Tag::Float: {
         auto number = read_le<double>();
         if (!number) {
@@ -438,7 +475,8 @@ Value Reader::read_value(std::uint32_t depth) {
         }
         return MarshalValue{*number};
     }
-    case Tag::Float0: return MarshalValue{0.0};
+    case Tag::Float0:
+        return MarshalValue{0.0};
     case Tag::Str:
     case Tag::Buffer: {
         auto bytes = read_sized("negative buffer length");
@@ -447,7 +485,8 @@ Value Reader::read_value(std::uint32_t depth) {
         }
         return stored_after_payload(store, Bytes{std::string(*bytes)});
     }
-    case Tag::StrEmpty: return MarshalValue{Bytes{}};
+    case Tag::StrEmpty:
+        return MarshalValue{Bytes{}};
     case Tag::StrChar:
     case Tag::StrShort: {
         auto length = type == tag_byte(Tag::StrChar) ? std::expected<std::uint8_t, MarshalError>(1) : read_byte();
@@ -460,14 +499,22 @@ Value Reader::read_value(std::uint32_t depth) {
         }
         return MarshalValue{Bytes{std::string(*bytes)}};
     }
-    case Tag::StrTable: return read_string_table();
-    case Tag::Unicode: return read_unicode();
-    case Tag::Unicode0: return MarshalValue{Str{}};
-    case Tag::Unicode1: return read_unicode_char();
-    case Tag::Utf8: return read_utf8();
-    case Tag::Long: return read_long(store);
-    case Tag::True: return MarshalValue{true};
-    case Tag::False: return MarshalValue{false};
+    case Tag::StrTable:
+        return read_string_table();
+    case Tag::Unicode:
+        return read_unicode();
+    case Tag::Unicode0:
+        return MarshalValue{Str{}};
+    case Tag::Unicode1:
+        return read_unicode_char();
+    case Tag::Utf8:
+        return read_utf8();
+    case Tag::Long:
+        return read_long(store);
+    case Tag::True:
+        return MarshalValue{true};
+    case Tag::False:
+        return MarshalValue{false};
     case Tag::Tuple:
     case Tag::List: {
         const bool is_tuple = type == tag_byte(Tag::Tuple);
@@ -480,13 +527,20 @@ Value Reader::read_value(std::uint32_t depth) {
         }
         return is_tuple ? read_items<Tuple>(*count, true, store, depth) : read_items<List>(*count, true, store, depth);
     }
-    case Tag::Tuple0: return MarshalValue{Tuple{}};
-    case Tag::List0: return MarshalValue{List{}};
-    case Tag::Tuple1: return read_items<Tuple>(1, false, store, depth);
-    case Tag::Tuple2: return read_items<Tuple>(2, false, store, depth);
-    case Tag::List1: return read_items<List>(1, false, store, depth);
-    case Tag::Dict: return read_dict(store, depth);
-    case Tag::Instance: return read_instance(store, depth);
+    case Tag::Tuple0:
+        return MarshalValue{Tuple{}};
+    case Tag::List0:
+        return MarshalValue{List{}};
+    case Tag::Tuple1:
+        return read_items<Tuple>(1, false, store, depth);
+    case Tag::Tuple2:
+        return read_items<Tuple>(2, false, store, depth);
+    case Tag::List1:
+        return read_items<List>(1, false, store, depth);
+    case Tag::Dict:
+        return read_dict(store, depth);
+    case Tag::Instance:
+        return read_instance(store, depth);
     case Tag::Callback: {
         auto inner = read_nested(depth);
         if (!inner) {
@@ -501,21 +555,31 @@ Value Reader::read_value(std::uint32_t depth) {
         }
         return shared_.reference(*id, depth);
     }
-    case Tag::CrcCheck: return read_crc_check(depth);
-    case Tag::Reduce: return read_reduce(false, store, depth);
-    case Tag::NewObj: return read_reduce(true, store, depth);
-    case Tag::Complex: return std::unexpected(MarshalError::unsupported("TY_COMPLEX"));
-    case Tag::Pickle: return std::unexpected(MarshalError::unsupported("TY_PICKLE"));
-    case Tag::Pickler: return std::unexpected(MarshalError::unsupported("TY_PICKLER"));
-    case Tag::DbRow: return std::unexpected(MarshalError::unsupported("TY_DBROW"));
-    case Tag::WStream: return std::unexpected(MarshalError::unsupported("TY_WSTREAM"));
+    case Tag::CrcCheck:
+        return read_crc_check(depth);
+    case Tag::Reduce:
+        return read_reduce(false, store, depth);
+    case Tag::NewObj:
+        return read_reduce(true, store, depth);
+    case Tag::Complex:
+        return std::unexpected(MarshalError::unsupported("TY_COMPLEX"));
+    case Tag::Pickle:
+        return std::unexpected(MarshalError::unsupported("TY_PICKLE"));
+    case Tag::Pickler:
+        return std::unexpected(MarshalError::unsupported("TY_PICKLER"));
+    case Tag::DbRow:
+        return std::unexpected(MarshalError::unsupported("TY_DBROW"));
+    case Tag::WStream:
+        return std::unexpected(MarshalError::unsupported("TY_WSTREAM"));
     case Tag::Mark:
-    default: break;
+    default:
+        break;
     }
     return invalid("unknown type tag " + std::to_string(type) + " (" + std::string(type_name(type)) + ")");
 }
 
-std::expected<DecodedMarshal, MarshalError> Reader::read_root() {
+std::expected<DecodedMarshal, MarshalError> Reader::read_root()
+{
     auto root = read_value(1);
     if (!root) {
         return std::unexpected(root.error());
@@ -526,15 +590,17 @@ std::expected<DecodedMarshal, MarshalError> Reader::read_root() {
     return DecodedMarshal{std::move(*root), pos_, crc_seen_};
 }
 
-std::int32_t int32_at(std::string_view data, std::size_t offset) {
+std::int32_t int32_at(std::string_view data, std::size_t offset)
+{
     std::int32_t value;
     std::memcpy(&value, data.data() + offset, sizeof value);
     return value;
 }
 
-}  // namespace
+} // namespace
 
-std::expected<DecodedMarshal, MarshalError> decode(std::string_view input) {
+std::expected<DecodedMarshal, MarshalError> decode(std::string_view input)
+{
     if (input.empty()) {
         return eof();
     }
@@ -547,7 +613,8 @@ std::expected<DecodedMarshal, MarshalError> decode(std::string_view input) {
             return Reader(input, 2, input.size(), SharedObjects::sequential(input.size()), true).read_root();
         }
         count_at = 2;
-    } else if (input[0] != static_cast<char>(header_map)) {
+    }
+    else if (input[0] != static_cast<char>(header_map)) {
         return invalid("missing marshal signature");
     }
     if (input.size() - count_at < 4) {
@@ -574,4 +641,4 @@ std::expected<DecodedMarshal, MarshalError> decode(std::string_view input) {
         .read_root();
 }
 
-}  // namespace keelcodec
+} // namespace keelcodec

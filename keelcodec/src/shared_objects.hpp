@@ -30,8 +30,8 @@ public:
 private:
     struct Slot {
         MarshalValue value;
-        std::uint64_t cost = 0;    // estimated memory of a copy, in bytes
-        std::uint32_t height = 1;  // levels the value spans, itself included
+        std::uint64_t cost = 0;   // estimated memory of a copy, in bytes
+        std::uint32_t height = 1; // levels the value spans, itself included
     };
 
     SharedObjects(std::vector<Slot> slots, std::vector<std::int32_t> entries, bool sequential, std::size_t input_size);
@@ -45,4 +45,4 @@ private:
     std::uint64_t budget_ = 0;
 };
 
-}  // namespace keelcodec
+} // namespace keelcodec

@@ -5,7 +5,8 @@
 
 namespace keelcodec {
 
-std::expected<void, MarshalError> write_size(std::string& out, std::size_t size) {
+std::expected<void, MarshalError> write_size(std::string& out, std::size_t size)
+{
     if (size < 0xFF) {
         out.push_back(static_cast<char>(size));
         return {};
@@ -20,4 +21,4 @@ std::expected<void, MarshalError> write_size(std::string& out, std::size_t size)
     return {};
 }
 
-}  // namespace keelcodec
+} // namespace keelcodec

@@ -12,4 +12,4 @@ namespace keelcodec {
 // those 32 bits as signed, so 2^31 and more cannot be expressed: Invalid "size too large to encode".
 std::expected<void, MarshalError> write_size(std::string& out, std::size_t size);
 
-}  // namespace keelcodec
+} // namespace keelcodec

@@ -204,13 +204,14 @@ constexpr std::array<std::string_view, 195> string_table = {
     "agent.StorylineMissionDetails",
 };
 
-}  // namespace
+} // namespace
 
-std::optional<std::string_view> string_table_entry(unsigned index) {
+std::optional<std::string_view> string_table_entry(unsigned index)
+{
     if (index < 1 || index > string_table.size()) {
         return std::nullopt;
     }
     return string_table[index - 1];
 }
 
-}  // namespace keelcodec
+} // namespace keelcodec

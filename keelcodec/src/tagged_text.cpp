@@ -18,18 +18,24 @@ namespace {
 
 using Value = std::expected<MarshalValue, MarshalError>;
 
-std::unexpected<MarshalError> bad(std::string_view what, std::string_view rest) {
+std::unexpected<MarshalError> bad(std::string_view what, std::string_view rest)
+{
     return std::unexpected(MarshalError::invalid_json(std::string(what) + std::string(rest)));
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-bool all_digits(std::string_view text) {
+bool all_digits(std::string_view text)
+{
     return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
 }
 
 // Splits an optional leading '+' or '-' from `text`; true when it was '-'.
-bool take_sign(std::string_view& text) {
+bool take_sign(std::string_view& text)
+{
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
         const bool negative = text[0] == '-';
         text.remove_prefix(1);
@@ -38,14 +44,16 @@ bool take_sign(std::string_view& text) {
     return false;
 }
 
-Value parse_bool(std::string_view rest) {
+Value parse_bool(std::string_view rest)
+{
     if (rest == "true" || rest == "false") {
         return MarshalValue{rest == "true"};
     }
     return bad("bad bool literal ", rest);
 }
 
-Value parse_int(std::string_view rest) {
+Value parse_int(std::string_view rest)
+{
     std::string_view digits = rest;
     const bool negative = take_sign(digits);
     if (!all_digits(digits)) {
@@ -58,11 +66,13 @@ Value parse_int(std::string_view rest) {
     if (ec != std::errc{} || end != digits.data() + digits.size() || magnitude > limit) {
         return bad("bad int literal ", rest);
     }
-    const std::int64_t value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    const std::int64_t value =
+        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
     return MarshalValue{value};
 }
 
-Value parse_long(std::string_view rest) {
+Value parse_long(std::string_view rest)
+{
     std::string_view digits = rest;
     const bool negative = take_sign(digits);
     if (!all_digits(digits)) {
@@ -85,7 +95,8 @@ Value parse_long(std::string_view rest) {
 }
 
 // A decimal number: optional sign, digits with an optional fraction, optional exponent.
-bool is_decimal(std::string_view text) {
+bool is_decimal(std::string_view text)
+{
     take_sign(text);
     std::size_t i = 0;
     std::size_t mantissa_digits = 0;
@@ -108,7 +119,8 @@ bool is_decimal(std::string_view text) {
     return i == text.size();
 }
 
-Value parse_float(std::string_view rest) {
+Value parse_float(std::string_view rest)
+{
     if (rest == "nan") {
         return MarshalValue{std::numeric_limits<double>::quiet_NaN()};
     }
@@ -131,7 +143,8 @@ Value parse_float(std::string_view rest) {
     return MarshalValue{value};
 }
 
-Value parse_nested_json(std::string_view rest, std::uint32_t depth) {
+Value parse_nested_json(std::string_view rest, std::uint32_t depth)
+{
     auto json = parse_json_text(rest);
     if (!json) {
         return bad("bad nested json: ", json.error().detail);
@@ -139,9 +152,10 @@ Value parse_nested_json(std::string_view rest, std::uint32_t depth) {
     return from_json_at(*json, depth);
 }
 
-}  // namespace
+} // namespace
 
-std::expected<MarshalValue, MarshalError> parse_tagged_text_at(std::string_view text, std::uint32_t depth) {
+std::expected<MarshalValue, MarshalError> parse_tagged_text_at(std::string_view text, std::uint32_t depth)
+{
     const auto rest_after = [&text](std::string_view prefix) -> std::optional<std::string_view> {
         if (text.starts_with(prefix)) {
             return text.substr(prefix.size());
@@ -185,18 +199,21 @@ std::expected<MarshalValue, MarshalError> parse_tagged_text_at(std::string_view 
     return bad("string value/key without a recognized prefix: ", text);
 }
 
-std::expected<MarshalValue, MarshalError> parse_tagged_text(std::string_view text) {
+std::expected<MarshalValue, MarshalError> parse_tagged_text(std::string_view text)
+{
     return parse_tagged_text_at(text, 1);
 }
 
-std::string bytes_text(std::string_view bytes) {
+std::string bytes_text(std::string_view bytes)
+{
     if (is_valid_utf8(bytes) && !bytes.starts_with("b64:")) {
         return "bytes:" + std::string(bytes);
     }
     return "bytes:b64:" + base64_encode(bytes);
 }
 
-std::string float_text(double value) {
+std::string float_text(double value)
+{
     if (std::isnan(value)) {
         return "float:nan";
     }
@@ -209,4 +226,4 @@ std::string float_text(double value) {
     return "float:" + std::string(digits.data(), ec == std::errc{} ? end : digits.data());
 }
 
-}  // namespace keelcodec
+} // namespace keelcodec

@@ -8,7 +8,8 @@ namespace {
 
 // Length of the well-formed UTF-8 sequence at `pos`, or of its maximal ill-formed prefix as a negative number
 // (at least -1), following the ranges of the Unicode standard's table of well-formed byte sequences.
-std::ptrdiff_t sequence_at(std::string_view bytes, std::size_t pos) {
+std::ptrdiff_t sequence_at(std::string_view bytes, std::size_t pos)
+{
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
     const std::uint8_t lead = byte(pos);
     if (lead < 0x80) {
@@ -19,15 +20,18 @@ std::ptrdiff_t sequence_at(std::string_view bytes, std::size_t pos) {
     std::uint8_t high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         low = lead == 0xE0 ? 0xA0 : 0x80;
         high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         low = lead == 0xF0 ? 0x90 : 0x80;
         high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    }
+    else {
         return -1;
     }
     for (std::size_t i = 1; i < length; ++i) {
@@ -40,9 +44,10 @@ std::ptrdiff_t sequence_at(std::string_view bytes, std::size_t pos) {
     return static_cast<std::ptrdiff_t>(length);
 }
 
-}  // namespace
+} // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
+bool is_valid_utf8(std::string_view bytes)
+{
     for (std::size_t pos = 0; pos < bytes.size();) {
         // ASCII runs dominate settings texts; skip them without the table walk.
         if (static_cast<std::uint8_t>(bytes[pos]) < 0x80) {
@@ -58,7 +63,8 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
-std::string utf8_lossy(std::string_view bytes) {
+std::string utf8_lossy(std::string_view bytes)
+{
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t pos = 0; pos < bytes.size();) {
@@ -66,7 +72,8 @@ std::string utf8_lossy(std::string_view bytes) {
         if (length > 0) {
             out.append(bytes.substr(pos, static_cast<std::size_t>(length)));
             pos += static_cast<std::size_t>(length);
-        } else {
+        }
+        else {
             append_utf8(out, U'\uFFFD');
             pos += static_cast<std::size_t>(-length);
         }
@@ -74,7 +81,8 @@ std::string utf8_lossy(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> utf16le_to_utf8(std::string_view units) {
+std::optional<std::string> utf16le_to_utf8(std::string_view units)
+{
     std::string out;
     out.reserve(units.size());
     const auto unit = [&](std::size_t i) {
@@ -101,18 +109,22 @@ std::optional<std::string> utf16le_to_utf8(std::string_view units) {
     return out;
 }
 
-void append_utf8(std::string& out, char32_t code_point) {
+void append_utf8(std::string& out, char32_t code_point)
+{
     const auto put = [&](unsigned value) { out.push_back(static_cast<char>(value)); };
     if (code_point < 0x80) {
         put(code_point);
-    } else if (code_point < 0x800) {
+    }
+    else if (code_point < 0x800) {
         put(0xC0 | (code_point >> 6));
         put(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
+    }
+    else if (code_point < 0x10000) {
         put(0xE0 | (code_point >> 12));
         put(0x80 | ((code_point >> 6) & 0x3F));
         put(0x80 | (code_point & 0x3F));
-    } else {
+    }
+    else {
         put(0xF0 | (code_point >> 18));
         put(0x80 | ((code_point >> 12) & 0x3F));
         put(0x80 | ((code_point >> 6) & 0x3F));
@@ -120,4 +132,4 @@ void append_utf8(std::string& out, char32_t code_point) {
     }
 }
 
-}  // namespace keelcodec
+} // namespace keelcodec

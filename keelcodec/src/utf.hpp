@@ -18,4 +18,4 @@ std::optional<std::string> utf16le_to_utf8(std::string_view units);
 // Appends the UTF-8 form of the Unicode scalar value `code_point`.
 void append_utf8(std::string& out, char32_t code_point);
 
-}  // namespace keelcodec
+} // namespace keelcodec

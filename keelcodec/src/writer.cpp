@@ -28,8 +28,7 @@ public:
 
 private:
     void put(Tag tag) { out_.push_back(static_cast<char>(tag_byte(tag))); }
-    template <class T>
-    void write_le(T value);
+    template <class T> void write_le(T value);
     Written write_sized(std::string_view bytes);
     void write_int(std::int64_t value);
     Written write_bytes(std::string_view bytes);
@@ -45,15 +44,16 @@ private:
     std::uint32_t deepest_ = 0;
 };
 
-template <class T>
-void Writer::write_le(T value) {
+template <class T> void Writer::write_le(T value)
+{
     static_assert(std::endian::native == std::endian::little, "the stream is little-endian");
     std::array<char, sizeof(T)> bytes;
     std::memcpy(bytes.data(), &value, sizeof(T));
     out_.append(bytes.data(), bytes.size());
 }
 
-Written Writer::write_sized(std::string_view bytes) {
+Written Writer::write_sized(std::string_view bytes)
+{
     if (auto size = write_size(out_, bytes.size()); !size) {
         return size;
     }
@@ -61,32 +61,40 @@ Written Writer::write_sized(std::string_view bytes) {
     return {};
 }
 
-void Writer::write_int(std::int64_t value) {
+void Writer::write_int(std::int64_t value)
+{
     const auto fits = [value]<class T>(T) {
         return value >= std::numeric_limits<T>::min() && value <= std::numeric_limits<T>::max();
     };
     if (value == -1) {
         put(Tag::IntMinus1);
-    } else if (value == 0) {
+    }
+    else if (value == 0) {
         put(Tag::Int0);
-    } else if (value == 1) {
+    }
+    else if (value == 1) {
         put(Tag::Int1);
-    } else if (fits(std::int8_t{})) {
+    }
+    else if (fits(std::int8_t{})) {
         put(Tag::Int8);
         write_le(static_cast<std::int8_t>(value));
-    } else if (fits(std::int16_t{})) {
+    }
+    else if (fits(std::int16_t{})) {
         put(Tag::Int16);
         write_le(static_cast<std::int16_t>(value));
-    } else if (fits(std::int32_t{})) {
+    }
+    else if (fits(std::int32_t{})) {
         put(Tag::Int32);
         write_le(static_cast<std::int32_t>(value));
-    } else {
+    }
+    else {
         put(Tag::Int64);
         write_le(value);
     }
 }
 
-Written Writer::write_bytes(std::string_view bytes) {
+Written Writer::write_bytes(std::string_view bytes)
+{
     if (bytes.empty()) {
         put(Tag::StrEmpty);
         return {};
@@ -100,7 +108,8 @@ Written Writer::write_bytes(std::string_view bytes) {
     return write_sized(bytes);
 }
 
-Written Writer::write_items(std::span<const MarshalValue> items) {
+Written Writer::write_items(std::span<const MarshalValue> items)
+{
     for (const MarshalValue& item : items) {
         if (auto written = write_value(item); !written) {
             return written;
@@ -109,14 +118,21 @@ Written Writer::write_items(std::span<const MarshalValue> items) {
     return {};
 }
 
-Written Writer::write_tuple(std::span<const MarshalValue* const> items) {
+Written Writer::write_tuple(std::span<const MarshalValue* const> items)
+{
     if (auto entered = enter(); !entered) {
         return entered;
     }
     switch (items.size()) {
-    case 0: put(Tag::Tuple0); break;
-    case 1: put(Tag::Tuple1); break;
-    case 2: put(Tag::Tuple2); break;
+    case 0:
+        put(Tag::Tuple0);
+        break;
+    case 1:
+        put(Tag::Tuple1);
+        break;
+    case 2:
+        put(Tag::Tuple2);
+        break;
     default:
         put(Tag::Tuple);
         if (auto size = write_size(out_, items.size()); !size) {
@@ -132,7 +148,8 @@ Written Writer::write_tuple(std::span<const MarshalValue* const> items) {
     return {};
 }
 
-Written Writer::write_reduce(const Reduce& reduce) {
+Written Writer::write_reduce(const Reduce& reduce)
+{
     put(reduce.newobj ? Tag::NewObj : Tag::Reduce);
     // The NEWOBJ form has no callable in the stream.
     std::array<const MarshalValue*, 3> parts{};
@@ -163,7 +180,8 @@ Written Writer::write_reduce(const Reduce& reduce) {
     return {};
 }
 
-Written Writer::enter() {
+Written Writer::enter()
+{
     if (++depth_ > max_depth) {
         return std::unexpected(MarshalError::recursion_limit());
     }
@@ -171,7 +189,8 @@ Written Writer::enter() {
     return {};
 }
 
-Written Writer::write_value(const MarshalValue& value) {
+Written Writer::write_value(const MarshalValue& value)
+{
     if (auto entered = enter(); !entered) {
         return entered;
     }
@@ -179,53 +198,65 @@ Written Writer::write_value(const MarshalValue& value) {
         [this]<class T>(const T& payload) -> Written {
             if constexpr (std::same_as<T, None>) {
                 put(Tag::None);
-            } else if constexpr (std::same_as<T, bool>) {
+            }
+            else if constexpr (std::same_as<T, bool>) {
                 put(payload ? Tag::True : Tag::False);
-            } else if constexpr (std::same_as<T, std::int64_t>) {
+            }
+            else if constexpr (std::same_as<T, std::int64_t>) {
                 write_int(payload);
-            } else if constexpr (std::same_as<T, BigInt>) {
+            }
+            else if constexpr (std::same_as<T, BigInt>) {
                 put(Tag::Long);
                 return write_sized(long_to_bytes(payload));
-            } else if constexpr (std::same_as<T, double>) {
+            }
+            else if constexpr (std::same_as<T, double>) {
                 // -0.0 compares equal to 0 and so becomes FLOAT_0 too.
                 if (payload == 0.0) {
                     put(Tag::Float0);
-                } else {
+                }
+                else {
                     put(Tag::Float);
                     write_le(payload);
                 }
-            } else if constexpr (std::same_as<T, Bytes>) {
+            }
+            else if constexpr (std::same_as<T, Bytes>) {
                 return write_bytes(payload.bytes);
-            } else if constexpr (std::same_as<T, Str>) {
+            }
+            else if constexpr (std::same_as<T, Str>) {
                 if (payload.text.empty()) {
                     put(Tag::Unicode0);
                     return {};
                 }
                 put(Tag::Utf8);
                 return write_sized(payload.text);
-            } else if constexpr (std::same_as<T, Tuple>) {
+            }
+            else if constexpr (std::same_as<T, Tuple>) {
                 const std::size_t n = payload.items.size();
                 if (n <= 2) {
                     put(n == 0 ? Tag::Tuple0 : n == 1 ? Tag::Tuple1 : Tag::Tuple2);
-                } else {
+                }
+                else {
                     put(Tag::Tuple);
                     if (auto size = write_size(out_, n); !size) {
                         return size;
                     }
                 }
                 return write_items(payload.items);
-            } else if constexpr (std::same_as<T, List>) {
+            }
+            else if constexpr (std::same_as<T, List>) {
                 const std::size_t n = payload.items.size();
                 if (n <= 1) {
                     put(n == 0 ? Tag::List0 : Tag::List1);
-                } else {
+                }
+                else {
                     put(Tag::List);
                     if (auto size = write_size(out_, n); !size) {
                         return size;
                     }
                 }
                 return write_items(payload.items);
-            } else if constexpr (std::same_as<T, Dict>) {
+            }
+            else if constexpr (std::same_as<T, Dict>) {
                 put(Tag::Dict);
                 if (auto size = write_size(out_, payload.pairs.size()); !size) {
                     return size;
@@ -238,10 +269,12 @@ Written Writer::write_value(const MarshalValue& value) {
                         return done;
                     }
                 }
-            } else if constexpr (std::same_as<T, Global>) {
+            }
+            else if constexpr (std::same_as<T, Global>) {
                 put(Tag::Global);
                 return write_sized(payload.name);
-            } else if constexpr (std::same_as<T, Instance>) {
+            }
+            else if constexpr (std::same_as<T, Instance>) {
                 put(Tag::Instance);
                 // The class name is written as a byte string, one level down like any child.
                 if (auto entered = enter(); !entered) {
@@ -252,9 +285,11 @@ Written Writer::write_value(const MarshalValue& value) {
                 }
                 --depth_;
                 return write_value(*payload.state);
-            } else if constexpr (std::same_as<T, Box<Reduce>>) {
+            }
+            else if constexpr (std::same_as<T, Box<Reduce>>) {
                 return write_reduce(*payload);
-            } else {
+            }
+            else {
                 static_assert(std::same_as<T, Callback>);
                 put(Tag::Callback);
                 return write_value(*payload.value);
@@ -266,9 +301,10 @@ Written Writer::write_value(const MarshalValue& value) {
     return written;
 }
 
-}  // namespace
+} // namespace
 
-std::expected<std::string, MarshalError> encode(const MarshalValue& root, const EncodeOptions& options) {
+std::expected<std::string, MarshalError> encode(const MarshalValue& root, const EncodeOptions& options)
+{
     StreamBuilder stream(options);
     std::string& out = stream.out_;
     if (auto written = Writer(out, stream.root_depth() - 1).write_value(root); !written) {
@@ -277,7 +313,8 @@ std::expected<std::string, MarshalError> encode(const MarshalValue& root, const 
     return std::move(stream).finish();
 }
 
-std::expected<EncodedFragment, MarshalError> encode_fragment(const MarshalValue& value) {
+std::expected<EncodedFragment, MarshalError> encode_fragment(const MarshalValue& value)
+{
     EncodedFragment fragment;
     Writer writer(fragment.bytes, 0);
     if (auto written = writer.write_value(value); !written) {
@@ -287,12 +324,14 @@ std::expected<EncodedFragment, MarshalError> encode_fragment(const MarshalValue&
     return fragment;
 }
 
-StreamBuilder::StreamBuilder(const EncodeOptions& options, std::size_t size_hint) : checksum_(options.checksum) {
+StreamBuilder::StreamBuilder(const EncodeOptions& options, std::size_t size_hint) : checksum_(options.checksum)
+{
     out_.reserve(size_hint);
     if (options.version != 0) {
         out_.push_back(static_cast<char>(header_versioned));
         out_.push_back(static_cast<char>(options.version));
-    } else {
+    }
+    else {
         out_.push_back(static_cast<char>(header_map));
         out_.append(4, '\0');
     }
@@ -303,12 +342,14 @@ StreamBuilder::StreamBuilder(const EncodeOptions& options, std::size_t size_hint
     }
 }
 
-std::expected<void, MarshalError> StreamBuilder::begin_dict(std::size_t pairs) {
+std::expected<void, MarshalError> StreamBuilder::begin_dict(std::size_t pairs)
+{
     out_.push_back(static_cast<char>(tag_byte(Tag::Dict)));
     return write_size(out_, pairs);
 }
 
-std::string StreamBuilder::finish() && {
+std::string StreamBuilder::finish() &&
+{
     if (checksum_) {
         const std::uint32_t sum = adler32(std::string_view(out_).substr(checksum_at_ + 4));
         std::memcpy(out_.data() + checksum_at_, &sum, sizeof sum);
@@ -316,4 +357,4 @@ std::string StreamBuilder::finish() && {
     return std::move(out_);
 }
 
-}  // namespace keelcodec
+} // namespace keelcodec

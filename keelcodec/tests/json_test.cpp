@@ -11,14 +11,19 @@
 namespace keelcodec {
 namespace {
 
-MarshalValue integer(std::int64_t value) { return MarshalValue{value}; }
+MarshalValue integer(std::int64_t value)
+{
+    return MarshalValue{value};
+}
 
-std::string from_json_outcome(std::string_view text) {
+std::string from_json_outcome(std::string_view text)
+{
     auto value = from_json(Json::parse(text));
     return value ? to_json(*value).dump() : "error: " + value.error().message();
 }
 
-std::string nested(std::string_view open, std::string_view inner, std::string_view close, std::size_t levels) {
+std::string nested(std::string_view open, std::string_view inner, std::string_view close, std::size_t levels)
+{
     std::string text;
     for (std::size_t i = 0; i < levels; ++i) {
         text += open;
@@ -32,13 +37,15 @@ std::string nested(std::string_view open, std::string_view inner, std::string_vi
 
 class JsonTable : public ::testing::TestWithParam<testing::JsonCase> {};
 
-TEST_P(JsonTable, FromJsonGivesExactValueOrError) {
+TEST_P(JsonTable, FromJsonGivesExactValueOrError)
+{
     EXPECT_EQ(from_json_outcome(GetParam().json), GetParam().expected) << GetParam().json;
 }
 
 INSTANTIATE_TEST_SUITE_P(FromJson, JsonTable, ::testing::ValuesIn(testing::json_cases()));
 
-TEST(ToJson, WritesEachKind) {
+TEST(ToJson, WritesEachKind)
+{
     struct Case {
         std::string_view name;
         MarshalValue value;
@@ -87,7 +94,8 @@ TEST(ToJson, WritesEachKind) {
     }
 }
 
-TEST(ToJson, KeyTextsOfEveryKindReadBackToTheKey) {
+TEST(ToJson, KeyTextsOfEveryKindReadBackToTheKey)
+{
     struct Case {
         MarshalValue key;
         std::string_view expected;
@@ -126,7 +134,8 @@ TEST(ToJson, KeyTextsOfEveryKindReadBackToTheKey) {
     }
 }
 
-TEST(ToJson, EqualKeyTextsKeepTheFirstPlaceAndTheLastValue) {
+TEST(ToJson, EqualKeyTextsKeepTheFirstPlaceAndTheLastValue)
+{
     // Small dicts are searched, large ones indexed: both must treat repeated keys alike.
     for (const std::size_t size : {4u, 100u}) {
         Dict dict;
@@ -134,7 +143,7 @@ TEST(ToJson, EqualKeyTextsKeepTheFirstPlaceAndTheLastValue) {
             dict.pairs.emplace_back(integer(static_cast<std::int64_t>(i)), integer(0));
         }
         dict.pairs.emplace_back(integer(1), MarshalValue{Str{"later"}});
-        dict.pairs.emplace_back(MarshalValue{BigInt(1)}, integer(9));  // a different key text
+        dict.pairs.emplace_back(MarshalValue{BigInt(1)}, integer(9)); // a different key text
         const Json object = to_json(MarshalValue{dict});
         ASSERT_EQ(object.size(), size + 1) << size;
         auto member = object.begin();
@@ -145,15 +154,18 @@ TEST(ToJson, EqualKeyTextsKeepTheFirstPlaceAndTheLastValue) {
     }
 }
 
-TEST(FromJson, FaultInNestedJsonTextCarriesTheParsersDescription) {
+TEST(FromJson, FaultInNestedJsonTextCarriesTheParsersDescription)
+{
     auto value = parse_tagged_text("json:[1,");
     ASSERT_FALSE(value);
     EXPECT_EQ(value.error().kind, MarshalError::Kind::InvalidJson);
-    EXPECT_TRUE(value.error().message().starts_with("invalid JSON encoding: bad nested json: ")) << value.error().message();
+    EXPECT_TRUE(value.error().message().starts_with("invalid JSON encoding: bad nested json: "))
+        << value.error().message();
     EXPECT_GT(value.error().message().size(), std::string_view("invalid JSON encoding: bad nested json: ").size());
 }
 
-TEST(FromJson, ReadsFloatsWithoutLosingBits) {
+TEST(FromJson, ReadsFloatsWithoutLosingBits)
+{
     for (const double x : {0.1, -1e-300, 5e-324, 1.7976931348623157e308, 123456789.125}) {
         auto back = parse_tagged_text(float_text(x));
         ASSERT_TRUE(back) << float_text(x);
@@ -162,7 +174,8 @@ TEST(FromJson, ReadsFloatsWithoutLosingBits) {
 }
 
 // Recursive walks over JSON from outside (nested "json:" keys, pasted share texts) must not run out of stack.
-TEST(JsonDepth, RefusesNestingDeeperThanAThousandLevels) {
+TEST(JsonDepth, RefusesNestingDeeperThanAThousandLevels)
+{
     const std::string too_deep = "error: invalid JSON encoding: nesting deeper than 1000 levels";
     struct Case {
         std::string name;
@@ -173,8 +186,8 @@ TEST(JsonDepth, RefusesNestingDeeperThanAThousandLevels) {
         {"1000 brackets", nested("[", "1", "]", 1000), "ok"},
         {"1001 brackets", nested("[", "1", "]", 1001), too_deep},
         {"1001 objects", nested(R"({"a":)", "1", "}", 1001), too_deep},
-        {"brackets inside strings do not count", "[\"" + std::string(2000, '[') + "\\\"" + std::string(2000, '{') + "\"]",
-         "ok"},
+        {"brackets inside strings do not count",
+         "[\"" + std::string(2000, '[') + "\\\"" + std::string(2000, '{') + "\"]", "ok"},
     };
     for (const Case& c : parse_cases) {
         auto parsed = parse_json_text(c.text);
@@ -197,5 +210,5 @@ TEST(JsonDepth, RefusesNestingDeeperThanAThousandLevels) {
     }
 }
 
-}  // namespace
-}  // namespace keelcodec
+} // namespace
+} // namespace keelcodec

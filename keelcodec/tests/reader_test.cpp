@@ -16,12 +16,14 @@ namespace {
 
 using testing::from_hex;
 
-std::string outcome(std::string_view stream) {
+std::string outcome(std::string_view stream)
+{
     auto decoded = decode(stream);
     return decoded ? to_json(decoded->value).dump() : "error: " + decoded.error().message();
 }
 
-std::string repeated(std::string_view piece, std::size_t times) {
+std::string repeated(std::string_view piece, std::size_t times)
+{
     std::string out;
     for (std::size_t i = 0; i < times; ++i) {
         out.append(piece);
@@ -30,7 +32,8 @@ std::string repeated(std::string_view piece, std::size_t times) {
 }
 
 // An independent Adler-32, so the checksum tests do not trust the codec's own.
-std::uint32_t reference_adler32(std::string_view bytes) {
+std::uint32_t reference_adler32(std::string_view bytes)
+{
     std::uint32_t a = 1;
     std::uint32_t b = 0;
     for (unsigned char c : bytes) {
@@ -40,35 +43,37 @@ std::uint32_t reference_adler32(std::string_view bytes) {
     return (b << 16) | a;
 }
 
-std::string le32(std::uint32_t value) {
+std::string le32(std::uint32_t value)
+{
     return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
             static_cast<char>(value >> 24)};
 }
 
 class StreamTable : public ::testing::TestWithParam<testing::StreamCase> {};
 
-TEST_P(StreamTable, DecodesToExactValueOrError) {
+TEST_P(StreamTable, DecodesToExactValueOrError)
+{
     EXPECT_EQ(outcome(from_hex(GetParam().stream_hex)), GetParam().expected) << GetParam().stream_hex;
 }
 
-INSTANTIATE_TEST_SUITE_P(Decoder, StreamTable, ::testing::ValuesIn(testing::stream_cases()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char c : info.param.name) {
-                                 name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Decoder, StreamTable, ::testing::ValuesIn(testing::stream_cases()), [](const auto& info) {
+    std::string name;
+    for (char c : info.param.name) {
+        name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    }
+    return name;
+});
 
-TEST(Decoder, ReportsWhereTheRootEndsAndWhetherItWasChecked) {
+TEST(Decoder, ReportsWhereTheRootEndsAndWhetherItWasChecked)
+{
     struct Case {
         std::string_view stream_hex;
         std::size_t end;
         bool checksum;
     };
-    for (const Case& c : {Case{"7D 01 08", 3, false}, Case{"7D 01 08 01 01", 3, false},
-                          Case{"7D 01 1C 09 00 09 00 08 FF", 8, true},
-                          Case{"7E 01 00 00 00 2C 4D 01 61 1B 01 01 00 00 00", 11, false}}) {
+    for (const Case& c :
+         {Case{"7D 01 08", 3, false}, Case{"7D 01 08 01 01", 3, false}, Case{"7D 01 1C 09 00 09 00 08 FF", 8, true},
+          Case{"7E 01 00 00 00 2C 4D 01 61 1B 01 01 00 00 00", 11, false}}) {
         auto decoded = decode(from_hex(c.stream_hex));
         ASSERT_TRUE(decoded) << c.stream_hex << ": " << decoded.error().message();
         EXPECT_EQ(decoded->end, c.end) << c.stream_hex;
@@ -76,7 +81,8 @@ TEST(Decoder, ReportsWhereTheRootEndsAndWhetherItWasChecked) {
     }
 }
 
-TEST(Decoder, MapModeChecksumCoversTheSharedObjectMap) {
+TEST(Decoder, MapModeChecksumCoversTheSharedObjectMap)
+{
     const std::string body = from_hex("2C 4D 01 61 1B 01");
     const std::string map = from_hex("01 00 00 00");
     const std::string header = from_hex("7E 01 00 00 00 1C");
@@ -90,27 +96,31 @@ TEST(Decoder, MapModeChecksumCoversTheSharedObjectMap) {
     EXPECT_EQ(over_value_only.error(), MarshalError::checksum_mismatch());
 }
 
-TEST(Decoder, SequentialChecksumCoversOnlyTheRootValue) {
+TEST(Decoder, SequentialChecksumCoversOnlyTheRootValue)
+{
     const std::string body = from_hex("15 02 0F 61 06 7F");
     auto decoded = decode(from_hex("7D 01 1C") + le32(reference_adler32(body)) + body + "trailing");
     ASSERT_TRUE(decoded) << decoded.error().message();
     EXPECT_TRUE(decoded->checksum);
 }
 
-TEST(Decoder, ShortStringLengthByteIsPlain) {
+TEST(Decoder, ShortStringLengthByteIsPlain)
+{
     auto decoded = decode(from_hex("7D 01 10 FF") + std::string(255, 'x'));
     ASSERT_TRUE(decoded) << decoded.error().message();
     EXPECT_EQ(decoded->value, MarshalValue{Bytes{std::string(255, 'x')}});
 }
 
-TEST(Decoder, DictKeepsEveryPairInStreamOrder) {
+TEST(Decoder, DictKeepsEveryPairInStreamOrder)
+{
     auto decoded = decode(from_hex("7D 01 16 02 09 0F 61 08 0F 61"));
     ASSERT_TRUE(decoded) << decoded.error().message();
     const MarshalValue expected{Dict{{{Bytes{"a"}, std::int64_t{1}}, {Bytes{"a"}, std::int64_t{0}}}}};
     EXPECT_EQ(decoded->value, expected);
 }
 
-TEST(Decoder, KeepsFloatBitsAndBigLongs) {
+TEST(Decoder, KeepsFloatBitsAndBigLongs)
+{
     auto nan = decode(from_hex("7D 01 0A 01 00 00 00 00 00 F8 FF"));
     ASSERT_TRUE(nan);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(*nan->value.get_if<double>()), 0xFFF8000000000001ULL);
@@ -120,7 +130,8 @@ TEST(Decoder, KeepsFloatBitsAndBigLongs) {
     EXPECT_EQ(*long_value->value.get_if<BigInt>(), -(BigInt(1) << 63));
 }
 
-TEST(Decoder, NestingBoundIsAThousandLevelsRootIncluded) {
+TEST(Decoder, NestingBoundIsAThousandLevelsRootIncluded)
+{
     struct Case {
         std::string name;
         std::string stream;
@@ -128,7 +139,8 @@ TEST(Decoder, NestingBoundIsAThousandLevelsRootIncluded) {
     };
     const std::string too_deep = "error: maximum recursion depth reached";
     const std::vector<Case> cases = {
-        {"1000 levels", from_hex("7D 01") + repeated("\x27", 999) + "\x09", std::string(999, '[') + "1" + std::string(999, ']')},
+        {"1000 levels", from_hex("7D 01") + repeated("\x27", 999) + "\x09",
+         std::string(999, '[') + "1" + std::string(999, ']')},
         {"1001 levels", from_hex("7D 01") + repeated("\x27", 1000) + "\x09", too_deep},
         {"checksum block is a level", from_hex("7D 01 1C 00 00 00 00") + repeated("\x27", 999) + "\x09", too_deep},
         {"reduce tuple is a level", from_hex("7D 01") + repeated("\x27", 998) + from_hex("22 2C 01 01 2D 2D"),
@@ -141,7 +153,8 @@ TEST(Decoder, NestingBoundIsAThousandLevelsRootIncluded) {
 
 // A reference is a deep copy: without a bound, a few hundred bytes could expand into billions of nodes or nest
 // past the depth limit.
-TEST(Decoder, BoundsSharedObjectExpansion) {
+TEST(Decoder, BoundsSharedObjectExpansion)
+{
     struct Case {
         std::string name;
         std::string stream;
@@ -190,7 +203,8 @@ TEST(Decoder, BoundsSharedObjectExpansion) {
 
 // What references may add is bounded by a budget that grows with the input up to a cap: a bomb of any size is
 // refused once it has spent the cap, while a stream that shares nearly every key stays within the slope.
-TEST(Decoder, ReferenceBudgetRefusesBombsButNotDenseSharing) {
+TEST(Decoder, ReferenceBudgetRefusesBombsButNotDenseSharing)
+{
     for (const std::size_t megabytes : {1, 16}) {
         const std::string bomb = testing::reference_bomb(megabytes << 20);
         EXPECT_EQ(outcome(bomb), "error: invalid marshal stream: shared object expansion too large") << megabytes;
@@ -209,7 +223,8 @@ TEST(Decoder, ReferenceBudgetRefusesBombsButNotDenseSharing) {
 
 // Each container's declared count only has to fit the bytes left; reserving it all at every level would ask
 // for nesting depth times input size elements.
-TEST(Decoder, NestedInflatedCountsFailWithoutReservingThem) {
+TEST(Decoder, NestedInflatedCountsFailWithoutReservingThem)
+{
     constexpr std::uint32_t count = 1'000'000;
     for (const char tag : {'\x15', '\x14', '\x16'}) {
         const std::string level = std::string(1, tag) + "\xFF" + le32(count);
@@ -218,5 +233,5 @@ TEST(Decoder, NestedInflatedCountsFailWithoutReservingThem) {
     }
 }
 
-}  // namespace
-}  // namespace keelcodec
+} // namespace
+} // namespace keelcodec

@@ -23,20 +23,23 @@ enum class Path { Stream, Json };
 // the JSON form writes every NaN as "float:nan" and a reduce state of None as null, which reads back as no state.
 MarshalValue expected_after(MarshalValue value, Path path);
 
-void expect_all(std::vector<MarshalValue>& items, Path path) {
+void expect_all(std::vector<MarshalValue>& items, Path path)
+{
     for (MarshalValue& item : items) {
         item = expected_after(std::move(item), path);
     }
 }
 
-void expect_all(std::vector<ValuePair>& pairs, Path path) {
+void expect_all(std::vector<ValuePair>& pairs, Path path)
+{
     for (auto& [first, second] : pairs) {
         first = expected_after(std::move(first), path);
         second = expected_after(std::move(second), path);
     }
 }
 
-MarshalValue expected_after(MarshalValue value, Path path) {
+MarshalValue expected_after(MarshalValue value, Path path)
+{
     if (auto* number = value.get_if<double>()) {
         if (path == Path::Stream && *number == 0.0) {
             *number = 0.0;
@@ -44,17 +47,23 @@ MarshalValue expected_after(MarshalValue value, Path path) {
         if (path == Path::Json && std::isnan(*number)) {
             *number = std::numeric_limits<double>::quiet_NaN();
         }
-    } else if (auto* tuple = value.get_if<Tuple>()) {
+    }
+    else if (auto* tuple = value.get_if<Tuple>()) {
         expect_all(tuple->items, path);
-    } else if (auto* list = value.get_if<List>()) {
+    }
+    else if (auto* list = value.get_if<List>()) {
         expect_all(list->items, path);
-    } else if (auto* dict = value.get_if<Dict>()) {
+    }
+    else if (auto* dict = value.get_if<Dict>()) {
         expect_all(dict->pairs, path);
-    } else if (auto* instance = value.get_if<Instance>()) {
+    }
+    else if (auto* instance = value.get_if<Instance>()) {
         *instance->state = expected_after(std::move(*instance->state), path);
-    } else if (auto* callback = value.get_if<Callback>()) {
+    }
+    else if (auto* callback = value.get_if<Callback>()) {
         *callback->value = expected_after(std::move(*callback->value), path);
-    } else if (auto* reduce = value.get_if<Reduce>()) {
+    }
+    else if (auto* reduce = value.get_if<Reduce>()) {
         *reduce->callable = path == Path::Stream && reduce->newobj ? MarshalValue{}
                                                                    : expected_after(std::move(*reduce->callable), path);
         *reduce->args = expected_after(std::move(*reduce->args), path);
@@ -70,7 +79,8 @@ MarshalValue expected_after(MarshalValue value, Path path) {
     return value;
 }
 
-TEST(RoundTrip, StreamGivesBackEveryGeneratedTree) {
+TEST(RoundTrip, StreamGivesBackEveryGeneratedTree)
+{
     std::mt19937_64 rng(20261215);
     for (int i = 0; i < tree_count; ++i) {
         const MarshalValue tree = testing::random_tree(rng, tree_depth);
@@ -85,7 +95,8 @@ TEST(RoundTrip, StreamGivesBackEveryGeneratedTree) {
     }
 }
 
-TEST(RoundTrip, JsonFormAndItsTextGiveBackEveryGeneratedTree) {
+TEST(RoundTrip, JsonFormAndItsTextGiveBackEveryGeneratedTree)
+{
     std::mt19937_64 rng(51212026);
     for (int i = 0; i < tree_count; ++i) {
         const MarshalValue tree = testing::random_tree(rng, tree_depth);
@@ -105,7 +116,8 @@ TEST(RoundTrip, JsonFormAndItsTextGiveBackEveryGeneratedTree) {
 }
 
 // Whatever json_form_round_trips vouches for comes back from the JSON form exactly.
-TEST(RoundTrip, TreesVouchedForComeBackFromTheJsonFormUnchanged) {
+TEST(RoundTrip, TreesVouchedForComeBackFromTheJsonFormUnchanged)
+{
     std::mt19937_64 rng(1512);
     int vouched = 0;
     for (int i = 0; i < tree_count; ++i) {
@@ -121,7 +133,8 @@ TEST(RoundTrip, TreesVouchedForComeBackFromTheJsonFormUnchanged) {
     EXPECT_GT(vouched, tree_count / 10);
 }
 
-TEST(RoundTrip, TreesTheJsonFormChangesAreNotVouchedFor) {
+TEST(RoundTrip, TreesTheJsonFormChangesAreNotVouchedFor)
+{
     const double signalling_nan = std::bit_cast<double>(0x7FF4000000000000ULL);
     Reduce state_none{{}, {}, MarshalValue{}, MarshalValue{Tuple{}}, Box<MarshalValue>(MarshalValue{}), false};
     Reduce state_one = state_none;
@@ -134,10 +147,12 @@ TEST(RoundTrip, TreesTheJsonFormChangesAreNotVouchedFor) {
     const Case cases[] = {
         {"quiet NaN", MarshalValue{std::numeric_limits<double>::quiet_NaN()}, true},
         {"other NaN", MarshalValue{List{{MarshalValue{signalling_nan}}}}, false},
-        {"distinct keys", MarshalValue{Dict{{{Bytes{"a"}, None{}}, {Str{"a"}, None{}}, {std::int64_t{1}, None{}}}}}, true},
+        {"distinct keys", MarshalValue{Dict{{{Bytes{"a"}, None{}}, {Str{"a"}, None{}}, {std::int64_t{1}, None{}}}}},
+         true},
         {"repeated key", MarshalValue{Dict{{{Bytes{"a"}, None{}}, {Bytes{"b"}, None{}}, {Bytes{"a"}, None{}}}}}, false},
-        {"two NaN keys", MarshalValue{Dict{{{MarshalValue{std::numeric_limits<double>::quiet_NaN()}, None{}},
-                                            {MarshalValue{-std::numeric_limits<double>::quiet_NaN()}, None{}}}}},
+        {"two NaN keys",
+         MarshalValue{Dict{{{MarshalValue{std::numeric_limits<double>::quiet_NaN()}, None{}},
+                            {MarshalValue{-std::numeric_limits<double>::quiet_NaN()}, None{}}}}},
          false},
         {"container key", MarshalValue{Dict{{{MarshalValue{Tuple{}}, None{}}}}}, false},
         {"reduce state None", MarshalValue{Callback{MarshalValue{state_none}}}, false},
@@ -156,5 +171,5 @@ TEST(RoundTrip, TreesTheJsonFormChangesAreNotVouchedFor) {
     EXPECT_FALSE(json_form_round_trips(MarshalValue{wide}));
 }
 
-}  // namespace
-}  // namespace keelcodec
+} // namespace
+} // namespace keelcodec

@@ -9,7 +9,8 @@
 namespace keelcodec {
 namespace {
 
-TEST(TypeName, NamesAssignedAndUnassignedTypes) {
+TEST(TypeName, NamesAssignedAndUnassignedTypes)
+{
     EXPECT_EQ(type_name(1), "NONE");
     EXPECT_EQ(type_name(27), "REFERENCE");
     EXPECT_EQ(type_name(45), "MARK");
@@ -19,7 +20,8 @@ TEST(TypeName, NamesAssignedAndUnassignedTypes) {
     }
 }
 
-TEST(MarshalErrorTest, DisplaysEachKindWithItsPayload) {
+TEST(MarshalErrorTest, DisplaysEachKindWithItsPayload)
+{
     struct Case {
         MarshalError error;
         std::string_view text;
@@ -37,7 +39,8 @@ TEST(MarshalErrorTest, DisplaysEachKindWithItsPayload) {
     }
 }
 
-TEST(MarshalValueTest, DictKeepsRepeatedKeysInOrderAndCopiesDeeply) {
+TEST(MarshalValueTest, DictKeepsRepeatedKeysInOrderAndCopiesDeeply)
+{
     MarshalValue dict{Dict{{{Str{"a"}, std::int64_t{1}}, {Str{"a"}, std::int64_t{2}}}}};
     MarshalValue copy = dict;
     copy.get_if<Dict>()->pairs[0].second = None{};
@@ -48,7 +51,8 @@ TEST(MarshalValueTest, DictKeepsRepeatedKeysInOrderAndCopiesDeeply) {
     EXPECT_NE(copy, dict);
 }
 
-TEST(MarshalValueTest, EqualityComparesFloatsBitForBitAndKindsApart) {
+TEST(MarshalValueTest, EqualityComparesFloatsBitForBitAndKindsApart)
+{
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(MarshalValue{nan}, MarshalValue{nan});
     EXPECT_NE(MarshalValue{nan}, MarshalValue{std::bit_cast<double>(std::bit_cast<std::uint64_t>(nan) | 1)});
@@ -58,5 +62,5 @@ TEST(MarshalValueTest, EqualityComparesFloatsBitForBitAndKindsApart) {
     EXPECT_NE(MarshalValue{Tuple{}}, MarshalValue{List{}});
 }
 
-}  // namespace
-}  // namespace keelcodec
+} // namespace
+} // namespace keelcodec

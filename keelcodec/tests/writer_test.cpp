@@ -16,10 +16,14 @@ namespace {
 using testing::from_hex;
 using testing::to_hex;
 
-MarshalValue integer(std::int64_t value) { return MarshalValue{value}; }
+MarshalValue integer(std::int64_t value)
+{
+    return MarshalValue{value};
+}
 
 // The bytes after the '}' 01 header.
-std::string body_hex(const MarshalValue& value) {
+std::string body_hex(const MarshalValue& value)
+{
     auto encoded = encode(value, {.checksum = false, .version = 1});
     if (!encoded) {
         return "error: " + encoded.error().message();
@@ -27,7 +31,8 @@ std::string body_hex(const MarshalValue& value) {
     return to_hex(std::string_view(*encoded).substr(2));
 }
 
-MarshalValue nested_lists(std::size_t levels) {
+MarshalValue nested_lists(std::size_t levels)
+{
     MarshalValue value{std::int64_t{1}};
     for (std::size_t i = 1; i < levels; ++i) {
         value = MarshalValue{List{{std::move(value)}}};
@@ -35,7 +40,8 @@ MarshalValue nested_lists(std::size_t levels) {
     return value;
 }
 
-TEST(Encoder, HeadersAndChecksumBlock) {
+TEST(Encoder, HeadersAndChecksumBlock)
+{
     struct Case {
         MarshalValue value;
         EncodeOptions options;
@@ -55,7 +61,8 @@ TEST(Encoder, HeadersAndChecksumBlock) {
     }
 }
 
-TEST(Encoder, WritesEachKindInItsMostCompactTag) {
+TEST(Encoder, WritesEachKindInItsMostCompactTag)
+{
     struct Case {
         std::string_view name;
         MarshalValue value;
@@ -63,7 +70,7 @@ TEST(Encoder, WritesEachKindInItsMostCompactTag) {
     };
     Reduce newobj;
     newobj.newobj = true;
-    newobj.callable = integer(5);  // not written: the NEWOBJ form has no callable
+    newobj.callable = integer(5); // not written: the NEWOBJ form has no callable
     newobj.args = MarshalValue{Tuple{}};
     Reduce reduce;
     reduce.args = MarshalValue{Tuple{}};
@@ -136,7 +143,8 @@ TEST(Encoder, WritesEachKindInItsMostCompactTag) {
     }
 }
 
-TEST(Encoder, SizeFieldRefusesWhatTheReaderWouldTakeAsNegative) {
+TEST(Encoder, SizeFieldRefusesWhatTheReaderWouldTakeAsNegative)
+{
     struct Case {
         std::size_t size;
         std::string_view expected;
@@ -148,7 +156,8 @@ TEST(Encoder, SizeFieldRefusesWhatTheReaderWouldTakeAsNegative) {
         if (c.expected == "error") {
             ASSERT_FALSE(written) << c.size;
             EXPECT_EQ(written.error().message(), "invalid marshal stream: size too large to encode");
-        } else {
+        }
+        else {
             ASSERT_TRUE(written) << c.size;
             EXPECT_EQ(to_hex(out), c.expected);
         }
@@ -156,7 +165,8 @@ TEST(Encoder, SizeFieldRefusesWhatTheReaderWouldTakeAsNegative) {
 }
 
 // The encoder counts levels as the reader does, so whatever it writes reads back.
-TEST(Encoder, RefusesTreesTheReaderWouldRefuseForDepth) {
+TEST(Encoder, RefusesTreesTheReaderWouldRefuseForDepth)
+{
     struct Case {
         std::string_view name;
         MarshalValue value;
@@ -164,7 +174,7 @@ TEST(Encoder, RefusesTreesTheReaderWouldRefuseForDepth) {
         bool accepted;
     };
     Reduce reduce;
-    reduce.callable = nested_lists(999);  // a tree of 1000 levels, but 1001 in the stream
+    reduce.callable = nested_lists(999); // a tree of 1000 levels, but 1001 in the stream
     const std::vector<Case> cases = {
         {"1000 levels", nested_lists(1000), false, true},
         {"1001 levels", nested_lists(1001), false, false},
@@ -179,18 +189,21 @@ TEST(Encoder, RefusesTreesTheReaderWouldRefuseForDepth) {
             auto decoded = decode(*encoded);
             ASSERT_TRUE(decoded) << c.name << ": " << decoded.error().message();
             EXPECT_EQ(decoded->value, c.value) << c.name;
-        } else {
+        }
+        else {
             EXPECT_EQ(encoded.error(), MarshalError::recursion_limit()) << c.name;
         }
     }
 }
 
-TEST(Encoder, OutputReadsBackExceptTheDocumentedLosses) {
+TEST(Encoder, OutputReadsBackExceptTheDocumentedLosses)
+{
     Reduce newobj;
     newobj.newobj = true;
     newobj.callable = MarshalValue{Global{"lost"}};
     newobj.args = MarshalValue{Tuple{}};
-    const MarshalValue tree{List{{MarshalValue{-0.0}, MarshalValue{newobj}, MarshalValue{Instance{"C", MarshalValue{}}}}}};
+    const MarshalValue tree{
+        List{{MarshalValue{-0.0}, MarshalValue{newobj}, MarshalValue{Instance{"C", MarshalValue{}}}}}};
 
     Reduce expected_newobj = newobj;
     expected_newobj.callable = MarshalValue{};
@@ -205,7 +218,8 @@ TEST(Encoder, OutputReadsBackExceptTheDocumentedLosses) {
     EXPECT_TRUE(decoded->checksum);
 }
 
-TEST(Encoder, WritesAnInstanceClassReadAsTextAsBytes) {
+TEST(Encoder, WritesAnInstanceClassReadAsTextAsBytes)
+{
     for (const std::string_view stream : {"7D 01 17 2E 01 41 26", "7D 01 17 12 01 41 00 26"}) {
         auto decoded = decode(from_hex(stream));
         ASSERT_TRUE(decoded) << stream;
@@ -214,7 +228,8 @@ TEST(Encoder, WritesAnInstanceClassReadAsTextAsBytes) {
 }
 
 // A stream put together from the fragments of a dict's pairs is the stream encode writes for that dict.
-TEST(Encoder, StreamFromFragmentsIsTheEncodedTree) {
+TEST(Encoder, StreamFromFragmentsIsTheEncodedTree)
+{
     std::mt19937_64 rng(808);
     for (int i = 0; i < 300; ++i) {
         Dict dict;
@@ -235,7 +250,8 @@ TEST(Encoder, StreamFromFragmentsIsTheEncodedTree) {
 }
 
 // The levels a fragment spans tell where it may stand: exactly where encode would still write it.
-TEST(Encoder, FragmentLevelsMatchTheEncodersDepthBound) {
+TEST(Encoder, FragmentLevelsMatchTheEncodersDepthBound)
+{
     MarshalValue nested{std::int64_t{1}};
     for (int i = 0; i < 9; ++i) {
         nested = MarshalValue{List{{std::move(nested)}}};
@@ -253,8 +269,8 @@ TEST(Encoder, FragmentLevelsMatchTheEncodersDepthBound) {
         EXPECT_EQ(encode(tree, {.checksum = false, .version = 1}).has_value(), fits) << above;
     }
     const Reduce reduce{{}, {}, MarshalValue{}, MarshalValue{Tuple{}}, std::nullopt, false};
-    EXPECT_EQ(encode_fragment(MarshalValue{reduce})->levels, 3U);  // the record, its tuple, the tuple's items
+    EXPECT_EQ(encode_fragment(MarshalValue{reduce})->levels, 3U); // the record, its tuple, the tuple's items
 }
 
-}  // namespace
-}  // namespace keelcodec
+} // namespace
+} // namespace keelcodec

@@ -17,7 +17,7 @@ namespace corvel_core {
 // Unix regular file 0644, UTF-8 name (flagged only when non-ASCII), CRC and sizes in the local header, no ZIP64.
 // The bytes are written out when the archive is finished; an unfinished writer leaves no archive behind.
 class ZipWriter {
-  public:
+public:
     // An empty archive to be written at the path; fails with the archive library's text.
     static Result<ZipWriter> start(const std::filesystem::path& path);
 
@@ -27,7 +27,7 @@ class ZipWriter {
     // Writes the archive with its central directory and closes it; fails with the archive library's text.
     Result<void> finish();
 
-  private:
+private:
     struct Discard {
         void operator()(zip* archive) const;
     };

@@ -43,8 +43,8 @@ const EncodedMember& new_ui_key()
 struct Planned {
     std::string_view name;
     bool shape = false;
-    const EncodedMember* encoded = nullptr;     // its value and key as they stand; nullptr for a new ui section
-    const TreeMember* member = nullptr;         // the member itself, for a section whose entries are changed
+    const EncodedMember* encoded = nullptr; // its value and key as they stand; nullptr for a new ui section
+    const TreeMember* member = nullptr;     // the member itself, for a section whose entries are changed
     const std::vector<TreeMember>* source_entries = nullptr;
     const std::vector<EncodedMember>* source_encoded = nullptr;
     std::optional<std::vector<Planned>> entries; // set once a ui group has changed the section
@@ -92,7 +92,7 @@ bool append_object(keelcodec::StreamBuilder& out, const std::vector<Planned>& me
 
 // The plan of one target's merged tree, group by group, as the JSON form's rules would change it.
 class Merge {
-  public:
+public:
     Merge(std::vector<Planned> sections, const MarshalValue& target_root, bool needs_target_ui)
         : sections_(std::move(sections)), target_(tree_members(target_root, [](std::string_view) { return true; }))
     {
@@ -113,7 +113,7 @@ class Merge {
 
     const std::vector<Planned>& sections() const { return sections_; }
 
-  private:
+private:
     const EncodedMember* stored(const TreeMember& member) { return &store_.emplace_back(encode_member(member)); }
 
     void keep_ui_group(const CopyGroup& group)
@@ -142,7 +142,8 @@ class Merge {
                 const TreeMember& entry = (*ui.source_entries)[i];
                 entries.push_back(planned(entry, &(*ui.source_encoded)[i]));
             }
-        } else {
+        }
+        else {
             // Only a section the target brought in: the source's ui sections come with their entries.
             if (!ui.member || !has_object_form(*ui.member->value))
                 return false;
@@ -155,9 +156,8 @@ class Merge {
 
     const std::vector<TreeMember>& owned_target_entries(const CopyGroup& group)
     {
-        return held_.emplace_back(tree_members(*target_ui_, [&](std::string_view text) {
-            return group_owns_key_text(group, text);
-        }));
+        return held_.emplace_back(
+            tree_members(*target_ui_, [&](std::string_view text) { return group_owns_key_text(group, text); }));
     }
 
     void keep_top_level_group(const CopyGroup& group)

@@ -20,7 +20,7 @@ namespace corvel_core {
 // The source of one selective copy, decoded once and encoded section by section (and, when a ui group is kept,
 // ui entry by ui entry). Read only after construction, so any number of targets may be merged with it at once.
 class CopySource {
-  public:
+public:
     CopySource(keelcodec::MarshalValue root, std::span<const CopyGroup* const> kept_groups);
     CopySource(const CopySource&) = delete;
     CopySource& operator=(const CopySource&) = delete;
@@ -31,7 +31,7 @@ class CopySource {
     // rebuild or encode.
     std::optional<std::string> merged_with(const keelcodec::DecodedMarshal& target) const;
 
-  private:
+private:
     struct UiSection {
         std::vector<TreeMember> members;
         std::vector<EncodedMember> encoded;

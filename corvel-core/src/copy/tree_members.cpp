@@ -19,11 +19,16 @@ using keelcodec::MarshalValue;
 std::string_view shape_name(MarshalValue::Kind kind)
 {
     switch (kind) {
-    case MarshalValue::Kind::Tuple: return "tuple";
-    case MarshalValue::Kind::Instance: return "instance";
-    case MarshalValue::Kind::Reduce: return "reduce";
-    case MarshalValue::Kind::Callback: return "callback";
-    default: return {};
+    case MarshalValue::Kind::Tuple:
+        return "tuple";
+    case MarshalValue::Kind::Instance:
+        return "instance";
+    case MarshalValue::Kind::Reduce:
+        return "reduce";
+    case MarshalValue::Kind::Callback:
+        return "callback";
+    default:
+        return {};
     }
 }
 

@@ -22,8 +22,8 @@ bool has_object_form(const keelcodec::MarshalValue& value);
 // pair's place, the last pair's value. A tuple, instance, reduce record or callback has one "shape" member
 // ("tuple", ...) that stands for the whole node: it rebuilds only while it is its object's one member.
 struct TreeMember {
-    std::string name;                              // "bytes:ui", or the shape's name
-    const keelcodec::MarshalValue* key = nullptr;  // nullptr for a shape member
+    std::string name;                             // "bytes:ui", or the shape's name
+    const keelcodec::MarshalValue* key = nullptr; // nullptr for a shape member
     const keelcodec::MarshalValue* value = nullptr;
 
     bool is_shape() const { return key == nullptr; }
@@ -40,7 +40,7 @@ std::vector<TreeMember> tree_members(const keelcodec::MarshalValue& node,
 // below the member's own level, itself included.
 struct EncodedMember {
     std::string bytes;
-    std::size_t key_at = 0;  // where the key's bytes begin; a shape member has none
+    std::size_t key_at = 0; // where the key's bytes begin; a shape member has none
     std::uint32_t levels = 0;
     std::uint32_t key_levels = 0;
     bool rebuilds = true;

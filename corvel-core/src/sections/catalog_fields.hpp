@@ -27,7 +27,7 @@ std::string wrong_kind(const Json& found, std::string_view expected, std::string
 
 // One JSON object of a catalog with its place in the document ("presets[3]"), for fault texts.
 class Record {
-  public:
+public:
     // Throws a Fault when `value` is not an object.
     Record(const Json& value, std::string where);
 
@@ -57,7 +57,7 @@ class Record {
         throw Fault{"unknown variant `" + word + "` at " + place(key)};
     }
 
-  private:
+private:
     const Json& required(std::string_view key) const;
     const Json* present(std::string_view key) const; // null when absent or JSON null
     std::string place(std::string_view key) const;

@@ -27,8 +27,8 @@ Result<Json*> section_object(Json& root, std::string_view key, std::string_view 
 // an object.
 const Json* find_ui_section(const Json& root);
 
-// The file's ui section, appended as an empty object under new_ui_section_key when missing. Errors as section_object's, with
-// "Settings 'ui' section has an unexpected structure".
+// The file's ui section, appended as an empty object under new_ui_section_key when missing. Errors as section_object's,
+// with "Settings 'ui' section has an unexpected structure".
 Result<Json*> ui_section_object(Json& root);
 
 // The member `key` of `object`, or null when `object` is not an object or has no such member.

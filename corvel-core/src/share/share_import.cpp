@@ -75,7 +75,7 @@ Members members_of(const Json& group)
 
 // `object` rebuilt as `plan` places its own members and the incoming ones, imported.
 void rebuild_object(Json& object, std::span<const PlacedMember> plan, const CopyGroup& row, Members incoming,
-                   const std::string& timestamp)
+                    const std::string& timestamp)
 {
     auto& own = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
     Json placed = Json::object();

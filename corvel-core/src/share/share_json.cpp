@@ -12,7 +12,7 @@ namespace {
 // Members are appended directly, with an index of the names of large objects: Json's own insertion looks every
 // name up by linear search, which makes an object of many members quadratic to read.
 class BoundedDomBuilder {
-  public:
+public:
     using number_integer_t = Json::number_integer_t;
     using number_unsigned_t = Json::number_unsigned_t;
     using number_float_t = Json::number_float_t;
@@ -47,7 +47,7 @@ class BoundedDomBuilder {
     bool too_deep() const { return too_deep_; }
     bool format_is_huge_integer() const { return format_is_huge_integer_; }
 
-  private:
+private:
     // Objects with this many members or more get an index of their member names.
     static constexpr std::size_t indexed_from = 16;
 

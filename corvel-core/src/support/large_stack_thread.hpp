@@ -13,7 +13,7 @@ namespace corvel_core {
 inline constexpr std::size_t large_thread_stack_size = 16u * 1024 * 1024;
 
 class LargeStackThread {
-  public:
+public:
     // Starts `body` on a new thread of large_thread_stack_size. Throws std::system_error when no thread can be
     // had. `body` must not throw.
     explicit LargeStackThread(std::function<void()> body);
@@ -22,7 +22,7 @@ class LargeStackThread {
     LargeStackThread(const LargeStackThread&) = delete;
     LargeStackThread& operator=(const LargeStackThread&) = delete;
 
-  private:
+private:
     struct Handle;
     std::unique_ptr<Handle> handle_;
 };

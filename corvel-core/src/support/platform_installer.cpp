@@ -32,8 +32,8 @@ Result<void> start_failed(const std::string& reason)
 Result<void> start_installer(const std::filesystem::path& installer)
 {
     // The shell runs the installer with the elevation its manifest asks for.
-    const auto code = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", installer.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto code =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", installer.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (code <= 32)
         return start_failed(error_text(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
     return {};

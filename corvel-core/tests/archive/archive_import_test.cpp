@@ -169,7 +169,8 @@ TEST(ArchiveImport, OverAChangedRootOverwritesOnlyChosenConflictsAfterCopyingThe
     EXPECT_EQ(corvel_core::testing::read_text(folder / "prefs.ini"), "prefs");
     EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/x_user_1_5.bak"), "backup");
     EXPECT_EQ(corvel_core::testing::read_text(fixture.data / "aliases.json"), "{}");
-    EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/pre_import_core_user_1.dat_1700000000"), "user 1 changed");
+    EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/pre_import_core_user_1.dat_1700000000"),
+              "user 1 changed");
     EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/pre_import_prefs.ini_1700000000"), "prefs changed");
     EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/backups/pre_import_x_user_1_5.bak_1700000000"),
               "backup changed");
@@ -524,7 +525,8 @@ TEST(ArchiveImport, TwoElementsForOneFileKeepTheUsersOriginalInThePreImportCopy)
     ASSERT_TRUE(outcome.has_value()) << outcome.error();
     EXPECT_EQ(outcome->imported, 1u);
     EXPECT_EQ(outcome->skipped, 1u);
-    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / "tq/settings_a/backups/pre_import_core_user_1.dat_7"), "original");
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / "tq/settings_a/backups/pre_import_core_user_1.dat_7"),
+              "original");
     EXPECT_EQ(corvel_core::testing::read_text(fixture.root / "tq/settings_a/core_user_1.dat"), "first");
 }
 

@@ -33,7 +33,7 @@ std::string with_backslash(const fs::path& path)
 }
 
 class CopySettingsFile : public ::testing::Test {
-  protected:
+protected:
     corvel_core::testing::TempDir dir;
     corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(start_seconds);
     fs::path source = dir.write("settings_Default/backups/mine_user_7_100.bak", "backup bytes");

@@ -84,7 +84,8 @@ TEST(MergedStream, WritesByteForByteWhatTheJsonRoadWrites)
             if (outcome.json_road) {
                 ASSERT_EQ(*outcome.tree_road, *outcome.json_road) << "case " << i;
                 ++written;
-            } else {
+            }
+            else {
                 ++skipped;
             }
         }

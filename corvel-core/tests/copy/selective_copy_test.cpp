@@ -60,7 +60,7 @@ std::vector<std::uint8_t> bytes_of(const fs::path& path)
 // ---- the tree rules, one source and one target ----
 
 class SelectiveCopyTree : public ::testing::Test {
-  protected:
+protected:
     corvel_core::testing::TempDir dir;
     fs::path source = dir.path() / "settings_Default" / "core_user_1.dat";
     fs::path target = dir.path() / "settings_Default" / "core_user_2.dat";
@@ -307,7 +307,7 @@ TEST_F(SelectiveCopyTree, KeyOrderFollowsTheGroupRules)
 // ---- the files: source, targets, backups, times ----
 
 class SelectiveCopy : public ::testing::Test {
-  protected:
+protected:
     corvel_core::testing::TempDir dir;
     corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(start_seconds);
     fs::path profile = dir.path() / "settings_Default";
@@ -534,12 +534,24 @@ TEST_F(SelectiveCopy, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
         const std::string name = "core_user_" + std::to_string(10 + i) + ".dat";
         fs::path path = profile / name;
         switch (kind) {
-        case Kind::good: make_target("settings_Default/" + name); break;
-        case Kind::good_with_checksum: make_target("settings_Default/" + name, true); break;
-        case Kind::garbage: dir.write("settings_Default/" + name, "not a marshal stream"); break;
-        case Kind::missing_folder: path = dir.path() / "settings_Gone" / name; break;
-        case Kind::backup_blocked: path = make_target("settings_Blocked/" + name); break;
-        case Kind::deepest: write_tree(path, deepest_root); break;
+        case Kind::good:
+            make_target("settings_Default/" + name);
+            break;
+        case Kind::good_with_checksum:
+            make_target("settings_Default/" + name, true);
+            break;
+        case Kind::garbage:
+            dir.write("settings_Default/" + name, "not a marshal stream");
+            break;
+        case Kind::missing_folder:
+            path = dir.path() / "settings_Gone" / name;
+            break;
+        case Kind::backup_blocked:
+            path = make_target("settings_Blocked/" + name);
+            break;
+        case Kind::deepest:
+            write_tree(path, deepest_root);
+            break;
         }
         made.push_back({kind, path, bytes_of(path)});
         targets.push_back(path.string());
@@ -561,8 +573,11 @@ TEST_F(SelectiveCopy, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
             EXPECT_EQ(fs::last_write_time(path), file_time_at(start_seconds)) << path;
             break;
         }
-        case Kind::missing_folder: EXPECT_FALSE(fs::exists(path.parent_path())) << path; break;
-        default: EXPECT_EQ(bytes_of(path), before) << path;
+        case Kind::missing_folder:
+            EXPECT_FALSE(fs::exists(path.parent_path())) << path;
+            break;
+        default:
+            EXPECT_EQ(bytes_of(path), before) << path;
         }
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(profile / "backups"), fs::directory_iterator()), 21);

@@ -141,7 +141,7 @@ TEST(WriteConfirmations, ChecksComeInOrder)
     const auto original = fine.bytes();
     ASSERT_TRUE(write_confirmations(fine.path(), {"AskLogoffGame"}, true));
     EXPECT_EQ(corvel_core::testing::read_text(fine.backups() / ("pre-confirmations_user_951_" +
-                                                       std::to_string(SectionFile::unix_seconds) + ".bak")),
+                                                                std::to_string(SectionFile::unix_seconds) + ".bak")),
               original);
 }
 

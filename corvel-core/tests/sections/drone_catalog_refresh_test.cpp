@@ -44,7 +44,7 @@ std::string current_first_name()
 }
 
 class DroneCatalogRefresh : public ::testing::Test {
-  protected:
+protected:
     corvel_core::testing::LoopbackServer server;
     corvel_core::testing::TempDir dir;
     WebEndpoints endpoints = [this] {

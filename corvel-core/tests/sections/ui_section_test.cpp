@@ -58,8 +58,7 @@ TEST(UiSection, AUiKeyOfAnotherStringKindIsReadAndWrittenBackAsTheOneUiSection)
              const auto pack = testing::pack_of(SettingsKind::User, {{"market", Json{{"bytes:market_a", entry(7)}}}});
              return apply_share(pack, path, SettingsKind::User, std::vector<std::string>{"market"}, false);
          },
-         [](const SectionFile& file) { return file.read().root["utf8:ui"]["bytes:market_a"]["tuple"][1].dump(); },
-         "7"},
+         [](const SectionFile& file) { return file.read().root["utf8:ui"]["bytes:market_a"]["tuple"][1].dump(); }, "7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

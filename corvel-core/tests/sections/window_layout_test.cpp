@@ -243,7 +243,7 @@ TEST(WriteWindowLayout, ChecksComeInOrder)
               "Settings 'windows' section has an unexpected structure");
     EXPECT_EQ(file.bytes(), bytes);
     EXPECT_EQ(corvel_core::testing::read_text(file.backups() / ("pre-window-layout_char_951_" +
-                                                       std::to_string(SectionFile::unix_seconds) + ".bak")),
+                                                                std::to_string(SectionFile::unix_seconds) + ".bak")),
               bytes);
 
     SectionFile list(Json::array(), SettingsKind::Char);

@@ -57,7 +57,7 @@ TEST(ParseBackupName, NotBackups)
 }
 
 class BackupsTest : public ::testing::Test {
-  protected:
+protected:
     std::filesystem::path settings_file(const char* name, std::string_view content = "settings bytes") const
     {
         return dir.write(std::filesystem::path("settings_Default") / name, content);

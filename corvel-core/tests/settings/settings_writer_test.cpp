@@ -172,9 +172,8 @@ TEST(GameFileWriters, AWriteThatFailsLeavesTheFileByteIdentical)
          write_failed},
         {"drone groups", SettingsKind::User,
          [&](const SettingsTree&, const fs::path& file) {
-             return std::function<std::string()>([&, file] {
-                 return text_of(write_drone_groups(file, {"hobgoblin"}, DEFAULT_NAME_PATTERN, false));
-             });
+             return std::function<std::string()>(
+                 [&, file] { return text_of(write_drone_groups(file, {"hobgoblin"}, DEFAULT_NAME_PATTERN, false)); });
          },
          write_failed},
         {"confirmations", SettingsKind::User,

@@ -30,12 +30,12 @@ void PrintTo(const ChangeCounts& counts, std::ostream* out)
 
 namespace {
 
-using corvel_core::testing::error_of;
 using corvel_core::ChangeCounts;
 using corvel_core::diff_share_groups;
 using corvel_core::Json;
 using corvel_core::SettingsKind;
 using corvel_core::ShareGroupDiff;
+using corvel_core::testing::error_of;
 using corvel_core::testing::formation;
 using corvel_core::testing::pack_of;
 using ::testing::ElementsAre;
@@ -54,7 +54,7 @@ std::vector<std::string> diff_groups(const std::vector<ShareGroupDiff>& diffs)
 }
 
 class DiffShareGroups : public ::testing::Test {
-  protected:
+protected:
     std::filesystem::path account_file(const Json& root) const
     {
         return tree.add_file("tq", "Default", SettingsKind::User, "11", root);

@@ -15,13 +15,13 @@
 
 namespace {
 
-using corvel_core::testing::error_of;
-using corvel_core::testing::keys_of;
 using corvel_core::build_settings_share;
 using corvel_core::Json;
 using corvel_core::SettingsKind;
 using corvel_core::SharePack;
+using corvel_core::testing::error_of;
 using corvel_core::testing::formation;
+using corvel_core::testing::keys_of;
 using ::testing::ElementsAre;
 
 std::vector<std::string> group_ids(const SharePack& pack)
@@ -57,7 +57,7 @@ Json account_tree()
 }
 
 class BuildSettingsShare : public ::testing::Test {
-  protected:
+protected:
     corvel_core::testing::SettingsTree tree;
     std::filesystem::path account = tree.add_file("tq", "Default", SettingsKind::User, "11", account_tree());
 };
@@ -83,8 +83,9 @@ TEST_F(BuildSettingsShare, TakesEachGroupAsTheFileHoldsItInIdOrder)
 
     // "probes" is rebuilt from the valid formations only.
     EXPECT_THAT(keys_of(pack->groups.at("probes")), ElementsAre("bytes:probescanning.customFormations"));
-    EXPECT_THAT(corvel_core::testing::formation_names(corvel_core::formations_from_share_group(pack->groups.at("probes"))),
-                ElementsAre("Spread"));
+    EXPECT_THAT(
+        corvel_core::testing::formation_names(corvel_core::formations_from_share_group(pack->groups.at("probes"))),
+        ElementsAre("Spread"));
 }
 
 TEST_F(BuildSettingsShare, RefusesIdsThatCannotBeSharedFromTheFile)
@@ -155,9 +156,10 @@ TEST_F(BuildSettingsShare, EncodedAndDecodedPackKeepsItsGroups)
 
 TEST(SelectShareGroups, KeepsTheChosenGroupsUnderANewTimeAndNote)
 {
-    SharePack given = corvel_core::testing::pack_of(SettingsKind::Char, {{"chat", Json{{"bytes:chatchannels", 1}}},
-                                                                {"neocom", Json{{"bytes:neocomButtonRawData", 2}}},
-                                                                {"windows", Json{{"bytes:windows", 3}}}});
+    SharePack given =
+        corvel_core::testing::pack_of(SettingsKind::Char, {{"chat", Json{{"bytes:chatchannels", 1}}},
+                                                           {"neocom", Json{{"bytes:neocomButtonRawData", 2}}},
+                                                           {"windows", Json{{"bytes:windows", 3}}}});
     given.created = 5;
     given.note = "old note";
     const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1800000000);

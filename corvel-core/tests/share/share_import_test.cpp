@@ -19,12 +19,12 @@
 
 namespace {
 
-using corvel_core::testing::error_of;
-using corvel_core::testing::keys_of;
 using corvel_core::apply_share;
 using corvel_core::Json;
 using corvel_core::SettingsKind;
+using corvel_core::testing::error_of;
 using corvel_core::testing::formation;
+using corvel_core::testing::keys_of;
 using corvel_core::testing::pack_of;
 using ::testing::ElementsAre;
 
@@ -38,7 +38,7 @@ constexpr std::int64_t import_second = 1704067200;
 const std::string import_stamp = "long:133485408000000000";
 
 class ApplyShare : public ::testing::Test {
-  protected:
+protected:
     std::filesystem::path account_file(const Json& root) const
     {
         return tree.add_file("tq", "Default", SettingsKind::User, "11", root);

@@ -19,13 +19,13 @@
 
 namespace {
 
-using corvel_core::testing::error_of;
 using corvel_core::decode_share_text;
 using corvel_core::encode_share_text;
 using corvel_core::Json;
 using corvel_core::SettingsKind;
 using corvel_core::SHARE_JSON_LIMIT;
 using corvel_core::SharePack;
+using corvel_core::testing::error_of;
 
 // Raw DEFLATE and unpadded URL-safe base64 made here with zlib and libsodium directly, so the decoder is checked
 // against texts its own encoder did not make.

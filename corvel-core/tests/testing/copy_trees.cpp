@@ -18,7 +18,7 @@ namespace {
 using namespace keelcodec;
 
 class CopyTreeMaker {
-  public:
+public:
     CopyTreeMaker(std::mt19937_64& rng, corvel_core::SettingsKind kind) : rng_(rng), kind_(kind) {}
 
     MarshalValue tree()
@@ -44,7 +44,7 @@ class CopyTreeMaker {
         return MarshalValue{std::move(root)};
     }
 
-  private:
+private:
     std::uint64_t below(std::uint64_t n) { return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(rng_); }
     bool chance(std::uint64_t one_in) { return below(one_in) == 0; }
 
@@ -150,7 +150,7 @@ bool storable(char tag)
 }
 
 class SharingWriter {
-  public:
+public:
     explicit SharingWriter(bool map_mode) : map_mode_(map_mode) {}
 
     // Writes a dict whose pair values repeat as references; one level further down for the ui section.
@@ -170,7 +170,7 @@ class SharingWriter {
     std::string out_;
     std::size_t slots_ = 0;
 
-  private:
+private:
     void shared(const MarshalValue& value)
     {
         const auto earlier = std::ranges::find(stored_, value, &Stored::value);

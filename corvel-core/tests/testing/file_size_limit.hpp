@@ -12,7 +12,7 @@ namespace corvel_core::testing {
 // "File too large" after the bytes before it reached the file, which is how a write that fails midway is made.
 // Windows has no such cap: there the object does nothing and available() is false, so those tests skip.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(std::uint64_t bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
@@ -20,7 +20,7 @@ class FileSizeLimit {
 
     static bool available();
 
-  private:
+private:
 #ifndef _WIN32
     rlimit saved_{};
     void (*saved_handler_)(int) = nullptr;

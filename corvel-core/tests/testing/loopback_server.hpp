@@ -23,7 +23,7 @@ struct SeenRequest {
 };
 
 class LoopbackServer {
-  public:
+public:
     // Serves with a plain HTTP server, or with the given one (an httplib::SSLServer for HTTPS).
     explicit LoopbackServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
         : server_(std::move(server))
@@ -97,7 +97,7 @@ class LoopbackServer {
         seen_.clear();
     }
 
-  private:
+private:
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
     std::thread thread_;

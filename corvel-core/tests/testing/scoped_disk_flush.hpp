@@ -9,7 +9,7 @@ namespace corvel_core::testing {
 // Stands in for the library's disk flush for the life of the object: records what each flushed file held at that
 // moment, and fails `failures` calls with "Input/output error": the first ones, or those after the first `passes`.
 class ScopedDiskFlush {
-  public:
+public:
     explicit ScopedDiskFlush(std::size_t failures = 0, std::size_t passes = 0);
     ~ScopedDiskFlush();
     ScopedDiskFlush(const ScopedDiskFlush&) = delete;

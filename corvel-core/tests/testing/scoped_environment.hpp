@@ -13,7 +13,7 @@ namespace corvel_core::testing {
 // HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DOWNLOAD_DIR and TMPDIR, with WINEPREFIX unset. Every variable it
 // touches is restored after.
 class ScopedEnvironment {
-  public:
+public:
     ScopedEnvironment();
     ~ScopedEnvironment();
     ScopedEnvironment(const ScopedEnvironment&) = delete;
@@ -28,7 +28,7 @@ class ScopedEnvironment {
     void set(const std::string& name, const std::string& value);
     void unset(const std::string& name);
 
-  private:
+private:
     void remember(const std::string& name);
 
     TempDir temp_;

@@ -17,7 +17,7 @@
 namespace corvel_core::testing {
 
 class SectionFile {
-  public:
+public:
     static constexpr std::int64_t unix_seconds = 1'700'000'000;
     // The Windows file time of the pinned clock, as writers stamp it.
     static constexpr std::uint64_t file_time = 116444736000000000ULL + 10000000ULL * unix_seconds;
@@ -45,7 +45,7 @@ class SectionFile {
 
     ScopedClock& clock() { return clock_; }
 
-  private:
+private:
     SettingsTree tree_;
     ScopedClock clock_;
     std::filesystem::path path_;

@@ -26,7 +26,7 @@ std::vector<std::uint8_t> settings_bytes(const corvel_core::Json& root, bool che
 // A settings root under a temporary folder, filled by tests with install folders, profiles, settings files
 // (value trees encoded into core_*.dat), prefs.ini files and backups. Removed on destruction.
 class SettingsTree {
-  public:
+public:
     SettingsTree();
 
     // The settings root.
@@ -53,7 +53,7 @@ class SettingsTree {
     // Writes `content` at root / relative (folders created) and returns its path.
     std::filesystem::path write(const std::filesystem::path& relative, std::string_view content) const;
 
-  private:
+private:
     std::filesystem::path settings_file_path(std::string_view install, std::string_view profile,
                                              corvel_core::SettingsKind kind, std::string_view id) const;
     std::filesystem::path write_bytes(const std::filesystem::path& file, std::string_view bytes) const;

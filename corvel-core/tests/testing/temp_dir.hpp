@@ -7,7 +7,7 @@ namespace corvel_core::testing {
 
 // A fresh, empty folder under the system's temporary folder, removed with everything in it on destruction.
 class TempDir {
-  public:
+public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -21,7 +21,7 @@ class TempDir {
     // Writes `content` to path() / relative (creating its folder) and returns that path.
     std::filesystem::path write(const std::filesystem::path& relative, std::string_view content) const;
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -31,7 +31,7 @@ std::string character_json(const std::string& name, std::int64_t corporation_id)
 }
 
 class GameWebServices : public ::testing::Test {
-  protected:
+protected:
     corvel_core::testing::LoopbackServer server;
     WebEndpoints endpoints = [this] {
         WebEndpoints e;

@@ -24,7 +24,7 @@ std::string text_of(const std::vector<std::uint8_t>& bytes)
 
 // Holds a server handler until the test has its answer, so a stalled reply costs no time at shutdown.
 class Gate {
-  public:
+public:
     void wait()
     {
         std::unique_lock lock(mutex_);
@@ -39,7 +39,7 @@ class Gate {
         opened_.notify_all();
     }
 
-  private:
+private:
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;

@@ -41,7 +41,8 @@ TEST(Minisign, ValidSignaturesOfBothAlgorithmsVerify)
 {
     const auto keys = corvel_core::testing::make_minisign_keys();
     for (const auto algorithm : {MinisignAlgorithm::Prehashed, MinisignAlgorithm::Legacy}) {
-        const auto signature = corvel_core::testing::minisign_signature_file(keys, MESSAGE, "timestamp:1 file:a", algorithm);
+        const auto signature =
+            corvel_core::testing::minisign_signature_file(keys, MESSAGE, "timestamp:1 file:a", algorithm);
         EXPECT_TRUE(verify_minisign(public_key_of(keys), signature, MESSAGE).has_value());
         // CRLF line ends, as a file edited on Windows would have them.
         std::string crlf;
@@ -125,18 +126,19 @@ TEST(Minisign, PublicKeyForms)
     const auto file = corvel_core::testing::minisign_public_key_file(keys);
     const auto key_line = file.substr(file.find('\n') + 1, file.size() - file.find('\n') - 2);
 
-    for (const auto& parsed : {parse_minisign_public_key(file), parse_minisign_public_key(key_line),
-                               decode_minisign_public_key(corvel_core::testing::minisign_public_key_setting(keys)),
-                               decode_minisign_public_key(corvel_core::testing::minisign_public_key_setting(keys) + "\n")}) {
+    for (const auto& parsed :
+         {parse_minisign_public_key(file), parse_minisign_public_key(key_line),
+          decode_minisign_public_key(corvel_core::testing::minisign_public_key_setting(keys)),
+          decode_minisign_public_key(corvel_core::testing::minisign_public_key_setting(keys) + "\n")}) {
         ASSERT_TRUE(parsed.has_value());
         EXPECT_EQ(parsed->key_id, keys.key_id);
         EXPECT_EQ(parsed->key, keys.public_key);
     }
     // The setting is base64 of a 2-line file: 152 characters for the usual comment.
-    EXPECT_EQ(
-        corvel_core::testing::base64(std::string("untrusted comment: minisign public key 0123456789ABCDEF\n") + key_line + "\n")
-            .size(),
-        152u);
+    EXPECT_EQ(corvel_core::testing::base64(std::string("untrusted comment: minisign public key 0123456789ABCDEF\n") +
+                                           key_line + "\n")
+                  .size(),
+              152u);
 
     for (const std::string bad : {"", "untrusted comment: x\n", "not base64!", "untrusted comment: x\nRWQ=\n"}) {
         EXPECT_EQ(parse_minisign_public_key(bad).error(), "Invalid public key") << bad;

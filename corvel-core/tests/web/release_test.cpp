@@ -104,7 +104,7 @@ TEST(ReleasePageUrl, OnlyHttpsIsOpened)
 
 // The release check against a loopback code host answering with one canned body per case.
 class ReleaseCheck : public ::testing::Test {
-  protected:
+protected:
     corvel_core::testing::LoopbackServer server;
     WebEndpoints endpoints = [this] {
         WebEndpoints e;
@@ -205,7 +205,7 @@ TEST_F(ReleaseCheck, ErrorStatusesFailTheCheck)
 
 // The updater's side: a signed installer and its manifest on the same loopback host.
 class InstallableUpdate : public ReleaseCheck {
-  protected:
+protected:
     corvel_core::testing::MinisignKeys keys = corvel_core::testing::make_minisign_keys();
     const std::string installer = [] {
         constexpr char bytes[] = "MZ installer bytes\0\x01\x02";
@@ -221,15 +221,16 @@ class InstallableUpdate : public ReleaseCheck {
 
     std::string signature_of(const std::string& bytes, const std::string& comment = "timestamp:1") const
     {
-        return corvel_core::testing::minisign_signature_file(keys, std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-                                                    comment);
+        return corvel_core::testing::minisign_signature_file(
+            keys, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), comment);
     }
 
     std::string manifest(const std::string& version, const std::string& signature) const
     {
         return R"({"version": ")" + version + R"(", "notes": "Fixes", "platforms": {")" +
                std::string(updater_target()) + R"(": {"url": ")" + server.url() +
-               R"(/download/Corvel_0.8.2_setup.exe", "signature": ")" + corvel_core::testing::base64(signature) + R"("}}})";
+               R"(/download/Corvel_0.8.2_setup.exe", "signature": ")" + corvel_core::testing::base64(signature) +
+               R"("}}})";
     }
 };
 
@@ -335,8 +336,8 @@ TEST_F(InstallableUpdate, InstallsOnlyAVerifiedInstaller)
     auto tampered_bytes = installer;
     tampered_bytes[3] ^= 0x20;
     UpdateRecord foreign_key = record;
-    foreign_key.public_key =
-        *parse_minisign_public_key(corvel_core::testing::minisign_public_key_file(corvel_core::testing::make_minisign_keys()));
+    foreign_key.public_key = *parse_minisign_public_key(
+        corvel_core::testing::minisign_public_key_file(corvel_core::testing::make_minisign_keys()));
     UpdateRecord altered_comment = record;
     const auto comment_start = record.signature.find("\ntrusted comment: ") + 1;
     altered_comment.signature.replace(comment_start, std::string("trusted comment: timestamp:1").size(),

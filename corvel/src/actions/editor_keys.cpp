@@ -14,7 +14,7 @@ std::string_view module_name(EditorKeyContext context)
 }
 
 void bind_key(QWidget& window, EditorKeyContext context, std::string_view action, const QKeySequence& keys,
-          const std::function<void()>& handler)
+              const std::function<void()>& handler)
 {
     auto* shortcut = new QShortcut(keys, &window);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);

@@ -21,7 +21,10 @@ QAction& quit_action()
     return *action;
 }
 
-void attach_global_actions(QWidget& window) { window.addAction(&quit_action()); }
+void attach_global_actions(QWidget& window)
+{
+    window.addAction(&quit_action());
+}
 
 void install_quit_rules()
 {

@@ -5,6 +5,9 @@
 
 namespace corvel::desktop {
 
-bool open_in_browser(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool open_in_browser(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
 
 } // namespace corvel::desktop

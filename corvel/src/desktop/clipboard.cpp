@@ -5,8 +5,14 @@
 
 namespace corvel::desktop {
 
-QString clipboard_text() { return QGuiApplication::clipboard()->text(); }
+QString clipboard_text()
+{
+    return QGuiApplication::clipboard()->text();
+}
 
-void put_on_clipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+void put_on_clipboard(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
 
 } // namespace corvel::desktop

@@ -50,10 +50,9 @@ DialogFrame::DialogFrame(QWidget& window, DialogSpec spec)
     column->addLayout(body_);
 
     close_button_ = footer_button("dialog-cancel", translate("dialog.cancel"), ui::ButtonStyle::Outline, this);
-    action_button_ = footer_button("dialog-ok", spec_.action_label,
-                                   spec_.variant == ActionVariant::Danger ? ui::ButtonStyle::Danger
-                                                                          : ui::ButtonStyle::Primary,
-                                   this);
+    action_button_ = footer_button(
+        "dialog-ok", spec_.action_label,
+        spec_.variant == ActionVariant::Danger ? ui::ButtonStyle::Danger : ui::ButtonStyle::Primary, this);
     auto* footer = new QHBoxLayout;
     footer->setSpacing(ui::rem(0.5));
     footer->addStretch(1);

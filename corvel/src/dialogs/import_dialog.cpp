@@ -29,7 +29,10 @@ namespace {
 
 constexpr int dialog_width = 520;
 
-QColor new_files_colour() { return QColor::fromHslF(160 / 360.0f, 0.84f, 0.39f); }
+QColor new_files_colour()
+{
+    return QColor::fromHslF(160 / 360.0f, 0.84f, 0.39f);
+}
 
 } // namespace
 
@@ -167,7 +170,8 @@ void ImportDialog::confirm_archive_import()
 
 void ImportDialog::sync()
 {
-    all_ticked_ = std::ranges::all_of(preview_.conflicts, [this](const auto& path) { return overwrite_.contains(path); });
+    all_ticked_ =
+        std::ranges::all_of(preview_.conflicts, [this](const auto& path) { return overwrite_.contains(path); });
     for (auto& [check, path] : checks_)
         check->setChecked(overwrite_.contains(path));
     if (toggle_ != nullptr)
@@ -179,10 +183,10 @@ void ImportDialog::sync_icons()
 {
     for (auto& [icon, section] : icons_) {
         const auto& colors = ui::theme();
-        const auto [path, colour] = section == Section::New         ? std::pair{"icons/file-plus.svg", new_files_colour()}
-                                    : section == Section::Conflicts ? std::pair{"icons/triangle-alert.svg", colors.amber}
-                                                                    : std::pair{"icons/circle-check.svg",
-                                                                                colors.muted_foreground};
+        const auto [path, colour] = section == Section::New ? std::pair{"icons/file-plus.svg", new_files_colour()}
+                                    : section == Section::Conflicts
+                                        ? std::pair{"icons/triangle-alert.svg", colors.amber}
+                                        : std::pair{"icons/circle-check.svg", colors.muted_foreground};
         icon->setPixmap(ui::icon_pixmap(path, colour, ui::ICON_SIZE_MEDIUM, icon->devicePixelRatioF()));
     }
 }

@@ -10,7 +10,6 @@
 
 #include <corvel_core/support/app_version.hpp>
 
-
 namespace corvel::dialogs {
 namespace {
 

@@ -72,13 +72,14 @@ UpdateDialog::UpdateDialog(QWidget& window, corvel_core::UpdateInfo info)
     auto* title = ui::plain_label(translate("update.updateAvailable"), "dialog-title", nullptr, ui::LabelWrap::Yes);
     title->setObjectName(QStringLiteral("dialog-title"));
     column->addWidget(title);
-    auto* versions = ui::plain_label(QStringLiteral("v%1 \u2192 v%2")
-                                     .arg(ui::from_utf8(info_.release.current_version),
-                                          ui::from_utf8(info_.release.latest_version)),
-                                 "dialog-text", nullptr, ui::LabelWrap::Yes);
+    auto* versions = ui::plain_label(
+        QStringLiteral("v%1 \u2192 v%2")
+            .arg(ui::from_utf8(info_.release.current_version), ui::from_utf8(info_.release.latest_version)),
+        "dialog-text", nullptr, ui::LabelWrap::Yes);
     versions->setObjectName(QStringLiteral("update-versions"));
     column->addWidget(versions);
-    column->addWidget(ui::plain_label(translate("update.newVersionAvailable"), "dialog-text", nullptr, ui::LabelWrap::Yes));
+    column->addWidget(
+        ui::plain_label(translate("update.newVersionAvailable"), "dialog-text", nullptr, ui::LabelWrap::Yes));
     if (!info_.release.notes.empty()) {
         auto* notes = new QScrollArea;
         notes->setObjectName(QStringLiteral("release-notes"));
@@ -87,7 +88,8 @@ UpdateDialog::UpdateDialog(QWidget& window, corvel_core::UpdateInfo info)
         notes->setFrameShape(QFrame::NoFrame);
         notes->setMaximumHeight(ui::rem(8));
         notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* text = ui::plain_label(shortened_notes(info_.release.notes), "release-notes-text", nullptr, ui::LabelWrap::Yes);
+        auto* text =
+            ui::plain_label(shortened_notes(info_.release.notes), "release-notes-text", nullptr, ui::LabelWrap::Yes);
         text->setObjectName(QStringLiteral("release-notes-text"));
         text->setContentsMargins(ui::rem(0.75), ui::rem(0.75), ui::rem(0.75), ui::rem(0.75));
         text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -101,9 +103,9 @@ UpdateDialog::UpdateDialog(QWidget& window, corvel_core::UpdateInfo info)
     connect(later_, &QPushButton::clicked, this, [] { close_dialog_clicked(); });
     buttons->addWidget(later_);
     const bool installable = info_.installable.has_value();
-    action_ = new ui::TextButton(QString::fromUtf8(installable ? "update-install" : "update-download"),
-                                 translate(installable ? "update.install" : "update.download"),
-                                 ui::ButtonStyle::Primary);
+    action_ =
+        new ui::TextButton(QString::fromUtf8(installable ? "update-install" : "update-download"),
+                           translate(installable ? "update.install" : "update.download"), ui::ButtonStyle::Primary);
     action_->set_icon_path("icons/download.svg");
     if (installable)
         connect(action_, &QPushButton::clicked, this, &UpdateDialog::install_clicked);

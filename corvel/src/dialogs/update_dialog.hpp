@@ -21,9 +21,9 @@ namespace corvel::dialogs {
 
 // What an install needs of the platform; tests replace them, the program uses the real ones.
 struct UpdateHooks {
-    corvel_core::InstallerLauncher launch;                // starts the verified installer
+    corvel_core::InstallerLauncher launch;                  // starts the verified installer
     std::function<std::filesystem::path()> download_folder; // where the installer is saved
-    std::function<void()> after_install;                  // ends the program for the installer (or restarts it)
+    std::function<void()> after_install;                    // ends the program for the installer (or restarts it)
 };
 
 // The hooks in force: the real ones until a test sets others.

@@ -33,8 +33,8 @@ EditorWindow::EditorWindow(QSize size, QSize minimum, std::string_view icon_path
     auto* icon = new QLabel;
     const std::string icon_asset(icon_path);
     const auto sync_icon = [icon, icon_asset] {
-        icon->setPixmap(ui::icon_pixmap(icon_asset, ui::theme().foreground, ui::ICON_SIZE_SMALL,
-                                        icon->devicePixelRatioF()));
+        icon->setPixmap(
+            ui::icon_pixmap(icon_asset, ui::theme().foreground, ui::ICON_SIZE_SMALL, icon->devicePixelRatioF()));
     };
     sync_icon();
     connect(&ui::Theme::instance(), &ui::Theme::changed, icon, sync_icon);
@@ -44,8 +44,7 @@ EditorWindow::EditorWindow(QSize size, QSize minimum, std::string_view icon_path
     title_->setTextFormat(Qt::PlainText);
     row->addWidget(icon);
     row->addWidget(title_);
-    title_bar()->content()->addWidget(ui::title_bar_layout(size.width(), heading, ui::theme_toggle_button(nullptr)),
-                                      1);
+    title_bar()->content()->addWidget(ui::title_bar_layout(size.width(), heading, ui::theme_toggle_button(nullptr)), 1);
 }
 
 void EditorWindow::set_title(const QString& title)

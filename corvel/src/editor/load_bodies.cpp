@@ -54,6 +54,9 @@ LoadFailedBody::LoadFailedBody(const std::string& title_key, std::function<void(
     });
 }
 
-void LoadFailedBody::set_error(const QString& text) { error_->setText(text); }
+void LoadFailedBody::set_error(const QString& text)
+{
+    error_->setText(text);
+}
 
 } // namespace corvel::editor

@@ -54,7 +54,8 @@ SaveToolbar::SaveToolbar(SaveToolbarSpec spec, QWidget* parent) : QFrame(parent)
     }
     reset_ = new ui::TextButton(QStringLiteral("reset"), translate("formationEditor.reset"), ui::ButtonStyle::Outline,
                                 ui::ButtonSize::Small);
-    save_ = new ui::TextButton(QStringLiteral("save"), spec.save_label, ui::ButtonStyle::Primary, ui::ButtonSize::Small);
+    save_ =
+        new ui::TextButton(QStringLiteral("save"), spec.save_label, ui::ButtonStyle::Primary, ui::ButtonSize::Small);
     save_->setMinimumWidth(120);
     connect(reset_, &QPushButton::clicked, this, std::move(spec.reset));
     connect(save_, &QPushButton::clicked, this, std::move(spec.save));

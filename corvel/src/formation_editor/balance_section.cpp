@@ -21,7 +21,10 @@ namespace {
 
 constexpr int DOT_SIZE = 6;
 
-QColor balanced_green() { return QColor::fromHslF(160.0f / 360.0f, 0.84f, 0.39f); }
+QColor balanced_green()
+{
+    return QColor::fromHslF(160.0f / 360.0f, 0.84f, 0.39f);
+}
 
 // The info mark with the explanation as its tooltip.
 QWidget* balance_info()
@@ -87,9 +90,9 @@ void BalanceSection::sync()
     const auto& colours = ui::theme();
     const QColor tone = off_centre ? colours.amber : colours.muted_foreground;
     const QColor dot = off_centre ? colours.amber : balanced_green();
-    const auto text = off_centre ? translate("formationEditor.offCenter",
-                                             {{"offset", format_distance(centroid_distance(probes))}})
-                                 : translate("formationEditor.balanced");
+    const auto text =
+        off_centre ? translate("formationEditor.offCenter", {{"offset", format_distance(centroid_distance(probes))}})
+                   : translate("formationEditor.balanced");
     if (message_->text() != text)
         message_->setText(text);
     set_style_sheet(*message_, QStringLiteral("color: %1;").arg(ui::css(tone)));

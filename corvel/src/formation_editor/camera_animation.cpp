@@ -34,7 +34,10 @@ void FormationEditor::step_camera_animation(const ViewCamera& start, const ViewC
     notify();
 }
 
-void FormationEditor::reset_view() { animate_camera(HOME_CAMERA); }
+void FormationEditor::reset_view()
+{
+    animate_camera(HOME_CAMERA);
+}
 
 void FormationEditor::view_preset_picked(int index)
 {

@@ -27,8 +27,8 @@ bool FormationEditor::step_coordinate(std::size_t probe, Axis axis, int key, Qt:
     return true;
 }
 
-bool FormationEditor::begin_scrub(std::size_t probe, Axis axis, Qt::MouseButton button,
-                                  Qt::KeyboardModifiers modifiers, float x)
+bool FormationEditor::begin_scrub(std::size_t probe, Axis axis, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                                  float x)
 {
     if (!modifiers.testFlag(Qt::AltModifier))
         return false;
@@ -49,7 +49,8 @@ void FormationEditor::drag_move(QPointF position, Qt::KeyboardModifiers modifier
         choices_.camera = orbited(choices_.camera, x - orbit->last_x, y - orbit->last_y);
         *orbit = OrbitDrag{x, y};
         notify();
-    } else if (const auto* scrub = std::get_if<ScrubDrag>(&drag_)) {
+    }
+    else if (const auto* scrub = std::get_if<ScrubDrag>(&drag_)) {
         // Shift wins over Alt; with neither the pointer moves the value ten times as fast as with Alt alone.
         const double speed = modifiers.testFlag(Qt::ShiftModifier) ? 100.0
                              : modifiers.testFlag(Qt::AltModifier) ? 1.0
@@ -71,7 +72,8 @@ void FormationEditor::end_drag(Qt::MouseButton released)
             return;
         drag_ = std::monostate{};
         notify();
-    } else if (auto* scrub = std::get_if<ScrubDrag>(&drag_)) {
+    }
+    else if (auto* scrub = std::get_if<ScrubDrag>(&drag_)) {
         // Only the button that began the scrub ends it: another button's release leaves it running.
         if (released != scrub->button)
             return;

@@ -6,17 +6,16 @@
 namespace corvel::formation_editor {
 
 EditorToolbar::EditorToolbar(FormationEditor& editor, QWidget* parent)
-    : SaveToolbar(
-          editor::SaveToolbarSpec{
-              .object_name = QStringLiteral("formation-toolbar"),
-              .save_label = translate("formationEditor.save"),
-              .hint = std::nullopt,
-              .undo = [&editor] { editor.undo(); },
-              .redo = [&editor] { editor.redo(); },
-              .reset = [&editor] { editor.reset_to_saved(); },
-              .save = [&editor] { editor.save_clicked(); },
-          },
-          parent),
+    : SaveToolbar(editor::SaveToolbarSpec{
+                      .object_name = QStringLiteral("formation-toolbar"),
+                      .save_label = translate("formationEditor.save"),
+                      .hint = std::nullopt,
+                      .undo = [&editor] { editor.undo(); },
+                      .redo = [&editor] { editor.redo(); },
+                      .reset = [&editor] { editor.reset_to_saved(); },
+                      .save = [&editor] { editor.save_clicked(); },
+                  },
+                  parent),
       editor_(editor)
 {
     sync();

@@ -19,7 +19,10 @@
 namespace corvel::formation_editor {
 namespace {
 
-QString text_of(const std::string& text) { return QString::fromStdString(text); }
+QString text_of(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 } // namespace
 
@@ -39,7 +42,8 @@ void FormationEditor::apply_loaded(corvel_core::Result<std::vector<Formation>> r
 {
     if (!result) {
         load_state_ = editor::LoadState::failed(std::move(result.error()));
-    } else {
+    }
+    else {
         saved_ = *result;
         formations_ = std::move(*result);
         selected_ = 0;
@@ -101,7 +105,7 @@ void FormationEditor::save()
             return corvel_core::save_formations(path, stored, auto_backup);
         },
         [started_from = formations_, written = std::move(written), auto_backup](FormationEditor& editor,
-                                                                                 corvel_core::Result<void> result) {
+                                                                                corvel_core::Result<void> result) {
             editor.apply_saved(started_from, written, auto_backup, result);
         });
 }

@@ -32,8 +32,7 @@ QString formation_editor_title(const std::string& name)
 }
 
 FormationEditor::FormationEditor(std::string path, std::string name, editor::EditorWindow& window)
-    : QWidget(&window), window_(window), path_(std::move(path)), name_(std::move(name)),
-      store_(store::global_store())
+    : QWidget(&window), window_(window), path_(std::move(path)), name_(std::move(name)), store_(store::global_store())
 {
     setObjectName(QStringLiteral("formation-editor"));
     // The editor's focus handle: it takes the focus when its window is activated and on a press in the 3-D view,
@@ -51,13 +50,13 @@ FormationEditor::FormationEditor(std::string path, std::string name, editor::Edi
     for (std::size_t row = 0; row < MAX_PROBES; ++row)
         for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column) {
             auto* input = new QLineEdit(this);
-            input->setObjectName(QStringLiteral("probe-%1-%2").arg(row).arg(QString::fromUtf8(
-                axis_letter(AXIS_OPTIONS[column].axis).data(), 1)));
+            input->setObjectName(QStringLiteral("probe-%1-%2")
+                                     .arg(row)
+                                     .arg(QString::fromUtf8(axis_letter(AXIS_OPTIONS[column].axis).data(), 1)));
             const auto axis = AXIS_OPTIONS[column].axis;
-            subscriptions_.push_back(connect(input, &QLineEdit::textEdited, this,
-                                             [this, row, axis](const QString& text) {
-                                                 on_coordinate_input(row, axis, text);
-                                             }));
+            subscriptions_.push_back(
+                connect(input, &QLineEdit::textEdited, this,
+                        [this, row, axis](const QString& text) { on_coordinate_input(row, axis, text); }));
             probe_inputs_[row][column] = input;
         }
 
@@ -82,9 +81,15 @@ const Formation* FormationEditor::selected_formation() const
     return selected_ < formations_.size() ? &formations_[selected_] : nullptr;
 }
 
-bool FormationEditor::is_dirty() const { return formations_ != saved_; }
+bool FormationEditor::is_dirty() const
+{
+    return formations_ != saved_;
+}
 
-FormationSnapshot FormationEditor::snapshot() const { return {formations_, selected_}; }
+FormationSnapshot FormationEditor::snapshot() const
+{
+    return {formations_, selected_};
+}
 
 void FormationEditor::record(FormationSnapshot before, std::optional<std::string> key)
 {
@@ -159,8 +164,8 @@ void FormationEditor::sync_probe_inputs(std::size_t row)
     const auto* formation = selected_formation();
     const Probe* probe = formation != nullptr && row < formation->probes.size() ? &formation->probes[row] : nullptr;
     for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column)
-        probe_inputs_[row][column]->setText(probe != nullptr ? format_number(coordinate(*probe, AXIS_OPTIONS[column].axis))
-                                                             : QString());
+        probe_inputs_[row][column]->setText(
+            probe != nullptr ? format_number(coordinate(*probe, AXIS_OPTIONS[column].axis)) : QString());
 }
 
 } // namespace corvel::formation_editor

@@ -196,8 +196,8 @@ private:
     void apply_loaded(corvel_core::Result<std::vector<Formation>> result);
     void apply_recheck(const corvel_core::Result<std::string>& name,
                        const corvel_core::Result<std::vector<Formation>>& formations);
-    void apply_saved(const std::vector<Formation>& started_from, const std::vector<Formation>& written,
-                     bool backed_up, const corvel_core::Result<void>& result);
+    void apply_saved(const std::vector<Formation>& started_from, const std::vector<Formation>& written, bool backed_up,
+                     const corvel_core::Result<void>& result);
 
     // The 3-D view's helpers.
     // The probe of the selected formation under `position`, as the last paint placed it.

@@ -25,10 +25,15 @@ namespace {
 
 constexpr int PANEL_WIDTH = 232;
 
+QString row_id(std::size_t position)
+{
+    return QStringLiteral("formation-%1").arg(position);
+}
 
-QString row_id(std::size_t position) { return QStringLiteral("formation-%1").arg(position); }
-
-QString probe_count_text(std::size_t count) { return QStringLiteral("%1/%2").arg(count).arg(MAX_PROBES); }
+QString probe_count_text(std::size_t count)
+{
+    return QStringLiteral("%1/%2").arg(count).arg(MAX_PROBES);
+}
 
 } // namespace
 
@@ -215,8 +220,7 @@ bool FormationListPanel::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (type == QEvent::MouseMove) {
         if (preview_.isNull() && (global - press_->global).manhattanLength() >= QApplication::startDragDistance())
-            preview_ = new list::FormationDragPreview({press_->name, press_->index}, QPointF(press_->offset),
-                                                      window());
+            preview_ = new list::FormationDragPreview({press_->name, press_->index}, QPointF(press_->offset), window());
         if (!preview_.isNull()) {
             preview_->follow(window()->mapFromGlobal(global));
             set_drop_target(row_at(global));

@@ -19,10 +19,11 @@ FormationEditor& open_formation_editor(const std::string& path, const std::strin
 
 void open_formation_editors_on_request()
 {
-    static const auto connection = QObject::connect(
-        &main_window::row_menu_hooks(), &main_window::RowMenuHooks::formations_requested,
-        &main_window::row_menu_hooks(),
-        [](const std::string& path, const std::string& name) { (void)open_formation_editor(path, name); });
+    static const auto connection =
+        QObject::connect(&main_window::row_menu_hooks(), &main_window::RowMenuHooks::formations_requested,
+                         &main_window::row_menu_hooks(), [](const std::string& path, const std::string& name) {
+                             (void)open_formation_editor(path, name);
+                         });
     (void)connection;
 }
 

@@ -7,7 +7,10 @@
 namespace corvel::formation_editor {
 namespace {
 
-bool within(int index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
+bool within(int index, std::size_t count)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < count;
+}
 
 } // namespace
 

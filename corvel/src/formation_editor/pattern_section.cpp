@@ -23,7 +23,10 @@ namespace {
 
 constexpr int RANGE_BUTTON_WIDTH = 96;
 
-QString range_label(double range) { return format_number(range) + QStringLiteral(" AU"); }
+QString range_label(double range)
+{
+    return format_number(range) + QStringLiteral(" AU");
+}
 
 } // namespace
 
@@ -67,8 +70,8 @@ PatternSection::PatternSection(FormationEditor& editor) : editor_(editor)
     range_cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* range_layout = new QHBoxLayout(range_cell);
     range_layout->setContentsMargins(0, 0, 0, 0);
-    range_ = new ui::TextButton(QStringLiteral("pattern-range"), {}, ui::ButtonStyle::Outline,
-                                ui::ButtonSize::ExtraSmall);
+    range_ =
+        new ui::TextButton(QStringLiteral("pattern-range"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::ExtraSmall);
     range_->setFixedWidth(RANGE_BUTTON_WIDTH);
     ui::attach_drop_down_menu(*range_, [handle](QMenu& menu) {
         if (handle.isNull())
@@ -100,7 +103,8 @@ PatternSection::PatternSection(FormationEditor& editor) : editor_(editor)
     hint->setTextFormat(Qt::PlainText);
     ui::set_text_size(*hint, 10);
     const auto sync_hint = [hint] {
-        hint->setStyleSheet(QStringLiteral("color: %1;").arg(ui::css(ui::with_alpha(ui::theme().muted_foreground, 0.8))));
+        hint->setStyleSheet(
+            QStringLiteral("color: %1;").arg(ui::css(ui::with_alpha(ui::theme().muted_foreground, 0.8))));
     };
     sync_hint();
     connect(&ui::Theme::instance(), &ui::Theme::changed, hint, sync_hint);

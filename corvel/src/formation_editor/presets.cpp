@@ -33,28 +33,52 @@ std::vector<Probe> directional(Axis axis, double sign)
 
 std::vector<Probe> preset_blank()
 {
-    return at_32_au({{250, 0, 0}, {-250, 0, 0}, {0, 0, 250}, {0, 0, -250}, {0, 250, 0}, {0, -250, 0}, {0, 500, 0},
-                     {0, -500, 0}});
+    return at_32_au(
+        {{250, 0, 0}, {-250, 0, 0}, {0, 0, 250}, {0, 0, -250}, {0, 250, 0}, {0, -250, 0}, {0, 500, 0}, {0, -500, 0}});
 }
 
 std::vector<Probe> preset_pinpoint()
 {
-    return at_32_au({{500, 0, 0}, {-500, 0, 0}, {0, 0, 500}, {0, 0, -500}, {0, 500, 0}, {0, -500, 0}, {0, 1000, 0},
-                     {0, -1000, 0}});
+    return at_32_au(
+        {{500, 0, 0}, {-500, 0, 0}, {0, 0, 500}, {0, 0, -500}, {0, 500, 0}, {0, -500, 0}, {0, 1000, 0}, {0, -1000, 0}});
 }
 
 std::vector<Probe> preset_drifter()
 {
-    return at_32_au({{11000, 3400, 0}, {-11000, -3400, 0}, {250, 0, 0}, {-250, 0, 0}, {0, 0, 250}, {0, 0, -250},
-                     {0, 250, 0}, {0, -250, 0}});
+    return at_32_au({{11000, 3400, 0},
+                     {-11000, -3400, 0},
+                     {250, 0, 0},
+                     {-250, 0, 0},
+                     {0, 0, 250},
+                     {0, 0, -250},
+                     {0, 250, 0},
+                     {0, -250, 0}});
 }
 
-std::vector<Probe> preset_north() { return directional(Axis::Z, 1); }
-std::vector<Probe> preset_south() { return directional(Axis::Z, -1); }
-std::vector<Probe> preset_west() { return directional(Axis::X, 1); }
-std::vector<Probe> preset_east() { return directional(Axis::X, -1); }
-std::vector<Probe> preset_up() { return directional(Axis::Y, 1); }
-std::vector<Probe> preset_down() { return directional(Axis::Y, -1); }
+std::vector<Probe> preset_north()
+{
+    return directional(Axis::Z, 1);
+}
+std::vector<Probe> preset_south()
+{
+    return directional(Axis::Z, -1);
+}
+std::vector<Probe> preset_west()
+{
+    return directional(Axis::X, 1);
+}
+std::vector<Probe> preset_east()
+{
+    return directional(Axis::X, -1);
+}
+std::vector<Probe> preset_up()
+{
+    return directional(Axis::Y, 1);
+}
+std::vector<Probe> preset_down()
+{
+    return directional(Axis::Y, -1);
+}
 
 QString preset_label(const FormationPreset& preset)
 {

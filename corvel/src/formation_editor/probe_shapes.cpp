@@ -13,7 +13,10 @@ constexpr double DEGREES_TO_RADIANS = 0.017453292519943295;
 constexpr double INVERSE_SQRT_3 = 0.5773502691896258;
 constexpr double OFF_CENTRE_KM = 0.5;
 
-Axis axis_at(int index) { return static_cast<Axis>(index % 3); }
+Axis axis_at(int index)
+{
+    return static_cast<Axis>(index % 3);
+}
 
 // A probe with `range` holding the given (unrounded) values on their axes, 0 elsewhere.
 Probe probe_at(double range, std::initializer_list<std::pair<Axis, double>> values)
@@ -26,10 +29,19 @@ Probe probe_at(double range, std::initializer_list<std::pair<Axis, double>> valu
 
 } // namespace
 
-double round_to_metre(double km) { return std::round(km * 1000.0) / 1000.0; }
+double round_to_metre(double km)
+{
+    return std::round(km * 1000.0) / 1000.0;
+}
 
-Axis first_cross_axis(Axis axis) { return axis_at(static_cast<int>(axis) + 1); }
-Axis second_cross_axis(Axis axis) { return axis_at(static_cast<int>(axis) + 2); }
+Axis first_cross_axis(Axis axis)
+{
+    return axis_at(static_cast<int>(axis) + 1);
+}
+Axis second_cross_axis(Axis axis)
+{
+    return axis_at(static_cast<int>(axis) + 2);
+}
 
 std::vector<Probe> pattern_probes(PatternKind kind, double spread, Axis axis, double range)
 {
@@ -59,7 +71,9 @@ std::vector<Probe> pattern_probes(PatternKind kind, double spread, Axis axis, do
             probes.push_back(probe_at(range, {{b, (k - 3.5) * s}}));
             break;
         case PatternKind::Sphere: {
-            const auto corner = [&](int bit) { return ((k >> bit) & 1) != 0 ? INVERSE_SQRT_3 * s : -INVERSE_SQRT_3 * s; };
+            const auto corner = [&](int bit) {
+                return ((k >> bit) & 1) != 0 ? INVERSE_SQRT_3 * s : -INVERSE_SQRT_3 * s;
+            };
             probes.push_back(probe_at(range, {{u, corner(2)}, {v, corner(1)}, {b, corner(0)}}));
             break;
         }

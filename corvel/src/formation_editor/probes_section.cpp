@@ -35,7 +35,10 @@ const ui::TableColumn NUMBER_COLUMN{24.0f, false};
 const ui::TableColumn COORDINATE_COLUMN{std::nullopt, false};
 const ui::TableColumn RANGE_COLUMN{64.0f, false};
 
-QColor accent_blue() { return QColor::fromHslF(212.0f / 360.0f, 0.9f, 0.6f); }
+QColor accent_blue()
+{
+    return QColor::fromHslF(212.0f / 360.0f, 0.9f, 0.6f);
+}
 
 QFont mono_font(int pixel_size)
 {
@@ -107,8 +110,9 @@ public:
     void sync()
     {
         const bool selected = editor_.selected_probe() == probe_;
-        set_style_sheet(*number_, QStringLiteral("color: %1;").arg(
-            ui::css(selected ? accent_blue() : ui::theme().muted_foreground)));
+        set_style_sheet(
+            *number_,
+            QStringLiteral("color: %1;").arg(ui::css(selected ? accent_blue() : ui::theme().muted_foreground)));
         const auto* formation = editor_.selected_formation();
         if (formation != nullptr && probe_ < formation->probes.size()) {
             const auto label = format_number(formation->probes[probe_].range);
@@ -129,7 +133,8 @@ protected:
             if (underMouse())
                 painter.fillRect(rect(), ui::with_alpha(ui::theme().muted, 0.6));
             painter.fillRect(QRect(0, 0, 3, height()), accent_blue());
-        } else if (editor_.hovered_probe() == probe_ || underMouse()) {
+        }
+        else if (editor_.hovered_probe() == probe_ || underMouse()) {
             painter.fillRect(rect(), ui::with_alpha(ui::theme().muted, 0.6));
         }
     }
@@ -222,7 +227,7 @@ ProbesSection::ProbesSection(FormationEditor& editor) : editor_(editor)
         const auto& colours = ui::theme();
         const auto& amber = colours.amber;
         note_box->setStyleSheet(QStringLiteral("QFrame#fewer-probes { background: %1; border-radius: 6px; }")
-                                .arg(ui::css(ui::with_alpha(amber, 0.1))));
+                                    .arg(ui::css(ui::with_alpha(amber, 0.1))));
         note_text_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::css(amber)));
         hint->setStyleSheet(QStringLiteral("color: %1;").arg(ui::css(ui::with_alpha(colours.muted_foreground, 0.8))));
     };

@@ -135,9 +135,15 @@ private:
 };
 
 // The grey halo around a probe's disc.
-QColor halo(double alpha) { return QColor::fromHslF(220.0f / 360.0f, 0.09f, 0.46f, static_cast<float>(alpha)); }
+QColor halo(double alpha)
+{
+    return QColor::fromHslF(220.0f / 360.0f, 0.09f, 0.46f, static_cast<float>(alpha));
+}
 
-QPointF at(const ProjectedPoint& point) { return {point.x, point.y}; }
+QPointF at(const ProjectedPoint& point)
+{
+    return {point.x, point.y};
+}
 
 std::array<double, 3> unit(Axis axis)
 {

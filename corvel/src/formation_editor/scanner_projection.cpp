@@ -52,7 +52,10 @@ double grid_step(double extent)
     return 10.0 * power;
 }
 
-std::array<double, 3> ring_radii(double step) { return {step, step + step, 3.0 * step}; }
+std::array<double, 3> ring_radii(double step)
+{
+    return {step, step + step, 3.0 * step};
+}
 
 std::optional<std::size_t> pick_probe(const ScannerProjection& projection, const std::vector<Probe>& probes, float x,
                                       float y)

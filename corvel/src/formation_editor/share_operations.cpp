@@ -22,7 +22,8 @@ void FormationEditor::share_formations(bool only_selected, bool to_file)
         // Converted at its place in the shared list, so a blank name travels as "Formation 1".
         if (const auto* formation = selected_formation())
             stored.push_back(formation_to_stored(*formation, 0));
-    } else {
+    }
+    else {
         for (std::size_t position = 0; position < formations_.size(); ++position)
             stored.push_back(formation_to_stored(formations_[position], position));
     }

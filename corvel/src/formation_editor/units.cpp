@@ -11,7 +11,10 @@
 namespace corvel::formation_editor {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // A decimal number: an optional sign, digits with at most one point (digits on at least one side), an optional
 // exponent. Nothing else, so "inf", "nan" and hexadecimal forms are refused.
@@ -103,9 +106,11 @@ std::optional<double> parse_distance(const QString& text)
     if (compact.endsWith(QStringLiteral("au"))) {
         compact.chop(2);
         factor = AU_KM;
-    } else if (compact.endsWith(QStringLiteral("km"))) {
+    }
+    else if (compact.endsWith(QStringLiteral("km"))) {
         compact.chop(2);
-    } else if (compact.endsWith(QLatin1Char('m'))) {
+    }
+    else if (compact.endsWith(QLatin1Char('m'))) {
         compact.chop(1);
         factor = 0.001;
     }
@@ -115,9 +120,15 @@ std::optional<double> parse_distance(const QString& text)
     return finite(*number * factor);
 }
 
-std::optional<double> parse_number_text(const QString& text) { return parse_decimal(text.trimmed()); }
+std::optional<double> parse_number_text(const QString& text)
+{
+    return parse_decimal(text.trimmed());
+}
 
-std::optional<double> parse_number_input(const QLineEdit& input) { return parse_number_text(input.text()); }
+std::optional<double> parse_number_input(const QLineEdit& input)
+{
+    return parse_number_text(input.text());
+}
 
 QString format_distance(double km)
 {
@@ -165,8 +176,8 @@ corvel_core::StoredFormation formation_to_stored(const Formation& formation, std
     corvel_core::StoredFormation stored{name.toStdString(), {}, static_cast<std::int64_t>(position)};
     stored.probes.reserve(formation.probes.size());
     for (const auto& probe : formation.probes)
-        stored.probes.push_back({probe.x * METRES_PER_KM, probe.y * METRES_PER_KM, probe.z * METRES_PER_KM,
-                                 probe.range * METRES_PER_AU});
+        stored.probes.push_back(
+            {probe.x * METRES_PER_KM, probe.y * METRES_PER_KM, probe.z * METRES_PER_KM, probe.range * METRES_PER_AU});
     return stored;
 }
 

@@ -60,7 +60,10 @@ PaneColours pane_colours(bool dark)
     return {grey(0.6f, 0.4f), grey(1.0f, 0.7f), grey(0.94f, 1), grey(0.83f, 1), grey(0.25f, 0.8f), grey(0.09f, 1)};
 }
 
-bool dark_mode() { return ui::Theme::instance().mode() == ui::ThemeMode::Dark; }
+bool dark_mode()
+{
+    return ui::Theme::instance().mode() == ui::ThemeMode::Dark;
+}
 
 QString pane_sheet()
 {
@@ -158,7 +161,8 @@ void FormationViewport::sync()
     formation_name_->setText(formation != nullptr ? QString::fromStdString(formation->name) : QString());
     probe_count_->setText(translate("formationEditor.probesCount",
                                     {{"count", QString::number(formation != nullptr ? formation->probes.size() : 0)}}));
-    zoom_->setText(translate("formationEditor.zoomPercent", {{"percent", format_number(std::round(camera.zoom * 100))}}));
+    zoom_->setText(
+        translate("formationEditor.zoomPercent", {{"percent", format_number(std::round(camera.zoom * 100))}}));
     info_->adjustSize();
     if (!std::holds_alternative<std::monostate>(editor_.drag()))
         setCursor(Qt::ClosedHandCursor);
@@ -231,7 +235,10 @@ void FormationViewport::mouseMoveEvent(QMouseEvent* event)
     editor_.drag_move(event->position(), event->modifiers());
 }
 
-void FormationViewport::mouseReleaseEvent(QMouseEvent* event) { editor_.end_drag(event->button()); }
+void FormationViewport::mouseReleaseEvent(QMouseEvent* event)
+{
+    editor_.end_drag(event->button());
+}
 
 void FormationViewport::wheelEvent(QWheelEvent* event)
 {

@@ -49,7 +49,10 @@ std::optional<std::string_view> probe(std::string_view locale, std::string_view 
 
 } // namespace
 
-std::string current_locale() { return *locale_slot().load(); }
+std::string current_locale()
+{
+    return *locale_slot().load();
+}
 
 void set_current_locale(std::string locale)
 {

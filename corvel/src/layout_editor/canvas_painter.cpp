@@ -88,7 +88,9 @@ void paint_window(QPainter& painter, const LayoutEditor& editor, const CanvasWin
     const QRectF rect = window.rect;
     // Faded windows fold their opacity into every colour: a painter opacity layer costs ten times more per window.
     const double fade = !entry.open || entry.minimized ? 0.45 : 1.0;
-    const auto faded = [fade](const QColor& colour, double alpha = 1.0) { return ui::with_alpha(colour, alpha * fade); };
+    const auto faded = [fade](const QColor& colour, double alpha = 1.0) {
+        return ui::with_alpha(colour, alpha * fade);
+    };
 
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);

@@ -15,14 +15,20 @@ std::int64_t limited(std::int64_t value, std::int64_t low, std::int64_t high)
     return std::max(low, std::min(value, high));
 }
 
-Wide magnitude(Wide value) { return value < 0 ? -value : value; }
+Wide magnitude(Wide value)
+{
+    return value < 0 ? -value : value;
+}
 
 } // namespace
 
-std::int64_t screen_delta(float pixels, float scale) { return round_saturating(pixels / scale); }
+std::int64_t screen_delta(float pixels, float scale)
+{
+    return round_saturating(pixels / scale);
+}
 
-DragFrame drag_frame(const Entries& entries, std::string_view dragged, const ScreenSize& screen,
-                     const Neocom& neocom, float scale, bool snap, const CanvasFilter& filter)
+DragFrame drag_frame(const Entries& entries, std::string_view dragged, const ScreenSize& screen, const Neocom& neocom,
+                     float scale, bool snap, const CanvasFilter& filter)
 {
     DragFrame frame;
     frame.lo = neocom.right ? 0 : neocom.width;
@@ -86,11 +92,10 @@ Geometry dragged_geometry(const Geometry& start, ResizeEdges edges, std::int64_t
     auto top = start.y;
     auto bottom = saturating_add(start.y, start.height);
     if (edges.left)
-        left = limited(snapped(saturating_add(start.x, dx), frame.xs), frame.lo,
-                       saturating_sub(right, MIN_WINDOW_WIDTH));
+        left =
+            limited(snapped(saturating_add(start.x, dx), frame.xs), frame.lo, saturating_sub(right, MIN_WINDOW_WIDTH));
     if (edges.right)
-        right = limited(snapped(saturating_add(right, dx), frame.xs), saturating_add(left, MIN_WINDOW_WIDTH),
-                        frame.hi);
+        right = limited(snapped(saturating_add(right, dx), frame.xs), saturating_add(left, MIN_WINDOW_WIDTH), frame.hi);
     if (edges.top)
         top = limited(snapped(saturating_add(start.y, dy), frame.ys), 0, saturating_sub(bottom, MIN_WINDOW_HEIGHT));
     if (edges.bottom)

@@ -40,7 +40,7 @@ struct DragFrame {
     std::int64_t lo = 0; // usable horizontal range beside the Neocom
     std::int64_t hi = 0;
     std::int64_t screen_height = 0;
-    std::int64_t threshold = 0; // snap distance in screen pixels
+    std::int64_t threshold = 0;   // snap distance in screen pixels
     std::vector<std::int64_t> xs; // vertical lines: lo, hi, then the other drawn windows' left and right edges
     std::vector<std::int64_t> ys; // horizontal lines: 0, the screen height, then their top and bottom edges
 };
@@ -51,8 +51,8 @@ std::int64_t screen_delta(float pixels, float scale);
 
 // The frame of a drag of window `dragged`: the range from the screen and the Neocom, and, with `snap` on, the
 // lines of the screen and of every other window the canvas draws under `filter`.
-DragFrame drag_frame(const Entries& entries, std::string_view dragged, const ScreenSize& screen,
-                     const Neocom& neocom, float scale, bool snap, const CanvasFilter& filter);
+DragFrame drag_frame(const Entries& entries, std::string_view dragged, const ScreenSize& screen, const Neocom& neocom,
+                     float scale, bool snap, const CanvasFilter& filter);
 
 // The smallest line - edge distance within `threshold` over the edges in order and the lines in order (the first
 // met wins a tie); 0 when none is that near.

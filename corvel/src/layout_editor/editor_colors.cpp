@@ -2,6 +2,9 @@
 
 namespace corvel::layout_editor {
 
-QColor accent(double alpha) { return QColor::fromHslF(152.0f / 360.0f, 0.62f, 0.48f, static_cast<float>(alpha)); }
+QColor accent(double alpha)
+{
+    return QColor::fromHslF(152.0f / 360.0f, 0.62f, 0.48f, static_cast<float>(alpha));
+}
 
 } // namespace corvel::layout_editor

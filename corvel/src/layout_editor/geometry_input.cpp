@@ -19,7 +19,10 @@ const char* rect_field_name(RectField field)
     return "Height";
 }
 
-std::string rect_field_key(RectField field) { return std::string("rect-") + rect_field_name(field); }
+std::string rect_field_key(RectField field)
+{
+    return std::string("rect-") + rect_field_name(field);
+}
 
 std::optional<std::int64_t> parse_geometry_value(const QString& text)
 {

@@ -24,7 +24,10 @@ namespace {
 // Painting and hit-testing keep to this far around the canvas, so a damaged file's window at 2^63 stays drawable.
 constexpr double FAR_EDGE = 1.0e6;
 
-double kept_near(double value) { return std::clamp(value, -FAR_EDGE, FAR_EDGE); }
+double kept_near(double value)
+{
+    return std::clamp(value, -FAR_EDGE, FAR_EDGE);
+}
 
 } // namespace
 
@@ -87,12 +90,10 @@ std::vector<LayoutCanvas::DrawnWindow> LayoutCanvas::drawn() const
         const auto& entry = entries[index];
         const double left = kept_near(static_cast<double>(entry.x) * transform.scale + transform.origin.x);
         const double top = kept_near(static_cast<double>(entry.y) * transform.scale + transform.origin.y);
-        const double right = kept_near((static_cast<double>(entry.x) + static_cast<double>(entry.width)) *
-                                           transform.scale +
-                                       transform.origin.x);
-        const double bottom = kept_near((static_cast<double>(entry.y) + static_cast<double>(entry.height)) *
-                                            transform.scale +
-                                        transform.origin.y);
+        const double right = kept_near(
+            (static_cast<double>(entry.x) + static_cast<double>(entry.width)) * transform.scale + transform.origin.x);
+        const double bottom = kept_near(
+            (static_cast<double>(entry.y) + static_cast<double>(entry.height)) * transform.scale + transform.origin.y);
         windows.push_back({index, QRectF(QPointF(left, top), QPointF(right, bottom))});
     }
     return windows;
@@ -162,16 +163,23 @@ void LayoutCanvas::press(QMouseEvent* event, bool double_click)
         const auto edges =
             hit.handle ? resize_handles(QRectF())[static_cast<std::size_t>(*hit.handle)].edges : ResizeEdges{};
         editor_.begin_window_drag(id, edges, pointer);
-    } else {
+    }
+    else {
         editor_.on_background_press(pointer, double_click);
     }
     sync_cursor(hit);
 }
 
-void LayoutCanvas::mousePressEvent(QMouseEvent* event) { press(event, false); }
+void LayoutCanvas::mousePressEvent(QMouseEvent* event)
+{
+    press(event, false);
+}
 
 // The second press of a double click: on a window it is a plain press, on the background it fits the view.
-void LayoutCanvas::mouseDoubleClickEvent(QMouseEvent* event) { press(event, true); }
+void LayoutCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    press(event, true);
+}
 
 void LayoutCanvas::mouseMoveEvent(QMouseEvent* event)
 {
@@ -200,8 +208,7 @@ void LayoutCanvas::wheelEvent(QWheelEvent* event)
     float pixels = static_cast<float>(event->pixelDelta().y());
     if (event->pixelDelta().isNull())
         pixels = static_cast<float>(event->angleDelta().y()) / 120.0f *
-                 static_cast<float>(QApplication::wheelScrollLines()) *
-                 static_cast<float>(fontMetrics().lineSpacing());
+                 static_cast<float>(QApplication::wheelScrollLines()) * static_cast<float>(fontMetrics().lineSpacing());
     const auto at = mapTo(&editor_, event->position());
     editor_.zoom_at(wheel_zoom_factor(pixels), {static_cast<float>(at.x()), static_cast<float>(at.y())});
     event->accept();

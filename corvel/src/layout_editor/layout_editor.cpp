@@ -32,7 +32,10 @@ QLabel* muted_label(const QString& text)
 
 } // namespace
 
-QString window_title(const QString& name) { return translate("layoutEditor.title", {{"name", name}}); }
+QString window_title(const QString& name)
+{
+    return translate("layoutEditor.title", {{"name", name}});
+}
 
 LayoutEditor::LayoutEditor(std::filesystem::path path, std::string name, QWidget* parent)
     : QWidget(parent), path_(std::move(path)), name_(std::move(name))
@@ -42,7 +45,8 @@ LayoutEditor::LayoutEditor(std::filesystem::path path, std::string name, QWidget
         auto* input = new QLineEdit;
         const auto field = static_cast<RectField>(i);
         // textEdited, not textChanged: the editor's own setText must neither record a step nor raise a width.
-        connect(input, &QLineEdit::textEdited, this, [this, field](const QString& text) { on_geometry_input(field, text); });
+        connect(input, &QLineEdit::textEdited, this,
+                [this, field](const QString& text) { on_geometry_input(field, text); });
         geometry_inputs_[i] = input;
     }
 
@@ -66,8 +70,9 @@ LayoutEditor::LayoutEditor(std::filesystem::path path, std::string name, QWidget
     ui::set_text_tone(*banner_text, ui::TextTone::Amber);
     ui::set_text_size(*banner_text, ui::SMALL_TEXT_PX);
     const auto sync_banner_colours = [this] {
-        banner_->setStyleSheet(QStringLiteral("QWidget#file-changed-banner { background: %1; border-bottom: 1px solid %2; }")
-                                   .arg(ui::css(ui::with_alpha(ui::theme().amber, 0.1)), ui::css(ui::theme().border)));
+        banner_->setStyleSheet(
+            QStringLiteral("QWidget#file-changed-banner { background: %1; border-bottom: 1px solid %2; }")
+                .arg(ui::css(ui::with_alpha(ui::theme().amber, 0.1)), ui::css(ui::theme().border)));
     };
     sync_banner_colours();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, sync_banner_colours);
@@ -116,7 +121,7 @@ QWidget* LayoutEditor::build_failure_face()
     text_row->addStretch(1);
     column->addLayout(text_row);
     auto* retry = new ui::TextButton(QStringLiteral("retry"), translate("common.refresh"), ui::ButtonStyle::Outline,
-                                   ui::ButtonSize::Small);
+                                     ui::ButtonSize::Small);
     connect(retry, &QAbstractButton::clicked, this, &LayoutEditor::load);
     column->addWidget(retry, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -159,9 +164,15 @@ ViewTransform LayoutEditor::transform() const
     return view_transform(canvas_bounds_, screen_size(), view_.zoom, view_.pan);
 }
 
-LayoutSnapshot LayoutEditor::snapshot() const { return {entries_, selected_}; }
+LayoutSnapshot LayoutEditor::snapshot() const
+{
+    return {entries_, selected_};
+}
 
-void LayoutEditor::record(std::optional<std::string> key) { history_.record(snapshot(), std::move(key)); }
+void LayoutEditor::record(std::optional<std::string> key)
+{
+    history_.record(snapshot(), std::move(key));
+}
 
 void LayoutEditor::undo()
 {

@@ -47,7 +47,8 @@ void LayoutEditor::on_loaded(corvel_core::Result<corvel_core::WindowLayout> resu
 {
     if (!result) {
         load_state_ = editor::LoadState::failed(std::move(result.error()));
-    } else {
+    }
+    else {
         neocom_ = {result->neocom_width, result->neocom_right};
         compact_default_ = result->compact_default;
         take_entries(converted_from_file(*result));

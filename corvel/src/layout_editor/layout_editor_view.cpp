@@ -76,13 +76,9 @@ void LayoutEditor::begin_window_drag(const std::string& key, ResizeEdges edges, 
     const auto* entry = selected_entry();
     if (entry == nullptr || !entry->has_geometry)
         return;
-    drag_ = WindowDrag{key,
-                       snapshot(),
-                       at,
-                       {entry->x, entry->y, entry->width, entry->height},
-                       entry->screen_w,
-                       entry->screen_h,
-                       edges};
+    drag_ = WindowDrag{
+        key,  snapshot(), at, {entry->x, entry->y, entry->width, entry->height}, entry->screen_w, entry->screen_h,
+        edges};
     canvas_->update();
 }
 

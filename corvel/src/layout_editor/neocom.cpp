@@ -14,7 +14,8 @@ corvel_core::WindowEntry x_from_file(corvel_core::WindowEntry entry, const Neoco
     if (!neocom.right) {
         if (entry.x == 0)
             entry.x = neocom.width;
-    } else if (Wide(entry.x) + entry.width == Wide(entry.screen_w)) {
+    }
+    else if (Wide(entry.x) + entry.width == Wide(entry.screen_w)) {
         std::int64_t shifted = 0;
         if (!__builtin_sub_overflow(entry.x, neocom.width, &shifted))
             entry.x = shifted;
@@ -29,7 +30,8 @@ corvel_core::WindowEntry x_to_file(corvel_core::WindowEntry entry, const Neocom&
     if (!neocom.right) {
         if (entry.x == neocom.width)
             entry.x = 0;
-    } else if (Wide(entry.x) + entry.width == Wide(entry.screen_w) - neocom.width) {
+    }
+    else if (Wide(entry.x) + entry.width == Wide(entry.screen_w) - neocom.width) {
         std::int64_t shifted = 0;
         if (!__builtin_add_overflow(entry.x, neocom.width, &shifted))
             entry.x = shifted;

@@ -15,9 +15,9 @@ void open_layout_editor(const std::filesystem::path& path, const std::string& na
         window->set_title(window_title(QString::fromStdString(name)));
         QObject::connect(editor, &LayoutEditor::name_changed, window,
                          [window](const QString& changed) { window->set_title(window_title(changed)); });
-        actions::bind_editor_keys(*window, actions::EditorKeyContext::LayoutEditor,
-                                  {[editor] { editor->undo(); }, [editor] { editor->redo(); },
-                                   [editor] { editor->on_save_action(); }});
+        actions::bind_editor_keys(
+            *window, actions::EditorKeyContext::LayoutEditor,
+            {[editor] { editor->undo(); }, [editor] { editor->redo(); }, [editor] { editor->on_save_action(); }});
         return window;
     });
 }

@@ -48,6 +48,9 @@ View zoom_about(const CanvasBounds& bounds, const ScreenSize& screen, View view,
     return {z1, {p.x - c.x * s1 - centred.x, p.y - c.y * s1 - centred.y}};
 }
 
-float wheel_zoom_factor(float pixels) { return std::exp(pixels * 0.004f); }
+float wheel_zoom_factor(float pixels)
+{
+    return std::exp(pixels * 0.004f);
+}
 
 } // namespace corvel::layout_editor

@@ -198,7 +198,10 @@ void WindowInspector::sync()
         flags_[i]->setChecked(FLAG_ROWS[i].shown(*entry, editor_.compact_default()));
 }
 
-void WindowInspector::sync_geometry() { sync_note(); }
+void WindowInspector::sync_geometry()
+{
+    sync_note();
+}
 
 void WindowInspector::sync_note()
 {

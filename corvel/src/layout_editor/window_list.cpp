@@ -53,9 +53,9 @@ void WindowList::rebuild()
         auto* header_box = new QVBoxLayout(header);
         header_box->setContentsMargins(ui::rem(0.75), ui::rem(0.75), ui::rem(0.75), ui::rem(0.125));
         const auto category = category_name(section.category);
-        header_box->addWidget(ui::section_header(
-            translate("layoutEditor.category." + std::string(category)),
-            QStringLiteral("%1/%2").arg(section.open_count).arg(section.rows.size())));
+        header_box->addWidget(
+            ui::section_header(translate("layoutEditor.category." + std::string(category)),
+                               QStringLiteral("%1/%2").arg(section.open_count).arg(section.rows.size())));
         column_->insertWidget(position++, header);
         for (const auto& model : section.rows) {
             auto* row = new WindowRow(model);

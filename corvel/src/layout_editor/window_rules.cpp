@@ -15,15 +15,38 @@ namespace {
 
 using corvel_core::window_key_suffix;
 
-constexpr std::array<std::string_view, 32> KNOWN_WINDOWS = {
-    "overview",         "droneview",         "fleetwindow",       "selecteditemview",
-    "directionalScannerWindow", "probeScannerWindow", "watchlistpanel", "locations",
-    "standaloneBookmarkWnd", "bookmarkLocationWindow", "ActiveShipCargo", "InventoryStructure",
-    "lobbyWnd",         "fittingWnd",        "market",            "walletWindow",
-    "charactersheet",   "shipInfoWindow",    "SkillPlanner",      "MoonScanner",
-    "contractdetails",  "KillReportWnd",     "MultiBuy",          "tradeWnd",
-    "message",          "help",              "mapbrowser",        "overviewsettings",
-    "XmppChatChannels", "ChatWindowStack",   "fpsMonitor2",       "MapCmdWindow"};
+constexpr std::array<std::string_view, 32> KNOWN_WINDOWS = {"overview",
+                                                            "droneview",
+                                                            "fleetwindow",
+                                                            "selecteditemview",
+                                                            "directionalScannerWindow",
+                                                            "probeScannerWindow",
+                                                            "watchlistpanel",
+                                                            "locations",
+                                                            "standaloneBookmarkWnd",
+                                                            "bookmarkLocationWindow",
+                                                            "ActiveShipCargo",
+                                                            "InventoryStructure",
+                                                            "lobbyWnd",
+                                                            "fittingWnd",
+                                                            "market",
+                                                            "walletWindow",
+                                                            "charactersheet",
+                                                            "shipInfoWindow",
+                                                            "SkillPlanner",
+                                                            "MoonScanner",
+                                                            "contractdetails",
+                                                            "KillReportWnd",
+                                                            "MultiBuy",
+                                                            "tradeWnd",
+                                                            "message",
+                                                            "help",
+                                                            "mapbrowser",
+                                                            "overviewsettings",
+                                                            "XmppChatChannels",
+                                                            "ChatWindowStack",
+                                                            "fpsMonitor2",
+                                                            "MapCmdWindow"};
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 29> NAMED_ICONS = {{
     {"market", "store"},
@@ -64,9 +87,12 @@ template <std::size_t N> bool is_one_of(std::string_view name, const std::array<
 
 constexpr std::array<std::string_view, 5> SPACE_TOOLS = {"droneview", "MoonScanner", "selecteditemview",
                                                          "probeScannerWindow", "directionalScannerWindow"};
-constexpr std::array<std::string_view, 6> NAVIGATION = {"locations",         "mapbrowser",
-                                                        "MapCmdWindow",      "standaloneBookmarkWnd",
-                                                        "solar_system_map_panel", "bookmarkLocationWindow"};
+constexpr std::array<std::string_view, 6> NAVIGATION = {"locations",
+                                                        "mapbrowser",
+                                                        "MapCmdWindow",
+                                                        "standaloneBookmarkWnd",
+                                                        "solar_system_map_panel",
+                                                        "bookmarkLocationWindow"};
 constexpr std::array<std::string_view, 3> SOCIAL = {"fleetwindow", "watchlistpanel", "XmppChatChannels"};
 constexpr std::array<std::string_view, 4> INVENTORY = {"lobbyWnd", "fittingWnd", "repairshop", "ActiveShipCargo"};
 constexpr std::array<std::string_view, 6> BUSINESS = {"market",   "redeem",       "MultiBuy",
@@ -117,7 +143,10 @@ QString humanised(std::string_view base_name)
     return label;
 }
 
-bool is_chat_window(const WindowEntry& entry) { return corvel_core::is_chat_stack_or_numbered_key(entry); }
+bool is_chat_window(const WindowEntry& entry)
+{
+    return corvel_core::is_chat_stack_or_numbered_key(entry);
+}
 
 } // namespace
 

@@ -50,10 +50,12 @@ std::string stack_trace()
     if (const auto current = std::current_exception()) {
         try {
             std::rethrow_exception(current);
-        } catch (const std::exception& error) {
+        }
+        catch (const std::exception& error) {
             description += ": uncaught exception: ";
             description += error.what();
-        } catch (...) {
+        }
+        catch (...) {
             description += ": uncaught exception of unknown type";
         }
     }

@@ -56,7 +56,8 @@ LogFilter LogFilter::parse(std::string_view directives)
         if (equals == std::string_view::npos) {
             if (const auto level = level_named(directive)) {
                 filter.default_level_ = level;
-            } else {
+            }
+            else {
                 // A bare module path turns on everything of that module.
                 filter.directives_.push_back({std::string(directive), spdlog::level::trace});
             }

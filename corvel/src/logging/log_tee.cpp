@@ -48,6 +48,9 @@ void LogTee::sink_it_(const spdlog::details::log_msg& msg)
     (void)write(std::string_view(formatted.data(), formatted.size()));
 }
 
-void LogTee::flush_() { std::fflush(stderr); }
+void LogTee::flush_()
+{
+    std::fflush(stderr);
+}
 
 } // namespace corvel::logging

@@ -9,8 +9,8 @@
 namespace corvel::logging {
 
 // Environment variables read once at start.
-inline constexpr const char* FILTER_VARIABLE = "CORVEL_LOG";        // directives, see LogFilter
-inline constexpr const char* STYLE_VARIABLE = "CORVEL_LOG_STYLE";   // "always", "never", else automatic
+inline constexpr const char* FILTER_VARIABLE = "CORVEL_LOG";          // directives, see LogFilter
+inline constexpr const char* STYLE_VARIABLE = "CORVEL_LOG_STYLE";     // "always", "never", else automatic
 inline constexpr const char* BACKTRACE_VARIABLE = "CORVEL_BACKTRACE"; // "1" or "full": fatal errors carry a trace
 inline constexpr std::string_view DEFAULT_FILTER = "warn,corvel=info,corvel_core=info";
 

@@ -37,7 +37,10 @@ std::string_view level_colour(spdlog::level::level_enum level)
     }
 }
 
-void append(spdlog::memory_buf_t& dest, std::string_view text) { dest.append(text.data(), text.data() + text.size()); }
+void append(spdlog::memory_buf_t& dest, std::string_view text)
+{
+    dest.append(text.data(), text.data() + text.size());
+}
 
 constexpr std::string_view dim = "\x1b[2m";
 constexpr std::string_view reset = "\x1b[0m";
@@ -54,7 +57,8 @@ void RecordFormatter::format(const spdlog::details::log_msg& msg, spdlog::memory
         append(dest, level_colour(msg.level));
         append(dest, name);
         append(dest, reset);
-    } else {
+    }
+    else {
         append(dest, "[");
         append(dest, name);
     }
@@ -67,7 +71,8 @@ void RecordFormatter::format(const spdlog::details::log_msg& msg, spdlog::memory
         append(dest, "]");
         append(dest, reset);
         append(dest, " ");
-    } else {
+    }
+    else {
         append(dest, "] ");
     }
     const std::string_view text(msg.payload.data(), msg.payload.size());
@@ -79,6 +84,9 @@ void RecordFormatter::format(const spdlog::details::log_msg& msg, spdlog::memory
     append(dest, "\n");
 }
 
-std::unique_ptr<spdlog::formatter> RecordFormatter::clone() const { return std::make_unique<RecordFormatter>(colour_); }
+std::unique_ptr<spdlog::formatter> RecordFormatter::clone() const
+{
+    return std::make_unique<RecordFormatter>(colour_);
+}
 
 } // namespace corvel::logging

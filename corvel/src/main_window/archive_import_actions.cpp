@@ -15,18 +15,17 @@ namespace corvel::main_window {
 void import_settings_action(MainView& view)
 {
     const QPointer<MainView> weak(&view);
-    desktop::prompt_open(
-        view, desktop::OpenMode::File, translate("dialog.importSettings"),
-        [weak, paths = view.store().paths()](const desktop::PromptAnswer& answer) {
-            if (answer.outcome != desktop::PromptOutcome::Chosen || !weak)
-                return;
-            const auto archive = answer.paths.front();
-            tasks::run_job(
-                *weak, [paths, archive] { return corvel_core::preview_import(paths, archive); },
-                [archive](MainView& done, corvel_core::Result<corvel_core::ImportPreview> analysis) {
-                    dialogs::open_import_dialog(done, archive, analysis);
-                });
-        });
+    desktop::prompt_open(view, desktop::OpenMode::File, translate("dialog.importSettings"),
+                         [weak, paths = view.store().paths()](const desktop::PromptAnswer& answer) {
+                             if (answer.outcome != desktop::PromptOutcome::Chosen || !weak)
+                                 return;
+                             const auto archive = answer.paths.front();
+                             tasks::run_job(
+                                 *weak, [paths, archive] { return corvel_core::preview_import(paths, archive); },
+                                 [archive](MainView& done, corvel_core::Result<corvel_core::ImportPreview> analysis) {
+                                     dialogs::open_import_dialog(done, archive, analysis);
+                                 });
+                         });
 }
 
 void import_archive_action(MainView& view, const std::filesystem::path& archive, std::vector<std::string> overwrite)

@@ -33,7 +33,10 @@ void BackupList::resizeEvent(QResizeEvent* event)
     place_rows();
 }
 
-void BackupList::scrollContentsBy(int, int) { place_rows(); }
+void BackupList::scrollContentsBy(int, int)
+{
+    place_rows();
+}
 
 void BackupList::update_range()
 {

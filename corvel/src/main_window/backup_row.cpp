@@ -22,15 +22,21 @@ namespace corvel::main_window {
 namespace {
 
 // The source marks everywhere share this blue.
-QColor source_accent() { return QColor::fromHslF(212.0f / 360.0f, 0.90f, 0.60f); }
+QColor source_accent()
+{
+    return QColor::fromHslF(212.0f / 360.0f, 0.90f, 0.60f);
+}
 
-QString text_of(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString text_of(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 
 BackupRow::BackupRow(QWidget* parent)
-    : QWidget(parent), row_(new ui::ListRow(QString(), std::nullopt)), tick_(new ui::CheckBox),
-      kind_cell_(new QWidget), name_(new ui::ElidedLabel), owner_(new ui::ElidedLabel), age_(new QLabel),
+    : QWidget(parent), row_(new ui::ListRow(QString(), std::nullopt)), tick_(new ui::CheckBox), kind_cell_(new QWidget),
+      name_(new ui::ElidedLabel), owner_(new ui::ElidedLabel), age_(new QLabel),
       menu_(new ui::IconButton("menu", "icons/ellipsis.svg", "common.moreActions", this))
 {
     setFixedHeight(BACKUP_ROW_HEIGHT);

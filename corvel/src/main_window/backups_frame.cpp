@@ -40,10 +40,10 @@ QWidget* row_of(std::initializer_list<QWidget*> children, int gap)
 } // namespace
 
 BackupsFrame::BackupsFrame(MainView& view, QWidget* parent)
-    : QWidget(parent), view_(view), select_all_(new ui::CheckBox(QStringLiteral("backups-select-all"))), name_caption_(ui::caption({})),
-      count_(ui::count_badge(0)), name_header_(new SortHeader(QStringLiteral("sort-backup-name"),
-                                                              row_of({name_caption_, count_}, ui::rem(0.5)),
-                                                              SortColumn::Name)),
+    : QWidget(parent), view_(view), select_all_(new ui::CheckBox(QStringLiteral("backups-select-all"))),
+      name_caption_(ui::caption({})), count_(ui::count_badge(0)),
+      name_header_(new SortHeader(QStringLiteral("sort-backup-name"), row_of({name_caption_, count_}, ui::rem(0.5)),
+                                  SortColumn::Name)),
       date_caption_(ui::caption({})),
       date_header_(new SortHeader(QStringLiteral("sort-backup-time"), date_caption_, SortColumn::Time)),
       selection_(nullptr), selected_count_(new QLabel),
@@ -104,8 +104,9 @@ void BackupsFrame::sync()
     const auto scan = view_.store().scan();
     const auto& backups = scan ? scan->backups : none;
     const bool all_selected =
-        !view_.selected_backups.empty() &&
-        std::ranges::all_of(backups, [this](const auto& backup) { return view_.selected_backups.contains(backup.path); });
+        !view_.selected_backups.empty() && std::ranges::all_of(backups, [this](const auto& backup) {
+            return view_.selected_backups.contains(backup.path);
+        });
     select_all_->setChecked(all_selected);
     name_caption_->setText(translate("titleBar.backups").toUpper());
     count_->setText(QString::number(backups.size()));

@@ -20,9 +20,9 @@ void set_bracket_text_action(MainView& view, const std::filesystem::path& instal
 void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& written, bool on)
 {
     if (written)
-        ui::toast(*view.window(), translate("toast.settingUpdated"),
-                  translate("toast.settingUpdatedDesc",
-                            {{"status", translate(on ? "common.enabled" : "common.disabled")}}));
+        ui::toast(
+            *view.window(), translate("toast.settingUpdated"),
+            translate("toast.settingUpdatedDesc", {{"status", translate(on ? "common.enabled" : "common.disabled")}}));
     else
         ui::toast_error(*view.window(), translate("toast.updateSettingFailed"),
                         QString::fromStdString(written.error()));

@@ -40,9 +40,11 @@ void BrowserPane::sync()
     if (shown == ServerTab::Backups) {
         backups_->sync();
         content_->setCurrentWidget(backups_);
-    } else if (shown == ServerTab::None) {
+    }
+    else if (shown == ServerTab::None) {
         content_->setCurrentWidget(no_tab_);
-    } else {
+    }
+    else {
         for (const auto& install : scan->servers)
             if (server_tab(install.server) == shown)
                 server_files_->sync(install, view_, view_.store());

@@ -41,8 +41,8 @@ ContentStates::ContentStates(MainView& view)
     : QStackedWidget(&view), view_(view), loading_page_(new QWidget), loading_text_(centred_text("state-hint")),
       empty_page_(new QWidget), empty_title_(centred_text("state-title")),
       empty_description_(centred_text("state-hint")),
-      set_custom_path_(new ui::TextButton(QStringLiteral("set-custom-path"), {}, ui::ButtonStyle::Outline,
-                                          ui::ButtonSize::Small)),
+      set_custom_path_(
+          new ui::TextButton(QStringLiteral("set-custom-path"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::Small)),
       body_page_(new QWidget), body_(new QHBoxLayout(body_page_)), browser_(new BrowserPane(view))
 {
     setObjectName(QStringLiteral("content"));
@@ -68,8 +68,8 @@ ContentStates::ContentStates(MainView& view)
     connect(set_custom_path_, &QPushButton::clicked, this, [this] { pick_eve_folder(view_); });
     empty->addStretch(1);
     const auto paint_rocket = [rocket] {
-        rocket->setPixmap(ui::icon_pixmap("icons/rocket.svg", ui::theme().muted_foreground, 48,
-                                          rocket->devicePixelRatioF()));
+        rocket->setPixmap(
+            ui::icon_pixmap("icons/rocket.svg", ui::theme().muted_foreground, 48, rocket->devicePixelRatioF()));
     };
     paint_rocket();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, paint_rocket);

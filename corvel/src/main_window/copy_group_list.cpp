@@ -12,7 +12,10 @@ namespace {
 
 constexpr int MAX_HEIGHT = 220;
 
-QString id_text(std::string_view id) { return QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())); }
+QString id_text(std::string_view id)
+{
+    return QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()));
+}
 
 } // namespace
 

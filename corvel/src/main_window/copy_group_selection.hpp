@@ -28,8 +28,9 @@ inline auto applicable_copy_groups(corvel_core::SettingsKind kind)
 // values every target keeps. `ticks` must outlive the sequence.
 inline auto next_unchecked_copy_group(corvel_core::SettingsKind kind, const CopyGroupTicks& ticks)
 {
-    return applicable_copy_groups(kind) |
-           std::views::filter([&ticks](const corvel_core::CopyGroup& group) { return !copy_group_ticked(group, ticks); }) |
+    return applicable_copy_groups(kind) | std::views::filter([&ticks](const corvel_core::CopyGroup& group) {
+               return !copy_group_ticked(group, ticks);
+           }) |
            std::views::transform([](const corvel_core::CopyGroup& group) -> std::string_view { return group.id; });
 }
 

@@ -54,13 +54,12 @@ PanelRowContent content_of(const corvel_core::SettingsFile& file, const store::S
 } // namespace
 
 CopyPanel::CopyPanel(QWidget* parent)
-    : QWidget(parent),
-      source_zone_(new DropZone(QStringLiteral("source-zone"), source_accent(), [](const CopySource&) { return true; })),
+    : QWidget(parent), source_zone_(new DropZone(QStringLiteral("source-zone"), source_accent(),
+                                                 [](const CopySource&) { return true; })),
       source_header_(new PanelHeader("copyPanel.source", QStringLiteral("clear-source"), false)),
-      targets_zone_(new DropZone(QStringLiteral("targets-zone"), target_accent(),
-                                 [this](const CopySource& payload) {
-                                     return view_ != nullptr && targets_zone_accepts(*view_, payload);
-                                 })),
+      targets_zone_(new DropZone(
+          QStringLiteral("targets-zone"), target_accent(),
+          [this](const CopySource& payload) { return view_ != nullptr && targets_zone_accepts(*view_, payload); })),
       targets_header_(new PanelHeader("copyPanel.targets", QStringLiteral("clear-targets"), true)),
       targets_scroll_(new QScrollArea), options_(new QWidget),
       options_header_(new PanelHeader("copyPanel.copyOptions", QString(), true)), groups_(new CopyGroupList),
@@ -161,10 +160,9 @@ void CopyPanel::sync_source(const MainViewState& view, const store::Store& store
         source_row_->show();
     }
     const auto& source = *view.source;
-    source_row_->sync(source.is_file()
-                          ? content_of(source.file(), store)
-                          : PanelRowContent{source.kind(), std::nullopt, QString::fromStdString(source.label()), true,
-                                            std::nullopt});
+    source_row_->sync(source.is_file() ? content_of(source.file(), store)
+                                       : PanelRowContent{source.kind(), std::nullopt,
+                                                         QString::fromStdString(source.label()), true, std::nullopt});
 }
 
 void CopyPanel::sync_targets(const MainViewState& view, const store::Store& store)
@@ -178,7 +176,8 @@ void CopyPanel::sync_targets(const MainViewState& view, const store::Store& stor
             targets_hint_->show();
         }
         retranslate_hint(*targets_hint_, "copyPanel.noTargetsSelected");
-    } else {
+    }
+    else {
         retire(targets_hint_);
         targets_hint_ = nullptr;
     }

@@ -76,9 +76,15 @@ void remove_target(MainViewState& view, const std::string& path)
     std::erase_if(view.targets, [&path](const auto& target) { return target.path == path; });
 }
 
-void clear_source(MainViewState& view) { view.source.reset(); }
+void clear_source(MainViewState& view)
+{
+    view.source.reset();
+}
 
-void clear_targets(MainViewState& view) { view.targets.clear(); }
+void clear_targets(MainViewState& view)
+{
+    view.targets.clear();
+}
 
 void toggle_copy_group(MainViewState& view, std::string_view group_id, bool ticked)
 {
@@ -105,6 +111,9 @@ bool is_target_file(const MainViewState& view, const corvel_core::SettingsFile& 
     return is_target_path(view, file.path);
 }
 
-bool copy_enabled(const MainViewState& view) { return view.source && !view.targets.empty() && !view.copying; }
+bool copy_enabled(const MainViewState& view)
+{
+    return view.source && !view.targets.empty() && !view.copying;
+}
 
 } // namespace corvel::main_window

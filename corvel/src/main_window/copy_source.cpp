@@ -2,10 +2,19 @@
 
 namespace corvel::main_window {
 
-corvel_core::SettingsKind CopySource::kind() const { return is_file() ? file().kind : backup().kind; }
+corvel_core::SettingsKind CopySource::kind() const
+{
+    return is_file() ? file().kind : backup().kind;
+}
 
-const std::string& CopySource::path() const { return is_file() ? file().path : backup().path; }
+const std::string& CopySource::path() const
+{
+    return is_file() ? file().path : backup().path;
+}
 
-const std::string& CopySource::label() const { return is_file() ? file().display_name : backup().name; }
+const std::string& CopySource::label() const
+{
+    return is_file() ? file().display_name : backup().name;
+}
 
 } // namespace corvel::main_window

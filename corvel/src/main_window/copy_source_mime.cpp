@@ -14,6 +14,9 @@ const CopySource* CopySourceMime::source_of(const QMimeData* data)
     return mime != nullptr ? &mime->source() : nullptr;
 }
 
-QString CopySourceMime::format() { return QStringLiteral("application/x-corvel-copy-source"); }
+QString CopySourceMime::format()
+{
+    return QStringLiteral("application/x-corvel-copy-source");
+}
 
 } // namespace corvel::main_window

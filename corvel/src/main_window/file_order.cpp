@@ -34,7 +34,8 @@ std::vector<const corvel_core::SettingsFile*> sorted_files(const std::vector<cor
     order.reserve(files.size());
     for (const auto& file : files)
         order.push_back(&file);
-    std::ranges::stable_sort(order, [&sort](const auto* a, const auto* b) { return compare_settings_files(sort, *a, *b); });
+    std::ranges::stable_sort(order,
+                             [&sort](const auto* a, const auto* b) { return compare_settings_files(sort, *a, *b); });
     return order;
 }
 

@@ -27,9 +27,15 @@ constexpr ui::TableColumn BUTTONS_COLUMN{96.0f, true};
 constexpr int AVATAR_SIZE = 24;
 constexpr int ALIAS_INPUT_WIDTH = 220;
 
-QString text_of(const std::string& text) { return QString::fromStdString(text); }
+QString text_of(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
-std::string element_id(const std::string& path, std::string_view suffix) { return path + std::string(suffix); }
+std::string element_id(const std::string& path, std::string_view suffix)
+{
+    return path + std::string(suffix);
+}
 
 QHBoxLayout* tight_row(QWidget* widget, int gap)
 {
@@ -62,10 +68,8 @@ void retire(QWidget* widget)
 FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
     : QWidget(parent), file_(file), row_(ui::list_row(text_of(file.path))), avatar_cell_(new QWidget),
       avatar_layout_(tight_row(avatar_cell_, 0)), name_layout_(nullptr), age_(new QLabel),
-      source_button_(row_button(element_id(file.path, ":source"), "icons/arrow-up-from-line.svg",
-                                        "actions.source")),
-      target_button_(row_button(element_id(file.path, ":target"), "icons/arrow-down-to-line.svg",
-                                        "actions.target")),
+      source_button_(row_button(element_id(file.path, ":source"), "icons/arrow-up-from-line.svg", "actions.source")),
+      target_button_(row_button(element_id(file.path, ":target"), "icons/arrow-down-to-line.svg", "actions.target")),
       menu_button_(row_button(element_id(file.path, ":menu"), "icons/ellipsis.svg", "common.moreActions"))
 {
     setFixedHeight(ui::LIST_ROW_HEIGHT);

@@ -90,7 +90,8 @@ FileSectionHeader::FileSectionHeader(const corvel_core::Profile& profile, corvel
 void FileSectionHeader::sync(const corvel_core::Profile& profile, const MainViewState& view)
 {
     profile_ = profile;
-    title_->setText(translate(kind_ == corvel_core::SettingsKind::User ? "list.accounts" : "list.characters").toUpper());
+    title_->setText(
+        translate(kind_ == corvel_core::SettingsKind::User ? "list.accounts" : "list.characters").toUpper());
     count_->setText(QString::number(files_of(profile_, kind_).size()));
     profile_label_->setVisible(shows_profile_name(profile_.name));
     profile_label_->setText(QStringLiteral("\u00b7 ") + QString::fromStdString(profile_.name));

@@ -36,9 +36,8 @@ MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
     subscriptions_.emplace_back(connect(&store_, &Store::store_event, this, &MainView::on_store_event));
     // The tints of ticked rows follow the theme.
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, &MainView::notify);
-    drone_catalog_job_ = QtConcurrent::run([folder = store_.paths().data_dir, endpoints = endpoints_] {
-        refresh_drone_catalog_job(folder, endpoints);
-    });
+    drone_catalog_job_ = QtConcurrent::run(
+        [folder = store_.paths().data_dir, endpoints = endpoints_] { refresh_drone_catalog_job(folder, endpoints); });
 
     content_ = new ContentStates(*this);
     copy_panel_ = new CopyPanel;
@@ -89,7 +88,8 @@ void MainView::on_store_event(const ::corvel::store::StoreEvent& event)
     if (event.kind == Kind::LoadFailed) {
         apply_load_failed(*this);
         ui::toast_error(*window(), translate("toast.loadDataFailed"), QString::fromStdString(*event.error));
-    } else if (const auto scan = store_.scan()) {
+    }
+    else if (const auto scan = store_.scan()) {
         if (const auto counts = apply_refreshed(*this, *scan))
             ui::toast(*window(), translate("toast.dataRefreshed"),
                       translate("toast.dataRefreshedDesc", {{"servers", QString::number(counts->servers)},
@@ -104,8 +104,14 @@ void MainView::refresh_clicked()
     ::corvel::store::refresh_store(store_);
 }
 
-corvel_core::Result<void> MainView::set_language(std::string_view code) { return ::corvel::set_language(code); }
+corvel_core::Result<void> MainView::set_language(std::string_view code)
+{
+    return ::corvel::set_language(code);
+}
 
-corvel_core::Result<void> MainView::toggle_auto_backup() { return store_.toggle_auto_backup(); }
+corvel_core::Result<void> MainView::toggle_auto_backup()
+{
+    return store_.toggle_auto_backup();
+}
 
 } // namespace corvel::main_window

@@ -30,7 +30,10 @@ void toggle_file_sort(MainViewState& view, corvel_core::SettingsKind kind, SortC
     toggle(kind == corvel_core::SettingsKind::User ? view.account_sort : view.character_sort, column, true);
 }
 
-void toggle_backup_sort(MainViewState& view, SortColumn column) { toggle(view.backup_sort, column, column == SortColumn::Name); }
+void toggle_backup_sort(MainViewState& view, SortColumn column)
+{
+    toggle(view.backup_sort, column, column == SortColumn::Name);
+}
 
 bool select_server_tab(MainViewState& view, ServerTab tab)
 {
@@ -70,7 +73,8 @@ std::optional<RefreshCounts> apply_refreshed(MainViewState& view, const corvel_c
         if (view.source->is_file()) {
             const auto* fresh = find_file(scan, view.source->path());
             view.source = fresh ? std::optional(CopySource(*fresh)) : std::nullopt;
-        } else {
+        }
+        else {
             const auto* fresh = find_backup(scan, view.source->path());
             view.source = fresh ? std::optional(CopySource(*fresh)) : std::nullopt;
         }
@@ -101,6 +105,9 @@ std::optional<RefreshCounts> apply_refreshed(MainViewState& view, const corvel_c
     return RefreshCounts{scan.servers.size(), scan.backups.size()};
 }
 
-void apply_load_failed(MainViewState& view) { view.refreshing = false; }
+void apply_load_failed(MainViewState& view)
+{
+    view.refreshing = false;
+}
 
 } // namespace corvel::main_window

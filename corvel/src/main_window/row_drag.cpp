@@ -25,9 +25,11 @@ protected:
             const auto* press = static_cast<QMouseEvent*>(event);
             if (press->button() == Qt::LeftButton)
                 pressed_at_ = press->position().toPoint();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
+        }
+        else if (event->type() == QEvent::MouseButtonRelease) {
             pressed_at_.reset();
-        } else if (event->type() == QEvent::MouseMove && pressed_at_) {
+        }
+        else if (event->type() == QEvent::MouseMove && pressed_at_) {
             const auto* move = static_cast<QMouseEvent*>(event);
             if ((move->buttons() & Qt::LeftButton) &&
                 (move->position().toPoint() - *pressed_at_).manhattanLength() >= QApplication::startDragDistance()) {
@@ -37,7 +39,8 @@ protected:
                 // Run from the application object, not from inside the row's event: the drag has an event loop of
                 // its own, in which a sync may retire the row.
                 QMetaObject::invokeMethod(
-                    qApp, [drag = QPointer<QDrag>(drag)] {
+                    qApp,
+                    [drag = QPointer<QDrag>(drag)] {
                         if (drag)
                             drag->exec(Qt::CopyAction);
                     },

@@ -62,9 +62,8 @@ inline auto next_selected_backup(std::span<const corvel_core::BackupEntry> backu
                                  const std::unordered_set<std::string>& selected)
 {
     return backups.first(selected.empty() ? 0 : backups.size()) |
-           std::views::filter([&selected](const corvel_core::BackupEntry& backup) {
-               return selected.contains(backup.path);
-           });
+           std::views::filter(
+               [&selected](const corvel_core::BackupEntry& backup) { return selected.contains(backup.path); });
 }
 
 // The first settings file with that path (account files before character files, servers and profiles in scan

@@ -38,7 +38,10 @@ void drop_on_source_zone(MainView& view, const CopySource& payload)
     view.notify();
 }
 
-void target_button_clicked(MainView& view, const corvel_core::SettingsFile& file) { offer_target(view, file); }
+void target_button_clicked(MainView& view, const corvel_core::SettingsFile& file)
+{
+    offer_target(view, file);
+}
 
 void drop_on_targets_zone(MainView& view, const CopySource& payload)
 {
@@ -84,10 +87,10 @@ void start_alias_edit(MainView& view, const corvel_core::SettingsFile& file)
     auto* input = new QLineEdit(QString::fromStdString(file.alias.value_or(std::string())), &view);
     input->hide();
     input->setPlaceholderText(QString::fromStdString(file.id));
-    auto subscription = Subscription(QObject::connect(input, &QLineEdit::returnPressed, &view,
-                                                      [&view, id = file.id, input] {
-                                                          emit view.alias_save_requested(id, input->text());
-                                                      }));
+    auto subscription =
+        Subscription(QObject::connect(input, &QLineEdit::returnPressed, &view, [&view, id = file.id, input] {
+            emit view.alias_save_requested(id, input->text());
+        }));
     view.alias_edit.reset();
     view.alias_edit.emplace(file.id, input, std::move(subscription));
     view.notify();

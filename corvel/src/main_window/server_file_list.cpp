@@ -240,9 +240,9 @@ void ServerFileList::apply_scroll(QPoint offset)
 void ServerFileList::place_pinned()
 {
     const auto pin = main_window::pinned_header(offsets_, static_cast<float>(scroll_->verticalScrollBar()->value()));
-    const QString key = !pin                            ? QString()
+    const QString key = !pin                               ? QString()
                         : pin->section == sections_.size() ? QStringLiteral("extra")
-                                                          : sections_[pin->section].list_id;
+                                                           : sections_[pin->section].list_id;
     if (key != pinned_key_ || (!key.isEmpty() && !pinned_)) {
         retire(pinned_);
         pinned_ = nullptr;
@@ -257,7 +257,8 @@ void ServerFileList::place_pinned()
             layout->setContentsMargins(0, 0, 0, 0);
             if (pin->section == sections_.size()) {
                 layout->addWidget(build_extra_header(QStringLiteral("extra-pinned")));
-            } else {
+            }
+            else {
                 const auto& section = sections_[pin->section];
                 auto* header = new FileSectionHeader(*section.profile, section.kind, "pinned");
                 connect_header(*header);

@@ -18,7 +18,10 @@ enum class ServerTab : std::uint8_t {
     Backups = 255,
 };
 
-constexpr ServerTab server_tab(corvel_core::GameServer server) { return static_cast<ServerTab>(server); }
+constexpr ServerTab server_tab(corvel_core::GameServer server)
+{
+    return static_cast<ServerTab>(server);
+}
 
 // The server a tab names; absent for Backups and none.
 std::optional<corvel_core::GameServer> tab_server(ServerTab tab);

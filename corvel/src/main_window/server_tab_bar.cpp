@@ -53,9 +53,11 @@ ServerTabButton::ServerTabButton(ServerTab tab, QWidget* parent)
     row->addWidget(label_);
     if (const auto server = tab_server(tab)) {
         marker_->setFixedSize(6, 6);
-        marker_->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(ui::css(ui::server_colour(*server))));
+        marker_->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 3px;").arg(ui::css(ui::server_colour(*server))));
         label_->setText(ui::server_display_name(*server));
-    } else {
+    }
+    else {
         count_ = new QLabel;
         count_->setObjectName(QStringLiteral("tab-count"));
         count_->setProperty("role", "tab-count");
@@ -85,7 +87,10 @@ void ServerTabButton::sync(bool active, std::size_t backups)
     update();
 }
 
-QSize ServerTabButton::sizeHint() const { return {layout()->sizeHint().width(), TAB_BAR_HEIGHT}; }
+QSize ServerTabButton::sizeHint() const
+{
+    return {layout()->sizeHint().width(), TAB_BAR_HEIGHT};
+}
 
 void ServerTabButton::paintEvent(QPaintEvent*)
 {

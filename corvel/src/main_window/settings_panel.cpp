@@ -83,8 +83,8 @@ SettingsPanel::SettingsPanel(store::Store& store, MainView* view, QWidget* paren
     folder_ = new ui::ElidedLabel;
     folder_->setObjectName(QStringLiteral("eve-folder"));
     row_layout(folder_row)->addWidget(folder_, 1);
-    change_folder_ = new ui::TextButton(QStringLiteral("change-folder"), {}, ui::ButtonStyle::Outline,
-                                        ui::ButtonSize::ExtraSmall);
+    change_folder_ =
+        new ui::TextButton(QStringLiteral("change-folder"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::ExtraSmall);
     change_folder_->set_icon_path("icons/folder-open.svg");
     row_layout(folder_row)->addWidget(change_folder_);
     reset_folder_ = new ui::IconButton("reset-folder", "icons/rotate-ccw.svg", "settings.resetToDefault");
@@ -109,9 +109,11 @@ SettingsPanel::SettingsPanel(store::Store& store, MainView* view, QWidget* paren
 
     archive_title_ = add_title(*column);
     auto* archive_row = settings_row("settings-row");
-    export_ = new ui::TextButton(QStringLiteral("export-settings"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::Small);
+    export_ =
+        new ui::TextButton(QStringLiteral("export-settings"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::Small);
     export_->set_icon_path("icons/download.svg");
-    import_ = new ui::TextButton(QStringLiteral("import-settings"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::Small);
+    import_ =
+        new ui::TextButton(QStringLiteral("import-settings"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::Small);
     import_->set_icon_path("icons/upload.svg");
     export_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     import_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -124,8 +126,8 @@ SettingsPanel::SettingsPanel(store::Store& store, MainView* view, QWidget* paren
     version->setObjectName(QStringLiteral("version"));
     version->setProperty("role", "settings-version");
     row_layout(footer)->addWidget(version, 1);
-    check_updates_ = new ui::TextButton(QStringLiteral("check-updates"), {}, ui::ButtonStyle::Ghost,
-                                        ui::ButtonSize::ExtraSmall);
+    check_updates_ =
+        new ui::TextButton(QStringLiteral("check-updates"), {}, ui::ButtonStyle::Ghost, ui::ButtonSize::ExtraSmall);
     check_updates_->set_icon_path("icons/refresh-cw.svg");
     row_layout(footer)->addWidget(check_updates_);
     column->addWidget(footer);
@@ -154,7 +156,8 @@ void SettingsPanel::sync()
     if (config.custom_eve_path) {
         folder_->setText(QString::fromStdString(*config.custom_eve_path));
         ui::set_style_property(*folder_, "role", "settings-path");
-    } else {
+    }
+    else {
         folder_->setText(translate("settings.defaultLocation"));
         ui::set_style_property(*folder_, "role", "settings-default-path");
     }

@@ -34,8 +34,8 @@ void SortHeader::sync(const SortState& current)
         return;
     const char* path = current.ascending ? "icons/chevron-up.svg" : "icons/chevron-down.svg";
     chevron_->setProperty("shows", path);
-    chevron_->setPixmap(ui::icon_pixmap(path, ui::theme().muted_foreground, ui::ICON_SIZE_XSMALL,
-                                        chevron_->devicePixelRatioF()));
+    chevron_->setPixmap(
+        ui::icon_pixmap(path, ui::theme().muted_foreground, ui::ICON_SIZE_XSMALL, chevron_->devicePixelRatioF()));
 }
 
 void SortHeader::mouseReleaseEvent(QMouseEvent* event)

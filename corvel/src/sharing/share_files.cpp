@@ -40,18 +40,18 @@ QString share_file_name(const QString& stem)
 
 void prompt_save_share_file(QWidget& window, corvel_core::SharePack pack, const QString& stem)
 {
-    desktop::prompt_save(window, desktop::save_start_folder(), share_file_name(stem),
-                         [guard = QPointer<QWidget>(&window), pack = std::move(pack)](const desktop::PromptAnswer& answer) {
-                             if (guard.isNull() || answer.outcome != desktop::PromptOutcome::Chosen ||
-                                 answer.paths.empty())
-                                 return;
-                             const auto path = answer.paths.front();
-                             tasks::run_job(
-                                 *guard, [pack, path] { return corvel_core::write_share_file(pack, path); },
-                                 [path_text = desktop::qt_text(path)](QWidget& window, corvel_core::Result<void> outcome) {
-                                     show_share_file_saved(window, path_text, outcome);
-                                 });
-                         });
+    desktop::prompt_save(
+        window, desktop::save_start_folder(), share_file_name(stem),
+        [guard = QPointer<QWidget>(&window), pack = std::move(pack)](const desktop::PromptAnswer& answer) {
+            if (guard.isNull() || answer.outcome != desktop::PromptOutcome::Chosen || answer.paths.empty())
+                return;
+            const auto path = answer.paths.front();
+            tasks::run_job(
+                *guard, [pack, path] { return corvel_core::write_share_file(pack, path); },
+                [path_text = desktop::qt_text(path)](QWidget& window, corvel_core::Result<void> outcome) {
+                    show_share_file_saved(window, path_text, outcome);
+                });
+        });
 }
 
 } // namespace corvel::sharing

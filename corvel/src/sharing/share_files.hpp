@@ -33,8 +33,8 @@ void read_chosen_share_file(const desktop::PromptAnswer& answer, Receiver& recei
 {
     if (answer.outcome != desktop::PromptOutcome::Chosen || answer.paths.empty())
         return;
-    tasks::run_job(receiver, [path = answer.paths.front()] { return corvel_core::read_share_file(path); },
-                   std::move(done));
+    tasks::run_job(
+        receiver, [path = answer.paths.front()] { return corvel_core::read_share_file(path); }, std::move(done));
 }
 
 } // namespace corvel::sharing

@@ -13,7 +13,10 @@ QPointer<Store>& slot()
 
 } // namespace
 
-void set_global_store(Store& store) { slot() = &store; }
+void set_global_store(Store& store)
+{
+    slot() = &store;
+}
 
 Store& global_store()
 {

@@ -68,19 +68,21 @@ void Store::refresh()
     emit changed();
     // A scan already running on a worker cannot be stopped; bumping the generation makes its result be dropped.
     const auto generation = ++generation_;
-    QtConcurrent::run([scan = jobs_.scan, paths = paths_] { return scan(paths); })
-        .then(this, [this, generation](corvel_core::Result<corvel_core::ScanResult> result) {
-            if (generation != generation_)
-                return;
-            auto ids = apply_scan(std::move(result));
-            if (ids.empty())
-                return;
-            QtConcurrent::run([fetch = jobs_.fetch_characters, ids = std::move(ids)] { return fetch(ids); })
-                .then(this, [this, generation](const std::map<std::int64_t, corvel_core::CharacterInfo>& infos) {
-                    if (generation == generation_)
-                        apply_character_infos(infos);
-                });
+    QtConcurrent::run([scan = jobs_.scan, paths = paths_] {
+        return scan(paths);
+    }).then(this, [this, generation](corvel_core::Result<corvel_core::ScanResult> result) {
+        if (generation != generation_)
+            return;
+        auto ids = apply_scan(std::move(result));
+        if (ids.empty())
+            return;
+        QtConcurrent::run([fetch = jobs_.fetch_characters, ids = std::move(ids)] {
+            return fetch(ids);
+        }).then(this, [this, generation](const std::map<std::int64_t, corvel_core::CharacterInfo>& infos) {
+            if (generation == generation_)
+                apply_character_infos(infos);
         });
+    });
 }
 
 std::vector<std::int64_t> Store::apply_scan(corvel_core::Result<corvel_core::ScanResult> result)
@@ -91,7 +93,8 @@ std::vector<std::int64_t> Store::apply_scan(corvel_core::Result<corvel_core::Sca
         if (!scan_)
             set_scan({});
         emit store_event(StoreEvent::load_failed(std::move(result.error())));
-    } else {
+    }
+    else {
         auto scan = std::move(*result);
         if (scan_)
             corvel_core::apply_character_info(scan, known_characters(*scan_));
@@ -122,8 +125,8 @@ void Store::set_scan(corvel_core::ScanResult scan)
                     if (!file.character || !file.character->portrait || portraits_.contains(file.id))
                         continue;
                     const auto& bytes = *file.character->portrait;
-                    const auto data = QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<qsizetype>(bytes.size()));
+                    const auto data =
+                        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
                     portraits_.emplace(file.id, QImage::fromData(data, "JPEG"));
                 }
     scan_ = std::make_shared<const corvel_core::ScanResult>(std::move(scan));
@@ -172,6 +175,9 @@ corvel_core::Result<void> Store::toggle_auto_backup()
     return update_config([](corvel_core::Config& config) { config.auto_backup = !config.auto_backup; });
 }
 
-void refresh_store(Store& store) { store.refresh(); }
+void refresh_store(Store& store)
+{
+    store.refresh();
+}
 
 } // namespace corvel::store

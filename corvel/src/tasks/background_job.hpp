@@ -45,18 +45,25 @@ void start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
     // object can lose its continuation when the job ends while it is being attached (results dropped without a
     // word), and a continuation attached to a finished job would run inside the starting call.
     (void)QtConcurrent::run(&pool, [guard = QPointer<Receiver>(&receiver), job = std::forward<Job>(job),
-                              done = std::forward<Done>(done)]() mutable {
+                                    done = std::forward<Done>(done)]() mutable {
         if constexpr (std::is_void_v<Value>) {
             job();
-            QMetaObject::invokeMethod(qApp, [guard = std::move(guard), done = std::move(done)]() mutable {
-                if (can_receive(guard))
-                    done(*guard);
-            }, Qt::QueuedConnection);
-        } else {
-            QMetaObject::invokeMethod(qApp, [guard = std::move(guard), done = std::move(done), value = job()]() mutable {
-                if (can_receive(guard))
-                    done(*guard, std::move(value));
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp,
+                [guard = std::move(guard), done = std::move(done)]() mutable {
+                    if (can_receive(guard))
+                        done(*guard);
+                },
+                Qt::QueuedConnection);
+        }
+        else {
+            QMetaObject::invokeMethod(
+                qApp,
+                [guard = std::move(guard), done = std::move(done), value = job()]() mutable {
+                    if (can_receive(guard))
+                        done(*guard, std::move(value));
+                },
+                Qt::QueuedConnection);
         }
     });
 }

@@ -110,7 +110,10 @@ QLabel* count_badge(std::uint64_t count)
     return badge;
 }
 
-QFrame* list_row(const QString& id, const std::optional<QColor>& accent) { return new ListRow(id, accent); }
+QFrame* list_row(const QString& id, const std::optional<QColor>& accent)
+{
+    return new ListRow(id, accent);
+}
 
 QWidget* table_cell(const TableColumn& column, QWidget* content)
 {
@@ -121,7 +124,8 @@ QWidget* table_cell(const TableColumn& column, QWidget* content)
     if (column.width) {
         cell->setFixedWidth(qRound(*column.width));
         cell->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    } else {
+    }
+    else {
         cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     }
     if (column.align_end)
@@ -142,9 +146,15 @@ std::optional<QColor> list_row_accent(const QFrame& row)
     return list_row != nullptr ? list_row->accent() : std::nullopt;
 }
 
-QWidget* text_cell(const TableColumn& column, const QString& text) { return table_cell(column, new ElidedLabel(text)); }
+QWidget* text_cell(const TableColumn& column, const QString& text)
+{
+    return table_cell(column, new ElidedLabel(text));
+}
 
-QWidget* check_cell(QWidget* check_box) { return table_cell(TableColumn{32.0f, false}, check_box); }
+QWidget* check_cell(QWidget* check_box)
+{
+    return table_cell(TableColumn{32.0f, false}, check_box);
+}
 
 QWidget* check_indicator(bool checked)
 {
@@ -155,8 +165,8 @@ QWidget* check_indicator(bool checked)
     indicator->setFixedSize(16, 16);
     indicator->setAlignment(Qt::AlignCenter);
     if (checked)
-        indicator->setPixmap(icon_pixmap("icons/check.svg", theme().background, ICON_SIZE_XSMALL,
-                                         indicator->devicePixelRatioF()));
+        indicator->setPixmap(
+            icon_pixmap("icons/check.svg", theme().background, ICON_SIZE_XSMALL, indicator->devicePixelRatioF()));
     return indicator;
 }
 
@@ -165,8 +175,14 @@ QWidget* title_bar_layout(int width, QWidget* content, QWidget* trailing)
     return new TitleBarLayout(width, content, trailing);
 }
 
-QWidget* empty_element() { return new QWidget; }
+QWidget* empty_element()
+{
+    return new QWidget;
+}
 
-QString input_text(const QLineEdit& input) { return input.text(); }
+QString input_text(const QLineEdit& input)
+{
+    return input.text();
+}
 
 } // namespace corvel::ui

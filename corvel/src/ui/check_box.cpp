@@ -20,11 +20,20 @@ CheckBox::CheckBox(const QString& object_name, QWidget* parent) : QCheckBox(pare
     setAttribute(Qt::WA_Hover);
 }
 
-QSize CheckBox::sizeHint() const { return {BOX_SIZE, BOX_SIZE}; }
+QSize CheckBox::sizeHint() const
+{
+    return {BOX_SIZE, BOX_SIZE};
+}
 
-QSize CheckBox::minimumSizeHint() const { return sizeHint(); }
+QSize CheckBox::minimumSizeHint() const
+{
+    return sizeHint();
+}
 
-bool CheckBox::hitButton(const QPoint& position) const { return rect().contains(position); }
+bool CheckBox::hitButton(const QPoint& position) const
+{
+    return rect().contains(position);
+}
 
 void CheckBox::paintEvent(QPaintEvent*)
 {
@@ -37,11 +46,12 @@ void CheckBox::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(colours.primary);
         painter.drawRoundedRect(box, 4, 4);
-        const auto check = icon_pixmap("icons/check.svg", colours.primary_foreground, ICON_SIZE_XSMALL,
-                                       devicePixelRatioF());
-        painter.drawPixmap(QPointF(box.center().x() - ICON_SIZE_XSMALL / 2.0, box.center().y() - ICON_SIZE_XSMALL / 2.0),
-                           check);
-    } else {
+        const auto check =
+            icon_pixmap("icons/check.svg", colours.primary_foreground, ICON_SIZE_XSMALL, devicePixelRatioF());
+        painter.drawPixmap(
+            QPointF(box.center().x() - ICON_SIZE_XSMALL / 2.0, box.center().y() - ICON_SIZE_XSMALL / 2.0), check);
+    }
+    else {
         painter.setPen(QPen(with_alpha(colours.muted_foreground, underMouse() ? 1.0 : 0.7), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box, 4, 4);

@@ -54,19 +54,19 @@ QString dialog_style_sheet(const ThemeColors& c)
                             "QPushButton[role=\"link\"]:hover { color: %3; }\n"
                             "QPushButton[role=\"button\"][selected=\"true\"] { background: %4; }\n")
                  .arg(small, css(c.muted_foreground), css(c.foreground), css(c.muted));
-    sheet += QStringLiteral("QFrame[role=\"confirmations-nav\"] { border-right: 1px solid %1; }\n"
-                            "QWidget[role=\"nav-divider\"] { background: %2; }\n"
-                            "QPushButton[role=\"nav-chip\"] { background: transparent; border: none;"
-                            " border-radius: %3px; text-align: left; }\n"
-                            "QPushButton[role=\"nav-chip\"]:hover { background: %4; }\n"
-                            "QPushButton[role=\"nav-chip\"][selected=\"true\"] { background: %5; }\n"
-                            "QLabel[role=\"nav-chip-label\"] { font-size: %6px; color: %7; }\n"
-                            "QLabel[role=\"nav-chip-label\"][selected=\"true\"] { color: %8;"
-                            " font-weight: 500; }\n"
-                            "QLabel[role=\"nav-chip-count\"] { font-size: %9px; color: %7; }\n")
-                 .arg(css(with_alpha(c.border, 0.6)), css(with_alpha(c.border, 0.5)), px(0.375),
-                      css(with_alpha(c.muted, 0.5)), css(c.muted), body, css(c.muted_foreground), css(c.foreground),
-                      small);
+    sheet +=
+        QStringLiteral("QFrame[role=\"confirmations-nav\"] { border-right: 1px solid %1; }\n"
+                       "QWidget[role=\"nav-divider\"] { background: %2; }\n"
+                       "QPushButton[role=\"nav-chip\"] { background: transparent; border: none;"
+                       " border-radius: %3px; text-align: left; }\n"
+                       "QPushButton[role=\"nav-chip\"]:hover { background: %4; }\n"
+                       "QPushButton[role=\"nav-chip\"][selected=\"true\"] { background: %5; }\n"
+                       "QLabel[role=\"nav-chip-label\"] { font-size: %6px; color: %7; }\n"
+                       "QLabel[role=\"nav-chip-label\"][selected=\"true\"] { color: %8;"
+                       " font-weight: 500; }\n"
+                       "QLabel[role=\"nav-chip-count\"] { font-size: %9px; color: %7; }\n")
+            .arg(css(with_alpha(c.border, 0.6)), css(with_alpha(c.border, 0.5)), px(0.375),
+                 css(with_alpha(c.muted, 0.5)), css(c.muted), body, css(c.muted_foreground), css(c.foreground), small);
     sheet += QStringLiteral("QFrame[role=\"confirmations-count-line\"] { border-bottom: 1px solid %1; }\n"
                             "QFrame[role=\"confirmation-row\"] { border-bottom: 1px solid %1; }\n"
                             "QFrame[role=\"confirmation-row\"]:hover { background: %2; }\n"

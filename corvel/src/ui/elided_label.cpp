@@ -34,17 +34,19 @@ QSize ElidedLabel::sizeHint() const
     const auto margins = contentsMargins();
     // Whole pixels above the fractional advance: at the rounded-down width the text would be cut.
     const auto advance = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(one_line()))) + 1;
-    return QSize(advance + margins.left() + margins.right(),
-                 fontMetrics().height() + margins.top() + margins.bottom());
+    return QSize(advance + margins.left() + margins.right(), fontMetrics().height() + margins.top() + margins.bottom());
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}
 
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(),
-                          shown_text(), foregroundRole());
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), shown_text(),
+                          foregroundRole());
 }
 
 } // namespace corvel::ui

@@ -33,7 +33,10 @@ private:
 
 } // namespace
 
-void reveal_on_hover(QWidget& group, QWidget& revealed) { new HoverReveal(group, revealed); }
+void reveal_on_hover(QWidget& group, QWidget& revealed)
+{
+    new HoverReveal(group, revealed);
+}
 
 bool revealed(const QWidget& widget)
 {

@@ -59,7 +59,8 @@ void IconButton::set_busy(bool busy)
             connect(turn_, &QVariantAnimation::valueChanged, this, &IconButton::sync_icon);
         }
         turn_->start();
-    } else if (turn_ != nullptr) {
+    }
+    else if (turn_ != nullptr) {
         turn_->stop();
     }
     sync_icon();

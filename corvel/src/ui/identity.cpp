@@ -56,9 +56,15 @@ QColor server_colour(corvel_core::GameServer server)
     return QColor::fromHslF(entry.hue, entry.saturation, entry.lightness, 1.0f);
 }
 
-QString server_badge_label(corvel_core::GameServer server) { return QString::fromLatin1(look(server).label); }
+QString server_badge_label(corvel_core::GameServer server)
+{
+    return QString::fromLatin1(look(server).label);
+}
 
-QString server_display_name(corvel_core::GameServer server) { return QString::fromLatin1(look(server).name); }
+QString server_display_name(corvel_core::GameServer server)
+{
+    return QString::fromLatin1(look(server).name);
+}
 
 QLabel* avatar(corvel_core::SettingsKind kind, const std::optional<QImage>& portrait, int size)
 {
@@ -70,7 +76,8 @@ QLabel* avatar(corvel_core::SettingsKind kind, const std::optional<QImage>& port
     if (portrait && !portrait->isNull()) {
         box->setProperty("shows", "portrait");
         box->setPixmap(covered_portrait(*portrait, size, ratio));
-    } else {
+    }
+    else {
         const bool character = kind == corvel_core::SettingsKind::Char;
         box->setProperty("shows", character ? "icons/rocket.svg" : "icons/user.svg");
         box->setPixmap(icon_pixmap(character ? "icons/rocket.svg" : "icons/user.svg", theme().muted_foreground,

@@ -8,7 +8,10 @@ namespace corvel::ui {
 inline constexpr double REM_PX = 16.0;
 
 // `value` rem in whole logical pixels.
-constexpr int rem(double value) { return static_cast<int>(value * REM_PX + 0.5); }
+constexpr int rem(double value)
+{
+    return static_cast<int>(value * REM_PX + 0.5);
+}
 
 // The small text of captions and headers (0.75 rem).
 inline constexpr int SMALL_TEXT_PX = rem(0.75);

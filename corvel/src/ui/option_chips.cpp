@@ -9,8 +9,7 @@
 
 namespace corvel::ui {
 
-ChipStrip::ChipStrip(const QString& id, const QStringList& labels, std::optional<int> selected,
-                     ChipHandler on_select)
+ChipStrip::ChipStrip(const QString& id, const QStringList& labels, std::optional<int> selected, ChipHandler on_select)
 {
     setObjectName(id);
     setProperty("role", "chip-strip");
@@ -49,7 +48,8 @@ void ChipStrip::set_selected(std::optional<int> selected)
             shadow->setOffset(0, 1);
             shadow->setBlurRadius(2);
             chip->setGraphicsEffect(shadow);
-        } else {
+        }
+        else {
             chip->setGraphicsEffect(nullptr);
         }
         chip->style()->unpolish(chip);

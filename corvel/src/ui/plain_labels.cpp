@@ -7,7 +7,10 @@
 
 namespace corvel::ui {
 
-QString from_utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString from_utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QLabel* plain_label(const QString& text, const char* role, QWidget* parent, LabelWrap wrap)
 {

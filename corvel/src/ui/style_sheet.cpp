@@ -14,7 +14,8 @@ QString text_button_rules(const char* variant, const QColor& background, const Q
 {
     const auto selector = QStringLiteral("QPushButton[role=\"button\"][variant=\"%1\"]").arg(variant);
     const auto edge_of = [&border](double alpha) {
-        return QStringLiteral("1px solid %1").arg(border ? css(with_alpha(*border, alpha)) : QStringLiteral("transparent"));
+        return QStringLiteral("1px solid %1")
+            .arg(border ? css(with_alpha(*border, alpha)) : QStringLiteral("transparent"));
     };
     const auto edge = edge_of(1.0);
     const auto faded_edge = edge_of(0.5);
@@ -34,8 +35,8 @@ QString style_sheet(const ThemeColors& c)
     sheet += QStringLiteral("QWidget[role=\"window\"] { background: %1; color: %2; }\n")
                  .arg(css(c.background), css(c.foreground));
     // The frameless window's outline keeps it apart from a desktop of the same colour.
-    sheet += QStringLiteral("QWidget[role=\"window\"][frameless=\"true\"] { border: 1px solid %1; }\n")
-                 .arg(css(c.border));
+    sheet +=
+        QStringLiteral("QWidget[role=\"window\"][frameless=\"true\"] { border: 1px solid %1; }\n").arg(css(c.border));
     sheet += QStringLiteral("QWidget[role=\"title-bar\"] { background: %1; border-bottom: 1px solid %2; }\n")
                  .arg(css(c.background), css(c.border));
     sheet += QStringLiteral("QLabel[role=\"window-title\"] { font-size: %1px; font-weight: 600; color: %2; }\n")
@@ -68,14 +69,15 @@ QString style_sheet(const ThemeColors& c)
     sheet += QStringLiteral("QWidget[role=\"header-bar\"] { background: %1; border-bottom: 1px solid %2;"
                             " font-size: %3px; font-weight: 500; color: %4; }\n")
                  .arg(css(with_alpha(c.muted, 0.35)), css(c.border), small, css(c.muted_foreground));
-    sheet += QStringLiteral("QLabel[role=\"count-badge\"] { color: %1; }\n")
-                 .arg(css(with_alpha(c.muted_foreground, 0.7)));
+    sheet +=
+        QStringLiteral("QLabel[role=\"count-badge\"] { color: %1; }\n").arg(css(with_alpha(c.muted_foreground, 0.7)));
     sheet += QStringLiteral("QWidget[role=\"list-row\"] { border-bottom: 1px solid %1; }\n"
                             "QWidget[role=\"list-row\"]:hover { background: %2; }\n")
                  .arg(css(with_alpha(c.border, 0.6)), css(with_alpha(c.muted, 0.6)));
-    sheet += QStringLiteral("QWidget[role=\"check-off\"] { border: 1px solid %1; border-radius: 8px; }\n"
-                            "QWidget[role=\"check-on\"] { background: hsla(152, 62%, 48%, 1.0); border-radius: 8px; }\n")
-                 .arg(css(c.border));
+    sheet +=
+        QStringLiteral("QWidget[role=\"check-off\"] { border: 1px solid %1; border-radius: 8px; }\n"
+                       "QWidget[role=\"check-on\"] { background: hsla(152, 62%, 48%, 1.0); border-radius: 8px; }\n")
+            .arg(css(c.border));
     sheet += QStringLiteral("QWidget[role=\"chip-strip\"] { background: %1; border-radius: 6px; }\n"
                             "QPushButton[role=\"chip\"] { background: transparent; border: none; border-radius: 4px;"
                             " padding: 0 %2px; font-size: %3px; font-weight: 500; color: %4; }\n"
@@ -100,8 +102,7 @@ QString style_sheet(const ThemeColors& c)
                             "QMenu::item:disabled { color: %5; }\n"
                             "QMenu::right-arrow { right: 8px; }\n"
                             "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }\n")
-                 .arg(css(c.popover), css(c.popover_foreground), css(c.border), css(c.muted),
-                      css(c.muted_foreground));
+                 .arg(css(c.popover), css(c.popover_foreground), css(c.border), css(c.muted), css(c.muted_foreground));
     sheet += QStringLiteral("QFrame[role=\"popover\"] { background: %1; color: %2; border: 1px solid %3;"
                             " border-radius: 6px; }\n")
                  .arg(css(c.popover), css(c.popover_foreground), css(c.border));

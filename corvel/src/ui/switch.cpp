@@ -16,7 +16,10 @@ Switch::Switch(const QString& object_name, SwitchSize size, QWidget* parent) : Q
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
-QSize Switch::sizeHint() const { return size_ == SwitchSize::Small ? QSize(28, 16) : QSize(36, 20); }
+QSize Switch::sizeHint() const
+{
+    return size_ == SwitchSize::Small ? QSize(28, 16) : QSize(36, 20);
+}
 
 void Switch::nextCheckState()
 {

@@ -90,7 +90,10 @@ Theme& Theme::instance()
     return theme;
 }
 
-const ThemeColors& Theme::colors() const { return mode_ == ThemeMode::Dark ? dark_colors : light_colors; }
+const ThemeColors& Theme::colors() const
+{
+    return mode_ == ThemeMode::Dark ? dark_colors : light_colors;
+}
 
 void Theme::apply(ThemeMode mode)
 {

@@ -55,7 +55,10 @@ private:
 };
 
 // The colours of the active theme.
-inline const ThemeColors& theme() { return Theme::instance().colors(); }
+inline const ThemeColors& theme()
+{
+    return Theme::instance().colors();
+}
 
 // The mode a start applies: the configured one, else the system appearance read once.
 ThemeMode start_mode(std::optional<corvel_core::ThemePreference> configured);

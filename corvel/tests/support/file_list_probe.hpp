@@ -37,7 +37,8 @@ template <class Widget> std::vector<Widget*> in_screen_order(const QWidget& list
     for (auto* widget : list.findChildren<Widget*>())
         if (widget->isVisibleTo(&list) && widget->list_id().endsWith(QStringLiteral("-inline")))
             found.push_back(widget);
-    std::ranges::sort(found, [&list](auto* a, auto* b) { return a->mapTo(&list, QPoint()).y() < b->mapTo(&list, QPoint()).y(); });
+    std::ranges::sort(
+        found, [&list](auto* a, auto* b) { return a->mapTo(&list, QPoint()).y() < b->mapTo(&list, QPoint()).y(); });
     return found;
 }
 
@@ -60,14 +61,16 @@ inline std::vector<QString> rows_seen(const QWidget& list)
     for (auto* row : list.findChildren<main_window::FileRow*>())
         if (row->isVisibleTo(&list))
             rows.push_back(row);
-    std::ranges::sort(rows, [&list](auto* a, auto* b) { return a->mapTo(&list, QPoint()).y() < b->mapTo(&list, QPoint()).y(); });
+    std::ranges::sort(
+        rows, [&list](auto* a, auto* b) { return a->mapTo(&list, QPoint()).y() < b->mapTo(&list, QPoint()).y(); });
     std::vector<QString> seen;
     for (auto* row : rows) {
         QString text;
         if (const auto* name = row->findChild<ui::ElidedLabel*>(QStringLiteral("name")); name && name->isVisibleTo(row))
             text = name->text();
         for (const auto* detail : {"corporation", "id"})
-            if (const auto* label = row->findChild<QLabel*>(QString::fromLatin1(detail)); label && label->isVisibleTo(row))
+            if (const auto* label = row->findChild<QLabel*>(QString::fromLatin1(detail));
+                label && label->isVisibleTo(row))
                 text += " | " + label->text();
         seen.push_back(text);
     }

@@ -43,9 +43,9 @@ inline std::shared_ptr<const std::vector<std::uint8_t>> jpeg_portrait(QColor col
 // The settings root of a player with several accounts, under a temporary folder, and the main window over it.
 // Tranquility has the profiles "Default" and "main" (the account 1001 in both, aliased "Main account"), player
 // characters whose names, corporations and JPEG portraits the fetch finds, a character aliased but never
-// fetched, two accounts whose aliases differ only in case, and prefs.ini with bracket text on; Singularity and Serenity one profile each; two backups. The clock
-// is pinned, and every file's age is fixed relative to it. Nothing leaves the machine: the character fetch is
-// a fixed answer and every web service a loopback server.
+// fetched, two accounts whose aliases differ only in case, and prefs.ini with bracket text on; Singularity and Serenity
+// one profile each; two backups. The clock is pinned, and every file's age is fixed relative to it. Nothing leaves the
+// machine: the character fetch is a fixed answer and every web service a loopback server.
 class FileListsTree {
 public:
     static constexpr std::int64_t NOW = 1'700'000'000;
@@ -121,7 +121,8 @@ public:
     // Waits until the running refresh has ended, its characters are merged in and the view has synced with it.
     void wait_for_scan() const
     {
-        if (!QTest::qWaitFor([this] { return store->scan() && !store->loading() && store->portrait("91000001"); }, 10000))
+        if (!QTest::qWaitFor([this] { return store->scan() && !store->loading() && store->portrait("91000001"); },
+                             10000))
             ADD_FAILURE() << "the scan and the character fetch did not end";
         QTest::qWait(20);
     }

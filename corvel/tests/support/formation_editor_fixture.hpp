@@ -67,8 +67,9 @@ protected:
     {
         for (std::size_t position = 0; position < formations.size(); ++position)
             formations[position].id = static_cast<std::int64_t>(position);
-        return tree_.add_file("tq", "Default", corvel_core::SettingsKind::User, id,
-                              corvel_core::testing::with_formations(corvel_core::testing::sample_settings(), formations));
+        return tree_.add_file(
+            "tq", "Default", corvel_core::SettingsKind::User, id,
+            corvel_core::testing::with_formations(corvel_core::testing::sample_settings(), formations));
     }
 
     // Opens the editor on `path` and waits until its first load ended.

@@ -31,7 +31,10 @@ template <class T = QWidget> T& child(const QWidget& parent, const char* name)
     return *found;
 }
 
-inline void click(const QWidget& parent, const char* name) { QTest::mouseClick(&child(parent, name), Qt::LeftButton); }
+inline void click(const QWidget& parent, const char* name)
+{
+    QTest::mouseClick(&child(parent, name), Qt::LeftButton);
+}
 
 // Opens the menu of the button `button` and returns it.
 inline QMenu& open_menu(const QWidget& editor, const char* button)

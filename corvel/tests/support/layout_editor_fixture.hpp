@@ -42,10 +42,9 @@ public:
         config.auto_backup = auto_backup;
         store_ = std::make_unique<store::Store>(
             tree_.data_dir(), config,
-            store::StoreJobs{[](const corvel_core::AppPaths& paths) { return corvel_core::scan_settings(paths); },
-                             [](const std::vector<std::int64_t>&) {
-                                 return std::map<std::int64_t, corvel_core::CharacterInfo>{};
-                             }});
+            store::StoreJobs{
+                [](const corvel_core::AppPaths& paths) { return corvel_core::scan_settings(paths); },
+                [](const std::vector<std::int64_t>&) { return std::map<std::int64_t, corvel_core::CharacterInfo>{}; }});
         store::set_global_store(*store_);
         wait_until_scanned();
     }
@@ -74,7 +73,10 @@ public:
 
     QWidget& window() const { return *store_->editor_window(path_.string()); }
 
-    void wait_until_scanned() const { EXPECT_TRUE(QTest::qWaitFor([&] { return !store_->loading(); })); }
+    void wait_until_scanned() const
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !store_->loading(); }));
+    }
 
 private:
     corvel_core::testing::SettingsTree tree_;

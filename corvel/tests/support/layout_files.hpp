@@ -12,7 +12,7 @@ namespace corvel::testing {
 
 // One window of a character file's saved layout, as a test writes it.
 struct WindowSpec {
-    std::string name; // the game's window name; the key is "bytes:" + name
+    std::string name;                                    // the game's window name; the key is "bytes:" + name
     std::optional<std::array<std::int64_t, 6>> geometry; // x, y, width, height, screen width, screen height
     bool open = true;
     bool locked = false;
@@ -38,9 +38,9 @@ inline corvel_core::Json layout_settings(const std::vector<WindowSpec>& windows,
     for (const auto& window : windows) {
         const auto key = "bytes:" + window.name;
         if (window.geometry)
-            geometry[key] = Json{{"tuple", Json::array({(*window.geometry)[0], (*window.geometry)[1],
-                                                         (*window.geometry)[2], (*window.geometry)[3],
-                                                         (*window.geometry)[4], (*window.geometry)[5]})}};
+            geometry[key] =
+                Json{{"tuple", Json::array({(*window.geometry)[0], (*window.geometry)[1], (*window.geometry)[2],
+                                            (*window.geometry)[3], (*window.geometry)[4], (*window.geometry)[5]})}};
         open[key] = window.open;
         locked[key] = window.locked;
         minimized[key] = window.minimized;

@@ -48,7 +48,10 @@ MainWindowOnTree::~MainWindowOnTree()
     (void)wait_until([this] { return !store_->loading(); });
 }
 
-main_window::MainView& MainWindowOnTree::view() const { return window_->view(); }
+main_window::MainView& MainWindowOnTree::view() const
+{
+    return window_->view();
+}
 
 bool MainWindowOnTree::wait_for_scan() const
 {

@@ -41,9 +41,15 @@ void ScreenshotTest::SetUp()
     std::filesystem::create_directories(screenshot_dir());
 }
 
-void ScreenshotTest::TearDown() { i18n::set_current_locale("en"); }
+void ScreenshotTest::TearDown()
+{
+    i18n::set_current_locale("en");
+}
 
-void ScreenshotTest::apply_look() const { testing::apply_look(GetParam()); }
+void ScreenshotTest::apply_look() const
+{
+    testing::apply_look(GetParam());
+}
 
 void apply_look(const Look& look)
 {
@@ -52,7 +58,10 @@ void apply_look(const Look& look)
     ui::Theme::instance().apply(std::string(look.theme) == "dark" ? ui::ThemeMode::Dark : ui::ThemeMode::Light);
 }
 
-std::filesystem::path ScreenshotTest::file(const char* what) const { return screenshot_path(what, GetParam()); }
+std::filesystem::path ScreenshotTest::file(const char* what) const
+{
+    return screenshot_path(what, GetParam());
+}
 
 std::filesystem::path screenshot_path(const char* what, const Look& look)
 {

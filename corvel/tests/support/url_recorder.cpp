@@ -21,6 +21,9 @@ UrlRecorder::~UrlRecorder()
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
-void UrlRecorder::open(const QUrl& url) { opened_.push_back(url); }
+void UrlRecorder::open(const QUrl& url)
+{
+    opened_.push_back(url);
+}
 
 } // namespace corvel::testing

@@ -8,18 +8,18 @@ namespace keelcodec {
 // The codec's one error type. `message()` gives the fixed English text of the kind with its payload.
 struct MarshalError {
     enum class Kind : std::uint8_t {
-        UnexpectedEof,     // "unexpected end of stream"
-        Invalid,           // "invalid marshal stream: {detail}"
-        InvalidReference,  // "invalid TY_REFERENCE id {reference_id}"
-        ChecksumMismatch,  // "adler32 checksum mismatch"
-        Unsupported,       // "unsupported marshal feature: {detail}"
-        RecursionLimit,    // "maximum recursion depth reached"
-        InvalidJson,       // "invalid JSON encoding: {detail}"
+        UnexpectedEof,    // "unexpected end of stream"
+        Invalid,          // "invalid marshal stream: {detail}"
+        InvalidReference, // "invalid TY_REFERENCE id {reference_id}"
+        ChecksumMismatch, // "adler32 checksum mismatch"
+        Unsupported,      // "unsupported marshal feature: {detail}"
+        RecursionLimit,   // "maximum recursion depth reached"
+        InvalidJson,      // "invalid JSON encoding: {detail}"
     };
 
     Kind kind = Kind::Invalid;
-    std::string detail;             // payload of Invalid, Unsupported and InvalidJson
-    std::int64_t reference_id = 0;  // payload of InvalidReference
+    std::string detail;            // payload of Invalid, Unsupported and InvalidJson
+    std::int64_t reference_id = 0; // payload of InvalidReference
 
     static MarshalError unexpected_eof() { return {Kind::UnexpectedEof, {}, 0}; }
     static MarshalError invalid(std::string text) { return {Kind::Invalid, std::move(text), 0}; }
@@ -35,4 +35,4 @@ struct MarshalError {
     friend bool operator==(const MarshalError&, const MarshalError&) = default;
 };
 
-}  // namespace keelcodec
+} // namespace keelcodec

@@ -44,4 +44,4 @@ std::string float_text(double value);
 // parser's description of the fault (for callers that want only that, e.g. to wrap it in their own text).
 std::expected<Json, MarshalError> parse_json_text(std::string_view text);
 
-}  // namespace keelcodec
+} // namespace keelcodec

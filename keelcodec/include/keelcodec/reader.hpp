@@ -19,4 +19,4 @@ struct DecodedMarshal {
 // error and no tree. Never reads outside `input`; shared-object expansion and nesting are bounded.
 std::expected<DecodedMarshal, MarshalError> decode(std::string_view input);
 
-}  // namespace keelcodec
+} // namespace keelcodec

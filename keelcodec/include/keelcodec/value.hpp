@@ -23,11 +23,10 @@ using BigInt = boost::multiprecision::cpp_int;
 
 // An owning pointer that copies its pointee: lets a tree node hold a single child by value.
 // A moved-from Box is empty; it may only be destroyed, assigned, copied or compared.
-template <class T>
-class Box {
+template <class T> class Box {
 public:
     Box() : ptr_(std::make_unique<T>()) {}
-    Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT(google-explicit-constructor)
+    Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {} // NOLINT(google-explicit-constructor)
     Box(const Box& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
     Box(Box&& other) noexcept = default;
     Box& operator=(const Box& other) { return *this = Box(other); }
@@ -39,7 +38,10 @@ public:
     T* operator->() { return ptr_.get(); }
     const T* operator->() const { return ptr_.get(); }
 
-    friend bool operator==(const Box& a, const Box& b) { return a.ptr_ && b.ptr_ ? *a.ptr_ == *b.ptr_ : a.ptr_ == b.ptr_; }
+    friend bool operator==(const Box& a, const Box& b)
+    {
+        return a.ptr_ && b.ptr_ ? *a.ptr_ == *b.ptr_ : a.ptr_ == b.ptr_;
+    }
 
 private:
     std::unique_ptr<T> ptr_;
@@ -91,36 +93,52 @@ struct Callback {
 struct MarshalValue {
     // In payload order: Kind k holds the alternative with index k. A Reduce, large and rare, is held behind a
     // Box so that every other node stays small; get_if<Reduce>() reaches it directly.
-    enum class Kind : std::uint8_t { None, Bool, Int, Long, Float, Bytes, Str, Tuple, List, Dict, Global, Instance, Reduce, Callback };
+    enum class Kind : std::uint8_t {
+        None,
+        Bool,
+        Int,
+        Long,
+        Float,
+        Bytes,
+        Str,
+        Tuple,
+        List,
+        Dict,
+        Global,
+        Instance,
+        Reduce,
+        Callback
+    };
     using Payload = std::variant<None, bool, std::int64_t, BigInt, double, Bytes, Str, Tuple, List, Dict, Global,
                                  Instance, Box<Reduce>, Callback>;
 
-    template <class T>
-    static constexpr bool is_alternative = []<std::size_t... I>(std::index_sequence<I...>) {
+    template <class T> static constexpr bool is_alternative = []<std::size_t... I>(std::index_sequence<I...>)
+    {
         return (std::same_as<T, std::variant_alternative_t<I, Payload>> || ...);
-    }(std::make_index_sequence<std::variant_size_v<Payload>>{});
+    }
+    (std::make_index_sequence<std::variant_size_v<Payload>>{});
 
     Payload payload;
 
     MarshalValue() = default;
     // Builds a node from any payload type, e.g. `MarshalValue{std::int64_t{5}}` or `MarshalValue{Str{"a"}}`.
     template <class T>
-        requires is_alternative<std::remove_cvref_t<T>>
-    MarshalValue(T&& value) : payload(std::forward<T>(value)) {}  // NOLINT(google-explicit-constructor)
-    MarshalValue(Reduce value) : payload(Box<Reduce>(std::move(value))) {}  // NOLINT(google-explicit-constructor)
+    requires is_alternative<std::remove_cvref_t<T>> MarshalValue(T&& value)
+        : payload(std::forward<T>(value)) {}                               // NOLINT(google-explicit-constructor)
+    MarshalValue(Reduce value) : payload(Box<Reduce>(std::move(value))) {} // NOLINT(google-explicit-constructor)
 
     Kind kind() const { return static_cast<Kind>(payload.index()); }
-    template <class T>
-    const T* get_if() const {
+    template <class T> const T* get_if() const
+    {
         if constexpr (std::same_as<T, Reduce>) {
             const auto* boxed = std::get_if<Box<Reduce>>(&payload);
             return boxed ? &**boxed : nullptr;
-        } else {
+        }
+        else {
             return std::get_if<T>(&payload);
         }
     }
-    template <class T>
-    T* get_if() { return const_cast<T*>(std::as_const(*this).get_if<T>()); }
+    template <class T> T* get_if() { return const_cast<T*>(std::as_const(*this).get_if<T>()); }
 
     // Structural equality; floats compare bit for bit, so NaN equals itself and -0.0 differs from +0.0.
     friend bool operator==(const MarshalValue& a, const MarshalValue& b);
@@ -129,4 +147,4 @@ struct MarshalValue {
 // The name of marshal type number `type` (a tag byte and 0x3F), e.g. "NONE", "MARK"; "UNKNOWN" when unassigned.
 std::string_view type_name(std::uint8_t type);
 
-}  // namespace keelcodec
+} // namespace keelcodec

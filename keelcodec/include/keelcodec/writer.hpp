@@ -12,8 +12,8 @@
 namespace keelcodec {
 
 struct EncodeOptions {
-    bool checksum = false;     // write a CRC_CHECK block in front of the root value
-    std::uint8_t version = 1;  // 0: '~' header with no shared objects; otherwise '}' header with this byte
+    bool checksum = false;    // write a CRC_CHECK block in front of the root value
+    std::uint8_t version = 1; // 0: '~' header with no shared objects; otherwise '}' header with this byte
 };
 
 // Encodes `root` as a marshal stream in the most compact tags. Fails with RecursionLimit for trees deeper than
@@ -51,4 +51,4 @@ private:
     std::size_t checksum_at_ = 0;
 };
 
-}  // namespace keelcodec
+} // namespace keelcodec

@@ -5,7 +5,8 @@
 namespace keelcodec::testing {
 namespace {
 
-int nibble(char c) {
+int nibble(char c)
+{
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -18,9 +19,10 @@ int nibble(char c) {
     throw std::invalid_argument("not a hex digit in test data");
 }
 
-}  // namespace
+} // namespace
 
-std::string from_hex(std::string_view text) {
+std::string from_hex(std::string_view text)
+{
     std::string bytes;
     int high = -1;
     for (char c : text) {
@@ -29,7 +31,8 @@ std::string from_hex(std::string_view text) {
         }
         if (high < 0) {
             high = nibble(c);
-        } else {
+        }
+        else {
             bytes.push_back(static_cast<char>(high * 16 + nibble(c)));
             high = -1;
         }
@@ -40,7 +43,8 @@ std::string from_hex(std::string_view text) {
     return bytes;
 }
 
-std::string to_hex(std::string_view bytes) {
+std::string to_hex(std::string_view bytes)
+{
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
     for (unsigned char b : bytes) {
@@ -53,4 +57,4 @@ std::string to_hex(std::string_view bytes) {
     return text;
 }
 
-}  // namespace keelcodec::testing
+} // namespace keelcodec::testing

@@ -11,4 +11,4 @@ std::string from_hex(std::string_view text);
 // The bytes of `bytes` as upper-case hex pairs separated by single spaces.
 std::string to_hex(std::string_view bytes);
 
-}  // namespace keelcodec::testing
+} // namespace keelcodec::testing

@@ -53,14 +53,17 @@ constexpr std::array cases = {
     JsonCase{R"("bytes:b64:aGk=")", R"("bytes:hi")"},
     JsonCase{R"("bytes:b64:")", R"("bytes:")"},
     JsonCase{R"("bytes:b64:/w")", R"(error: invalid JSON encoding: bad base64 in bytes: not canonical padded base64)"},
-    JsonCase{R"("bytes:b64:/x==")", R"(error: invalid JSON encoding: bad base64 in bytes: not canonical padded base64)"},
-    JsonCase{R"("bytes:b64:a b=")", R"(error: invalid JSON encoding: bad base64 in bytes: not canonical padded base64)"},
+    JsonCase{R"("bytes:b64:/x==")",
+             R"(error: invalid JSON encoding: bad base64 in bytes: not canonical padded base64)"},
+    JsonCase{R"("bytes:b64:a b=")",
+             R"(error: invalid JSON encoding: bad base64 in bytes: not canonical padded base64)"},
     JsonCase{R"("utf8:hello")", R"("utf8:hello")"},
     JsonCase{R"("utf8:")", R"("utf8:")"},
     JsonCase{R"("global:a.b")", R"("global:a.b")"},
     JsonCase{R"("global:")", R"("global:")"},
     JsonCase{R"("json:[1,2]")", R"([1,2])"},
-    JsonCase{R"("json:\"plain\"")", R"(error: invalid JSON encoding: string value/key without a recognized prefix: plain)"},
+    JsonCase{R"("json:\"plain\"")",
+             R"(error: invalid JSON encoding: string value/key without a recognized prefix: plain)"},
 
     // Containers and the one-member shapes.
     JsonCase{R"([])", R"([])"},
@@ -68,38 +71,51 @@ constexpr std::array cases = {
     JsonCase{R"({})", R"({})"},
     JsonCase{R"({"tuple":[1,2]})", R"({"tuple":[1,2]})"},
     JsonCase{R"({"tuple":5})", R"(error: invalid JSON encoding: string value/key without a recognized prefix: tuple)"},
-    JsonCase{R"({"tuple":[],"x":1})", R"(error: invalid JSON encoding: string value/key without a recognized prefix: tuple)"},
+    JsonCase{R"({"tuple":[],"x":1})",
+             R"(error: invalid JSON encoding: string value/key without a recognized prefix: tuple)"},
     JsonCase{R"({"instance":{"class":"utf8:a","state":1}})", R"({"instance":{"class":"utf8:a","state":1}})"},
     JsonCase{R"({"instance":{"class":"a"}})", R"(error: invalid JSON encoding: instance missing state)"},
     JsonCase{R"({"instance":{"state":null}})", R"(error: invalid JSON encoding: instance missing class)"},
     JsonCase{R"({"instance":{"class":5,"state":null}})", R"(error: invalid JSON encoding: instance missing class)"},
-    JsonCase{R"({"instance":3})", R"(error: invalid JSON encoding: string value/key without a recognized prefix: instance)"},
+    JsonCase{R"({"instance":3})",
+             R"(error: invalid JSON encoding: string value/key without a recognized prefix: instance)"},
     JsonCase{R"({"reduce":{"callable":null,"args":[]}})",
              R"({"reduce":{"newobj":false,"callable":null,"args":[],"state":null,"list_items":[],"dict_items":[]}})"},
     JsonCase{R"({"reduce":{"newobj":"yes","callable":"none","args":1,"state":null,"list_items":5,"dict_items":{}}})",
              R"({"reduce":{"newobj":false,"callable":null,"args":1,"state":null,"list_items":[],"dict_items":[]}})"},
-    JsonCase{R"({"reduce":{"newobj":true,"callable":null,"args":{"tuple":[]},"state":7,"list_items":[1],"dict_items":[["utf8:k",2]]}})",
-             R"({"reduce":{"newobj":true,"callable":null,"args":{"tuple":[]},"state":7,"list_items":[1],"dict_items":[["utf8:k",2]]}})"},
+    JsonCase{
+        R"({"reduce":{"newobj":true,"callable":null,"args":{"tuple":[]},"state":7,"list_items":[1],"dict_items":[["utf8:k",2]]}})",
+        R"({"reduce":{"newobj":true,"callable":null,"args":{"tuple":[]},"state":7,"list_items":[1],"dict_items":[["utf8:k",2]]}})"},
     JsonCase{R"({"reduce":{"args":[]}})", R"(error: invalid JSON encoding: reduce missing callable)"},
     JsonCase{R"({"reduce":{"callable":null}})", R"(error: invalid JSON encoding: reduce missing args)"},
-    JsonCase{R"({"reduce":{"callable":null,"args":[],"dict_items":[[1]]}})", R"(error: invalid JSON encoding: bad dict_items entry)"},
-    JsonCase{R"({"reduce":{"callable":null,"args":[],"dict_items":[5]}})", R"(error: invalid JSON encoding: bad dict_items entry)"},
-    JsonCase{R"({"reduce":{"callable":"bad","args":[]}})", R"(error: invalid JSON encoding: string value/key without a recognized prefix: bad)"},
+    JsonCase{R"({"reduce":{"callable":null,"args":[],"dict_items":[[1]]}})",
+             R"(error: invalid JSON encoding: bad dict_items entry)"},
+    JsonCase{R"({"reduce":{"callable":null,"args":[],"dict_items":[5]}})",
+             R"(error: invalid JSON encoding: bad dict_items entry)"},
+    JsonCase{R"({"reduce":{"callable":"bad","args":[]}})",
+             R"(error: invalid JSON encoding: string value/key without a recognized prefix: bad)"},
     JsonCase{R"({"callback":"utf8:x"})", R"({"callback":"utf8:x"})"},
-    JsonCase{R"({"callback":1,"x":2})", R"(error: invalid JSON encoding: string value/key without a recognized prefix: callback)"},
+    JsonCase{R"({"callback":1,"x":2})",
+             R"(error: invalid JSON encoding: string value/key without a recognized prefix: callback)"},
 
     // Dicts: member names are prefixed texts, converted before their values, in member order.
     JsonCase{R"({"int:1":"utf8:a","long:1":null,"none":true})", R"({"int:1":"utf8:a","long:1":null,"none":true})"},
     JsonCase{R"({"json:[1,2]":null})", R"({"json:[1,2]":null})"},
     JsonCase{R"({"json:{\"tuple\":[1]}":null})", R"({"json:{\"tuple\":[1]}":null})"},
     JsonCase{R"({"float:0.1":1,"bytes:b64:/w==":2})", R"({"float:0.1":1,"bytes:b64:/w==":2})"},
-    JsonCase{R"({"bad0":"bad1"})", R"(error: invalid JSON encoding: string value/key without a recognized prefix: bad0)"},
-    JsonCase{R"({"utf8:a":"bad1","bad2":1})", R"(error: invalid JSON encoding: string value/key without a recognized prefix: bad1)"},
-    JsonCase{R"({"utf8:a":{"tuple":["bad3"]}})", R"(error: invalid JSON encoding: string value/key without a recognized prefix: bad3)"},
+    JsonCase{R"({"bad0":"bad1"})",
+             R"(error: invalid JSON encoding: string value/key without a recognized prefix: bad0)"},
+    JsonCase{R"({"utf8:a":"bad1","bad2":1})",
+             R"(error: invalid JSON encoding: string value/key without a recognized prefix: bad1)"},
+    JsonCase{R"({"utf8:a":{"tuple":["bad3"]}})",
+             R"(error: invalid JSON encoding: string value/key without a recognized prefix: bad3)"},
 };
 
-}  // namespace
+} // namespace
 
-std::span<const JsonCase> json_cases() { return cases; }
+std::span<const JsonCase> json_cases()
+{
+    return cases;
+}
 
-}  // namespace keelcodec::testing
+} // namespace keelcodec::testing

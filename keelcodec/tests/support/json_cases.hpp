@@ -15,4 +15,4 @@ struct JsonCase {
 // JSON texts covering every prefix, the one-member shapes and the faults of from_json.
 std::span<const JsonCase> json_cases();
 
-}  // namespace keelcodec::testing
+} // namespace keelcodec::testing

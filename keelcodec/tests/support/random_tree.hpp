@@ -11,4 +11,4 @@ namespace keelcodec::testing {
 // each dict have distinct key texts, so the tree survives the JSON form unchanged.
 MarshalValue random_tree(std::mt19937_64& rng, int depth);
 
-}  // namespace keelcodec::testing
+} // namespace keelcodec::testing

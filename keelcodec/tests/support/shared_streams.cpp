@@ -10,35 +10,43 @@ namespace {
 constexpr char sequential_header[] = {'}', '\x01'};
 constexpr char store = '\x40';
 
-void put_le32(std::string& out, std::uint32_t value) {
+void put_le32(std::string& out, std::uint32_t value)
+{
     char bytes[4];
     std::memcpy(bytes, &value, sizeof bytes);
     out.append(bytes, sizeof bytes);
 }
 
 // A count field in its long form, so it can be patched once the count is known.
-std::size_t put_long_count(std::string& out, char tag) {
+std::size_t put_long_count(std::string& out, char tag)
+{
     out += tag;
     out += '\xFF';
     put_le32(out, 0);
     return out.size() - 4;
 }
 
-void patch_le32(std::string& out, std::size_t at, std::uint32_t value) { std::memcpy(out.data() + at, &value, 4); }
+void patch_le32(std::string& out, std::size_t at, std::uint32_t value)
+{
+    std::memcpy(out.data() + at, &value, 4);
+}
 
-void put_reference(std::string& out, std::uint32_t slot) {
+void put_reference(std::string& out, std::uint32_t slot)
+{
     out += '\x1B';
     if (slot < 255) {
         out += static_cast<char>(slot);
-    } else {
+    }
+    else {
         out += '\xFF';
         put_le32(out, slot);
     }
 }
 
-}  // namespace
+} // namespace
 
-std::string reference_bomb(std::size_t stream_size) {
+std::string reference_bomb(std::size_t stream_size)
+{
     constexpr std::uint32_t slot_items = 4096;
     std::string out(sequential_header, sizeof sequential_header);
     const std::size_t count_at = put_long_count(out, '\x15');
@@ -55,9 +63,10 @@ std::string reference_bomb(std::size_t stream_size) {
     return out;
 }
 
-std::string shared_settings_stream(std::size_t stream_size) {
-    static constexpr std::array<const char*, 12> window_keys = {"left",    "top",       "width",  "height",
-                                                                "stacked", "minimized", "locked", "compact",
+std::string shared_settings_stream(std::size_t stream_size)
+{
+    static constexpr std::array<const char*, 12> window_keys = {"left",    "top",       "width",    "height",
+                                                                "stacked", "minimized", "locked",   "compact",
                                                                 "opacity", "stackID",   "tabIndex", "caption"};
     std::string out(sequential_header, sizeof sequential_header);
     const std::size_t count_at = put_long_count(out, '\x16');
@@ -75,7 +84,8 @@ std::string shared_settings_stream(std::size_t stream_size) {
             put_le32(out, 0x2F5C'0000U + entries);
             put_le32(out, 0x01DA'0000U);
             stamp_slot = next_slot++;
-        } else {
+        }
+        else {
             put_reference(out, stamp_slot);
         }
         out += '\x16';
@@ -105,4 +115,4 @@ std::string shared_settings_stream(std::size_t stream_size) {
     return out;
 }
 
-}  // namespace keelcodec::testing
+} // namespace keelcodec::testing

@@ -15,4 +15,4 @@ std::string reference_bomb(std::size_t stream_size);
 // its keys. The most that sharing can add to a tree a game client writes.
 std::string shared_settings_stream(std::size_t stream_size);
 
-}  // namespace keelcodec::testing
+} // namespace keelcodec::testing

@@ -76,7 +76,8 @@ constexpr std::array cases = {
     // Texts and globals.
     StreamCase{"utf-16 surrogate pair", "7D 01 12 02 3D D8 00 DE", "\"utf8:\xF0\x9F\x98\x80\""},
     StreamCase{"utf-16 unpaired high surrogate", "7D 01 12 01 00 D8", "error: invalid marshal stream: bad utf-16 data"},
-    StreamCase{"utf-16 lone low surrogate", "7D 01 12 02 00 DC 41 00", "error: invalid marshal stream: bad utf-16 data"},
+    StreamCase{"utf-16 lone low surrogate", "7D 01 12 02 00 DC 41 00",
+               "error: invalid marshal stream: bad utf-16 data"},
     StreamCase{"utf-16 with negative size", "7D 01 12 FF FF FF FF FF",
                "error: invalid marshal stream: negative unicode length"},
     StreamCase{"utf-16 cut short", "7D 01 12 02 41 00", "error: unexpected end of stream"},
@@ -156,7 +157,8 @@ constexpr std::array cases = {
     StreamCase{"type 0", "7D 01 00", "error: invalid marshal stream: unknown type tag 0 (UNKNOWN)"},
     StreamCase{"type 24", "7D 01 18", "error: invalid marshal stream: unknown type tag 24 (UNKNOWN)"},
     StreamCase{"type 48", "7D 01 30", "error: invalid marshal stream: unknown type tag 48 (UNKNOWN)"},
-    StreamCase{"type 63 with both high bits", "7D 01 FF", "error: invalid marshal stream: unknown type tag 63 (UNKNOWN)"},
+    StreamCase{"type 63 with both high bits", "7D 01 FF",
+               "error: invalid marshal stream: unknown type tag 63 (UNKNOWN)"},
 
     // Shared objects, sequential mode: slots numbered from 0 in tag order.
     StreamCase{"reference to own unfilled slot", "7D 01 6C 09 1B 00", "{\"tuple\":[1,null]}"},
@@ -173,7 +175,8 @@ constexpr std::array cases = {
                "{\"tuple\":[\"bytes:a\",\"bytes:a\"]}"},
     StreamCase{"map mode reference before its value", "7E 01 00 00 00 2C 1B 01 4D 01 61 01 00 00 00",
                "{\"tuple\":[null,\"bytes:a\"]}"},
-    StreamCase{"map entries name the slots", "7E 02 00 00 00 14 04 4D 01 78 4D 01 79 1B 01 1B 02 02 00 00 00 01 00 00 00",
+    StreamCase{"map entries name the slots",
+               "7E 02 00 00 00 14 04 4D 01 78 4D 01 79 1B 01 1B 02 02 00 00 00 01 00 00 00",
                "{\"tuple\":[\"bytes:x\",\"bytes:y\",\"bytes:y\",\"bytes:x\"]}"},
     StreamCase{"map mode reference 0", "7E 01 00 00 00 2C 4D 01 61 1B 00 01 00 00 00",
                "error: invalid TY_REFERENCE id 0"},
@@ -182,8 +185,11 @@ constexpr std::array cases = {
     StreamCase{"tuple0 store bit ignored in map mode", "7E 00 00 00 00 64", "{\"tuple\":[]}"},
 };
 
-}  // namespace
+} // namespace
 
-std::span<const StreamCase> stream_cases() { return cases; }
+std::span<const StreamCase> stream_cases()
+{
+    return cases;
+}
 
-}  // namespace keelcodec::testing
+} // namespace keelcodec::testing

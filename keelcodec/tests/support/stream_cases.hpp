@@ -16,4 +16,4 @@ struct StreamCase {
 // Small streams covering every tag, both headers, shared objects and the decoder's faults.
 std::span<const StreamCase> stream_cases();
 
-}  // namespace keelcodec::testing
+} // namespace keelcodec::testing

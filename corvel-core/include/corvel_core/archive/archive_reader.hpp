@@ -17,11 +17,11 @@ inline constexpr std::uint64_t MAX_ARCHIVE_ENTRY_BYTES = std::uint64_t{64} << 20
 
 // A ZIP archive opened for reading; closed when destroyed.
 class OpenArchive {
-  public:
+public:
     explicit OpenArchive(zip* archive);
     zip* handle() const { return archive_.get(); }
 
-  private:
+private:
     struct Close {
         void operator()(zip* archive) const;
     };

@@ -31,7 +31,7 @@ template <class T> using HttpResult = std::expected<T, HttpError>;
 // header of ours, follows redirects, and always verifies the TLS peer and host name. Safe to use from any number
 // of threads at once.
 class HttpClient {
-  public:
+public:
     explicit HttpClient(HttpLimits limits = {});
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -46,7 +46,7 @@ class HttpClient {
     // GETs the URL within the given limits instead (downloads larger than a reply of the web services).
     HttpResult<std::vector<std::uint8_t>> get(const std::string& url, const HttpLimits& limits) const;
 
-  private:
+private:
     struct Connections;
     std::unique_ptr<Connections> connections_;
     HttpLimits limits_;

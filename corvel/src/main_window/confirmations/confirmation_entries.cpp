@@ -30,11 +30,16 @@ std::string_view category_word(CategoryFilter filter)
     if (!filter)
         return "all";
     switch (*filter) {
-    case ConfirmationCategory::Question: return "question";
-    case ConfirmationCategory::Warning: return "warning";
-    case ConfirmationCategory::Notice: return "notice";
-    case ConfirmationCategory::Welcome: return "welcome";
-    case ConfirmationCategory::Other: return "other";
+    case ConfirmationCategory::Question:
+        return "question";
+    case ConfirmationCategory::Warning:
+        return "warning";
+    case ConfirmationCategory::Notice:
+        return "notice";
+    case ConfirmationCategory::Welcome:
+        return "welcome";
+    case ConfirmationCategory::Other:
+        return "other";
     }
     return "other";
 }

@@ -21,8 +21,8 @@ using CategoryFilter = std::optional<ConfirmationCategory>;
 
 // The chip order of the categories.
 inline constexpr ConfirmationCategory CATEGORY_ORDER[] = {ConfirmationCategory::Question, ConfirmationCategory::Warning,
-                                                         ConfirmationCategory::Notice, ConfirmationCategory::Welcome,
-                                                         ConfirmationCategory::Other};
+                                                          ConfirmationCategory::Notice, ConfirmationCategory::Welcome,
+                                                          ConfirmationCategory::Other};
 
 // The word of a category ("question" ... "other") and of the filter ("all" for every entry).
 std::string_view category_word(CategoryFilter filter);
@@ -60,8 +60,7 @@ struct EntryFilter {
 
 // Whether the entry passes the category, the suppressed-only switch and the query (found in its key, title or
 // body, lower-cased).
-bool matches_filter(const EntryFilter& filter, const std::set<std::string>& suppressed,
-                    const ConfirmationEntry& entry);
+bool matches_filter(const EntryFilter& filter, const std::set<std::string>& suppressed, const ConfirmationEntry& entry);
 
 // The number of keys in one set and not the other: the unsaved changes.
 std::size_t change_count(const std::set<std::string>& loaded, const std::set<std::string>& suppressed);

@@ -31,11 +31,16 @@ protected:
 const char* category_icon(ConfirmationCategory category)
 {
     switch (category) {
-    case ConfirmationCategory::Question: return "icons/message-circle-question-mark.svg";
-    case ConfirmationCategory::Warning: return "icons/triangle-alert.svg";
-    case ConfirmationCategory::Notice: return "icons/info.svg";
-    case ConfirmationCategory::Welcome: return "icons/sparkles.svg";
-    case ConfirmationCategory::Other: return "icons/inbox.svg";
+    case ConfirmationCategory::Question:
+        return "icons/message-circle-question-mark.svg";
+    case ConfirmationCategory::Warning:
+        return "icons/triangle-alert.svg";
+    case ConfirmationCategory::Notice:
+        return "icons/info.svg";
+    case ConfirmationCategory::Welcome:
+        return "icons/sparkles.svg";
+    case ConfirmationCategory::Other:
+        return "icons/inbox.svg";
     }
     return "icons/inbox.svg";
 }
@@ -53,7 +58,8 @@ ConfirmationRow::ConfirmationRow(const ConfirmationEntry& entry, std::function<v
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(ui::rem(0.5), ui::rem(0.625), ui::rem(0.5), ui::rem(0.625));
     row->setSpacing(ui::rem(0.75));
-    auto* kind = ui::icon_label(category_icon(entry.kind), ui::with_alpha(colours.muted_foreground, 0.7), ui::ICON_SIZE_SMALL, this);
+    auto* kind = ui::icon_label(category_icon(entry.kind), ui::with_alpha(colours.muted_foreground, 0.7),
+                                ui::ICON_SIZE_SMALL, this);
     kind->setContentsMargins(0, 2, 0, 0);
     row->addWidget(kind, 0, Qt::AlignTop);
 

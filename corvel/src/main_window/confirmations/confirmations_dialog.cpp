@@ -256,8 +256,8 @@ void ConfirmationsDialog::sync()
         }
     }
     empty_notice_->setVisible(count == 0);
-    shown_count_->setText(translate("confirmations.shown",
-                                    {{"on", QString::number(on)}, {"count", QString::number(count)}}));
+    shown_count_->setText(
+        translate("confirmations.shown", {{"on", QString::number(on)}, {"count", QString::number(count)}}));
     all_on_->setEnabled(on != count);
     all_off_->setEnabled(on != 0);
     ui::set_style_property(*suppressed_only_button_, "selected", suppressed_only_);

@@ -34,8 +34,8 @@ public:
     // Receives the file and the dialogs to suppress when the user saves; writes are its business.
     using SaveHandler = std::function<void(std::filesystem::path, std::set<std::string>)>;
 
-    ConfirmationsDialog(QWidget& window, const QString& title, std::filesystem::path path,
-                        std::set<std::string> loaded, std::vector<ConfirmationEntry> entries, SaveHandler on_save);
+    ConfirmationsDialog(QWidget& window, const QString& title, std::filesystem::path path, std::set<std::string> loaded,
+                        std::vector<ConfirmationEntry> entries, SaveHandler on_save);
 
     const std::set<std::string>& suppressed() const { return suppressed_; }
 

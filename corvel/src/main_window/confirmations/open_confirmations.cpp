@@ -40,7 +40,8 @@ void show_confirmations_dialog(MainView& view, const corvel_core::SettingsFile& 
 void open_confirmations(MainView& view, const corvel_core::SettingsFile& file)
 {
     tasks::run_job(
-        view, [path = corvel_core::platform::path_from_text(file.path)] { return corvel_core::read_confirmations(path); },
+        view,
+        [path = corvel_core::platform::path_from_text(file.path)] { return corvel_core::read_confirmations(path); },
         [file](MainView& shown, const corvel_core::Result<std::set<std::string>>& loaded) {
             show_confirmations_dialog(shown, file, loaded);
         });

@@ -63,7 +63,8 @@ QWidget* name_preview(const DroneIcons& icons, const corvel_core::DroneGroupPres
         font.setStrikeOut(true);
         name->setFont(font);
         name->setProperty("role", "removed-name");
-    } else {
+    }
+    else {
         name->setProperty("role", "preview-name");
     }
     layout->addWidget(name, 1);
@@ -120,8 +121,8 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     selected_count_ = ui::plain_label({}, "muted-small");
     selected_count_->setObjectName(QStringLiteral("drone-selected-count"));
     footer->addWidget(selected_count_, 1);
-    auto* cancel = new ui::TextButton(QStringLiteral("drone-groups-cancel"), translate("common.cancel"),
-                                      ui::ButtonStyle::Ghost);
+    auto* cancel =
+        new ui::TextButton(QStringLiteral("drone-groups-cancel"), translate("common.cancel"), ui::ButtonStyle::Ghost);
     connect(cancel, &QPushButton::clicked, this, [] { dialogs::close_dialog_clicked(); });
     footer->addWidget(cancel);
     back_ = new ui::TextButton(QStringLiteral("drone-groups-back"), translate("droneGroups.back"),
@@ -217,8 +218,8 @@ void DroneGroupsDialog::show_page(QWidget* page)
     if (old == page)
         return;
     const int scrolled = body_->verticalScrollBar()->value();
-    const bool same_kind = old != nullptr && page != naming_page_ && old != naming_page_ &&
-                           old->objectName() == page->objectName();
+    const bool same_kind =
+        old != nullptr && page != naming_page_ && old != naming_page_ && old->objectName() == page->objectName();
     (void)body_->takeWidget();
     if (old != nullptr && old != naming_page_)
         old->deleteLater(); // it may hold the tile whose press is running
@@ -239,16 +240,20 @@ void DroneGroupsDialog::render()
         body_->setFixedHeight(body_height(parentWidget()->window()->height()));
     steps_->set_selected(static_cast<int>(step_));
     switch (step_) {
-    case DroneGroupsStep::Groups: show_page(build_groups_page(presets)); break;
+    case DroneGroupsStep::Groups:
+        show_page(build_groups_page(presets));
+        break;
     case DroneGroupsStep::Naming:
         naming_page_->sync(presets, pattern_text, validation);
         show_page(naming_page_);
         break;
-    case DroneGroupsStep::Review: show_page(build_review_page(presets)); break;
+    case DroneGroupsStep::Review:
+        show_page(build_review_page(presets));
+        break;
     }
 
     selected_count_->setText(translate("droneGroups.selectedCount", {{"selected", QString::number(selected_.size())},
-                                                                    {"total", QString::number(presets.size())}}));
+                                                                     {"total", QString::number(presets.size())}}));
     back_->setVisible(step_ != DroneGroupsStep::Groups);
     next_->setVisible(step_ != DroneGroupsStep::Review);
     next_->setEnabled(step_ != DroneGroupsStep::Naming || pattern_valid_);
@@ -270,7 +275,8 @@ QWidget* DroneGroupsDialog::build_groups_page(const Presets& presets)
         const bool all_ticked = ticked == members.size();
         auto* section = new QVBoxLayout;
         section->setSpacing(ui::rem(0.5));
-        auto* header = ui::section_header(category_title(word), QStringLiteral("%1/%2").arg(ticked).arg(members.size()));
+        auto* header =
+            ui::section_header(category_title(word), QStringLiteral("%1/%2").arg(ticked).arg(members.size()));
         std::vector<std::string> ids;
         for (const auto* preset : members)
             ids.push_back(preset->id);
@@ -331,7 +337,7 @@ QWidget* DroneGroupsDialog::build_review_page(const Presets& presets)
     column->setSpacing(ui::rem(1.25));
     const auto pattern_text = pattern();
     auto* hint = ui::plain_label(translate("droneGroups.reviewHint", {{"count", QString::number(selected_.size())}}),
-                             "muted-small");
+                                 "muted-small");
     hint->setWordWrap(true);
     column->addWidget(hint);
     for (const auto& [category, word] : CATEGORIES) {

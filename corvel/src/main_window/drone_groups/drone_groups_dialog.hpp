@@ -33,8 +33,8 @@ class DroneGroupsDialog final : public QDialog {
 public:
     using SaveHandler = std::function<void(std::filesystem::path, std::string pattern, std::set<std::string> ticked)>;
 
-    DroneGroupsDialog(QWidget& window, const QString& title, std::filesystem::path path,
-                      std::set<std::string> existing, const QString& initial_pattern, SaveHandler on_save);
+    DroneGroupsDialog(QWidget& window, const QString& title, std::filesystem::path path, std::set<std::string> existing,
+                      const QString& initial_pattern, SaveHandler on_save);
     ~DroneGroupsDialog() override;
 
     DroneGroupsStep step() const { return step_; }

@@ -21,7 +21,8 @@ int body_height(int viewport_height)
     return std::clamp(viewport_height - 300, 280, 720);
 }
 
-std::vector<const corvel_core::DroneGroupPreset*> presets_of(const Presets& presets, corvel_core::DroneCategory category)
+std::vector<const corvel_core::DroneGroupPreset*> presets_of(const Presets& presets,
+                                                             corvel_core::DroneCategory category)
 {
     std::vector<const corvel_core::DroneGroupPreset*> found;
     for (const auto& preset : presets)
@@ -44,9 +45,8 @@ std::size_t ticked_count(const std::vector<const corvel_core::DroneGroupPreset*>
         std::ranges::count_if(presets, [&](const auto* preset) { return selected.contains(preset->id); }));
 }
 
-std::vector<const corvel_core::DroneGroupPreset*> removed_presets(const Presets& presets,
-                                                                  const std::set<std::string>& existing,
-                                                                  const std::set<std::string>& selected)
+std::vector<const corvel_core::DroneGroupPreset*>
+removed_presets(const Presets& presets, const std::set<std::string>& existing, const std::set<std::string>& selected)
 {
     std::vector<const corvel_core::DroneGroupPreset*> removed;
     for (const auto& preset : presets)

@@ -23,13 +23,13 @@ struct CategoryInfo {
     std::string_view word;
 };
 inline constexpr std::array<CategoryInfo, 8> CATEGORIES{{{corvel_core::DroneCategory::Light, "light"},
-                                                          {corvel_core::DroneCategory::Medium, "medium"},
-                                                          {corvel_core::DroneCategory::Heavy, "heavy"},
-                                                          {corvel_core::DroneCategory::Sentry, "sentry"},
-                                                          {corvel_core::DroneCategory::Special, "special"},
-                                                          {corvel_core::DroneCategory::Ewar, "ewar"},
-                                                          {corvel_core::DroneCategory::Logistics, "logistics"},
-                                                          {corvel_core::DroneCategory::Industry, "industry"}}};
+                                                         {corvel_core::DroneCategory::Medium, "medium"},
+                                                         {corvel_core::DroneCategory::Heavy, "heavy"},
+                                                         {corvel_core::DroneCategory::Sentry, "sentry"},
+                                                         {corvel_core::DroneCategory::Special, "special"},
+                                                         {corvel_core::DroneCategory::Ewar, "ewar"},
+                                                         {corvel_core::DroneCategory::Logistics, "logistics"},
+                                                         {corvel_core::DroneCategory::Industry, "industry"}}};
 
 // One ready naming style.
 struct NamingStyle {
@@ -52,7 +52,8 @@ using Presets = std::vector<corvel_core::DroneGroupPreset>;
 int body_height(int viewport_height);
 
 // The presets of one category, in catalog order.
-std::vector<const corvel_core::DroneGroupPreset*> presets_of(const Presets& presets, corvel_core::DroneCategory category);
+std::vector<const corvel_core::DroneGroupPreset*> presets_of(const Presets& presets,
+                                                             corvel_core::DroneCategory category);
 
 // 3 when a family name of the category is longer than 18 bytes, else 4.
 int column_count(const std::vector<const corvel_core::DroneGroupPreset*>& presets);
@@ -62,9 +63,8 @@ std::size_t ticked_count(const std::vector<const corvel_core::DroneGroupPreset*>
                          const std::set<std::string>& selected);
 
 // The presets whose groups the file has and the save would no longer hold, in catalog order.
-std::vector<const corvel_core::DroneGroupPreset*> removed_presets(const Presets& presets,
-                                                                  const std::set<std::string>& existing,
-                                                                  const std::set<std::string>& selected);
+std::vector<const corvel_core::DroneGroupPreset*>
+removed_presets(const Presets& presets, const std::set<std::string>& existing, const std::set<std::string>& selected);
 
 // The sample presets of the naming step, in catalog order.
 std::vector<const corvel_core::DroneGroupPreset*> sample_presets(const Presets& presets);

@@ -19,7 +19,8 @@ QWidget* drone_icon(const DroneIcons& icons, std::optional<std::int64_t> type_id
     if (found != icons.end() && !found->second.isNull()) {
         box->setProperty("placeholder", false);
         box->setPixmap(found->second.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    } else {
+    }
+    else {
         box->setProperty("placeholder", true);
         box->setPixmap(ui::icon_pixmap("icons/drone.svg", ui::theme().muted_foreground, ui::ICON_SIZE_MEDIUM,
                                        box->devicePixelRatioF()));

@@ -50,15 +50,15 @@ void show_drone_groups_dialog(MainView& view, const corvel_core::SettingsFile& f
     }
     const auto& stored = view.store().config().drone_group_pattern;
     const auto pattern = ui::from_utf8(stored ? std::string_view(*stored) : corvel_core::DEFAULT_NAME_PATTERN);
-    auto* dialog = new DroneGroupsDialog(
-        view, translate("droneGroups.title", {{"name", ui::from_utf8(file.display_name)}}),
-        corvel_core::platform::path_from_text(file.path), *existing, pattern,
-        [guard = QPointer<MainView>(&view)](std::filesystem::path path, std::string pattern,
-                                             std::set<std::string> ticked) {
-            if (guard)
-                save_drone_groups_action(
-                    *guard, {corvel_core::platform::path_text(path), std::move(ticked), std::move(pattern)});
-        });
+    auto* dialog =
+        new DroneGroupsDialog(view, translate("droneGroups.title", {{"name", ui::from_utf8(file.display_name)}}),
+                              corvel_core::platform::path_from_text(file.path), *existing, pattern,
+                              [guard = QPointer<MainView>(&view)](std::filesystem::path path, std::string pattern,
+                                                                  std::set<std::string> ticked) {
+                                  if (guard)
+                                      save_drone_groups_action(*guard, {corvel_core::platform::path_text(path),
+                                                                        std::move(ticked), std::move(pattern)});
+                              });
     load_drone_icons_task(*dialog, view);
     dialog->open();
 }
@@ -68,7 +68,8 @@ void show_drone_groups_dialog(MainView& view, const corvel_core::SettingsFile& f
 void open_drone_groups(MainView& view, const corvel_core::SettingsFile& file)
 {
     tasks::run_job(
-        view, [path = corvel_core::platform::path_from_text(file.path)] { return corvel_core::read_drone_groups(path); },
+        view,
+        [path = corvel_core::platform::path_from_text(file.path)] { return corvel_core::read_drone_groups(path); },
         [file](MainView& shown, const corvel_core::Result<std::set<std::string>>& existing) {
             show_drone_groups_dialog(shown, file, existing);
         });
