@@ -1,4 +1,5 @@
 #include "support/qt_application.hpp"
+#include "support/eventually.hpp"
 #include "support/temp_dir.hpp"
 #include "tasks/background_job.hpp"
 
@@ -40,8 +41,8 @@ TEST_F(BackgroundJobs, HandTheResultToAShownReceiverOnTheUiThread)
     bool void_done = false;
     run_write_job(
         window, [] {}, [&](QWidget&) { void_done = true; });
-    QTRY_VERIFY(void_done);
-    QTRY_COMPARE(received.size(), 1u);
+    ASSERT_EVENTUALLY(void_done);
+    ASSERT_EVENTUALLY_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], "scanned");
     EXPECT_TRUE(on_ui_thread);
 }
@@ -56,7 +57,7 @@ TEST_F(BackgroundJobs, TheHandBackWaitsForTheEventLoopEvenWhenTheJobEndedAtOnce)
     std::this_thread::sleep_for(20ms); // the job has ended; its result waits for the event loop
     EXPECT_FALSE(handled);
     window.show();
-    QTRY_VERIFY(handled);
+    ASSERT_EVENTUALLY(handled);
 }
 
 TEST_F(BackgroundJobs, DropTheResultWithoutAWordWhenTheReceiverIsGoneOrHidden)
@@ -116,7 +117,7 @@ TEST_F(BackgroundJobs, WriteJobsRunOneAtATimeInStartOrder)
     wait_for_write_jobs();
     EXPECT_EQ(testing::read_file(file), "bytes of job 5");
     EXPECT_EQ(most_at_once, 1);
-    QTRY_COMPARE(finished.size(), 6u);
+    ASSERT_EVENTUALLY_EQ(finished.size(), 6u);
     EXPECT_EQ(finished, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 

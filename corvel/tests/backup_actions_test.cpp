@@ -1,4 +1,5 @@
 #include "main_window/backup_actions.hpp"
+#include "support/eventually.hpp"
 #include "main_window/create_backup.hpp"
 #include "main_window/main_view.hpp"
 #include "support/main_window_tree.hpp"
@@ -81,7 +82,7 @@ TEST_F(BackupActions, CreateTakesTheTrimmedNameAndStartsOneBackupPerAcceptedName
     }
     input->setText(QStringLiteral("  before patch  "));
     QTest::keyClick(input, Qt::Key_Return);
-    QTRY_COMPARE(dialog(), nullptr);
+    ASSERT_EVENTUALLY_EQ(dialog(), nullptr);
     fixture_.finish_jobs();
     EXPECT_EQ(default_backups(), with(before, {user_backup("before patch", "101", MainWindowOnTree::now)}));
     EXPECT_EQ(fixture_.toasts(), std::vector<std::string>{"plain: Backup created / \"before patch\" has been saved"});

@@ -1,4 +1,5 @@
 #include "i18n/i18n.hpp"
+#include "support/eventually.hpp"
 #include "main_window/backup_actions.hpp"
 #include "main_window/copy_settings_action.hpp"
 #include "main_window/main_view.hpp"
@@ -159,7 +160,7 @@ TEST_F(ConfirmationDialogs, CancelAndEscapeLeaveFilesViewAndToastsAsTheyWere)
                 QTest::keyClick(dialog, Qt::Key_Escape);
             else
                 QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("dialog-cancel")), Qt::LeftButton);
-            QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+            ASSERT_EVENTUALLY_EQ(QApplication::activeModalWidget(), nullptr);
             fixture.finish_jobs();
             EXPECT_EQ(files_of(fixture.tree.root()), files);
             EXPECT_EQ(fields_of(fixture.view()), fields);
@@ -182,7 +183,7 @@ TEST_F(ConfirmationDialogs, ConfirmingAfterTheViewIsGoneStartsNothing)
         const auto files = files_of(fixture.tree.root());
         fixture.shell.reset();
         QTest::mouseClick(confirm, Qt::LeftButton);
-        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+        ASSERT_EVENTUALLY_EQ(QApplication::activeModalWidget(), nullptr);
         tasks::wait_for_write_jobs();
         QTest::qWait(20);
         EXPECT_EQ(files_of(fixture.tree.root()), files);

@@ -1,4 +1,5 @@
 #include "desktop/browser.hpp"
+#include "support/eventually.hpp"
 #include "desktop/clipboard.hpp"
 #include "desktop/file_prompts.hpp"
 #include "desktop/path_text.hpp"
@@ -61,7 +62,7 @@ TEST_F(FilePrompts, AnOpenPromptIsWindowModalLabelsItsAcceptButtonAndAnswersOnce
     EXPECT_TRUE(dialog->nameFilters().join(QString()).contains(QStringLiteral("*"))) << "no filter of our own";
 
     ASSERT_TRUE(testing::choose_in_file_prompt(archive));
-    QTRY_COMPARE(answers_, 1);
+    ASSERT_EVENTUALLY_EQ(answers_, 1);
     EXPECT_EQ(last_->outcome, PromptOutcome::Chosen);
     ASSERT_EQ(last_->paths.size(), 1u);
     EXPECT_EQ(last_->paths[0], archive);
@@ -74,7 +75,7 @@ TEST_F(FilePrompts, CancelledAndGonePromptsCarryNoPath)
 {
     prompt_open(window_, OpenMode::Files, QStringLiteral("Open file..."), recorder());
     ASSERT_TRUE(testing::cancel_file_prompt());
-    QTRY_COMPARE(answers_, 1);
+    ASSERT_EVENTUALLY_EQ(answers_, 1);
     EXPECT_EQ(last_->outcome, PromptOutcome::Cancelled);
     EXPECT_TRUE(last_->paths.empty());
 
@@ -100,7 +101,7 @@ TEST_F(FilePrompts, AFolderPromptListsOnlyFoldersAndAnswersTheFolder)
     EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Select EVE Settings Folder"));
     ASSERT_TRUE(testing::choose_in_file_prompt(folder));
-    QTRY_COMPARE(answers_, 1);
+    ASSERT_EVENTUALLY_EQ(answers_, 1);
     EXPECT_EQ(last_->outcome, PromptOutcome::Chosen);
     ASSERT_EQ(last_->paths.size(), 1u);
     EXPECT_EQ(last_->paths[0], folder);
@@ -120,7 +121,7 @@ TEST_F(FilePrompts, ASavePromptStartsInTheGivenFolderWithTheSuggestedName)
 
     const auto chosen = env_.home() / "my archive";
     ASSERT_TRUE(testing::choose_in_file_prompt(chosen));
-    QTRY_COMPARE(answers_, 1);
+    ASSERT_EVENTUALLY_EQ(answers_, 1);
     EXPECT_EQ(last_->outcome, PromptOutcome::Chosen);
     ASSERT_EQ(last_->paths.size(), 1u);
     EXPECT_EQ(last_->paths[0], chosen) << "no extension is added";

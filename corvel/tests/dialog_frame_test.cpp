@@ -1,4 +1,5 @@
 #include "dialogs/dialog_frame.hpp"
+#include "support/eventually.hpp"
 #include "i18n/i18n.hpp"
 #include "support/qt_application.hpp"
 
@@ -86,7 +87,7 @@ TEST_F(DialogFrames, TheActionClosesOnlyWhenItsHandlerAnswersTrue)
     answer = true;
     QTest::mouseClick(&frame->action_button(), Qt::LeftButton);
     EXPECT_EQ(runs, 2);
-    QTRY_VERIFY(frame.isNull());
+    ASSERT_EVENTUALLY(frame.isNull());
 }
 
 TEST_F(DialogFrames, CancelAndEscapeCloseWithoutRunningTheAction)
@@ -99,7 +100,7 @@ TEST_F(DialogFrames, CancelAndEscapeCloseWithoutRunningTheAction)
             QTest::keyClick(frame.data(), Qt::Key_Escape);
         else
             QTest::mouseClick(&frame->close_button(), Qt::LeftButton);
-        QTRY_VERIFY(frame.isNull());
+        ASSERT_EVENTUALLY(frame.isNull());
         EXPECT_EQ(runs, 0) << (escape ? "Esc" : "Cancel");
     }
 }
@@ -128,12 +129,12 @@ TEST_F(DialogFrames, CloseDialogClickedClosesOnlyTheTopmostDialog)
     QPointer<DialogFrame> top = &open_counting(runs, answer);
     ASSERT_EQ(QApplication::activeModalWidget(), top.data());
     close_dialog_clicked();
-    QTRY_VERIFY(top.isNull());
+    ASSERT_EVENTUALLY(top.isNull());
     ASSERT_FALSE(below.isNull());
     EXPECT_TRUE(below->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), below.data());
     close_dialog_clicked();
-    QTRY_VERIFY(below.isNull());
+    ASSERT_EVENTUALLY(below.isNull());
     EXPECT_EQ(runs, 0);
     close_dialog_clicked(); // with nothing open it does nothing
 }

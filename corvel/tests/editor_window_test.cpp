@@ -1,4 +1,5 @@
 #include "editor/editor_window.hpp"
+#include "support/eventually.hpp"
 #include "store/global_store.hpp"
 #include "support/idle_store_jobs.hpp"
 #include "support/qt_application.hpp"
@@ -50,7 +51,7 @@ TEST_F(EditorWindows, OnePerPathUntilItIsClosed)
 
     QPointer<QWidget> closed(&first);
     first.close();
-    QTRY_VERIFY(closed.isNull()); // closing deletes the window
+    ASSERT_EVENTUALLY(closed.isNull()); // closing deletes the window
     auto& reopened = open("/a/core_user_1.dat", QStringLiteral("Second"));
     EXPECT_EQ(built_, 3);
     EXPECT_EQ(reopened.windowTitle(), QStringLiteral("Second"));

@@ -1,4 +1,5 @@
 #include "editor/editor_window.hpp"
+#include "support/eventually.hpp"
 #include "formation_editor/editor_frame.hpp"
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/units.hpp"
@@ -80,7 +81,7 @@ TEST_F(FormationEditorTest, OneWindowPerFileTitledWithTheNameOfTheOpen)
 
     QPointer<QWidget> window(first.window());
     window->close();
-    QTRY_VERIFY(window.isNull());
+    ASSERT_EVENTUALLY(window.isNull());
     auto& second = open(path, "Renamed");
     EXPECT_EQ(second.window()->windowTitle(), QStringLiteral("Probe Formations — Renamed"));
 }
@@ -313,7 +314,7 @@ TEST_F(FormationEditorTest, SaveKeyDoesNothingWhileCleanOrSaving)
     editor.delete_formation();
     QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier); // ignored: one save at a time
     release.set_value();
-    QTRY_VERIFY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.saving());
     tasks::wait_for_write_jobs();
     EXPECT_EQ(backups_of(path).size(), 1u);
 }
@@ -415,15 +416,15 @@ TEST_F(FormationEditorTest, SaveAllToAFileAndImportItBack)
 
     pick(editor, "share-formations", "save-all");
     ASSERT_TRUE(testing::choose_in_file_prompt(file));
-    QTRY_VERIFY(std::filesystem::exists(file));
-    QTRY_COMPARE(last_toast(editor).first, QStringLiteral("Share file saved"));
+    ASSERT_EVENTUALLY(std::filesystem::exists(file));
+    ASSERT_EVENTUALLY_EQ(last_toast(editor).first, QStringLiteral("Share file saved"));
 
     editor.select_formation(0);
     editor.delete_formation();
     editor.delete_formation();
     pick(editor, "share-formations", "import-file");
     ASSERT_TRUE(testing::choose_in_file_prompt(file));
-    QTRY_COMPARE(editor.formations().size(), 4u);
+    ASSERT_EVENTUALLY_EQ(editor.formations().size(), 4u);
     EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"C", "D", "A", "B"}));
     EXPECT_EQ(editor.selected(), 2u);
 
@@ -453,7 +454,7 @@ TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
     pick(editor, "add-formation", "preset-blank");
     type_into(editor.name_input(), QStringLiteral("   "));
     click(editor, "save");
-    QTRY_VERIFY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.saving());
     tasks::wait_for_write_jobs();
 
     const auto stored = formations_on_disk(path);
@@ -495,7 +496,7 @@ TEST_F(FormationEditorWithoutBackups, SaveMakesNoBackupAndClaimsNone)
     auto& editor = open(path);
     editor.delete_formation();
     click(editor, "save");
-    QTRY_VERIFY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.saving());
     EXPECT_EQ(formations_on_disk(path).size(), 3u);
     EXPECT_TRUE(backups_of(path).empty());
     EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Formations saved"), QString()));
@@ -508,7 +509,7 @@ TEST_F(FormationEditorTest, SavingADeletedFileFailsWithoutABackup)
     editor.delete_formation();
     std::filesystem::remove(path);
     click(editor, "save");
-    QTRY_VERIFY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.saving());
     EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Failed to save probe formations"),
                                                  QStringLiteral("Settings file does not exist")));
     EXPECT_TRUE(editor.is_dirty());
@@ -525,7 +526,7 @@ TEST_F(FormationEditorTest, AnEditMadeWhileTheSaveRunsSurvivesIt)
     click(editor, "save");
     editor.delete_formation(); // " A " goes while the file is written with it
     release.set_value();
-    QTRY_VERIFY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.saving());
     tasks::wait_for_write_jobs();
 
     EXPECT_EQ(corvel_core::testing::formation_names(formations_on_disk(path)),
@@ -554,7 +555,7 @@ TEST_F(FormationEditorTest, RecheckTakesOverAChangedFileWhenCleanAndFlagsItWhenD
     EXPECT_EQ(editor.formations().size(), 4u) << "a failed refresh starts no recheck";
 
     store_->refresh();
-    QTRY_COMPARE(names_of(editor.formations()), (std::vector<std::string>{"Z"}));
+    ASSERT_EVENTUALLY_EQ(names_of(editor.formations()), (std::vector<std::string>{"Z"}));
     EXPECT_EQ(editor.selected(), 0u); // clamped
     EXPECT_TRUE(editor.history().undo_entries().empty());
     EXPECT_TRUE(editor.history().redo_entries().empty());
@@ -562,7 +563,7 @@ TEST_F(FormationEditorTest, RecheckTakesOverAChangedFileWhenCleanAndFlagsItWhenD
     type_into(editor.name_input(), QStringLiteral("Mine"));
     ASSERT_TRUE(corvel_core::save_formations(path, four_formations(), false));
     store_->refresh();
-    QTRY_VERIFY(editor.file_changed());
+    ASSERT_EVENTUALLY(editor.file_changed());
     EXPECT_TRUE(child(editor, "file-changed-banner").isVisible());
     EXPECT_EQ(editor.formations()[0].name, "Mine");
 
@@ -579,7 +580,7 @@ TEST_F(FormationEditorTest, RecheckRetitlesWithANewAlias)
     auto& editor = open(path, "100");
     ASSERT_TRUE(corvel_core::save_alias(store_->paths(), "100", "Hauler"));
     store_->refresh();
-    QTRY_COMPARE(editor.window()->windowTitle(), QStringLiteral("Probe Formations — Hauler"));
+    ASSERT_EVENTUALLY_EQ(editor.window()->windowTitle(), QStringLiteral("Probe Formations — Hauler"));
     EXPECT_EQ(editor.name(), "Hauler");
 }
 

@@ -3,6 +3,7 @@
 // collapse.
 
 #include "formation_editor/units.hpp"
+#include "support/eventually.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/formation_editor_widgets.hpp"
 
@@ -78,7 +79,7 @@ TEST_F(FormationInspectorTest, TypedDistancesAreSavedInMetresAfterABackup)
     EXPECT_EQ(probes[1].z, 1000.0);
 
     click(editor, "save");
-    QTRY_VERIFY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.saving());
     tasks::wait_for_write_jobs();
     const auto saved = testing::formations_on_disk(path);
     ASSERT_EQ(saved.size(), 1u);
@@ -270,7 +271,7 @@ TEST_F(FormationInspectorTest, AFormationOfNineProbesShowsEightRowsAndKeepsTheNi
     EXPECT_EQ(editor.formations()[0].probes[8], (Probe{-5, 0, 0, 4}));
 
     click(editor, "save");
-    QTRY_VERIFY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.saving());
     tasks::wait_for_write_jobs();
     const auto saved = testing::formations_on_disk(path);
     ASSERT_EQ(saved.size(), 1u);

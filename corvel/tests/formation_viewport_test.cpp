@@ -1,4 +1,5 @@
 #include "formation_editor/scanner_projection.hpp"
+#include "support/eventually.hpp"
 #include "formation_editor/units.hpp"
 #include "formation_editor/view_camera.hpp"
 #include "formation_editor/viewport.hpp"
@@ -161,7 +162,7 @@ protected:
         view_ = editor.findChild<FormationViewport*>(QStringLiteral("scanner"));
         if (view_ == nullptr)
             throw std::runtime_error("no viewport");
-        [&] { QTRY_VERIFY(editor.view_bounds()->width > 0); }();
+        [&] { ASSERT_EVENTUALLY(editor.view_bounds()->width > 0); }();
         return editor;
     }
 
@@ -329,13 +330,13 @@ TEST_F(FormationViewportTest, ResetAndADoubleClickOnEmptySpaceAnimateHome)
     QSignalSpy steps(&editor, &FormationEditor::changed);
     QTest::mouseClick(view_->findChild<QToolButton*>(QStringLiteral("view-reset")), Qt::LeftButton);
     EXPECT_NE(editor.choices().camera, HOME_CAMERA); // the first step comes 16 ms later
-    QTRY_COMPARE(editor.choices().camera, HOME_CAMERA);
+    ASSERT_EVENTUALLY_EQ(editor.choices().camera, HOME_CAMERA);
     QTest::qWait(100);
     EXPECT_EQ(steps.size(), CAMERA_STEPS);
 
     orbit_away();
     QTest::mouseDClick(view_, Qt::LeftButton, {}, start);
-    QTRY_COMPARE(editor.choices().camera, HOME_CAMERA);
+    ASSERT_EVENTUALLY_EQ(editor.choices().camera, HOME_CAMERA);
     // A third press in a row is a plain press: an orbit.
     QTest::mousePress(view_, Qt::LeftButton, {}, start);
     EXPECT_TRUE(std::holds_alternative<OrbitDrag>(editor.drag()));
@@ -354,7 +355,7 @@ TEST_F(FormationViewportTest, TopLightsItsChipWhenDoneAlsoAfterAnOrbitWithinHalf
     QTest::mouseRelease(view_, Qt::LeftButton, {}, start + QPoint(0, -95));
 
     QTest::mouseClick(&view_chip(0), Qt::LeftButton);
-    QTRY_VERIFY(view_chip(0).property("selected").toBool());
+    ASSERT_EVENTUALLY(view_chip(0).property("selected").toBool());
     EXPECT_EQ(editor.choices().camera, preset_camera(ViewPreset::Top, 1.0));
     EXPECT_FALSE(view_chip(1).property("selected").toBool());
 
@@ -362,7 +363,7 @@ TEST_F(FormationViewportTest, TopLightsItsChipWhenDoneAlsoAfterAnOrbitWithinHalf
     wheel({0, 25}, {});
     const double zoom = editor.choices().camera.zoom;
     QTest::mouseClick(&view_chip(2), Qt::LeftButton);
-    QTRY_VERIFY(view_chip(2).property("selected").toBool());
+    ASSERT_EVENTUALLY(view_chip(2).property("selected").toBool());
     EXPECT_EQ(editor.choices().camera, preset_camera(ViewPreset::Side, zoom));
     EXPECT_FALSE(view_chip(0).property("selected").toBool());
     EXPECT_TRUE(editor.history().undo_entries().empty());
@@ -374,12 +375,12 @@ TEST_F(FormationViewportTest, FrontDuringTopsAnimationTurnsFromWhereTheCameraIs)
     std::vector<ViewCamera> shown;
     QObject::connect(&editor, &FormationEditor::changed, &editor, [&] { shown.push_back(editor.choices().camera); });
     editor.view_preset_picked(0);
-    QTRY_VERIFY(shown.size() >= 3);
+    ASSERT_EVENTUALLY(shown.size() >= 3);
     const auto midway = editor.choices().camera;
     shown.clear();
     editor.view_preset_picked(1);
     const auto front = preset_camera(ViewPreset::Front, 1.0);
-    QTRY_COMPARE(editor.choices().camera, front);
+    ASSERT_EVENTUALLY_EQ(editor.choices().camera, front);
     QTest::qWait(100);
     ASSERT_EQ(shown.size(), static_cast<std::size_t>(CAMERA_STEPS)); // Top's remaining steps never came
     EXPECT_EQ(shown.front(), camera_at(midway, front, camera_ease(1)));

@@ -1,4 +1,5 @@
 #include "i18n/i18n.hpp"
+#include "support/eventually.hpp"
 #include "language.hpp"
 #include "logging/logging.hpp"
 #include "main_window/backup_list.hpp"
@@ -70,7 +71,7 @@ protected:
 
     void wait_for_scan()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(f.store->scan() && !f.store->loading(), 10000);
+        ASSERT_EVENTUALLY_WITHIN(f.store->scan() && !f.store->loading(), 10000);
         settle();
     }
 

@@ -1,4 +1,5 @@
 #include "i18n/i18n.hpp"
+#include "support/eventually.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/row_menu_hooks.hpp"
 #include "main_window/row_menus.hpp"
@@ -279,7 +280,7 @@ TEST_F(RowMenus, AMenuButtonBuildsItsMenuAfreshAtEveryOpening)
         ASSERT_NE(menu, nullptr) << locale;
         EXPECT_EQ(menu->actions().front()->text(), translate("actions.editFormations"));
         menu->close();
-        QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+        ASSERT_EVENTUALLY_EQ(QApplication::activePopupWidget(), nullptr);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "formation_editor/scanner_projection.hpp"
+#include "support/eventually.hpp"
 #include "formation_editor/viewport.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/pointer_events.hpp"
@@ -42,7 +43,7 @@ protected:
                                             formation("Pinpoint", {{0, 0, 0, AU32}}, 1)}),
                             "Aria Voss");
         view_ = editor.findChild<FormationViewport*>(QStringLiteral("scanner"));
-        [&] { QTRY_VERIFY(editor.view_bounds()->width > 0); }();
+        [&] { ASSERT_EVENTUALLY(editor.view_bounds()->width > 0); }();
         return editor;
     }
 
@@ -67,7 +68,7 @@ TEST_P(FormationViewportScreenshots, EditorWithSelectedAndHoveredProbesAndTheTop
 
     auto& top = *view_->findChild<QWidget*>(QStringLiteral("views"))->findChild<QPushButton*>(QStringLiteral("0"));
     QTest::mouseClick(&top, Qt::LeftButton);
-    QTRY_VERIFY(top.property("selected").toBool());
+    ASSERT_EVENTUALLY(top.property("selected").toBool());
     testing::save_screenshot(*view_, screenshot_path("formation-viewport-top", GetParam()));
 }
 

@@ -1,4 +1,5 @@
 #include "main_window/main_view.hpp"
+#include "support/eventually.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/screenshots.hpp"
 
@@ -22,7 +23,7 @@ protected:
 
     void wait_for_scan()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(f.store->scan() && !f.store->loading(), 10000);
+        ASSERT_EVENTUALLY_WITHIN(f.store->scan() && !f.store->loading(), 10000);
         QCoreApplication::processEvents();
     }
 
@@ -34,7 +35,7 @@ TEST_P(MainWindowScreenshots, BackupsTab)
     f.build_realistic_root();
     f.open_window();
     wait_for_scan();
-    QTRY_VERIFY_WITH_TIMEOUT(f.store->portrait("90000001").has_value(), 10000);
+    ASSERT_EVENTUALLY_WITHIN(f.store->portrait("90000001").has_value(), 10000);
     auto& view = f.view();
     (void)select_server_tab(view, ServerTab::Backups);
     toggle_backup_sort(view, SortColumn::Name);

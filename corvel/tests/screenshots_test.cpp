@@ -1,4 +1,5 @@
 #include "app_shell.hpp"
+#include "support/eventually.hpp"
 #include "i18n/builtin_tables.hpp"
 #include "i18n/i18n.hpp"
 #include "i18n/locale_table.hpp"
@@ -93,7 +94,7 @@ TEST_P(Screenshots, MainWindowAndSharedElements)
 {
     AppShell shell(corvel_core::app_data_dir(), web_.endpoints());
     auto& window = shell.main_window();
-    QTRY_VERIFY_WITH_TIMEOUT(!shell.store().loading(), 10000);
+    ASSERT_EVENTUALLY_WITHIN(!shell.store().loading(), 10000);
     testing::save_screenshot(window, file("main-window"));
 
     const std::unique_ptr<QWidget> page(gallery());

@@ -1,4 +1,5 @@
 #include "store/store.hpp"
+#include "support/eventually.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 
@@ -148,10 +149,10 @@ protected:
 
 TEST_F(StoreRefresh, OnlyTheLatestOfTwoRefreshesReachesTheStore)
 {
-    const auto store = make_store();  // the first refresh starts with the Store
-    QTRY_COMPARE(scans_.calls(), 1u); // answers go by arrival: let the first scan arrive first
+    const auto store = make_store();          // the first refresh starts with the Store
+    ASSERT_EVENTUALLY_EQ(scans_.calls(), 1u); // answers go by arrival: let the first scan arrive first
     store->refresh();
-    QTRY_COMPARE(scans_.calls(), 2u);
+    ASSERT_EVENTUALLY_EQ(scans_.calls(), 2u);
     EXPECT_TRUE(store->loading());
 
     scans_.answer(0, scan_of({char_file("91000000")}));
@@ -161,15 +162,15 @@ TEST_F(StoreRefresh, OnlyTheLatestOfTwoRefreshesReachesTheStore)
     EXPECT_EQ(events_->count(), 0);
 
     scans_.answer(1, scan_of({char_file("92000000")}));
-    QTRY_COMPARE(events_->count(), 1);
+    ASSERT_EVENTUALLY_EQ(events_->count(), 1);
     EXPECT_EQ(event(0).kind, StoreEvent::Kind::Refreshed);
     EXPECT_FALSE(store->loading());
     EXPECT_EQ(store->scan()->servers.at(0).profiles.at(0).chars.at(0).id, "92000000");
-    QTRY_COMPARE(fetched_ids().size(), 1u);
+    ASSERT_EVENTUALLY_EQ(fetched_ids().size(), 1u);
     EXPECT_EQ(fetched_ids()[0], std::vector<std::int64_t>{92000000});
 
     fetches_.answer(0, {{92000000, info("Second")}});
-    QTRY_COMPARE(name_of_first_char(*store), "Second");
+    ASSERT_EVENTUALLY_EQ(name_of_first_char(*store), "Second");
     EXPECT_EQ(events_->count(), 1) << "the merge of fetched characters notifies without an event";
 }
 
@@ -177,7 +178,7 @@ TEST_F(StoreRefresh, AFetchOfAReplacedRefreshIsNeverMerged)
 {
     const auto store = make_store();
     scans_.answer(0, scan_of({char_file("91000000")}));
-    QTRY_COMPARE(fetched_ids().size(), 1u);
+    ASSERT_EVENTUALLY_EQ(fetched_ids().size(), 1u);
 
     store->refresh();
     fetches_.answer(0, {{91000000, info("Stale")}});
@@ -185,16 +186,16 @@ TEST_F(StoreRefresh, AFetchOfAReplacedRefreshIsNeverMerged)
     EXPECT_EQ(name_of_first_char(*store), "91000000");
 
     scans_.answer(1, scan_of({char_file("91000000")}));
-    QTRY_COMPARE(fetched_ids().size(), 2u);
+    ASSERT_EVENTUALLY_EQ(fetched_ids().size(), 2u);
     fetches_.answer(1, {{91000000, info("Fresh")}});
-    QTRY_COMPARE(name_of_first_char(*store), "Fresh");
+    ASSERT_EVENTUALLY_EQ(name_of_first_char(*store), "Fresh");
 }
 
 TEST_F(StoreRefresh, AFailedFirstScanLeavesAnEmptyScanAndFetchesNothing)
 {
     const auto store = make_store();
     scans_.answer(0, std::unexpected(std::string("EVE settings directory not found")));
-    QTRY_COMPARE(events_->count(), 1);
+    ASSERT_EVENTUALLY_EQ(events_->count(), 1);
 
     EXPECT_EQ(event(0).kind, StoreEvent::Kind::LoadFailed);
     EXPECT_EQ(*event(0).error, "EVE settings directory not found");
@@ -210,14 +211,14 @@ TEST_F(StoreRefresh, AFailedLaterScanKeepsTheOldDataWithItsNamesAndPortraits)
 {
     const auto store = make_store();
     scans_.answer(0, scan_of({char_file("91000000")}));
-    QTRY_COMPARE(fetched_ids().size(), 1u);
+    ASSERT_EVENTUALLY_EQ(fetched_ids().size(), 1u);
     fetches_.answer(0, {{91000000, info("Known")}});
-    QTRY_COMPARE(name_of_first_char(*store), "Known");
+    ASSERT_EVENTUALLY_EQ(name_of_first_char(*store), "Known");
     const auto before = store->scan();
 
     store->refresh();
     scans_.answer(1, std::unexpected(std::string("Access denied")));
-    QTRY_COMPARE(events_->count(), 2);
+    ASSERT_EVENTUALLY_EQ(events_->count(), 2);
 
     EXPECT_EQ(event(1).kind, StoreEvent::Kind::LoadFailed);
     EXPECT_EQ(*event(1).error, "Access denied");
@@ -230,9 +231,9 @@ TEST_F(StoreRefresh, ARescanShowsKnownNamesAtOnceAndKeepsTheFirstPortrait)
 {
     const auto store = make_store();
     scans_.answer(0, scan_of({char_file("91000000")}));
-    QTRY_COMPARE(fetched_ids().size(), 1u);
+    ASSERT_EVENTUALLY_EQ(fetched_ids().size(), 1u);
     fetches_.answer(0, {{91000000, info("Known", Qt::red)}});
-    QTRY_COMPARE(name_of_first_char(*store), "Known");
+    ASSERT_EVENTUALLY_EQ(name_of_first_char(*store), "Known");
     const auto first_portrait = store->portrait("91000000");
     ASSERT_TRUE(first_portrait && !first_portrait->isNull());
 
@@ -241,7 +242,7 @@ TEST_F(StoreRefresh, ARescanShowsKnownNamesAtOnceAndKeepsTheFirstPortrait)
                      [&](const StoreEvent&) { name_at_refreshed = name_of_first_char(*store); });
     store->refresh();
     scans_.answer(1, scan_of({char_file("91000000")}));
-    QTRY_COMPARE(fetched_ids().size(), 2u);
+    ASSERT_EVENTUALLY_EQ(fetched_ids().size(), 2u);
     EXPECT_EQ(name_at_refreshed, "Known");
 
     fetches_.answer(1, {{91000000, info("Known", Qt::blue)}});
@@ -255,7 +256,7 @@ TEST_F(StoreRefresh, AScanWithoutPlayerCharactersIsRefreshedWithoutAFetch)
     // Too small an id on Tranquility, and a proper id on a server without the web services.
     auto scan = scan_of({char_file("89999999"), char_file("95000000", GameServer::Serenity)});
     scans_.answer(0, std::move(scan));
-    QTRY_COMPARE(events_->count(), 1);
+    ASSERT_EVENTUALLY_EQ(events_->count(), 1);
     EXPECT_EQ(event(0).kind, StoreEvent::Kind::Refreshed);
     QTest::qWait(50);
     EXPECT_TRUE(fetched_ids().empty());
@@ -265,7 +266,7 @@ TEST_F(StoreRefresh, SettingsChangesWriteTheFileAndOnlyANewFolderRescans)
 {
     const auto store = make_store();
     scans_.answer(0, scan_of({}));
-    QTRY_VERIFY(!store->loading());
+    ASSERT_EVENTUALLY(!store->loading());
     const auto settings = dir_.path() / "settings.json";
 
     EXPECT_TRUE(store->toggle_auto_backup().has_value());
@@ -283,9 +284,9 @@ TEST_F(StoreRefresh, SettingsChangesWriteTheFileAndOnlyANewFolderRescans)
     EXPECT_TRUE(store->set_custom_eve_path("/games/eve").has_value());
     EXPECT_TRUE(store->loading());
     EXPECT_EQ(store->paths().eve_path, std::filesystem::path("/games/eve"));
-    QTRY_COMPARE(scans_.calls(), 2u);
+    ASSERT_EVENTUALLY_EQ(scans_.calls(), 2u);
     scans_.answer(1, scan_of({}));
-    QTRY_VERIFY(!store->loading());
+    ASSERT_EVENTUALLY(!store->loading());
 
     EXPECT_TRUE(store->set_custom_eve_path("/games/eve").has_value()); // the same folder again
     EXPECT_FALSE(store->loading());

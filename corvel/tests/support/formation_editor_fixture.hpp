@@ -4,6 +4,7 @@
 // editor window opened on it, for the editor's behaviour and screenshot tests.
 
 #include "formation_editor/formation_editor.hpp"
+#include "support/eventually.hpp"
 #include "formation_editor/open_formation_editor.hpp"
 #include "i18n/i18n.hpp"
 #include "store/global_store.hpp"
@@ -41,7 +42,7 @@ protected:
         i18n::set_current_locale("en");
         store_ = std::make_unique<store::Store>(tree_.data_dir(), config(), idle_store_jobs());
         store::set_global_store(*store_);
-        QTRY_VERIFY(!store_->loading());
+        ASSERT_EVENTUALLY(!store_->loading());
         // Stands in for the main window: closing an editor must not close the last window, which quits.
         main_window_ = std::make_unique<QWidget>();
         main_window_->show();
@@ -84,7 +85,7 @@ protected:
 
     static void wait_loaded(const formation_editor::FormationEditor& editor)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(editor.load_state().kind != editor::LoadState::Kind::Loading, 10000);
+        ASSERT_EVENTUALLY_WITHIN(editor.load_state().kind != editor::LoadState::Kind::Loading, 10000);
     }
 
     // The titles and messages of the toasts the editor's window shows, oldest first.

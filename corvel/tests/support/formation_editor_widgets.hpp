@@ -3,6 +3,8 @@
 // Finding and working the formation editor's widgets by element id, and reading what Save wrote, for the
 // editor's tests.
 
+#include "support/eventually.hpp"
+
 #include <corvel_core/sections/formations.hpp>
 #include <corvel_core/settings/document.hpp>
 
@@ -41,7 +43,7 @@ inline QMenu& open_menu(const QWidget& editor, const char* button)
 {
     click(editor, button);
     QMenu* menu = nullptr;
-    [&] { QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr); }();
+    [&] { ASSERT_EVENTUALLY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr); }();
     if (menu == nullptr)
         throw std::runtime_error("no menu opened");
     return *menu;

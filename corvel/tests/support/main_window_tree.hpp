@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_shell.hpp"
+#include "support/eventually.hpp"
 #include "logging/logging.hpp"
 #include "support/loopback_web.hpp"
 #include "main_window/main_view.hpp"
@@ -164,7 +165,7 @@ public:
         store::refresh_store(store());
         wait_for_scan();
     }
-    void wait_for_scan() const { QTRY_VERIFY_WITH_TIMEOUT(!store().loading() && store().scan(), 10000); }
+    void wait_for_scan() const { ASSERT_EVENTUALLY_WITHIN(!store().loading() && store().scan(), 10000); }
 
     // Waits until every write job ended and its result was handled.
     void finish_jobs() const
