@@ -82,10 +82,10 @@ std::vector<Probe> pattern_probes(PatternKind kind, double spread, Axis axis, do
     return probes;
 }
 
-double centroid_distance(const std::vector<Probe>& probes)
+std::array<double, 3> mean_position(const std::vector<Probe>& probes)
 {
     if (probes.empty())
-        return 0;
+        return {0, 0, 0};
     double x = 0, y = 0, z = 0;
     for (const auto& probe : probes) {
         x += probe.x;
@@ -93,9 +93,12 @@ double centroid_distance(const std::vector<Probe>& probes)
         z += probe.z;
     }
     const auto n = static_cast<double>(probes.size());
-    x /= n;
-    y /= n;
-    z /= n;
+    return {x / n, y / n, z / n};
+}
+
+double centroid_distance(const std::vector<Probe>& probes)
+{
+    const auto [x, y, z] = mean_position(probes);
     return std::sqrt(x * x + y * y + z * z);
 }
 

@@ -2,6 +2,7 @@
 
 #include "formation_editor/formation.hpp"
 
+#include <array>
 #include <vector>
 
 // The geometry behind the inspector's Pattern, Balance, Fill and Transform tools: pure functions on a formation's
@@ -18,6 +19,9 @@ Axis second_cross_axis(Axis axis);
 // The eight probes of a pattern about `axis` with spread `spread` km, each with scan range `range` AU; every
 // coordinate is rounded to the metre.
 std::vector<Probe> pattern_probes(PatternKind kind, double spread, Axis axis, double range);
+
+// The probes' mean position (x, y, z), km; the origin without probes.
+std::array<double, 3> mean_position(const std::vector<Probe>& probes);
 
 // The distance of the probes' mean position from the origin, km; 0 without probes.
 double centroid_distance(const std::vector<Probe>& probes);

@@ -1,6 +1,7 @@
 #include "formation_editor/scanner_painter.hpp"
 
 #include "formation_editor/accent_blue.hpp"
+#include "formation_editor/probe_shapes.hpp"
 #include "formation_editor/scanner_projection.hpp"
 #include "formation_editor/units.hpp"
 #include "ui/theme.hpp"
@@ -214,19 +215,9 @@ void paint_axes(ScannerBrush& brush, const ScannerProjection& projection, const 
 void paint_launch_centre(ScannerBrush& brush, const ScannerProjection& projection, const std::vector<Probe>& probes,
                          const QString& caption, const QColor& amber)
 {
-    double x = 0;
-    double y = 0;
-    double z = 0;
-    for (const auto& probe : probes) {
-        x += probe.x;
-        y += probe.y;
-        z += probe.z;
-    }
-    const auto count = static_cast<double>(probes.size());
-    x /= count;
-    y /= count;
-    z /= count;
-    if (!(std::sqrt(x * x + y * y + z * z) >= 0.5))
+    // A mean that is not a number is off-centre but has no place to be drawn.
+    const auto [x, y, z] = mean_position(probes);
+    if (!is_off_centre(probes) || !std::isfinite(x + y + z))
         return;
     const float pf = brush.pixel_factor();
     const QPointF point = at(projection.project(x, y, z));
