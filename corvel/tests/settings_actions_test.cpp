@@ -99,7 +99,9 @@ TEST_F(SettingsActions, ChoosingAFolderStoresItAndScansIt)
     main_window::reset_eve_path_action(view());
     EXPECT_EQ(toasts().back(), (ShownToast{"plain", "Path reset", "Using default EVE settings location"}));
     EXPECT_EQ(stored_config().custom_eve_path, std::nullopt);
-    EXPECT_TRUE(shown_->store().loading()) << "the default root is scanned again";
+    // A scan of a small root may already have ended here: look at what it found, not at the loading flag.
+    ASSERT_TRUE(shown_->wait_for_scan());
+    EXPECT_TRUE(shown_->store().scan()->servers.empty()) << "the default folder, empty here, is scanned again";
 }
 
 TEST_F(SettingsActions, ACancelledFolderPromptChangesNothing)
