@@ -2,6 +2,7 @@
 #include <corvel_core/web/http_client.hpp>
 
 #include <curl/curl.h>
+#include <pthread.h>
 
 #include <array>
 #include <mutex>
@@ -48,23 +49,32 @@ std::string too_large_text(std::size_t max_body)
     return "reply body is larger than the limit of " + std::to_string(max_body) + " bytes";
 }
 
-struct EasyHandle {
-    CURL* handle = curl_easy_init();
-    ~EasyHandle() { curl_easy_cleanup(handle); }
-    EasyHandle() = default;
-    EasyHandle(const EasyHandle&) = delete;
-    EasyHandle& operator=(const EasyHandle&) = delete;
-};
+// Each thread's request handle sits behind a thread-specific key rather than in a thread_local object: with
+// MinGW's emulated thread-local storage, a thread_local's destructor can run after its storage was freed at thread
+// exit, and the handle's cleanup then crashed every thread that had made a request.
+pthread_key_t request_handle_key()
+{
+    static const pthread_key_t key = [] {
+        pthread_key_t created{};
+        pthread_key_create(&created, [](void* handle) { curl_easy_cleanup(static_cast<CURL*>(handle)); });
+        return created;
+    }();
+    return key;
+}
 
 // This thread's request handle, its options back at their defaults. It lives as long as the thread and keeps the
 // thread's open connections for reuse: libcurl cannot share one connection cache between concurrent threads.
 CURL* thread_request_handle()
 {
-    thread_local EasyHandle easy;
-    if (easy.handle != nullptr) {
-        curl_easy_reset(easy.handle);
+    const pthread_key_t key = request_handle_key();
+    if (auto* kept = static_cast<CURL*>(pthread_getspecific(key))) {
+        curl_easy_reset(kept);
+        return kept;
     }
-    return easy.handle;
+    CURL* handle = curl_easy_init();
+    if (handle != nullptr)
+        pthread_setspecific(key, handle);
+    return handle;
 }
 
 // Unhooks what points into one call (its buffers, the client's share) so the kept handle outlives them safely.

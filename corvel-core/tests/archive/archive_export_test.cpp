@@ -1,15 +1,14 @@
 #include <corvel_core/archive/archive_export.hpp>
+#include <corvel_core/support/platform.hpp>
 
+#include "python_script.hpp"
 #include "scoped_clock.hpp"
 #include "scoped_environment.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,15 +17,18 @@ namespace {
 namespace fs = std::filesystem;
 using corvel_core::AppPaths;
 using corvel_core::export_archive;
+using corvel_core::testing::python_path;
 using corvel_core::testing::TempDir;
 
 // Reads the archive back with Python's own zipfile, zlib, json and hashlib, independent of the library that wrote it.
-// Arguments: archive, settings root, data folder, expected timestamp, expected entry names (manifest last).
+// Arguments: archive, settings root, data folder, expected timestamp, whether to check the listing order (1 or 0),
+// expected entry names (manifest last).
 constexpr const char* CHECK_SCRIPT = R"PY(
 import hashlib, json, os, struct, sys, zipfile, zlib
 
 archive, root, data, timestamp = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-expected = sys.argv[5:]
+check_order = sys.argv[5] == '1'
+expected = sys.argv[6:]
 problems = []
 def check(condition, message):
     if not condition:
@@ -49,8 +51,9 @@ def rank(name):
     folder = os.path.join(root, install, profile, *(['backups'] if in_backups else []))
     return (os.listdir(root).index(install), os.listdir(os.path.join(root, install)).index(profile),
             1 if in_backups else 0, os.listdir(folder).index(parts[-1]))
-ranks = [rank(n) for n in names[:-2]]
-check(ranks == sorted(ranks), 'entries not in listing order: %r' % names)
+if check_order:
+    ranks = [rank(n) for n in names[:-2]]
+    check(ranks == sorted(ranks), 'entries not in listing order: %r' % names)
 
 for info in infos:
     n = info.filename
@@ -97,26 +100,13 @@ print('\n'.join(problems) if problems else 'OK')
 sys.exit(1 if problems else 0)
 )PY";
 
-struct ScriptRun {
-    int status;
-    std::string output;
-};
-
-ScriptRun run_python(const TempDir& temp, std::string_view source, const std::vector<std::string>& arguments)
-{
-    const fs::path script = temp.write("script.py", source);
-    std::string command = "python3 '" + script.string() + "'";
-    for (const std::string& argument : arguments)
-        command += " '" + argument + "'";
-    command += " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    std::array<char, 4096> chunk{};
-    while (std::fgets(chunk.data(), chunk.size(), pipe.get()) != nullptr)
-        output += chunk.data();
-    const int status = pclose(pipe.release());
-    return {status, output};
-}
+// Under Wine the host's Python lists a folder in another order than Wine gives the program, so the order is
+// checked only where both see one listing.
+#ifdef _WIN32
+constexpr const char* LISTING_ORDER_CHECKED = "0";
+#else
+constexpr const char* LISTING_ORDER_CHECKED = "1";
+#endif
 
 // A settings root holding what an export takes and names that come close to it without matching.
 struct ExportFixture {
@@ -128,10 +118,12 @@ struct ExportFixture {
     ExportFixture()
     {
         const auto take = [&](const std::string& relative, std::string_view content) {
-            temp.write(fs::path("root") / relative, content);
+            temp.write(fs::path("root") / corvel_core::platform::path_from_text(relative), content);
             expected.push_back(relative);
         };
-        const auto leave = [&](const std::string& relative) { temp.write(fs::path("root") / relative, "not packed"); };
+        const auto leave = [&](const std::string& relative) {
+            temp.write(fs::path("root") / corvel_core::platform::path_from_text(relative), "not packed");
+        };
         take("tranquility/settings_Default/core_user_100.dat", "account 100");
         take("tranquility/settings_Default/core_char_200.dat", std::string(5000, 'c') + "character 200");
         take("tranquility/settings_Default/prefs.ini", "bracketsAlwaysShowShipText=1\n");
@@ -170,11 +162,12 @@ TEST(ExportArchive, PacksTheSettingsFilesWithExactEntryAttributesAndAManifestTha
 
     ASSERT_TRUE(packed.has_value()) << packed.error();
     EXPECT_EQ(*packed, fixture.expected.size() - 1);
-    std::vector<std::string> arguments{output.string(), fixture.root.string(), fixture.data.string(), "1700000123"};
+    std::vector<std::string> arguments{python_path(output), python_path(fixture.root), python_path(fixture.data),
+                                       "1700000123", LISTING_ORDER_CHECKED};
     arguments.insert(arguments.end(), fixture.expected.begin(), fixture.expected.end());
-    const ScriptRun run = run_python(fixture.temp, CHECK_SCRIPT, arguments);
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "OK\n");
+    RUN_PYTHON_OR_SKIP(run, fixture.temp.path(), CHECK_SCRIPT, arguments);
+    EXPECT_EQ(run->status, 0) << run->output;
+    EXPECT_EQ(run->output, "OK\n");
 }
 
 TEST(ExportArchive, AnEmptyRootGivesOnlyTheManifestWithAnEmptyFileList)
@@ -187,12 +180,12 @@ TEST(ExportArchive, AnEmptyRootGivesOnlyTheManifestWithAnEmptyFileList)
 
     ASSERT_TRUE(packed.has_value()) << packed.error();
     EXPECT_EQ(*packed, 0u);
-    const ScriptRun run = run_python(temp,
-                                     "import sys, zipfile\n"
-                                     "z = zipfile.ZipFile(sys.argv[1])\n"
-                                     "print(z.namelist(), repr(z.read('manifest.json').decode()))\n",
-                                     {output.string()});
-    EXPECT_EQ(run.output,
+    RUN_PYTHON_OR_SKIP(run, temp.path(),
+                       "import sys, zipfile\n"
+                       "z = zipfile.ZipFile(sys.argv[1])\n"
+                       "print(z.namelist(), repr(z.read('manifest.json').decode()))\n",
+                       {python_path(output)});
+    EXPECT_EQ(run->output,
               "['manifest.json'] '{\\n  \"app_version\": \"0.8.1\",\\n  \"timestamp\": 42,\\n  \"files\": []\\n}'\n");
 }
 

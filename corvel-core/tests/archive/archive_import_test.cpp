@@ -4,6 +4,7 @@
 #include <corvel_core/archive/archive_target.hpp>
 #include <corvel_core/support/sha256.hpp>
 
+#include "platform_texts.hpp"
 #include "failing_paths.hpp"
 #include "file_size_limit.hpp"
 #include "scoped_clock.hpp"
@@ -465,7 +466,7 @@ TEST(ArchiveImport, ADestinationThatExistsButCannotBeReadEndsBothCallsBeforeAnyW
         void (*arrange)(const ImportFixture&);
     };
     const Case cases[] = {
-        {"tq/settings_a/core_user_2.dat", "Is a directory",
+        {"tq/settings_a/core_user_2.dat", corvel_core::testing::folder_as_file_text(),
          [](const ImportFixture& f) { f.temp.make_dir("root/tq/settings_a/core_user_2.dat"); }},
         {"tq/settings_b/core_user_3.dat", "Not a directory",
          [](const ImportFixture& f) { f.write("tq/settings_b", "a file where a profile folder would be"); }},

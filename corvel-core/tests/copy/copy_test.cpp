@@ -82,7 +82,9 @@ TEST_F(CopySettingsFile, SkipsTheSourceAndTargetsThatCannotBeWritten)
         EXPECT_EQ(read_text(source), "backup bytes") << name;
         EXPECT_EQ(fs::last_write_time(source), file_time_at(100)) << name;
         EXPECT_FALSE(fs::exists(dir.path() / "settings_Gone")) << name;
-        EXPECT_FALSE(fs::exists(profile / "backups\\mine_user_7_100.bak")) << name;
+        if (fs::path::preferred_separator == '/') { // on Windows that name is the source itself
+            EXPECT_FALSE(fs::exists(profile / "backups\\mine_user_7_100.bak")) << name;
+        }
     }
 }
 

@@ -585,6 +585,7 @@ TEST_F(SelectiveCopy, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
 
 TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     // Only the target whose kept windows section is too large for the file size limit fails, and the bytes it held
     // are too large to be put back as well.
     std::vector<std::string> targets;

@@ -152,7 +152,9 @@ TEST_F(BackupsTest, CreateBackupReturnsTheEntry)
     EXPECT_EQ(entry->kind, SettingsKind::Char);
     EXPECT_EQ(entry->owner_id, "951");
     EXPECT_EQ(entry->created, 170u);
-    EXPECT_EQ(entry->path, (dir.path() / "settings_Default/backups/ Before patch _char_951_170.bak").string());
+    // Compared as paths: the system's separator joins the folders.
+    EXPECT_EQ(std::filesystem::path(entry->path),
+              dir.path() / "settings_Default" / "backups" / " Before patch _char_951_170.bak");
     EXPECT_FALSE(entry->owner_name);
 }
 

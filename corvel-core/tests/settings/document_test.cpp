@@ -1,5 +1,6 @@
 #include <corvel_core/settings/document.hpp>
 
+#include "platform_texts.hpp"
 #include "scoped_clock.hpp"
 #include "settings_tree.hpp"
 #include "temp_dir.hpp"
@@ -74,11 +75,11 @@ TEST(SettingsDocument, DecodeErrors)
     bytes[3] ^= 0xFF; // inside the Adler-32 of the check block
     const struct {
         std::filesystem::path path;
-        const char* error;
+        std::string error;
     } cases[] = {
         {dir.write("mismatch.dat", as_text(bytes)), "Failed to decode settings file: adler32 checksum mismatch"},
         {dir.write("empty.dat", ""), "Failed to decode settings file: unexpected end of stream"},
-        {dir.make_dir("folder.dat"), "Failed to read file: Is a directory"},
+        {dir.make_dir("folder.dat"), "Failed to read file: " + corvel_core::testing::folder_as_file_text()},
         {dir.path() / "missing.dat", "Failed to read file: No such file or directory"},
     };
     for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include <corvel_core/sections/window_layout.hpp>
 #include <corvel_core/share/share_import.hpp>
 
+#include "platform_texts.hpp"
 #include "failing_paths.hpp"
 #include "file_size_limit.hpp"
 #include "scoped_disk_flush.hpp"
@@ -56,23 +57,22 @@ TEST(WriteSettingsFile, AFailedWriteLeavesTheFileAsItWasOrSaysItCouldNot)
         const char* name;
         std::optional<std::string> before; // absent: no file there
         std::size_t new_size;
-        std::function<std::optional<corvel_core::testing::FileSizeLimit>()> limit;
+        std::optional<std::uint64_t> size_cap; // the disk full past this many bytes
         std::size_t failing_flushes;
         const char* reason;
         bool restored;
     };
-    using Limit = std::optional<corvel_core::testing::FileSizeLimit>;
-    const auto no_limit = [] { return Limit(); };
-    const auto cap_16k = [] { return Limit(std::in_place, 16 * 1024); };
     const std::vector<Case> cases = {
-        {"flush fails", std::string("old bytes"), 10, no_limit, 1, "Input/output error", true},
-        {"flush fails, no file before", std::nullopt, 10, no_limit, 1, "Input/output error", true},
-        {"disk full midway", std::string(1024, 'o'), 64 * 1024, cap_16k, 0, "File too large", true},
-        {"put back fails too", std::string(32 * 1024, 'o'), 64 * 1024, cap_16k, 0, "File too large", false},
-        {"every flush fails", std::string("old bytes"), 10, no_limit, 2, "Input/output error", true},
+        {"flush fails", std::string("old bytes"), 10, std::nullopt, 1, "Input/output error", true},
+        {"flush fails, no file before", std::nullopt, 10, std::nullopt, 1, "Input/output error", true},
+        {"disk full midway", std::string(1024, 'o'), 64 * 1024, 16 * 1024, 0, "File too large", true},
+        {"put back fails too", std::string(32 * 1024, 'o'), 64 * 1024, 16 * 1024, 0, "File too large", false},
+        {"every flush fails", std::string("old bytes"), 10, std::nullopt, 2, "Input/output error", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.size_cap && !corvel_core::testing::FileSizeLimit::available())
+            continue; // this system cannot make the disk full for one process
         TempDir dir;
         const fs::path file = dir.path() / "core_user_1.dat";
         if (c.before)
@@ -82,7 +82,9 @@ TEST(WriteSettingsFile, AFailedWriteLeavesTheFileAsItWasOrSaysItCouldNot)
 
         std::expected<void, WriteFailure> written;
         {
-            const Limit limit = c.limit();
+            std::optional<corvel_core::testing::FileSizeLimit> limit;
+            if (c.size_cap)
+                limit.emplace(*c.size_cap);
             written = write_settings_file(file, std::vector<std::uint8_t>(c.new_size, 'n'),
                                           c.before ? PreviousContent(previous) : PreviousContent());
         }
@@ -108,7 +110,8 @@ TEST(WriteSettingsFile, AFolderInThePlaceOfTheFileIsLeftAlone)
     const auto written = write_settings_file(blocked, bytes_of("new"), PreviousContent());
 
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().message(), "Failed to write settings file: Is a directory");
+    EXPECT_EQ(written.error().message(),
+              "Failed to write settings file: " + corvel_core::testing::folder_as_file_text());
     EXPECT_TRUE(written.error().restored);
     EXPECT_TRUE(fs::is_directory(blocked));
 }
@@ -118,7 +121,7 @@ TEST(ReadPreviousContent, BytesOrAbsentOrThePlatformText)
     TempDir dir;
     EXPECT_EQ(read_previous_content(dir.write("a.dat", "abc")).value(), PreviousContent(bytes_of("abc")));
     EXPECT_EQ(read_previous_content(dir.path() / "missing.dat").value(), PreviousContent());
-    EXPECT_EQ(read_previous_content(dir.make_dir("folder.dat")).error(), "Is a directory");
+    EXPECT_EQ(read_previous_content(dir.make_dir("folder.dat")).error(), corvel_core::testing::folder_as_file_text());
 }
 
 // A settings tree padded to about `size` bytes, so that a write of it runs well past the C library's buffer.
@@ -235,17 +238,20 @@ TEST(GameFileWriters, AWriteThatFailsLeavesTheFileByteIdentical)
         const char* name;
         std::function<void(Failure& failure, std::size_t file_size)> arm;
         const char* reason;
+        bool needs_size_cap;
     };
     const std::vector<Way> ways = {
         {"the disk flush fails", [](Failure& failure, std::size_t) { failure.emplace<ScopedDiskFlush>(1); },
-         "Input/output error"},
+         "Input/output error", false},
         {"the disk is full midway",
          [](Failure& failure, std::size_t file_size) {
              failure.emplace<corvel_core::testing::FileSizeLimit>(file_size);
          },
-         "File too large"},
+         "File too large", true},
     };
     for (const Way& way : ways) {
+        if (way.needs_size_cap && !corvel_core::testing::FileSizeLimit::available())
+            continue; // this system cannot make the disk full for one process
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(way.name) + ", " + c.name);
             const SettingsTree tree;

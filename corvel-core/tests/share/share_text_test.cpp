@@ -2,7 +2,9 @@
 #include <corvel_core/share/share_file.hpp>
 #include <corvel_core/share/share_probes.hpp>
 
+#include "platform_texts.hpp"
 #include "failing_paths.hpp"
+#include "python_script.hpp"
 #include "scoped_clock.hpp"
 #include "share_fixtures.hpp"
 #include "temp_dir.hpp"
@@ -88,19 +90,6 @@ std::string pack_json(std::string_view groups, std::string_view kind = "user")
 
 const std::string market_groups = R"({"market":{"bytes:market_orders":{"tuple":["long:1",5]}}})";
 
-std::string run_command(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[4096];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, count);
-    pclose(pipe);
-    return output;
-}
-
 TEST(ShareText, DecodesWithPythonsStandardBase64AndZlib)
 {
     const auto text = encode_share_text(sample_pack());
@@ -111,13 +100,15 @@ TEST(ShareText, DecodesWithPythonsStandardBase64AndZlib)
 
     corvel_core::testing::TempDir dir;
     const auto file = dir.write("share.txt", *text);
-    const auto script = dir.write("inflate.py", R"(import base64, sys, zlib
+    RUN_PYTHON_OR_SKIP(run, dir.path(), R"(import base64, sys, zlib
 text = open(sys.argv[1], encoding="ascii").read()
 body = text[len("cvshare1:"):]
 data = zlib.decompress(base64.urlsafe_b64decode(body + "=" * (-len(body) % 4)), -15)
 sys.stdout.buffer.write(data)
-)");
-    EXPECT_EQ(run_command("python3 '" + script.string() + "' '" + file.string() + "'"), sample_compact_json);
+)",
+                       {corvel_core::testing::python_path(file)});
+    EXPECT_EQ(run->status, 0) << run->output;
+    EXPECT_EQ(run->output, sample_compact_json);
 }
 
 TEST(ShareText, EncodedPackDecodesToTheSamePack)
@@ -495,7 +486,13 @@ TEST(ShareFile, RefusesFilesThatAreNotShareFiles)
 
     EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path() / "missing.cvshare")),
               "Failed to open file: No such file or directory");
+    // A folder: POSIX opens it and fails the read; Windows refuses to open it.
+#ifdef _WIN32
+    EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path())),
+              "Failed to open file: " + corvel_core::testing::folder_as_file_text());
+#else
     EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path())), "This is not a share file");
+#endif
 }
 
 TEST(ShareFile, ReportsWhatStopsTheWrite)
@@ -503,7 +500,7 @@ TEST(ShareFile, ReportsWhatStopsTheWrite)
     corvel_core::testing::TempDir dir;
     const auto blocked = corvel_core::testing::make_unwritable_file(dir.path() / "blocked.cvshare");
     EXPECT_EQ(error_of(corvel_core::write_share_file(sample_pack(), blocked)),
-              "Failed to write share file: Is a directory");
+              "Failed to write share file: " + corvel_core::testing::folder_as_file_text());
 
     SharePack bad_text = sample_pack();
     bad_text.note = "\xFF";

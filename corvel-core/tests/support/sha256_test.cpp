@@ -1,5 +1,6 @@
 #include <corvel_core/support/sha256.hpp>
 
+#include "platform_texts.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ TEST(FileSha256, HashesTheWholeFileAndNamesThePathWhenItCannotBeRead)
     EXPECT_EQ(
         file_sha256(temp.path() / "missing.dat"),
         std::unexpected("Failed to read " + (temp.path() / "missing.dat").string() + ": No such file or directory"));
-    EXPECT_EQ(file_sha256(temp.path()), std::unexpected("Failed to read " + temp.path().string() + ": Is a directory"));
+    EXPECT_EQ(file_sha256(temp.path()), std::unexpected("Failed to read " + temp.path().string() + ": " +
+                                                        corvel_core::testing::folder_as_file_text()));
 }
 
 } // namespace

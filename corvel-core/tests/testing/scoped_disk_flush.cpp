@@ -6,6 +6,11 @@
 #include <iterator>
 #include <mutex>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace corvel_core::testing {
 namespace {
 
@@ -22,11 +27,25 @@ FlushRecord& record()
     return instance;
 }
 
-// Everything the open file holds, read afresh through its descriptor (the file itself is open for writing only).
+// Everything the open file holds, read afresh through a second handle on it (the file itself is open for writing
+// only).
 std::string content_of(std::FILE* file)
 {
+#ifdef _WIN32
+    const auto writing = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    const HANDLE reading = ReOpenFile(writing, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    std::string content;
+    if (reading == INVALID_HANDLE_VALUE)
+        return content;
+    char chunk[4096];
+    for (DWORD count = 0; ReadFile(reading, chunk, sizeof chunk, &count, nullptr) && count > 0;)
+        content.append(chunk, count);
+    CloseHandle(reading);
+    return content;
+#else
     std::ifstream in("/proc/self/fd/" + std::to_string(fileno(file)), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+#endif
 }
 
 corvel_core::Result<void> recording_flush(std::FILE* file)
