@@ -22,14 +22,31 @@ namespace fs = std::filesystem;
 
 enum class OnDisk { Missing, Same, Different };
 
+// Whether the nearest folder on the way to `path` that exists is a plain file. Windows calls such a path missing,
+// where POSIX says a folder on the way is not one.
+bool below_a_plain_file(const fs::path& path)
+{
+    for (fs::path folder = path; folder.has_relative_path();) {
+        folder = folder.parent_path();
+        std::error_code error;
+        const auto type = fs::status(folder, error).type();
+        if (type != fs::file_type::not_found)
+            return type != fs::file_type::directory && type != fs::file_type::none;
+    }
+    return false;
+}
+
 // How the destination compares with the manifest's digest. Only a destination that does not exist is missing;
 // one whose metadata cannot be read for another reason fails like an unreadable file.
 Result<OnDisk> compare_with_disk(const fs::path& destination, const std::string& sha256)
 {
     std::error_code error;
     (void)fs::status(destination, error);
-    if (error == std::errc::no_such_file_or_directory)
-        return OnDisk::Missing;
+    if (error == std::errc::no_such_file_or_directory) {
+        if (!below_a_plain_file(destination))
+            return OnDisk::Missing;
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
     if (error)
         return std::unexpected("Failed to read " + platform::path_text(destination) + ": " +
                                platform::error_text(error));

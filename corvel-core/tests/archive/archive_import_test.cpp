@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -354,8 +355,7 @@ void corrupt_crc(const fs::path& archive, const std::string& name)
         bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5A);
         const std::size_t local = u32(at + 42);
         bytes[local + 14] = static_cast<char>(bytes[local + 14] ^ 0x5A);
-        corvel_core::testing::TempDir scratch;
-        fs::copy_file(scratch.write("zip", bytes), archive, fs::copy_options::overwrite_existing);
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
         return;
     }
     throw std::runtime_error("no entry " + name);
@@ -476,10 +476,15 @@ TEST(ArchiveImport, ADestinationThatExistsButCannotBeReadEndsBothCallsBeforeAnyW
         write_export(fixture.archive, {{first, "new"}, {c.relative, "x"}});
         c.arrange(fixture);
         const auto before = snapshot(fixture.temp.path());
-        const std::string error = "Failed to read " + (fixture.root / c.relative).string() + ": " + c.reason;
+        const std::string error =
+            "Failed to read " + (fixture.root / fs::path(c.relative).make_preferred()).string() + ": " + c.reason;
 
-        EXPECT_EQ(preview_import(fixture.paths(), fixture.archive), std::unexpected(error));
-        EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {c.relative}), std::unexpected(error));
+        const auto preview = preview_import(fixture.paths(), fixture.archive);
+        ASSERT_FALSE(preview);
+        EXPECT_EQ(preview.error(), error);
+        const auto outcome = import_archive(fixture.paths(), fixture.archive, {c.relative});
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error(), error);
         EXPECT_EQ(snapshot(fixture.temp.path()), before);
     }
 }

@@ -108,16 +108,23 @@ TEST(RenderDroneGroupName, BuiltInFamiliesWithTheDefaultPattern)
 
 TEST(RenderDroneGroupName, BuiltInFamiliesUnderAGermanLocale)
 {
+#ifdef _WIN32
+    // MinGW's C++ library knows no locale but "C"; the C library's German locale is the one that could leak.
+    const char* german_name = "German_Germany.1252";
+    const auto previous_global = std::locale::global(std::locale::classic());
+#else
+    const char* german_name = "de_DE.UTF-8";
     std::locale german;
     try {
-        german = std::locale("de_DE.UTF-8");
+        german = std::locale(german_name);
     }
     catch (const std::runtime_error&) {
         FAIL() << "the de_DE.UTF-8 locale is missing (scripts/setup installs locales-all)";
     }
     const auto previous_global = std::locale::global(german);
+#endif
     const std::string previous_c = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    ASSERT_NE(std::setlocale(LC_ALL, german_name), nullptr) << german_name;
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     expect_default_names();
     std::setlocale(LC_ALL, previous_c.c_str());

@@ -64,6 +64,16 @@ TEST(ParseSettingsFileName, KindsIdsAndRefusals)
     }
 }
 
+// The names of the profile folders found in the install folder, sorted.
+std::vector<std::string> profile_names(const std::filesystem::path& install)
+{
+    std::vector<std::string> names;
+    for (const auto& folder : profile_folders(install))
+        names.push_back(folder.filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
 TEST(ProfileFolders, DirectoriesStartingWithSettingsPrefixOnly)
 {
     corvel_core::testing::TempDir dir;
@@ -74,17 +84,24 @@ TEST(ProfileFolders, DirectoriesStartingWithSettingsPrefixOnly)
     dir.make_dir("install/settings"); // 8 bytes: too short
     dir.make_dir("install/cache");
     dir.write("install/settings_file", "not a folder");
+
+    EXPECT_EQ(profile_names(dir.path() / "install"),
+              (std::vector<std::string>{"settings_", "settings_Default", "settings_settings_Main"}));
+    EXPECT_TRUE(profile_folders(dir.path() / "missing").empty());
+}
+
+TEST(ProfileFolders, ALinkToAFolderCountsAndADanglingLinkDoesNot)
+{
+    corvel_core::testing::TempDir dir;
+    dir.make_dir("install/settings_Default");
+    std::error_code linked;
     std::filesystem::create_directory_symlink(dir.path() / "install/settings_Default",
-                                              dir.path() / "install/settings_Linked");
+                                              dir.path() / "install/settings_Linked", linked);
+    if (linked)
+        GTEST_SKIP() << "this system makes no symbolic links here: " << linked.message();
     std::filesystem::create_directory_symlink(dir.path() / "nowhere", dir.path() / "install/settings_Dangling");
 
-    std::vector<std::string> names;
-    for (const auto& folder : profile_folders(dir.path() / "install"))
-        names.push_back(folder.filename().string());
-    std::ranges::sort(names);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"settings_", "settings_Default", "settings_Linked", "settings_settings_Main"}));
-    EXPECT_TRUE(profile_folders(dir.path() / "missing").empty());
+    EXPECT_EQ(profile_names(dir.path() / "install"), (std::vector<std::string>{"settings_Default", "settings_Linked"}));
 }
 
 TEST(PlayerCharacterId, CharacterFilesOfTheTwoWebServersAboveTheThreshold)

@@ -94,21 +94,24 @@ TEST(SetPrefsFlag, SwitchingOffWritesIntoBothProfiles)
 
 TEST(SetPrefsFlag, AnUnreadablePrefsFileIsLeftAloneAndStopsTheSwitch)
 {
-    TempDir dir;
-    dir.make_dir("install/settings_A");
-    // A prefs.ini whose metadata cannot be read (a link loop, not a missing file) must not be replaced.
-    std::filesystem::create_symlink("prefs.ini", dir.path() / "install/settings_A/prefs.ini");
-    const auto result = set_prefs_flag(dir.path() / "install", true);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "Too many levels of symbolic links");
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "install/settings_A/prefs.ini"));
-
     TempDir other;
     const auto folder_in_place = other.make_dir("install/settings_A/prefs.ini");
     const auto not_text = other.write("install/settings_B/prefs.ini", "a=\xFF");
     ASSERT_FALSE(set_prefs_flag(other.path() / "install", true));
     EXPECT_TRUE(std::filesystem::is_directory(folder_in_place));
     EXPECT_EQ(read_text(not_text), "a=\xFF");
+
+    TempDir dir;
+    dir.make_dir("install/settings_A");
+    // A prefs.ini whose metadata cannot be read (a link loop, not a missing file) must not be replaced.
+    std::error_code linked;
+    std::filesystem::create_symlink("prefs.ini", dir.path() / "install/settings_A/prefs.ini", linked);
+    if (linked)
+        GTEST_SKIP() << "this system makes no symbolic links here: " << linked.message();
+    const auto result = set_prefs_flag(dir.path() / "install", true);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "Too many levels of symbolic links");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "install/settings_A/prefs.ini"));
 }
 
 TEST(SetPrefsFlag, InvalidTextIsAnErrorAndStaysUntouched)
