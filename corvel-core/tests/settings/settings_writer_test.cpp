@@ -111,7 +111,7 @@ TEST(WriteSettingsFile, AFolderInThePlaceOfTheFileIsLeftAlone)
 
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message(),
-              "Failed to write settings file: " + corvel_core::testing::folder_as_file_text());
+              "Failed to write settings file: " + corvel_core::testing::folder_in_place_of_file_text());
     EXPECT_TRUE(written.error().restored);
     EXPECT_TRUE(fs::is_directory(blocked));
 }
@@ -121,7 +121,8 @@ TEST(ReadPreviousContent, BytesOrAbsentOrThePlatformText)
     TempDir dir;
     EXPECT_EQ(read_previous_content(dir.write("a.dat", "abc")).value(), PreviousContent(bytes_of("abc")));
     EXPECT_EQ(read_previous_content(dir.path() / "missing.dat").value(), PreviousContent());
-    EXPECT_EQ(read_previous_content(dir.make_dir("folder.dat")).error(), corvel_core::testing::folder_as_file_text());
+    EXPECT_EQ(read_previous_content(dir.make_dir("folder.dat")).error(),
+              corvel_core::testing::folder_in_place_of_file_text());
 }
 
 // A settings tree padded to about `size` bytes, so that a write of it runs well past the C library's buffer.

@@ -489,7 +489,7 @@ TEST(ShareFile, RefusesFilesThatAreNotShareFiles)
     // A folder: POSIX opens it and fails the read; Windows refuses to open it.
 #ifdef _WIN32
     EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path())),
-              "Failed to open file: " + corvel_core::testing::folder_as_file_text());
+              "Failed to open file: " + corvel_core::testing::folder_in_place_of_file_text());
 #else
     EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path())), "This is not a share file");
 #endif
@@ -500,7 +500,7 @@ TEST(ShareFile, ReportsWhatStopsTheWrite)
     corvel_core::testing::TempDir dir;
     const auto blocked = corvel_core::testing::make_unwritable_file(dir.path() / "blocked.cvshare");
     EXPECT_EQ(error_of(corvel_core::write_share_file(sample_pack(), blocked)),
-              "Failed to write share file: " + corvel_core::testing::folder_as_file_text());
+              "Failed to write share file: " + corvel_core::testing::folder_in_place_of_file_text());
 
     SharePack bad_text = sample_pack();
     bad_text.note = "\xFF";

@@ -39,7 +39,7 @@ TEST(FileSha256, HashesTheWholeFileAndNamesThePathWhenItCannotBeRead)
         file_sha256(temp.path() / "missing.dat"),
         std::unexpected("Failed to read " + (temp.path() / "missing.dat").string() + ": No such file or directory"));
     EXPECT_EQ(file_sha256(temp.path()), std::unexpected("Failed to read " + temp.path().string() + ": " +
-                                                        corvel_core::testing::folder_as_file_text()));
+                                                        corvel_core::testing::folder_in_place_of_file_text()));
 }
 
 } // namespace
