@@ -355,11 +355,14 @@ TEST_F(SelectiveCopy, SkipsTargetsThatAreTheSourceOrCannotBeDecodedAndLeavesThem
     const fs::path list_root = profile / "core_user_4.dat";
     write_tree(list_root, Json::array({1, 2}));
     const std::string source_text = source.string();
-    // On this system '\' is no separator, so that spelling names a different, decodable file: it must still be
-    // taken for the source and left alone.
+    // The source spelled with its last separator swapped ('/' and '\\'). Where '\\' is no separator that names a
+    // different, decodable file; on Windows it is the source itself. Either way it must be taken for the source and
+    // left alone.
     std::string backslashed = source_text;
-    backslashed[backslashed.rfind('/')] = '\\';
-    write_tree(backslashed, target_root);
+    const auto last_separator = backslashed.find_last_of("/\\");
+    backslashed[last_separator] = backslashed[last_separator] == '/' ? '\\' : '/';
+    if (fs::path::preferred_separator == '/')
+        write_tree(backslashed, target_root);
     const std::string missing = (dir.path() / "settings_Gone" / "core_user_5.dat").string();
 
     const struct {

@@ -80,7 +80,7 @@ TEST(SettingsDocument, DecodeErrors)
         {dir.write("mismatch.dat", as_text(bytes)), "Failed to decode settings file: adler32 checksum mismatch"},
         {dir.write("empty.dat", ""), "Failed to decode settings file: unexpected end of stream"},
         {dir.make_dir("folder.dat"), "Failed to read file: " + corvel_core::testing::folder_in_place_of_file_text()},
-        {dir.path() / "missing.dat", "Failed to read file: No such file or directory"},
+        {dir.path() / "missing.dat", "Failed to read file: " + corvel_core::testing::missing_file_text()},
     };
     for (const auto& c : cases) {
         const auto document = decode_settings_file(c.path);

@@ -485,7 +485,7 @@ TEST(ShareFile, RefusesFilesThatAreNotShareFiles)
     }
 
     EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path() / "missing.cvshare")),
-              "Failed to open file: No such file or directory");
+              "Failed to open file: " + corvel_core::testing::missing_file_text());
     // A folder: POSIX opens it and fails the read; Windows refuses to open it.
 #ifdef _WIN32
     EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path())),

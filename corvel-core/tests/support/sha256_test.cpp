@@ -35,9 +35,9 @@ TEST(FileSha256, HashesTheWholeFileAndNamesThePathWhenItCannotBeRead)
     const auto file = temp.write("a.dat", "abc");
 
     EXPECT_EQ(file_sha256(file), sha256_hex(std::string("abc")));
-    EXPECT_EQ(
-        file_sha256(temp.path() / "missing.dat"),
-        std::unexpected("Failed to read " + (temp.path() / "missing.dat").string() + ": No such file or directory"));
+    EXPECT_EQ(file_sha256(temp.path() / "missing.dat"),
+              std::unexpected("Failed to read " + (temp.path() / "missing.dat").string() + ": " +
+                              corvel_core::testing::missing_file_text()));
     EXPECT_EQ(file_sha256(temp.path()), std::unexpected("Failed to read " + temp.path().string() + ": " +
                                                         corvel_core::testing::folder_in_place_of_file_text()));
 }
