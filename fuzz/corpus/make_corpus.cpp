@@ -2,6 +2,8 @@
 // inputs (good and bad) and files made with the libraries.
 #include "seed_dir.hpp"
 
+#include "scoped_clock.hpp"
+
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -27,6 +29,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path corpus = argv[1];
+    // The same seeds on every run: packs and exports carry the time they were made.
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1700000000);
     write_codec_seeds(corpus);
     write_share_seeds(corpus);
     write_archive_seeds(corpus);

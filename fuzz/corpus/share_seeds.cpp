@@ -10,9 +10,6 @@
 #include "settings_tree.hpp"
 #include "share_fixtures.hpp"
 
-#include <sodium.h>
-#include <zlib.h>
-
 #include <stdexcept>
 #include <vector>
 
@@ -21,38 +18,8 @@ namespace {
 using corvel_core::Json;
 using corvel_core::SettingsKind;
 using corvel_core::SharePack;
-
-std::string raw_deflate(std::string_view bytes)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2");
-    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
-        throw std::runtime_error("deflate");
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
-std::string base64url(std::string_view bytes)
-{
-    std::string text(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
-    sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_URLSAFE_NO_PADDING);
-    text.pop_back();
-    return text;
-}
-
-// Share text of any JSON text, as another program might make it.
-std::string share_text_of(std::string_view json_text)
-{
-    return "cvshare1:" + base64url(raw_deflate(json_text));
-}
+using corvel_core::testing::base64url;
+using corvel_core::testing::share_text_of;
 
 std::string pack_json(std::string_view groups, std::string_view kind = "user")
 {
