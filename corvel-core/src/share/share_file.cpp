@@ -6,6 +6,8 @@
 
 #include "support/utf8.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
@@ -45,12 +47,17 @@ Result<SharePack> read_share_file(const std::filesystem::path& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::unexpected("Failed to open file: " + errno_text());
-    // One byte past the limit is enough to tell a file that is too large; nothing more is ever held.
-    std::string text(SHARE_JSON_LIMIT + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // One byte past the limit is enough to tell a file that is too large; nothing more is ever held. Read in
+    // chunks, so a small file costs its own size, not the limit's.
+    std::string text;
+    std::array<char, 16 * 1024> chunk;
+    while (file && text.size() <= SHARE_JSON_LIMIT) {
+        file.read(chunk.data(),
+                  static_cast<std::streamsize>(std::min(chunk.size(), SHARE_JSON_LIMIT + 1 - text.size())));
+        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    }
     if (file.bad() || (file.fail() && !file.eof()))
         return std::unexpected(std::string("This is not a share file"));
-    text.resize(static_cast<std::size_t>(file.gcount()));
     const bool too_large = text.size() > SHARE_JSON_LIMIT;
     if (!is_valid_utf8(too_large ? without_last_sequence(text) : std::string_view(text)))
         return std::unexpected(std::string("This is not a share file"));
