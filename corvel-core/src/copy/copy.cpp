@@ -16,13 +16,13 @@ namespace {
 
 Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::string> targets)
 {
-    const std::filesystem::path source_path = platform::path_from_text(source);
+    const auto source_path = platform::exact_path_from_text(source);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::status(source_path, error)) || error)
+    if (!source_path || !std::filesystem::exists(std::filesystem::status(*source_path, error)) || error)
         return std::unexpected(std::string("Source file not found"));
     const TimePoint started = clock_now();
     // Read once: every target gets the same bytes, and a source that cannot be read writes no target.
-    const auto bytes = read_file_bytes(source_path);
+    const auto bytes = read_file_bytes(*source_path);
     if (!bytes)
         return 0;
 
@@ -30,7 +30,11 @@ Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::
     for (const std::string& target : targets) {
         if (same_path_text(target, source))
             continue;
-        const std::filesystem::path target_path = platform::path_from_text(target);
+        // A target that names no file, or cannot be read, is skipped.
+        const auto target_path_or = platform::exact_path_from_text(target);
+        if (!target_path_or)
+            continue;
+        const std::filesystem::path& target_path = *target_path_or;
         const auto previous = read_previous_content(target_path);
         if (!previous)
             continue;
