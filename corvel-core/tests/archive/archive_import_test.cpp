@@ -5,6 +5,7 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/sha256.hpp>
 
+#include "platform_texts.hpp"
 #include "failing_paths.hpp"
 #include "file_size_limit.hpp"
 #include "platform_texts.hpp"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -43,7 +45,6 @@ using corvel_core::ImportOutcome;
 using corvel_core::ImportPreview;
 using corvel_core::preview_import;
 using corvel_core::testing::check_zip;
-using corvel_core::testing::corrupt_crc;
 using corvel_core::testing::manifest_text;
 using corvel_core::testing::TempDir;
 using corvel_core::testing::write_export;
@@ -345,6 +346,27 @@ TEST(ArchiveImport, RefusesAManifestThatInflatesPastTheLimit)
               std::unexpected(std::string("Failed to read manifest: entry is larger than 64 MiB")));
 }
 
+// Replaces the CRC-32 that the local and central headers give for the entry.
+void corrupt_crc(const fs::path& archive, const std::string& name)
+{
+    std::string bytes = corvel_core::testing::read_text(archive);
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1])
+                                                                                   << 8);
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+        if (bytes.compare(at + 46, u16(at + 28), name) != 0)
+            continue;
+        bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5A);
+        const std::size_t local = u32(at + 42);
+        bytes[local + 14] = static_cast<char>(bytes[local + 14] ^ 0x5A);
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+        return;
+    }
+    throw std::runtime_error("no entry " + name);
+}
+
 TEST(ArchiveImport, AnEntryFailingItsCrcCheckEndsTheImportBeforeAnyWrite)
 {
     ImportFixture fixture;
@@ -450,7 +472,7 @@ TEST(ArchiveImport, ADestinationThatExistsButCannotBeReadEndsBothCallsBeforeAnyW
         void (*arrange)(const ImportFixture&);
     };
     const Case cases[] = {
-        {"tq/settings_a/core_user_2.dat", "Is a directory",
+        {"tq/settings_a/core_user_2.dat", corvel_core::testing::folder_in_place_of_file_text(),
          [](const ImportFixture& f) { f.temp.make_dir("root/tq/settings_a/core_user_2.dat"); }},
         {"tq/settings_b/core_user_3.dat", "Not a directory",
          [](const ImportFixture& f) { f.write("tq/settings_b", "a file where a profile folder would be"); }},
@@ -460,10 +482,15 @@ TEST(ArchiveImport, ADestinationThatExistsButCannotBeReadEndsBothCallsBeforeAnyW
         write_export(fixture.archive, {{first, "new"}, {c.relative, "x"}});
         c.arrange(fixture);
         const auto before = snapshot(fixture.temp.path());
-        const std::string error = "Failed to read " + (fixture.root / c.relative).string() + ": " + c.reason;
+        const std::string error =
+            "Failed to read " + (fixture.root / fs::path(c.relative).make_preferred()).string() + ": " + c.reason;
 
-        EXPECT_EQ(preview_import(fixture.paths(), fixture.archive), std::unexpected(error));
-        EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {c.relative}), std::unexpected(error));
+        const auto preview = preview_import(fixture.paths(), fixture.archive);
+        ASSERT_FALSE(preview);
+        EXPECT_EQ(preview.error(), error);
+        const auto outcome = import_archive(fixture.paths(), fixture.archive, {c.relative});
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error(), error);
         EXPECT_EQ(snapshot(fixture.temp.path()), before);
     }
 }

@@ -3,7 +3,6 @@
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
-#include <corvel_core/support/platform.hpp>
 
 #include <failing_paths.hpp>
 #include <file_size_limit.hpp>
@@ -355,15 +354,15 @@ TEST_F(SelectiveCopy, SkipsTargetsThatAreTheSourceOrCannotBeDecodedAndLeavesThem
     const fs::path garbage = dir.write("settings_Default/core_user_3.dat", "not a marshal stream");
     const fs::path list_root = profile / "core_user_4.dat";
     write_tree(list_root, Json::array({1, 2}));
-    const std::string source_text = platform::path_text(source);
-    // The source with its last separator written the other way. Where '\' is no separator that names a different,
-    // decodable file: it must still be taken for the source and left alone.
+    const std::string source_text = source.string();
+    // The source spelled with its last separator swapped ('/' and '\\'). Where '\\' is no separator that names a
+    // different, decodable file; on Windows it is the source itself. Either way it must be taken for the source and
+    // left alone.
     std::string backslashed = source_text;
-    char& last_separator = backslashed[backslashed.find_last_of("/\\")];
-    last_separator = last_separator == '/' ? '\\' : '/';
-#ifndef _WIN32
-    write_tree(backslashed, target_root);
-#endif
+    const auto last_separator = backslashed.find_last_of("/\\");
+    backslashed[last_separator] = backslashed[last_separator] == '/' ? '\\' : '/';
+    if (fs::path::preferred_separator == '/')
+        write_tree(backslashed, target_root);
     const std::string missing = (dir.path() / "settings_Gone" / "core_user_5.dat").string();
 
     const struct {
@@ -373,7 +372,7 @@ TEST_F(SelectiveCopy, SkipsTargetsThatAreTheSourceOrCannotBeDecodedAndLeavesThem
     } cases[] = {
         {"no targets", {}, 0},
         {"the source itself", {source_text}, 0},
-        {"the source with the other separators", {backslashed}, 0},
+        {"the source with '\\'", {backslashed}, 0},
         {"the source with a doubled separator", {(profile / "" / "core_user_1.dat").string()}, 0},
         {"a target that is not a settings stream", {garbage.string()}, 0},
         {"a target whose root is not an object", {list_root.string()}, 0},
@@ -589,6 +588,7 @@ TEST_F(SelectiveCopy, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
 
 TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     // Only the target whose kept windows section is too large for the file size limit fails, and the bytes it held
     // are too large to be put back as well.
     std::vector<std::string> targets;
