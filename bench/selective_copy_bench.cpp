@@ -2,6 +2,7 @@
 
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/copy/copy.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
 
 #include <temp_dir.hpp>
@@ -146,6 +147,25 @@ void BM_SelectiveCopyWithBackups(benchmark::State& state)
     copy_selectively(state, true);
 }
 BENCHMARK(BM_SelectiveCopyWithBackups)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The whole-file copy (restore and apply of a backup) of the source onto the same targets.
+void BM_CopySettingsFile(benchmark::State& state)
+{
+    const Files& f = files();
+    const std::vector<std::string> targets = first_targets(state);
+    const CpuPerTarget cpu(state);
+    for (auto _ : state) {
+        const auto written = corvel_core::copy_settings_file(f.source.string(), targets);
+        if (!written || *written != targets.size())
+            state.SkipWithError("the whole-file copy did not write every target");
+    }
+}
+BENCHMARK(BM_CopySettingsFile)
+    ->Arg(50)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_PlainFileCopy(benchmark::State& state)
 {
