@@ -88,40 +88,34 @@ void set_stream_bytes(benchmark::State& state)
     state.counters["stream_bytes"] = static_cast<double>(fixture().stream.size());
 }
 
-void BM_decode(benchmark::State& state)
+// Times `pass` over the fixture, reported against the stream's size so the four passes compare directly.
+template <class Pass> void time_over_stream(benchmark::State& state, Pass pass)
 {
     for (auto _ : state) {
-        auto decoded = decode(fixture().stream);
-        benchmark::DoNotOptimize(decoded);
+        auto result = pass(fixture());
+        benchmark::DoNotOptimize(result);
     }
     set_stream_bytes(state);
+}
+
+void BM_decode(benchmark::State& state)
+{
+    time_over_stream(state, [](const Fixture& f) { return decode(f.stream); });
 }
 
 void BM_encode(benchmark::State& state)
 {
-    for (auto _ : state) {
-        auto encoded = encode(fixture().tree, {.checksum = true, .version = 1});
-        benchmark::DoNotOptimize(encoded);
-    }
-    set_stream_bytes(state);
+    time_over_stream(state, [](const Fixture& f) { return encode(f.tree, {.checksum = true, .version = 1}); });
 }
 
 void BM_to_json(benchmark::State& state)
 {
-    for (auto _ : state) {
-        Json json = to_json(fixture().tree);
-        benchmark::DoNotOptimize(json);
-    }
-    set_stream_bytes(state);
+    time_over_stream(state, [](const Fixture& f) { return Json(to_json(f.tree)); });
 }
 
 void BM_from_json(benchmark::State& state)
 {
-    for (auto _ : state) {
-        auto value = from_json(fixture().json);
-        benchmark::DoNotOptimize(value);
-    }
-    set_stream_bytes(state);
+    time_over_stream(state, [](const Fixture& f) { return from_json(f.json); });
 }
 
 // One flat dict of n keys: with a linear member search per key this would grow quadratically.
@@ -153,11 +147,9 @@ void BM_from_json_wide_dict(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-// Hostile input: the costliest reference bomb of N MiB, which must be refused quickly and within a bounded
-// amount of memory, and a stream of N MiB whose keys are nearly all references, which must still be accepted.
-void BM_decode_reference_bomb(benchmark::State& state)
+// Decodes `stream` in every pass and reports whether the decoder refused it.
+void decode_reporting_refusal(benchmark::State& state, const std::string& stream)
 {
-    const std::string stream = testing::reference_bomb(static_cast<std::size_t>(state.range(0)) << 20);
     bool refused = false;
     for (auto _ : state) {
         auto decoded = decode(stream);
@@ -167,16 +159,17 @@ void BM_decode_reference_bomb(benchmark::State& state)
     state.counters["refused"] = refused ? 1 : 0;
 }
 
+// Hostile input: the costliest reference bomb of N MiB, which must be refused quickly and within a bounded
+// amount of memory, and a stream of N MiB whose keys are nearly all references, which must still be accepted.
+void BM_decode_reference_bomb(benchmark::State& state)
+{
+    decode_reporting_refusal(state, testing::reference_bomb(static_cast<std::size_t>(state.range(0)) << 20));
+}
+
 void BM_decode_shared_settings(benchmark::State& state)
 {
     const std::string stream = testing::shared_settings_stream(static_cast<std::size_t>(state.range(0)) << 20);
-    bool refused = false;
-    for (auto _ : state) {
-        auto decoded = decode(stream);
-        refused = !decoded;
-        benchmark::DoNotOptimize(decoded);
-    }
-    state.counters["refused"] = refused ? 1 : 0;
+    decode_reporting_refusal(state, stream);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
 

@@ -5,6 +5,7 @@
 #include "main_window/drop_zone.hpp"
 #include "main_window/main_view_state.hpp"
 #include "support/file_lists_tree.hpp"
+#include "support/shown_toasts.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/hover_reveal.hpp"
 #include "ui/text_button.hpp"
@@ -26,23 +27,9 @@ using corvel_core::SettingsKind;
 using main_window::CopySource;
 using testing::FileListsTree;
 
+using testing::last_toast;
+using testing::shown_toasts;
 using Toast = std::pair<QString, QString>;
-
-std::vector<Toast> toasts_of(const QWidget& window)
-{
-    std::vector<std::pair<QString, QString>> toasts;
-    for (const auto* toast : window.findChildren<QFrame*>(QStringLiteral("toast")))
-        toasts.emplace_back(toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text(),
-                            toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text());
-    return toasts;
-}
-
-// The title and message of the newest toast; empty texts when none is shown.
-Toast last_toast(const QWidget& window)
-{
-    const auto toasts = toasts_of(window);
-    return toasts.empty() ? Toast{} : toasts.back();
-}
 
 std::vector<QString> visible_texts(const QWidget& root)
 {
@@ -224,7 +211,7 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
 
     // With no source the targets zone takes a file, and adding it says why it cannot be a target yet.
     EXPECT_TRUE(drop(targets_zone, CopySource(aria)));
-    EXPECT_EQ(last_toast(window), (Toast{"No source selected", "Select a source first before adding targets"}));
+    EXPECT_EQ(last_toast(window).texts(), (Toast{"No source selected", "Select a source first before adding targets"}));
     EXPECT_FALSE(drop(targets_zone, CopySource(backup("weekly")))) << "a backup is never a target";
 
     // The source zone takes either kind of row, and the highlight shows while it is over the zone.
@@ -238,9 +225,9 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
 
     ASSERT_TRUE(drop(source_zone, CopySource(account)));
     EXPECT_EQ(view().source->path(), account.path);
-    const auto toasts = toasts_of(window).size();
+    const auto toasts = shown_toasts(window).size();
     EXPECT_FALSE(drop(targets_zone, CopySource(aria))) << "a character file while the source is an account";
-    EXPECT_EQ(toasts_of(window).size(), toasts) << "refused without a toast";
+    EXPECT_EQ(shown_toasts(window).size(), toasts) << "refused without a toast";
     EXPECT_FALSE(targets_zone.highlighted());
 
     ASSERT_TRUE(drop(source_zone, CopySource(aria)));

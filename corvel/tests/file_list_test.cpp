@@ -6,6 +6,7 @@
 #include "main_window/selection_listeners.hpp"
 #include "support/file_list_probe.hpp"
 #include "support/file_lists_tree.hpp"
+#include "support/shown_toasts.hpp"
 #include "support/temp_dir.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/builders.hpp"
@@ -35,23 +36,9 @@ using main_window::FileSectionHeader;
 using main_window::SortColumn;
 using testing::FileListsTree;
 
+using testing::last_toast;
+using testing::shown_toasts;
 using Toast = std::pair<QString, QString>;
-
-std::vector<Toast> toasts_of(const QWidget& window)
-{
-    std::vector<std::pair<QString, QString>> toasts;
-    for (const auto* toast : window.findChildren<QFrame*>(QStringLiteral("toast")))
-        toasts.emplace_back(toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text(),
-                            toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text());
-    return toasts;
-}
-
-// The title and message of the newest toast; empty texts when none is shown.
-Toast last_toast(const QWidget& window)
-{
-    const auto toasts = toasts_of(window);
-    return toasts.empty() ? Toast{} : toasts.back();
-}
 
 template <class Widget = QWidget> Widget& element(const QWidget& root, const QString& id)
 {
@@ -265,7 +252,7 @@ TEST_F(FileList, SourceAndTargetButtonsFollowTheSource)
     EXPECT_TRUE(element(host.list(), characters_add_all).toolTip().isEmpty());
 
     click(host.list(), aria + ":target");
-    EXPECT_EQ(last_toast(window), (Toast{"Invalid target", "Cannot use the same file as source and target"}));
+    EXPECT_EQ(last_toast(window).texts(), (Toast{"Invalid target", "Cannot use the same file as source and target"}));
     EXPECT_TRUE(view().targets.empty());
 
     click(host.list(), characters_add_all);
@@ -290,7 +277,8 @@ TEST_F(FileList, NoSourceRefusesTargetsWithAToast)
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
     const auto scan = tree_.store->scan();
     main_window::add_all_targets_clicked(view(), scan->servers.front().profiles.front(), SettingsKind::User);
-    EXPECT_EQ(last_toast(*tree_.window), (Toast{"No source selected", "Select a source first before adding targets"}));
+    EXPECT_EQ(last_toast(*tree_.window).texts(),
+              (Toast{"No source selected", "Select a source first before adding targets"}));
 }
 
 TEST_F(FileList, RowsCarryTheirFileWhenDragged)
@@ -383,7 +371,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_EQ(corvel_core::load_aliases(tree_.tree.data_dir()).at("1002"), "Spare");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return std::ranges::count(testing::rows_seen(host.list()), QStringLiteral("Spare | 1002")) == 1; }));
-    EXPECT_TRUE(toasts_of(*tree_.window).empty());
+    EXPECT_TRUE(shown_toasts(*tree_.window).empty());
 
     // Another tab ends the edit unsaved.
     const auto aliases_saved = testing::read_file(tree_.tree.data_dir() / "aliases.json");
@@ -413,14 +401,14 @@ TEST_F(FileList, TheBracketSwitchWritesEveryProfileAndShowsTheFlagOnceRescanned)
     EXPECT_EQ(testing::read_file(profile("main")), "bracketsAlwaysShowShipText=0");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked(); }));
-    EXPECT_EQ(last_toast(*tree_.window), (Toast{"Setting updated", "Brackets always show disabled"}));
+    EXPECT_EQ(last_toast(*tree_.window).texts(), (Toast{"Setting updated", "Brackets always show disabled"}));
 
     QTest::mouseClick(&element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")), Qt::LeftButton);
     settle();
     EXPECT_EQ(testing::read_file(profile("main")), "bracketsAlwaysShowShipText=1");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked(); }));
-    EXPECT_EQ(last_toast(*tree_.window), (Toast{"Setting updated", "Brackets always show enabled"}));
+    EXPECT_EQ(last_toast(*tree_.window).texts(), (Toast{"Setting updated", "Brackets always show enabled"}));
 }
 
 } // namespace

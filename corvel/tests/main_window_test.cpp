@@ -1,4 +1,5 @@
 #include "i18n/i18n.hpp"
+#include "support/shown_toasts.hpp"
 #include "support/eventually.hpp"
 #include "language.hpp"
 #include "logging/logging.hpp"
@@ -131,16 +132,16 @@ protected:
     std::vector<QString> toast_titles() const
     {
         std::vector<QString> titles;
-        for (auto* label : f.window->findChildren<QLabel*>(QStringLiteral("toast-title")))
-            titles.push_back(label->text());
+        for (const auto& toast : testing::shown_toasts(*f.window))
+            titles.push_back(toast.title);
         return titles;
     }
 
     QString toast_message(const QString& title) const
     {
-        for (auto* toast : f.window->findChildren<QWidget*>(QStringLiteral("toast")))
-            if (child<QLabel>(*toast, QStringLiteral("toast-title"))->text() == title)
-                return child<QLabel>(*toast, QStringLiteral("toast-message"))->text();
+        for (const auto& toast : testing::shown_toasts(*f.window))
+            if (toast.title == title)
+                return toast.message;
         return {};
     }
 

@@ -1,4 +1,5 @@
 #include "logging/logging.hpp"
+#include "support/shown_toasts.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/toasts.hpp"
@@ -38,10 +39,8 @@ protected:
     static std::vector<std::pair<QString, QString>> shown(const QWidget& window)
     {
         std::vector<std::pair<QString, QString>> toasts;
-        for (const auto* toast : window.findChildren<QFrame*>(QStringLiteral("toast")))
-            toasts.emplace_back(toast->property("kind").toString(),
-                                toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text() + " / " +
-                                    toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text());
+        for (const auto& toast : testing::shown_toasts(window))
+            toasts.emplace_back(toast.kind, toast.line());
         return toasts;
     }
 };

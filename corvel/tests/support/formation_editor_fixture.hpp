@@ -4,6 +4,7 @@
 // editor window opened on it, for the editor's behaviour and screenshot tests.
 
 #include "formation_editor/formation_editor.hpp"
+#include "support/shown_toasts.hpp"
 #include "support/eventually.hpp"
 #include "formation_editor/open_formation_editor.hpp"
 #include "i18n/i18n.hpp"
@@ -92,21 +93,15 @@ protected:
     static std::vector<std::pair<QString, QString>> toasts(const QWidget& editor)
     {
         std::vector<std::pair<QString, QString>> shown;
-        for (const auto* toast : editor.window()->findChildren<QWidget*>())
-            if (toast->property("role").toString() == QStringLiteral("toast")) {
-                const auto* title = toast->findChild<QLabel*>(QStringLiteral("toast-title"));
-                const auto* message = toast->findChild<QLabel*>(QStringLiteral("toast-message"));
-                shown.emplace_back(title != nullptr ? title->text() : QString(),
-                                   message != nullptr ? message->text() : QString());
-            }
+        for (const auto& toast : shown_toasts(*editor.window()))
+            shown.push_back(toast.texts());
         return shown;
     }
 
     // The newest toast; empty texts when none is shown.
     static std::pair<QString, QString> last_toast(const QWidget& editor)
     {
-        const auto shown = toasts(editor);
-        return shown.empty() ? std::pair<QString, QString>{} : shown.back();
+        return testing::last_toast(*editor.window()).texts();
     }
 
     corvel_core::testing::SettingsTree tree_;

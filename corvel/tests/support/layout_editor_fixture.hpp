@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout_editor/layout_canvas.hpp"
+#include "support/shown_toasts.hpp"
 #include "layout_editor/layout_editor.hpp"
 #include "layout_editor/open_layout_editor.hpp"
 #include "store/global_store.hpp"
@@ -117,9 +118,8 @@ inline const corvel_core::WindowEntry& entry_of(const layout_editor::LayoutEdito
 inline std::vector<QString> toasts_of(const QWidget& window)
 {
     std::vector<QString> toasts;
-    for (const auto* toast : window.findChildren<QFrame*>(QStringLiteral("toast")))
-        toasts.push_back(toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text() + " / " +
-                         toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text());
+    for (const auto& toast : shown_toasts(window))
+        toasts.push_back(toast.line());
     return toasts;
 }
 

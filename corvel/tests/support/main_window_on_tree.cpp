@@ -7,12 +7,9 @@
 #include "support/qt_application.hpp"
 #include "tasks/background_job.hpp"
 
-#include <QFrame>
-#include <QLabel>
 #include <QTest>
 
 #include <functional>
-#include <ostream>
 
 namespace corvel::testing {
 namespace {
@@ -56,29 +53,6 @@ main_window::MainView& MainWindowOnTree::view() const
 bool MainWindowOnTree::wait_for_scan() const
 {
     return wait_until([this] { return !store_->loading() && store_->scan() != nullptr; });
-}
-
-std::vector<ShownToast> shown_toasts(const QWidget& window)
-{
-    std::vector<ShownToast> toasts;
-    for (const auto* toast : window.findChildren<QFrame*>(QStringLiteral("toast"))) {
-        if (toast->isHidden())
-            continue;
-        toasts.push_back({toast->property("kind").toString(),
-                          toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text(),
-                          toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text()});
-    }
-    return toasts;
-}
-
-bool wait_for_toasts(const QWidget& window, std::size_t count)
-{
-    return wait_until([&] { return shown_toasts(window).size() >= count; });
-}
-
-void PrintTo(const ShownToast& toast, std::ostream* out)
-{
-    *out << toast.kind.toStdString() << ": " << toast.title.toStdString() << " / " << toast.message.toStdString();
 }
 
 } // namespace corvel::testing

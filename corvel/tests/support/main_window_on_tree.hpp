@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/loopback_web.hpp"
+#include "support/shown_toasts.hpp"
 
 #include <corvel_core/settings/config.hpp>
 
@@ -45,23 +46,4 @@ private:
     std::unique_ptr<main_window::MainWindow> window_;
 };
 
-// One toast as the window shows it.
-struct ShownToast {
-    QString kind; // "plain", "success" or "error"
-    QString title;
-    QString message;
-    bool operator==(const ShownToast&) const = default;
-};
-
-// The toasts `window` shows now, oldest first.
-std::vector<ShownToast> shown_toasts(const QWidget& window);
-
-// Waits (up to 10 s) until `window` shows at least `count` toasts; false when it did not.
-bool wait_for_toasts(const QWidget& window, std::size_t count);
-
 } // namespace corvel::testing
-
-// GoogleTest prints a toast as its three texts.
-namespace corvel::testing {
-void PrintTo(const ShownToast& toast, std::ostream* out);
-}

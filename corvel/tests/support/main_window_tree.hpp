@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_shell.hpp"
+#include "support/shown_toasts.hpp"
 #include "support/eventually.hpp"
 #include "logging/logging.hpp"
 #include "support/loopback_web.hpp"
@@ -180,11 +181,8 @@ public:
     std::vector<std::string> toasts() const
     {
         std::vector<std::string> shown;
-        for (const auto* toast : window().findChildren<QFrame*>(QStringLiteral("toast")))
-            shown.push_back((toast->property("kind").toString() + ": " +
-                             toast->findChild<QLabel*>(QStringLiteral("toast-title"))->text() + " / " +
-                             toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text())
-                                .toStdString());
+        for (const auto& toast : shown_toasts(window()))
+            shown.push_back((toast.kind + ": " + toast.line()).toStdString());
         return shown;
     }
 
