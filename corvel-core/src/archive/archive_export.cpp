@@ -10,7 +10,6 @@
 #include "archive/manifest_json.hpp"
 #include "archive/zip_writer.hpp"
 
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -104,9 +103,8 @@ Result<void> collect_settings_files(const fs::path& root, std::vector<ExportFile
 // it only once it is complete. Fails with the platform's error text.
 Result<void> check_output_creatable(const fs::path& output)
 {
-    errno = 0;
     if (!platform::open_file(output, "ab"))
-        return std::unexpected(platform::error_text(std::error_code(errno, std::generic_category())));
+        return std::unexpected(platform::last_file_error_text());
     return {};
 }
 

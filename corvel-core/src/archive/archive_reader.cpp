@@ -1,6 +1,5 @@
 #include <corvel_core/archive/archive_reader.hpp>
 
-#include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
 #include "archive/archive_entry.hpp"
@@ -9,9 +8,7 @@
 
 #include <zip.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 namespace corvel_core {
 void OpenArchive::Close::operator()(zip* archive) const
@@ -23,11 +20,9 @@ OpenArchive::OpenArchive(zip* archive) : archive_(archive) {}
 
 Result<OpenArchive> open_archive(const std::filesystem::path& path)
 {
-    errno = 0;
     std::FILE* file = platform::open_file(path, "rb").release();
     if (file == nullptr)
-        return std::unexpected("Failed to open zip: " +
-                               platform::error_text(std::error_code(errno, std::generic_category())));
+        return std::unexpected("Failed to open zip: " + platform::last_file_error_text());
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_filep_create(file, 0, -1, &error); // owns the file from here on

@@ -92,7 +92,11 @@ Result<std::filesystem::path> archive_target_path(std::string_view relative_path
         }
         if (!is_plain_component(components[i], rules))
             return unsafe();
-        target /= platform::path_from_text(components[i]);
+        // On Windows "b:c" reads as a path on drive B, which joining would put in the root's place.
+        const std::filesystem::path component = platform::path_from_text(components[i]);
+        if (component.has_root_path())
+            return unsafe();
+        target /= component;
     }
     return target;
 }

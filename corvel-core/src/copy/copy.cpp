@@ -26,20 +26,24 @@ struct PreparedTarget {
 
 Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::string> targets)
 {
-    const std::filesystem::path source_path = platform::path_from_text(source);
+    const auto source_path = platform::exact_path_from_text(source);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::status(source_path, error)) || error)
+    if (!source_path || !std::filesystem::exists(std::filesystem::status(*source_path, error)) || error)
         return std::unexpected(std::string("Source file not found"));
     const TimePoint started = clock_now();
     // Read once: every target gets the same bytes, and a source that cannot be read writes no target.
-    const auto bytes = read_file_bytes(source_path);
+    const auto bytes = read_file_bytes(*source_path);
     if (!bytes)
         return 0;
 
     std::vector<std::filesystem::path> paths;
-    for (const std::string& target : targets)
-        if (!same_path_text(target, source))
-            paths.push_back(platform::path_from_text(target));
+    for (const std::string& target : targets) {
+        if (same_path_text(target, source))
+            continue;
+        // A target that names no file is skipped.
+        if (auto path = platform::exact_path_from_text(target))
+            paths.push_back(std::move(*path));
+    }
 
     // What each target holds (what a failed write puts back) is read on the pool; the writes and stamps happen
     // here, one target after another in list order, so a write that cannot be undone stops the run before any later

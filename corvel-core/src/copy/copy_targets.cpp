@@ -1,7 +1,6 @@
 #include "copy/copy_targets.hpp"
 
-#include <chrono>
-#include <system_error>
+#include <corvel_core/support/platform_files.hpp>
 
 namespace corvel_core {
 namespace {
@@ -57,8 +56,8 @@ std::optional<std::filesystem::path::string_type> single_file_key(const std::fil
 
 void stamp_last_write_time(const std::filesystem::path& target, TimePoint time)
 {
-    std::error_code ignored;
-    std::filesystem::last_write_time(target, std::chrono::file_clock::from_sys(time), ignored);
+    // The write itself succeeded; a time that cannot be set does not undo it.
+    (void)platform::set_last_write_time(target, time);
 }
 
 } // namespace corvel_core

@@ -89,7 +89,10 @@ Result<bool> commit_target(const CopySource& source, PreparedTarget prepared, bo
 Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::string> targets,
                                std::span<const std::string> keep_group_ids, bool auto_backup)
 {
-    const auto source_bytes = read_file_bytes(platform::path_from_text(source));
+    const auto source_path = platform::exact_path_from_text(source);
+    if (!source_path)
+        return std::unexpected("Failed to read file: " + source_path.error());
+    const auto source_bytes = read_file_bytes(*source_path);
     if (!source_bytes)
         return std::unexpected("Failed to read file: " + source_bytes.error());
     auto decoded = keelcodec::decode(text_of(*source_bytes));
@@ -100,9 +103,11 @@ Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::str
     const CopySource copy_source(std::move(decoded->value), known_groups(keep_group_ids));
 
     std::vector<std::filesystem::path> paths;
+    // A target that names no file is skipped, as one that cannot be read.
     for (const std::string& target : targets)
         if (!same_path_text(target, source))
-            paths.push_back(platform::path_from_text(target));
+            if (auto path = platform::exact_path_from_text(target))
+                paths.push_back(std::move(*path));
 
     // Targets are read, decoded, merged and encoded on the pool; backups, writes and stamps happen here, one target
     // after another in list order, so a write that cannot be undone stops the run before any later target.

@@ -1,9 +1,7 @@
 #include <corvel_core/settings/file_io.hpp>
 
-#include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -11,17 +9,11 @@
 namespace corvel_core {
 namespace {
 
-std::string last_error_text()
-{
-    return platform::error_text(std::error_code(errno, std::generic_category()));
-}
-
 template <class Buffer> Result<Buffer> read_whole(const std::filesystem::path& path)
 {
-    errno = 0;
     platform::FileHandle file = platform::open_file(path, "rb");
     if (!file)
-        return std::unexpected(last_error_text());
+        return std::unexpected(platform::last_file_error_text());
     // Reading straight into a buffer of the file's size (one byte more, so the read that meets the end is short)
     // spares growing and copying it chunk by chunk; a file that grew meanwhile still reads whole.
     std::error_code size_error;
@@ -37,7 +29,7 @@ template <class Buffer> Result<Buffer> read_whole(const std::filesystem::path& p
         filled += count;
         if (count < wanted) {
             if (std::ferror(file.get()))
-                return std::unexpected(last_error_text());
+                return std::unexpected(platform::last_file_error_text());
             content.resize(filled);
             return content;
         }
@@ -58,17 +50,16 @@ Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& p
 
 Result<void> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 {
-    errno = 0;
     platform::FileHandle file = platform::open_file(path, "wb");
     if (!file)
-        return std::unexpected(last_error_text());
+        return std::unexpected(platform::last_file_error_text());
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return std::unexpected(last_error_text());
+        return std::unexpected(platform::last_file_error_text());
     // A failed flush or close is a failed write: the data did not all reach the file.
     if (std::fflush(file.get()) != 0)
-        return std::unexpected(last_error_text());
+        return std::unexpected(platform::last_file_error_text());
     if (std::fclose(file.release()) != 0)
-        return std::unexpected(last_error_text());
+        return std::unexpected(platform::last_file_error_text());
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/settings/prefs.hpp>
 
 #include <algorithm>
@@ -25,11 +26,8 @@ struct FoundInstall {
 
 std::uint64_t modified_seconds(const fs::directory_entry& entry)
 {
-    std::error_code error;
-    const auto written = fs::last_write_time(entry.path(), error);
-    if (error)
-        return 0;
-    return unix_seconds(std::chrono::time_point_cast<TimePoint::duration>(std::chrono::file_clock::to_sys(written)));
+    const auto written = platform::last_write_time(entry.path());
+    return written ? unix_seconds(*written) : 0;
 }
 
 std::string profile_name(std::string_view folder_name)

@@ -2,19 +2,12 @@
 
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
-#include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
-#include <cerrno>
 #include <system_error>
 
 namespace corvel_core {
 namespace {
-
-std::string errno_text()
-{
-    return platform::error_text(std::error_code(errno, std::generic_category()));
-}
 
 bool is_absent(const std::filesystem::path& path)
 {
@@ -25,16 +18,15 @@ bool is_absent(const std::filesystem::path& path)
 // Truncates and writes the file, then flushes it to the disk; a failed flush or close is a failed write.
 Result<void> write_through(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 {
-    errno = 0;
     platform::FileHandle file = platform::open_file(path, "wb");
     if (!file)
-        return std::unexpected(errno_text());
+        return std::unexpected(platform::last_file_error_text());
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return std::unexpected(errno_text());
+        return std::unexpected(platform::last_file_error_text());
     if (auto flushed = platform::flush_to_disk(file.get()); !flushed)
         return flushed;
     if (std::fclose(file.release()) != 0)
-        return std::unexpected(errno_text());
+        return std::unexpected(platform::last_file_error_text());
     return {};
 }
 

@@ -2,21 +2,14 @@
 #include <corvel_core/share/share_file.hpp>
 
 #include <corvel_core/settings/file_io.hpp>
-#include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include "support/utf8.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <system_error>
+#include <cstdio>
 
 namespace corvel_core {
 namespace {
-
-std::string errno_text()
-{
-    return platform::error_text(std::error_code(errno, std::generic_category()));
-}
 
 // The text without its last UTF-8 sequence, which reading only up to a limit may have cut in two.
 std::string_view without_last_sequence(std::string_view text)
@@ -41,16 +34,14 @@ Result<void> write_share_file(const SharePack& pack, const std::filesystem::path
 
 Result<SharePack> read_share_file(const std::filesystem::path& path)
 {
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
+    const platform::FileHandle file = platform::open_file(path, "rb");
     if (!file)
-        return std::unexpected("Failed to open file: " + errno_text());
+        return std::unexpected("Failed to open file: " + platform::last_file_error_text());
     // One byte past the limit is enough to tell a file that is too large; nothing more is ever held.
     std::string text(SHARE_JSON_LIMIT + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad() || (file.fail() && !file.eof()))
+    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+    if (std::ferror(file.get()))
         return std::unexpected(std::string("This is not a share file"));
-    text.resize(static_cast<std::size_t>(file.gcount()));
     const bool too_large = text.size() > SHARE_JSON_LIMIT;
     if (!is_valid_utf8(too_large ? without_last_sequence(text) : std::string_view(text)))
         return std::unexpected(std::string("This is not a share file"));

@@ -47,6 +47,25 @@ std::optional<std::filesystem::path> known_folder(REFKNOWNFOLDERID id)
     return folder;
 }
 
+// The system's message for an error code, in UTF-8, without the line break it ends with; absent when it has none.
+std::optional<std::string> system_message(DWORD code)
+{
+    LPWSTR buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    std::optional<std::string> message;
+    if (length != 0 && buffer != nullptr) {
+        std::wstring_view text(buffer, length);
+        while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+            text.remove_suffix(1);
+        if (!text.empty())
+            message = path_text(std::filesystem::path(std::wstring(text)));
+    }
+    LocalFree(buffer);
+    return message;
+}
+
 #else
 
 // An environment variable holding an absolute path; XDG treats relative values as unset.
@@ -164,6 +183,9 @@ std::filesystem::path temp_dir()
         return std::filesystem::path("/tmp");
 #endif
     }
+    // Windows gives the folder with a separator at its end.
+    if (folder.has_relative_path() && !folder.has_filename())
+        folder = folder.parent_path();
     return folder;
 }
 
@@ -223,14 +245,32 @@ std::optional<std::string> file_name_text(const std::filesystem::path& path)
 std::filesystem::path path_from_text(std::string_view text)
 {
 #ifdef _WIN32
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    // The conversion throws on ill-formed UTF-8; the lossy text never is.
+    const std::string valid = is_valid_utf8(text) ? std::string(text) : utf8_lossy(text);
+    return std::filesystem::path(std::u8string(valid.begin(), valid.end()));
 #else
     return std::filesystem::path(std::string(text));
 #endif
 }
 
+Result<std::filesystem::path> exact_path_from_text(std::string_view text)
+{
+#ifdef _WIN32
+    if (!is_valid_utf8(text))
+        return std::unexpected(error_text(std::error_code(ERROR_INVALID_NAME, std::system_category())));
+#endif
+    return path_from_text(text);
+}
+
 std::string error_text(const std::error_code& error)
 {
+#ifdef _WIN32
+    // The C++ library's text of a system error is not the system's own message, nor always UTF-8.
+    if (error.category() == std::system_category()) {
+        if (auto message = system_message(static_cast<DWORD>(error.value())))
+            return *message;
+    }
+#endif
     return error.message();
 }
 

@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -19,21 +22,42 @@ namespace {
 
 std::atomic<DiskFlush> installed_flush{nullptr};
 
-std::string errno_text()
+#ifdef _WIN32
+
+std::string system_error_text(unsigned long code)
 {
-    return error_text(std::error_code(errno, std::generic_category()));
+    return error_text(std::error_code(static_cast<int>(code), std::system_category()));
 }
+
+// FILETIME counts 100 ns steps since 1601-01-01 UTC.
+constexpr std::int64_t file_time_unix_epoch = 116444736000000000LL;
+using FileTimeSteps = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
+
+TimePoint from_file_time(const FILETIME& time)
+{
+    const auto steps = static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(FileTimeSteps(steps - file_time_unix_epoch)));
+}
+
+FILETIME to_file_time(TimePoint time)
+{
+    const auto since_unix = std::chrono::floor<FileTimeSteps>(time.time_since_epoch());
+    const auto steps = static_cast<std::uint64_t>(since_unix.count() + file_time_unix_epoch);
+    return FILETIME{static_cast<DWORD>(steps & 0xFFFFFFFFu), static_cast<DWORD>(steps >> 32)};
+}
+
+#endif
 
 Result<void> system_disk_flush(std::FILE* file)
 {
 #ifdef _WIN32
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
-        return std::unexpected(error_text(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
+        return std::unexpected(system_error_text(GetLastError()));
 #else
     errno = 0;
     if (fsync(fileno(file)) != 0)
-        return std::unexpected(errno_text());
+        return std::unexpected(last_file_error_text());
 #endif
     return {};
 }
@@ -42,7 +66,10 @@ Result<void> system_disk_flush(std::FILE* file)
 
 FileHandle open_file(const std::filesystem::path& path, const char* mode)
 {
+    errno = 0;
 #ifdef _WIN32
+    // Cleared, so that a failure of this file that the C library alone found is not told with an older one's text.
+    _doserrno = 0;
     const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
     return FileHandle(_wfopen(path.c_str(), wide_mode.c_str()));
 #else
@@ -50,11 +77,19 @@ FileHandle open_file(const std::filesystem::path& path, const char* mode)
 #endif
 }
 
+std::string last_file_error_text()
+{
+#ifdef _WIN32
+    if (_doserrno != 0)
+        return system_error_text(_doserrno);
+#endif
+    return error_text(std::error_code(errno, std::generic_category()));
+}
+
 Result<void> flush_to_disk(std::FILE* file)
 {
-    errno = 0;
     if (std::fflush(file) != 0)
-        return std::unexpected(errno_text());
+        return std::unexpected(last_file_error_text());
     const DiskFlush flush = installed_flush.load();
     return flush ? flush(file) : system_disk_flush(file);
 }
@@ -63,5 +98,62 @@ void set_disk_flush(DiskFlush flush)
 {
     installed_flush.store(flush);
 }
+
+#ifdef _WIN32
+
+Result<TimePoint> last_write_time(const std::filesystem::path& path)
+{
+    // Opened rather than asked by name, so that a link answers with its target's time.
+    const HANDLE file =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::unexpected(system_error_text(GetLastError()));
+    FILETIME written{};
+    const bool read = GetFileTime(file, nullptr, nullptr, &written);
+    const DWORD failure = GetLastError();
+    CloseHandle(file);
+    if (!read)
+        return std::unexpected(system_error_text(failure));
+    return from_file_time(written);
+}
+
+Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint time)
+{
+    const HANDLE file =
+        CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::unexpected(system_error_text(GetLastError()));
+    const FILETIME written = to_file_time(time);
+    const bool set = SetFileTime(file, nullptr, nullptr, &written);
+    const DWORD failure = GetLastError();
+    CloseHandle(file);
+    if (!set)
+        return std::unexpected(system_error_text(failure));
+    return {};
+}
+
+#else
+
+Result<TimePoint> last_write_time(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(path, error);
+    if (error)
+        return std::unexpected(error_text(error));
+    return std::chrono::time_point_cast<TimePoint::duration>(std::chrono::file_clock::to_sys(written));
+}
+
+Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint time)
+{
+    std::error_code error;
+    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(time), error);
+    if (error)
+        return std::unexpected(error_text(error));
+    return {};
+}
+
+#endif
 
 } // namespace corvel_core::platform

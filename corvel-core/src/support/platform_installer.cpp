@@ -31,11 +31,18 @@ Result<void> start_failed(const std::string& reason)
 
 Result<void> start_installer(const std::filesystem::path& installer)
 {
-    // The shell runs the installer with the elevation its manifest asks for.
-    const auto code =
-        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", installer.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    if (code <= 32)
+    // The shell runs the installer with the elevation its manifest asks for. Its extended call reports failures
+    // through the thread's last error; the plain call's small return codes are not system error codes.
+    SHELLEXECUTEINFOW start{};
+    start.cbSize = sizeof(start);
+    start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    start.lpVerb = L"open";
+    start.lpFile = installer.c_str();
+    start.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&start))
         return start_failed(error_text(std::error_code(static_cast<int>(GetLastError()), std::system_category())));
+    if (start.hProcess != nullptr)
+        CloseHandle(start.hProcess);
     return {};
 }
 

@@ -2,10 +2,12 @@
 #include <corvel_core/archive/archive_import.hpp>
 #include <corvel_core/archive/archive_reader.hpp>
 #include <corvel_core/archive/archive_target.hpp>
+#include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/sha256.hpp>
 
 #include "failing_paths.hpp"
 #include "file_size_limit.hpp"
+#include "platform_texts.hpp"
 #include "scoped_clock.hpp"
 #include "temp_dir.hpp"
 #include "zip_archives.hpp"
@@ -209,7 +211,11 @@ TEST(ArchiveTargetPath, KeepsEveryDestinationInsideTheRootAndAppliesWindowsNameR
         {"a//b/", "/r/a/b", "/r/a/b"},
         {"a\\b", "/r/a/b", "/r/a/b"},
         {"", "/r", "/r"},
+#ifdef _WIN32
+        {"a/b:c", "", ""}, // even by the portable rules a Windows path cannot hold it
+#else
         {"a/b:c", "/r/a/b:c", ""},
+#endif
         {"s/CON", "/r/s/CON", ""},
         {"s/con.txt", "/r/s/con.txt", ""},
         {"s/nul .dat", "/r/s/nul .dat", ""},
@@ -231,7 +237,7 @@ TEST(ArchiveTargetPath, KeepsEveryDestinationInsideTheRootAndAppliesWindowsNameR
             if (expected.empty())
                 EXPECT_EQ(target, std::unexpected("Unsafe path in archive: " + c.relative)) << c.relative;
             else
-                EXPECT_EQ(target, fs::path(expected)) << c.relative;
+                EXPECT_EQ(target, corvel_core::platform::path_from_text(expected)) << c.relative;
         }
     }
 }
@@ -385,7 +391,7 @@ TEST(ArchiveImport, RefusesWhatIsNotAReadableExportWithThePartsTexts)
     const Case cases[] = {
         {no_manifest, "No manifest.json found in archive - not a valid Corvel export"},
         {text, "Invalid zip file: Not a zip archive"},
-        {fixture.temp.path() / "missing.zip", "Failed to open zip: No such file or directory"},
+        {fixture.temp.path() / "missing.zip", "Failed to open zip: " + corvel_core::testing::missing_file_text()},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(preview_import(fixture.paths(), c.archive), std::unexpected(c.error));

@@ -1,6 +1,11 @@
 #include <corvel_core/copy/copy.hpp>
+#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include <file_size_limit.hpp>
+#include <held_open_file.hpp>
+#include <platform_texts.hpp>
 #include <scoped_clock.hpp>
 #include <scoped_disk_flush.hpp>
 #include <temp_dir.hpp>
@@ -25,11 +30,12 @@ fs::file_time_type file_time_at(std::int64_t unix_seconds)
     return std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(unix_seconds)));
 }
 
-// The same path with its last separator written as '\'.
-std::string with_backslash(const fs::path& path)
+// The same path with every '/' written as '\' and every '\' as '/': "C:\Users\..." becomes "C:/Users/...".
+std::string with_other_separators(const fs::path& path)
 {
-    std::string text = path.string();
-    text[text.rfind('/')] = '\\';
+    std::string text = platform::path_text(path);
+    for (char& c : text)
+        c = c == '/' ? '\\' : c == '\\' ? '/' : c;
     return text;
 }
 
@@ -72,7 +78,7 @@ TEST_F(CopySettingsFile, SkipsTheSourceAndTargetsThatCannotBeWritten)
     const CountCase cases[] = {
         {"no targets", {}, 0},
         {"the source itself", {source_text}, 0},
-        {"the source with '\\'", {with_backslash(source)}, 0},
+        {"the source with the other separators", {with_other_separators(source)}, 0},
         {"the source with a doubled separator", {(profile / "backups" / "" / "mine_user_7_100.bak").string()}, 0},
         {"a missing folder", {missing_folder}, 0},
         {"a missing folder and a good target", {missing_folder, target}, 1},
@@ -83,8 +89,41 @@ TEST_F(CopySettingsFile, SkipsTheSourceAndTargetsThatCannotBeWritten)
         EXPECT_EQ(read_text(source), "backup bytes") << name;
         EXPECT_EQ(fs::last_write_time(source), file_time_at(100)) << name;
         EXPECT_FALSE(fs::exists(dir.path() / "settings_Gone")) << name;
-        EXPECT_FALSE(fs::exists(profile / "backups\\mine_user_7_100.bak")) << name;
+#ifndef _WIN32
+        EXPECT_FALSE(fs::exists(profile / "backups\\mine_user_7_100.bak")) << name; // '\\' is a name's byte here
+#endif
     }
+}
+
+// The start time is kept to the file system's precision, not cut to whole seconds.
+TEST_F(CopySettingsFile, StampsTheStartTimeWithItsFractionOfASecond)
+{
+    const TimePoint started = std::chrono::sys_seconds(std::chrono::seconds(start_seconds)) +
+                              std::chrono::milliseconds(250) + std::chrono::microseconds(125);
+    clock.set(started);
+    const fs::path target = profile / "core_user_8.dat";
+    ASSERT_EQ(copy_settings_file(platform::path_text(source), std::vector{platform::path_text(target)}), 1u);
+    EXPECT_EQ(platform::last_write_time(target), started);
+    EXPECT_EQ(platform::last_write_time(source), std::chrono::sys_seconds(std::chrono::seconds(100)));
+}
+
+// A target another program holds open without sharing writes is skipped whole: not counted, its bytes kept; the
+// write says why with the system's text.
+TEST_F(CopySettingsFile, ATargetHeldOpenByAnotherProgramIsSkippedAndKept)
+{
+    const fs::path held = dir.write("settings_Default/core_user_7.dat", "held content");
+    const fs::path free = profile / "core_user_8.dat";
+    const corvel_core::testing::HeldOpenFile holder(held);
+    if (!holder.held())
+        GTEST_SKIP() << "only Windows lets a program keep others from writing a file it holds open";
+
+    const auto written = copy_settings_file(platform::path_text(source),
+                                            std::vector{platform::path_text(held), platform::path_text(free)});
+    EXPECT_EQ(written, 1u);
+    EXPECT_EQ(read_text(held), "held content");
+    EXPECT_EQ(read_text(free), "backup bytes");
+    EXPECT_EQ(write_file(held, std::string_view("new")), std::unexpected(corvel_core::testing::file_in_use_text()));
+    EXPECT_EQ(read_text(held), "held content");
 }
 
 TEST_F(CopySettingsFile, MissingSourceFailsWithoutTouchingTargets)

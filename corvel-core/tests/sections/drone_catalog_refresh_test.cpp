@@ -1,6 +1,7 @@
 #include <corvel_core/sections/catalog.hpp>
 #include <corvel_core/sections/drone_catalog_refresh.hpp>
 #include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include <loopback_server.hpp>
 #include <temp_dir.hpp>
@@ -109,8 +110,11 @@ TEST_F(DroneCatalogRefresh, EqualBuildIsDroppedAndTheCacheLeftUntouched)
     const auto build = fresh_build();
     const auto cached = catalog_text(build, "Cached Once");
     ASSERT_TRUE(write_file(cache(), cached).has_value());
-    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
-    std::filesystem::last_write_time(cache(), old_time);
+    // A time with a fraction of a second, which the file system keeps and a rewrite would not give back.
+    const auto old_time = std::chrono::system_clock::now() - std::chrono::hours(24);
+    ASSERT_EQ(platform::set_last_write_time(cache(), old_time), Result<void>());
+    const auto kept_time = platform::last_write_time(cache());
+    ASSERT_TRUE(kept_time);
     load_cached_drone_catalog(dir.path());
     server.set_reply(PUBLISHED_PATH, 200, catalog_text(build, "Same Build Again"));
 
@@ -120,7 +124,7 @@ TEST_F(DroneCatalogRefresh, EqualBuildIsDroppedAndTheCacheLeftUntouched)
     EXPECT_FALSE(*fetched);
     EXPECT_EQ(current_first_name(), "Cached Once");
     EXPECT_EQ(read_file(cache()).value_or(""), cached);
-    EXPECT_EQ(std::filesystem::last_write_time(cache()), old_time);
+    EXPECT_EQ(platform::last_write_time(cache()), kept_time);
 }
 
 TEST_F(DroneCatalogRefresh, ReplyThatIsNoCatalogWritesNothing)

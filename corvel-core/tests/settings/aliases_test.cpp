@@ -1,6 +1,7 @@
 #include <corvel_core/settings/aliases.hpp>
 
 #include "failing_paths.hpp"
+#include "platform_texts.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(SaveAlias, FailureGivesThePlatformText)
     corvel_core::testing::make_unwritable_file(dir.path() / "other" / "aliases.json");
     const auto unwritable = save_alias(AppPaths{dir.path() / "other", std::nullopt}, "1", "a");
     ASSERT_FALSE(unwritable);
-    EXPECT_EQ(unwritable.error(), "Is a directory");
+    EXPECT_EQ(unwritable.error(), corvel_core::testing::folder_in_place_of_file_text());
 }
 
 TEST(DisplayNameForFile, AliasOrIdOrTheNameError)

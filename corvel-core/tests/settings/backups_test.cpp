@@ -1,7 +1,9 @@
 #include <corvel_core/settings/backups.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include "failing_paths.hpp"
 #include "file_size_limit.hpp"
+#include "platform_texts.hpp"
 #include "scoped_clock.hpp"
 #include "temp_dir.hpp"
 
@@ -44,7 +46,7 @@ TEST(ParseBackupName, PiecesFromTheRight)
         EXPECT_EQ(entry->owner_id, c.owner_id) << c.file;
         EXPECT_EQ(entry->created, c.created) << c.file;
         EXPECT_EQ(entry->key, c.key) << c.file;
-        EXPECT_EQ(entry->path, std::string("/p/settings_Default/backups/") + c.file);
+        EXPECT_EQ(platform::path_from_text(entry->path), std::filesystem::path("/p/settings_Default/backups") / c.file);
         EXPECT_FALSE(entry->owner_name);
     }
 }
@@ -52,8 +54,9 @@ TEST(ParseBackupName, PiecesFromTheRight)
 TEST(ParseBackupName, NotBackups)
 {
     for (const char* file : {"x_User_123_5.bak", "x_user_5.bak", "x_user_123_5.BAK", "x_user_123_5", ".bak",
-                             "user_1_2.bak", "x_user_123_5.bak.tmp", "x_user_\xFF_5.bak", "/p/"})
+                             "user_1_2.bak", "x_user_123_5.bak.tmp", "/p/"})
         EXPECT_FALSE(parse_backup_name(file).has_value()) << file;
+    EXPECT_FALSE(parse_backup_name(corvel_core::testing::name_that_is_not_text("x_user_", "_5.bak")).has_value());
 }
 
 class BackupsTest : public ::testing::Test {
@@ -152,7 +155,8 @@ TEST_F(BackupsTest, CreateBackupReturnsTheEntry)
     EXPECT_EQ(entry->kind, SettingsKind::Char);
     EXPECT_EQ(entry->owner_id, "951");
     EXPECT_EQ(entry->created, 170u);
-    EXPECT_EQ(entry->path, (dir.path() / "settings_Default/backups/ Before patch _char_951_170.bak").string());
+    EXPECT_EQ(platform::path_from_text(entry->path),
+              dir.path() / "settings_Default/backups/ Before patch _char_951_170.bak");
     EXPECT_FALSE(entry->owner_name);
 }
 

@@ -1,6 +1,7 @@
 #include <corvel_core/settings/config.hpp>
 
 #include "failing_paths.hpp"
+#include "platform_texts.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST(SaveConfig, FailuresGiveThePlatformText)
     const auto unwritable = corvel_core::testing::make_unwritable_file(dir.path() / "settings.json");
     const auto no_file = save_config(Config{}, unwritable);
     ASSERT_FALSE(no_file);
-    EXPECT_EQ(no_file.error(), "Is a directory");
+    EXPECT_EQ(no_file.error(), corvel_core::testing::folder_in_place_of_file_text());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <corvel_core/settings/model.hpp>
+#include <corvel_core/support/platform.hpp>
 
+#include "platform_texts.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -48,7 +50,6 @@ TEST(ParseSettingsFileName, KindsIdsAndRefusals)
         {"prefs.ini", std::nullopt, "Invalid settings file"},
         {"core_user_1.DAT", std::nullopt, "Invalid settings file"},
         {"/a/b/", std::nullopt, "Invalid filename"},
-        {"core_user_\xFF.dat", std::nullopt, "Invalid filename"},
     };
     for (const auto& c : cases) {
         const auto parsed = parse_settings_file_name(c.path);
@@ -62,6 +63,9 @@ TEST(ParseSettingsFileName, KindsIdsAndRefusals)
             EXPECT_EQ(parsed.error(), c.id_or_error) << c.path;
         }
     }
+    const auto not_text =
+        parse_settings_file_name(corvel_core::testing::name_that_is_not_text("/a/core_user_", ".dat"));
+    EXPECT_EQ(not_text, std::unexpected(std::string("Invalid filename")));
 }
 
 TEST(ProfileFolders, DirectoriesStartingWithSettingsPrefixOnly)
@@ -74,16 +78,26 @@ TEST(ProfileFolders, DirectoriesStartingWithSettingsPrefixOnly)
     dir.make_dir("install/settings"); // 8 bytes: too short
     dir.make_dir("install/cache");
     dir.write("install/settings_file", "not a folder");
+#ifdef _WIN32
+    const std::vector<std::string> linked; // the C++ library makes no links on Windows
+#else
+    // Wine cannot store a name with an unpaired surrogate on the disk; the name rule is tested in the test above.
+    std::filesystem::create_directories(corvel_core::testing::name_that_is_not_text(
+        platform::path_text(dir.path() / "install" / "settings_"), "not_text"));
     std::filesystem::create_directory_symlink(dir.path() / "install/settings_Default",
                                               dir.path() / "install/settings_Linked");
     std::filesystem::create_directory_symlink(dir.path() / "nowhere", dir.path() / "install/settings_Dangling");
+    const std::vector<std::string> linked{"settings_Linked"};
+#endif
 
     std::vector<std::string> names;
     for (const auto& folder : profile_folders(dir.path() / "install"))
-        names.push_back(folder.filename().string());
+        names.push_back(platform::path_text(folder.filename()));
     std::ranges::sort(names);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"settings_", "settings_Default", "settings_Linked", "settings_settings_Main"}));
+    std::vector<std::string> expected{"settings_", "settings_Default", "settings_settings_Main"};
+    expected.insert(expected.end(), linked.begin(), linked.end());
+    std::ranges::sort(expected);
+    EXPECT_EQ(names, expected);
     EXPECT_TRUE(profile_folders(dir.path() / "missing").empty());
 }
 

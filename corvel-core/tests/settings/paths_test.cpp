@@ -1,18 +1,33 @@
 #include <corvel_core/settings/paths.hpp>
 #include <corvel_core/support/platform.hpp>
 
+#include "platform_texts.hpp"
 #include "scoped_environment.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace corvel_core;
 using corvel_core::testing::ScopedEnvironment;
 
 namespace {
 
+#ifdef _WIN32
+// A folder as Windows gives it to every process in its environment when the user logs on.
+std::filesystem::path logon_folder(const wchar_t* variable)
+{
+    const wchar_t* value = _wgetenv(variable);
+    return value ? std::filesystem::path(value) : std::filesystem::path();
+}
+#endif
+
 TEST(Platform, KnownFoldersFollowTheEnvironment)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows answers from the shell's known folders";
+#endif
     ScopedEnvironment env;
     EXPECT_EQ(platform::roaming_app_data_dir(), env.roaming());
     EXPECT_EQ(platform::local_app_data_dir(), env.local());
@@ -31,6 +46,26 @@ TEST(Platform, KnownFoldersFollowTheEnvironment)
     EXPECT_EQ(platform::roaming_app_data_dir(), std::nullopt);
     EXPECT_EQ(platform::local_app_data_dir(), std::nullopt);
     EXPECT_EQ(platform::user_profile_dir(), std::nullopt);
+}
+
+TEST(Platform, KnownFoldersAreTheShellsOwn)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "only Windows has the shell's known folders";
+#else
+    ScopedEnvironment env;
+    const auto profile = logon_folder(L"USERPROFILE");
+    ASSERT_FALSE(profile.empty());
+    EXPECT_EQ(platform::roaming_app_data_dir(), logon_folder(L"APPDATA"));
+    EXPECT_EQ(platform::local_app_data_dir(), logon_folder(L"LOCALAPPDATA"));
+    EXPECT_EQ(platform::user_profile_dir(), profile);
+    const auto downloads = platform::downloads_dir();
+    ASSERT_TRUE(downloads);
+    EXPECT_TRUE(std::filesystem::is_directory(*downloads)) << *downloads;
+    EXPECT_NE(*downloads, profile);
+    // The temporary folder follows TMP as the system's own call does, without a trailing separator.
+    EXPECT_EQ(platform::temp_dir(), env.temp());
+#endif
 }
 
 // The game runs on Linux only inside a Windows prefix: the first prefix holding the game's folder answers.
@@ -80,19 +115,55 @@ TEST(Platform, LocalFolderIsTheFirstWinePrefixHoldingTheGame)
 
 TEST(Platform, PathTextReplacesWhatIsNotText)
 {
-    EXPECT_EQ(platform::path_text("/a/\xFF"
-                                  "b"),
-              "/a/\xEF\xBF\xBD"
-              "b");
-    EXPECT_EQ(platform::path_text("/\xE4\xBD\xA0"), "/\xE4\xBD\xA0");
-    EXPECT_EQ(platform::file_name_text("/a/\xFF"), std::nullopt);
+    using corvel_core::testing::name_that_is_not_text;
+    EXPECT_EQ(platform::path_text(name_that_is_not_text("/a/", "b")), "/a/\xEF\xBF\xBD"
+                                                                      "b");
+    EXPECT_EQ(platform::file_name_text(name_that_is_not_text("/a/", "")), std::nullopt);
     EXPECT_EQ(platform::file_name_text("/a/b.dat"), "b.dat");
     EXPECT_EQ(platform::file_name_text("/a/"), std::nullopt);
+}
+
+// Every text names the path it spells and reads back the same, beyond any code page: accents, CJK, characters
+// outside the Basic Multilingual Plane, drive letters and both separators.
+TEST(Platform, PathTextRoundTripsEveryCharacter)
+{
+    for (const char* text :
+         {"/home/J\xC3\xB6rg \xC3\x86r\xC3\xB8/settings_\xE4\xBD\xA0\xE5\xA5\xBD",
+          "C:\\Users\\\xE7\x8E\xA9\xE5\xAE\xB6\\AppData/Local", "/\xF0\x9F\x9A\x80 ship", "core_user_1.dat"}) {
+        EXPECT_EQ(platform::path_text(platform::path_from_text(text)), text);
+        const auto exact = platform::exact_path_from_text(text);
+        ASSERT_TRUE(exact) << text;
+        EXPECT_EQ(*exact, platform::path_from_text(text));
+        EXPECT_EQ(platform::file_name_text(*exact), platform::path_text(exact->filename())) << text;
+    }
+}
+
+// Text that is not UTF-8 never throws out of the conversion; on Windows, where a name is UTF-16, it spells no
+// file name and the checked conversion says so with the system's text.
+TEST(Platform, TextThatIsNotUtf8SpellsNoWindowsName)
+{
+    const std::string text = "/a/core_user_\xFF.dat";
+    const auto lossy = platform::path_from_text(text);
+    const auto exact = platform::exact_path_from_text(text);
+#ifdef _WIN32
+    EXPECT_EQ(platform::path_text(lossy), "/a/core_user_\xEF\xBF\xBD.dat");
+    ASSERT_FALSE(exact);
+    EXPECT_EQ(exact.error(), platform::error_text(std::error_code(123, std::system_category()))); // invalid name
+#else
+    EXPECT_EQ(lossy.native(), text);
+    EXPECT_EQ(exact, lossy);
+#endif
 }
 
 TEST(AppDataDir, RoamingFolderOrTemporaryFolder)
 {
     ScopedEnvironment env;
+#ifdef _WIN32
+    // The known folder cannot be made to fail here without redirecting the user's own.
+    EXPECT_EQ(app_data_dir(), logon_folder(L"APPDATA") / "com.zemblor.corvel");
+    EXPECT_EQ(settings_json_path("C:\\d"), std::filesystem::path("C:\\d\\settings.json"));
+    return;
+#endif
     EXPECT_EQ(app_data_dir(), env.roaming() / "com.zemblor.corvel");
     EXPECT_FALSE(std::filesystem::exists(app_data_dir())); // not created here
     env.unset("XDG_CONFIG_HOME");
@@ -107,15 +178,21 @@ TEST(GameSettingsRoot, ChosenFolderOnlyWhenItIsADirectory)
     corvel_core::testing::TempDir dir;
     const auto chosen = dir.make_dir("chosen");
     const auto file = dir.write("file", "x");
+#ifdef _WIN32
+    const auto fallback = logon_folder(L"LOCALAPPDATA") / "CCP/EVE";
+#else
     std::filesystem::create_directory_symlink(chosen, dir.path() / "link");
     const auto fallback = env.local() / "CCP/EVE";
+#endif
 
     const struct {
         std::optional<std::filesystem::path> eve_path;
         std::filesystem::path expected;
     } cases[] = {
         {chosen, chosen},
+#ifndef _WIN32
         {dir.path() / "link", dir.path() / "link"},
+#endif
         {file, fallback},
         {dir.path() / "missing", fallback},
         {std::filesystem::path(""), fallback},
@@ -123,6 +200,9 @@ TEST(GameSettingsRoot, ChosenFolderOnlyWhenItIsADirectory)
     };
     for (const auto& c : cases)
         EXPECT_EQ(game_settings_root(AppPaths{"/data", c.eve_path}), c.expected) << c.expected;
+#ifdef _WIN32
+    return; // the known folder cannot be made to fail without redirecting the user's own
+#endif
 
     env.unset("XDG_DATA_HOME");
     env.unset("HOME");

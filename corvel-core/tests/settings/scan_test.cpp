@@ -1,5 +1,9 @@
 #include <corvel_core/settings/aliases.hpp>
+#include <corvel_core/copy/copy.hpp>
+#include <corvel_core/settings/backups.hpp>
+#include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/settings/scan.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include "scoped_environment.hpp"
 #include "settings_tree.hpp"
@@ -212,6 +216,38 @@ TEST(PlayerCharacterIds, SortedWithoutRepeats)
     const auto result = scan(tree);
     ASSERT_TRUE(result);
     EXPECT_EQ(player_character_ids(*result), (std::vector<std::int64_t>{92000000, 93000000, 95000001}));
+}
+
+// A player whose user name is not ASCII keeps the game's settings below a folder named after it: every path the
+// library takes or gives there names that folder exactly, whatever the system's code page.
+TEST(ScanSettings, FindsBackUpsAndCopiesSettingsUnderAUserNameThatIsNotAscii)
+{
+    corvel_core::testing::TempDir dir;
+    const std::string root_text =
+        platform::path_text(dir.path()) + "/Users/J\xC3\xB6rg \xE7\x8E\xA9\xE5\xAE\xB6/AppData/Local/CCP/EVE";
+    const auto profile = platform::path_from_text(root_text) / "c_tq_tranquility" / "settings_Default";
+    std::filesystem::create_directories(profile);
+    const auto bytes = corvel_core::testing::settings_bytes(corvel_core::testing::sample_settings());
+    for (const char* name : {"core_user_1.dat", "core_char_95000001.dat"})
+        ASSERT_EQ(write_file(profile / name, bytes), Result<void>());
+
+    const auto found = scan_settings(AppPaths{dir.path() / "data", platform::path_from_text(root_text)});
+    ASSERT_TRUE(found) << found.error();
+    ASSERT_EQ(found->servers.size(), 1u);
+    ASSERT_EQ(found->servers[0].profiles.size(), 1u);
+    const Profile& scanned = found->servers[0].profiles[0];
+    EXPECT_EQ(platform::path_from_text(scanned.path), profile);
+    ASSERT_EQ(scanned.users.size(), 1u);
+    const std::string user_file = scanned.users[0].path;
+    EXPECT_EQ(platform::path_from_text(user_file), profile / "core_user_1.dat");
+
+    const auto backup = create_backup(platform::path_from_text(user_file), "before");
+    ASSERT_TRUE(backup) << backup.error();
+    EXPECT_EQ(platform::path_from_text(backup->path),
+              profile / "backups" / ("before_user_1_" + std::to_string(backup->created) + ".bak"));
+    const std::string copy_text = platform::path_text(profile / "core_user_2.dat");
+    EXPECT_EQ(copy_settings_file(user_file, std::vector{copy_text}), 1u);
+    EXPECT_EQ(read_file_bytes(platform::path_from_text(copy_text)), bytes);
 }
 
 TEST(ScanSettings, RootConditions)

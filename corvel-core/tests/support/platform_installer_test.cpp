@@ -1,5 +1,8 @@
 #include <corvel_core/support/platform_installer.hpp>
 
+#include <corvel_core/support/platform.hpp>
+
+#include "platform_texts.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -15,16 +18,19 @@ using corvel_core::platform::start_installer;
 TEST(StartInstaller, RunsTheInstallerWithoutWaitingForIt)
 {
     corvel_core::testing::TempDir dir;
-    const auto installer = dir.path() / "installer.sh";
     const auto marker = dir.path() / "ran";
-    {
-        std::ofstream script(installer);
-        script << "#!/bin/sh\ntouch '" << marker.string() << "'\n";
-    }
+#ifdef _WIN32
+    // The shell starts a batch file as it starts an installer: through its file association, with no window kept.
+    const auto installer = dir.path() / "installer.cmd";
+    std::ofstream(installer) << "@echo ran > \"" << corvel_core::platform::path_text(marker) << "\"\r\n";
+#else
+    const auto installer = dir.path() / "installer.sh";
+    std::ofstream(installer) << "#!/bin/sh\ntouch '" << marker.string() << "'\n";
     std::filesystem::permissions(installer, std::filesystem::perms::owner_all);
+#endif
 
-    ASSERT_TRUE(start_installer(installer).has_value());
-    for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i)
+    ASSERT_EQ(start_installer(installer), corvel_core::Result<void>());
+    for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(marker));
 }
@@ -34,7 +40,7 @@ TEST(StartInstaller, MissingInstallerFailsWithTheSystemText)
     corvel_core::testing::TempDir dir;
     const auto result = start_installer(dir.path() / "absent.exe");
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), "Failed to start installer: No such file or directory");
+    EXPECT_EQ(result.error(), "Failed to start installer: " + corvel_core::testing::missing_file_text());
 }
 
 } // namespace

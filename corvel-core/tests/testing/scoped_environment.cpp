@@ -27,6 +27,11 @@ ScopedEnvironment::ScopedEnvironment() : home_(temp_.make_dir("home"))
     set("XDG_DATA_HOME", local().string());
     set("XDG_DOWNLOAD_DIR", downloads().string());
     set("TMPDIR", temp().string());
+#ifdef _WIN32
+    // Windows takes its temporary folder from these.
+    set("TMP", temp().string());
+    set("TEMP", temp().string());
+#endif
     // A prefix of the machine running the tests must not answer the local folder.
     unset("WINEPREFIX");
 }

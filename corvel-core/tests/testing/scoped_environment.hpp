@@ -10,7 +10,8 @@
 namespace corvel_core::testing {
 
 // Points the platform's known folders at a fresh temporary home for the life of the object:
-// HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DOWNLOAD_DIR and TMPDIR, with WINEPREFIX unset. Every variable it
+// HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DOWNLOAD_DIR and TMPDIR (on Windows also TMP and TEMP), with
+// WINEPREFIX unset. Windows' known folders stay the user's own. Every variable it
 // touches is restored after.
 class ScopedEnvironment {
 public:

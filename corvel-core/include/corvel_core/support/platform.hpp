@@ -38,10 +38,15 @@ std::string path_text(const std::filesystem::path& path);
 // The path's last component as UTF-8 text, or absent when it has none or it is not valid text.
 std::optional<std::string> file_name_text(const std::filesystem::path& path);
 
-// The path that UTF-8 text names (on Windows not through the ANSI code page).
+// The path that UTF-8 text names (on Windows not through the ANSI code page). Never throws: on Windows, where a
+// name is UTF-16, each byte sequence that is not UTF-8 becomes U+FFFD; elsewhere the bytes are the name.
 std::filesystem::path path_from_text(std::string_view text);
 
-// The platform's text of an I/O error code.
+// The path that the text names exactly, for texts from outside the program. Error, on Windows only: a text that is
+// not UTF-8 spells no file name there, the system's text of an invalid name.
+Result<std::filesystem::path> exact_path_from_text(std::string_view text);
+
+// The platform's text of an I/O error code; on Windows a system error's text is the system's own message.
 std::string error_text(const std::error_code& error);
 
 } // namespace corvel_core::platform

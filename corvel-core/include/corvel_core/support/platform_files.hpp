@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdio>
@@ -18,6 +19,12 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // name opens. Null on failure, with errno set.
 FileHandle open_file(const std::filesystem::path& path, const char* mode);
 
+// The platform's text of why this thread's last open_file, or the last fread, fwrite, fflush or fclose on a file it
+// opened, failed: errno's text; on Windows the system's own message of the error the C library took errno from
+// (a file another process holds open: "The process cannot access the file because it is being used by another
+// process.").
+std::string last_file_error_text();
+
 // Pushes what was written to the open file through the C library's and the system's caches to the storage device
 // (fflush, then fsync; FlushFileBuffers on Windows). Error: the platform's text.
 Result<void> flush_to_disk(std::FILE* file);
@@ -27,5 +34,12 @@ using DiskFlush = Result<void> (*)(std::FILE* file);
 
 // Replaces that call for every thread; null restores the system's own.
 void set_disk_flush(DiskFlush flush);
+
+// The file's last-write time to the full precision the file system keeps (on Windows 100 ns, where the C library's
+// stat gives whole seconds); links followed. Error: the platform's text.
+Result<TimePoint> last_write_time(const std::filesystem::path& path);
+
+// Sets the file's last-write time, to the file system's precision; links followed. Error: the platform's text.
+Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint time);
 
 } // namespace corvel_core::platform
