@@ -6,6 +6,8 @@
 
 #include "support/utf8.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace corvel_core {
@@ -37,9 +39,17 @@ Result<SharePack> read_share_file(const std::filesystem::path& path)
     const platform::FileHandle file = platform::open_file(path, "rb");
     if (!file)
         return std::unexpected("Failed to open file: " + platform::last_file_error_text());
-    // One byte past the limit is enough to tell a file that is too large; nothing more is ever held.
-    std::string text(SHARE_JSON_LIMIT + 1, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+    // One byte past the limit is enough to tell a file that is too large; nothing more is ever held. Read in
+    // chunks, so a small file costs its own size, not the limit's.
+    std::string text;
+    std::array<char, 16 * 1024> chunk;
+    while (text.size() <= SHARE_JSON_LIMIT) {
+        const std::size_t wanted = std::min(chunk.size(), SHARE_JSON_LIMIT + 1 - text.size());
+        const std::size_t read = std::fread(chunk.data(), 1, wanted, file.get());
+        text.append(chunk.data(), read);
+        if (read < wanted)
+            break;
+    }
     if (std::ferror(file.get()))
         return std::unexpected(std::string("This is not a share file"));
     const bool too_large = text.size() > SHARE_JSON_LIMIT;

@@ -183,9 +183,11 @@ std::filesystem::path temp_dir()
         return std::filesystem::path("/tmp");
 #endif
     }
+#ifdef _WIN32
     // Windows gives the folder with a separator at its end.
     if (folder.has_relative_path() && !folder.has_filename())
         folder = folder.parent_path();
+#endif
     return folder;
 }
 

@@ -3,6 +3,7 @@
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <failing_paths.hpp>
 #include <file_size_limit.hpp>
@@ -354,12 +355,15 @@ TEST_F(SelectiveCopy, SkipsTargetsThatAreTheSourceOrCannotBeDecodedAndLeavesThem
     const fs::path garbage = dir.write("settings_Default/core_user_3.dat", "not a marshal stream");
     const fs::path list_root = profile / "core_user_4.dat";
     write_tree(list_root, Json::array({1, 2}));
-    const std::string source_text = source.string();
-    // On this system '\' is no separator, so that spelling names a different, decodable file: it must still be
-    // taken for the source and left alone.
+    const std::string source_text = platform::path_text(source);
+    // The source with its last separator written the other way. Where '\' is no separator that names a different,
+    // decodable file: it must still be taken for the source and left alone.
     std::string backslashed = source_text;
-    backslashed[backslashed.rfind('/')] = '\\';
+    char& last_separator = backslashed[backslashed.find_last_of("/\\")];
+    last_separator = last_separator == '/' ? '\\' : '/';
+#ifndef _WIN32
     write_tree(backslashed, target_root);
+#endif
     const std::string missing = (dir.path() / "settings_Gone" / "core_user_5.dat").string();
 
     const struct {
@@ -369,7 +373,7 @@ TEST_F(SelectiveCopy, SkipsTargetsThatAreTheSourceOrCannotBeDecodedAndLeavesThem
     } cases[] = {
         {"no targets", {}, 0},
         {"the source itself", {source_text}, 0},
-        {"the source with '\\'", {backslashed}, 0},
+        {"the source with the other separators", {backslashed}, 0},
         {"the source with a doubled separator", {(profile / "" / "core_user_1.dat").string()}, 0},
         {"a target that is not a settings stream", {garbage.string()}, 0},
         {"a target whose root is not an object", {list_root.string()}, 0},

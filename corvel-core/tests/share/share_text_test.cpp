@@ -10,8 +10,6 @@
 #include "result_helpers.hpp"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <string>
@@ -25,38 +23,10 @@ using corvel_core::Json;
 using corvel_core::SettingsKind;
 using corvel_core::SHARE_JSON_LIMIT;
 using corvel_core::SharePack;
+using corvel_core::testing::base64url;
 using corvel_core::testing::error_of;
-
-// Raw DEFLATE and unpadded URL-safe base64 made here with zlib and libsodium directly, so the decoder is checked
-// against texts its own encoder did not make.
-std::string raw_deflate(std::string_view bytes)
-{
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
-std::string base64url(std::string_view bytes)
-{
-    std::string text(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
-    sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_URLSAFE_NO_PADDING);
-    text.pop_back();
-    return text;
-}
-
-std::string share_text_of(std::string_view json_text)
-{
-    return "cvshare1:" + base64url(raw_deflate(json_text));
-}
+using corvel_core::testing::raw_deflate;
+using corvel_core::testing::share_text_of;
 
 // A pack with a ui group and a top-level group, a non-ASCII note, a double that is a whole number and a string that
 // needs escapes.

@@ -8,6 +8,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,5 +27,12 @@ corvel_core::SharePack pack_of(corvel_core::SettingsKind kind,
 
 // The names of a formation list, in order.
 std::vector<std::string> formation_names(const std::vector<corvel_core::StoredFormation>& formations);
+
+// Raw DEFLATE (level 9) and unpadded URL-safe base64 made with zlib and libsodium directly, so the decoder is
+// checked against texts its own encoder did not make. Throw on failure.
+std::string raw_deflate(std::string_view bytes);
+std::string base64url(std::string_view bytes);
+// "cvshare1:" and the base64url of the raw DEFLATE of any text.
+std::string share_text_of(std::string_view json_text);
 
 } // namespace corvel_core::testing

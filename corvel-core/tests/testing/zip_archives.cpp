@@ -1,5 +1,7 @@
 #include "zip_archives.hpp"
 
+#include "temp_dir.hpp"
+
 #include <corvel_core/support/sha256.hpp>
 
 #include <nlohmann/json.hpp>
@@ -58,6 +60,28 @@ void write_export(const std::filesystem::path& path, std::vector<ZipEntry> files
     const std::string manifest = manifest_text(files);
     files.push_back({"manifest.json", manifest});
     write_zip(path, files);
+}
+
+void corrupt_crc(const std::filesystem::path& path, const std::string& name)
+{
+    std::string bytes = read_text(path);
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1])
+                                                                                   << 8);
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+        if (bytes.compare(at + 46, u16(at + 28), name) != 0)
+            continue;
+        bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5A);
+        const std::size_t local = u32(at + 42);
+        bytes[local + 14] = static_cast<char>(bytes[local + 14] ^ 0x5A);
+        TempDir scratch;
+        std::filesystem::copy_file(scratch.write("zip", bytes), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    throw std::runtime_error("no entry " + name);
 }
 
 } // namespace corvel_core::testing

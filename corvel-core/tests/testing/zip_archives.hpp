@@ -29,4 +29,8 @@ std::string manifest_text(const std::vector<ZipEntry>& files);
 // An export-like archive: the files, then a manifest that lists them.
 void write_export(const std::filesystem::path& path, std::vector<ZipEntry> files);
 
+// Replaces the CRC-32 that the local and central headers of the archive at `path` give for the named entry, so
+// reading it fails its check. Throws when there is no such entry.
+void corrupt_crc(const std::filesystem::path& path, const std::string& name);
+
 } // namespace corvel_core::testing
