@@ -1,13 +1,15 @@
-// One ~1 MB account file copied selectively onto 50 targets, beside a plain file copy of the same 50 files.
+// One ~1 MB account file copied selectively onto 50 and 300 targets, beside a plain file copy of the same files.
 
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/copy/copy.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
 
 #include <temp_dir.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using corvel_core::Json;
 
-constexpr int target_count = 50;
+// The most targets a run takes; each benchmark copies onto the first `state.range(0)` of them.
+constexpr int most_targets = 300;
 
 Json entry(Json value)
 {
@@ -67,7 +70,7 @@ struct Files {
         write(source, account_tree("source"), false);
         source_size = fs::file_size(source);
         const auto target_bytes = corvel_core::encode_settings_file(account_tree("target"), true);
-        for (int i = 0; i < target_count; ++i) {
+        for (int i = 0; i < most_targets; ++i) {
             targets.push_back((profile / ("core_user_" + std::to_string(100 + i) + ".dat")).string());
             (void)corvel_core::write_file(targets.back(), *target_bytes);
         }
@@ -88,49 +91,92 @@ Files& files()
 // The groups an account copy leaves to the targets by default (switches off): slots and search history.
 const std::vector<std::string> kept_groups{"slots", "search_history"};
 
-void report(benchmark::State& state)
+std::vector<std::string> first_targets(const benchmark::State& state)
 {
-    state.counters["source_bytes"] = static_cast<double>(files().source_size);
-    state.counters["targets"] = target_count;
+    const auto& all = files().targets;
+    return {all.begin(), all.begin() + state.range(0)};
+}
+
+// Process CPU time (every thread, the copy's workers included) per target, beside the wall time per run.
+class CpuPerTarget {
+public:
+    explicit CpuPerTarget(benchmark::State& state) : state_(state), started_(std::clock()) {}
+    ~CpuPerTarget()
+    {
+        const double seconds = static_cast<double>(std::clock() - started_) / CLOCKS_PER_SEC;
+        const double targets = static_cast<double>(state_.iterations() * state_.range(0));
+        state_.counters["cpu_ms_per_target"] = targets > 0 ? 1000 * seconds / targets : 0;
+        state_.counters["source_bytes"] = static_cast<double>(files().source_size);
+        state_.counters["targets"] = static_cast<double>(state_.range(0));
+    }
+    CpuPerTarget(const CpuPerTarget&) = delete;
+    CpuPerTarget& operator=(const CpuPerTarget&) = delete;
+
+private:
+    benchmark::State& state_;
+    std::clock_t started_;
+};
+
+void copy_selectively(benchmark::State& state, bool auto_backup)
+{
+    const Files& f = files();
+    const std::vector<std::string> targets = first_targets(state);
+    const fs::path backups = f.source.parent_path() / "backups";
+    const CpuPerTarget cpu(state);
+    for (auto _ : state) {
+        const auto written = corvel_core::selective_copy(f.source.string(), targets, kept_groups, auto_backup);
+        if (!written || *written != targets.size())
+            state.SkipWithError("selective copy did not write every target");
+        if (auto_backup) {
+            state.PauseTiming();
+            fs::remove_all(backups);
+            state.ResumeTiming();
+        }
+    }
 }
 
 void BM_SelectiveCopy(benchmark::State& state)
 {
-    Files& f = files();
-    for (auto _ : state) {
-        const auto written = corvel_core::selective_copy(f.source.string(), f.targets, kept_groups, false);
-        if (!written || *written != target_count)
-            state.SkipWithError("selective copy did not write every target");
-    }
-    report(state);
+    copy_selectively(state, false);
 }
-BENCHMARK(BM_SelectiveCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectiveCopy)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// The backups folder is emptied between passes, outside the timing.
 void BM_SelectiveCopyWithBackups(benchmark::State& state)
 {
-    Files& f = files();
-    const fs::path backups = f.source.parent_path() / "backups";
-    for (auto _ : state) {
-        const auto written = corvel_core::selective_copy(f.source.string(), f.targets, kept_groups, true);
-        if (!written || *written != target_count)
-            state.SkipWithError("selective copy did not write every target");
-        state.PauseTiming();
-        fs::remove_all(backups);
-        state.ResumeTiming();
-    }
-    report(state);
+    copy_selectively(state, true);
 }
-BENCHMARK(BM_SelectiveCopyWithBackups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectiveCopyWithBackups)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The whole-file copy (restore and apply of a backup) of the source onto the same targets.
+void BM_CopySettingsFile(benchmark::State& state)
+{
+    const Files& f = files();
+    const std::vector<std::string> targets = first_targets(state);
+    const CpuPerTarget cpu(state);
+    for (auto _ : state) {
+        const auto written = corvel_core::copy_settings_file(f.source.string(), targets);
+        if (!written || *written != targets.size())
+            state.SkipWithError("the whole-file copy did not write every target");
+    }
+}
+BENCHMARK(BM_CopySettingsFile)
+    ->Arg(50)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_PlainFileCopy(benchmark::State& state)
 {
-    Files& f = files();
+    const Files& f = files();
+    const std::vector<std::string> targets = first_targets(state);
+    const CpuPerTarget cpu(state);
     for (auto _ : state)
-        for (const std::string& target : f.targets)
+        for (const std::string& target : targets)
             fs::copy_file(f.source, target, fs::copy_options::overwrite_existing);
-    report(state);
 }
-BENCHMARK(BM_PlainFileCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFileCopy)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 

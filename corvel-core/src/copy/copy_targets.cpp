@@ -42,6 +42,18 @@ bool same_path_text(std::string_view a, std::string_view b)
     }
 }
 
+std::optional<std::filesystem::path::string_type> single_file_key(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto links = std::filesystem::hard_link_count(path, error);
+    if (error || links != 1)
+        return std::nullopt;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    if (error)
+        return std::nullopt;
+    return canonical.native();
+}
+
 void stamp_last_write_time(const std::filesystem::path& target, TimePoint time)
 {
     // The write itself succeeded; a time that cannot be set does not undo it.

@@ -1,5 +1,7 @@
 #include "copy/merged_stream.hpp"
 
+#include "copy/group_replace.hpp"
+
 #include <corvel_core/settings/document.hpp>
 
 #include <keelcodec/writer.hpp>
@@ -51,6 +53,15 @@ struct Planned {
 
     std::string_view text() const { return key_text(name); }
 };
+
+template <class Member> std::vector<std::string_view> names_of(const std::vector<Member>& members)
+{
+    std::vector<std::string_view> names;
+    names.reserve(members.size());
+    for (const Member& member : members)
+        names.push_back(member.name);
+    return names;
+}
 
 Planned planned(const TreeMember& member, const EncodedMember* encoded)
 {
@@ -125,12 +136,11 @@ private:
         }
         if (!ui->entries && !start_entries(*ui))
             return;
-        // Every owned entry is removed first, so none of the target's owned entries can already be there.
-        std::erase_if(*ui->entries, [&](const Planned& entry) { return group_owns_key_text(group, entry.text()); });
-        if (!target_ui_)
-            return;
-        for (const TreeMember& entry : owned_target_entries(group))
-            ui->entries->push_back(planned(entry, stored(entry)));
+        const std::vector<TreeMember> no_entries;
+        const std::vector<TreeMember>& incoming = target_ui_ ? owned_target_entries(group) : no_entries;
+        const auto plan = replace_ui_entries(names_of(*ui->entries), names_of(incoming), group);
+        *ui->entries = place_members(
+            *ui->entries, plan, [&](std::size_t index) { return planned(incoming[index], stored(incoming[index])); });
     }
 
     // The section's own entries, for a ui group to change; false when its value has no object form (passed over).
@@ -162,24 +172,13 @@ private:
 
     void keep_top_level_group(const CopyGroup& group)
     {
-        // Only the first key per pattern is handled on either side. When no key has the pattern as its text, the
-        // fallback key "bytes:<pattern>" would have that text too, so it is absent as well and nothing happens.
+        // When no key has the pattern as its text, the fallback key "bytes:<pattern>" would have that text too, so
+        // it is absent as well.
         for (const std::string_view pattern : group.patterns) {
-            const auto dropped = std::ranges::find(sections_, pattern, &Planned::text);
-            if (dropped != sections_.end()) {
-                if (dropped != std::prev(sections_.end()))
-                    *dropped = std::move(sections_.back());
-                sections_.pop_back();
-            }
             const auto taken = std::ranges::find(target_, pattern, &TreeMember::text);
-            if (taken == target_.end())
-                continue;
-            Planned member = planned(*taken, stored(*taken));
-            const auto same_name = std::ranges::find(sections_, member.name, &Planned::name);
-            if (same_name != sections_.end())
-                *same_name = std::move(member);
-            else
-                sections_.push_back(std::move(member));
+            const auto incoming = taken != target_.end() ? std::optional<std::string_view>(taken->name) : std::nullopt;
+            const auto plan = replace_sections(names_of(sections_), pattern, incoming, SectionDrop::FirstBySwap);
+            sections_ = place_members(sections_, plan, [&](std::size_t) { return planned(*taken, stored(*taken)); });
         }
     }
 

@@ -7,6 +7,7 @@
 #include <held_open_file.hpp>
 #include <platform_texts.hpp>
 #include <scoped_clock.hpp>
+#include <scoped_disk_flush.hpp>
 #include <temp_dir.hpp>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,55 @@ TEST_F(CopySettingsFile, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLe
 
     EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: File too large")));
     EXPECT_EQ(read_text(later), "later");
+}
+
+// ---- many targets at once: read ahead side by side, written and stamped in list order ----
+
+TEST_F(CopySettingsFile, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
+{
+    // More targets than cores, so that their content is read ahead side by side.
+    std::vector<std::string> targets;
+    std::vector<fs::path> written_ones;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "core_user_" + std::to_string(10 + i) + ".dat";
+        if (i % 4 == 3) {
+            targets.push_back((dir.path() / "settings_Gone" / name).string());
+            continue;
+        }
+        written_ones.push_back(i % 4 == 2 ? profile / name : dir.write("settings_Default/" + name, "old " + name));
+        targets.push_back(written_ones.back().string());
+    }
+
+    EXPECT_EQ(copy_settings_file(source.string(), targets), written_ones.size());
+
+    for (const fs::path& target : written_ones) {
+        EXPECT_EQ(read_text(target), "backup bytes") << target;
+        EXPECT_EQ(fs::last_write_time(target), file_time_at(start_seconds)) << target;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "settings_Gone"));
+}
+
+TEST_F(CopySettingsFile, ATargetListedAgainIsPutBackToWhatItsEarlierWritesLeftWhenALaterOneFails)
+{
+    // One file under three spellings, read ahead side by side with its earlier writes: the first seven writes
+    // pass, the last one's flush fails and the undo's passes. The file must hold what the earlier writes left,
+    // not the bytes it had before the run.
+    const fs::path target = dir.write("settings_Default/core_user_7.dat", "old content");
+    fs::create_directory_symlink(profile, dir.path() / "settings_Link");
+    const std::vector<std::string> spellings{target.string(), (profile / "." / "core_user_7.dat").string(),
+                                             (dir.path() / "settings_Link" / "core_user_7.dat").string()};
+    std::vector<std::string> targets;
+    for (std::size_t i = 0; i < 8; ++i)
+        targets.push_back(spellings[i % spellings.size()]);
+
+    std::expected<std::uint64_t, std::string> written;
+    {
+        const corvel_core::testing::ScopedDiskFlush flush(1, 7);
+        written = copy_settings_file(source.string(), targets);
+    }
+
+    EXPECT_EQ(written, 7u);
+    EXPECT_EQ(read_text(target), "backup bytes");
 }
 
 } // namespace
