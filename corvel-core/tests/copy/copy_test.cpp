@@ -198,13 +198,16 @@ TEST_F(CopySettingsFile, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
 
 TEST_F(CopySettingsFile, ATargetListedAgainIsPutBackToWhatItsEarlierWritesLeftWhenALaterOneFails)
 {
-    // One file under three spellings, read ahead side by side with its earlier writes: the first seven writes
+    // One file under two or three spellings, read ahead side by side with its earlier writes: the first seven writes
     // pass, the last one's flush fails and the undo's passes. The file must hold what the earlier writes left,
     // not the bytes it had before the run.
     const fs::path target = dir.write("settings_Default/core_user_7.dat", "old content");
-    fs::create_directory_symlink(profile, dir.path() / "settings_Link");
-    const std::vector<std::string> spellings{target.string(), (profile / "." / "core_user_7.dat").string(),
-                                             (dir.path() / "settings_Link" / "core_user_7.dat").string()};
+    std::vector<std::string> spellings{target.string(), (profile / "." / "core_user_7.dat").string()};
+    // A folder link is the third spelling where the system can make one (Wine cannot).
+    std::error_code linked;
+    fs::create_directory_symlink(profile, dir.path() / "settings_Link", linked);
+    if (!linked)
+        spellings.push_back((dir.path() / "settings_Link" / "core_user_7.dat").string());
     std::vector<std::string> targets;
     for (std::size_t i = 0; i < 8; ++i)
         targets.push_back(spellings[i % spellings.size()]);
