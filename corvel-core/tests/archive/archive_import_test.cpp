@@ -45,6 +45,7 @@ using corvel_core::ImportOutcome;
 using corvel_core::ImportPreview;
 using corvel_core::preview_import;
 using corvel_core::testing::check_zip;
+using corvel_core::testing::corrupt_crc;
 using corvel_core::testing::manifest_text;
 using corvel_core::testing::TempDir;
 using corvel_core::testing::write_export;
@@ -344,27 +345,6 @@ TEST(ArchiveImport, RefusesAManifestThatInflatesPastTheLimit)
 
     EXPECT_EQ(preview_import(fixture.paths(), fixture.archive),
               std::unexpected(std::string("Failed to read manifest: entry is larger than 64 MiB")));
-}
-
-// Replaces the CRC-32 that the local and central headers give for the entry.
-void corrupt_crc(const fs::path& archive, const std::string& name)
-{
-    std::string bytes = corvel_core::testing::read_text(archive);
-    const auto u16 = [&](std::size_t at) {
-        return static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1])
-                                                                                   << 8);
-    };
-    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
-    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
-        if (bytes.compare(at + 46, u16(at + 28), name) != 0)
-            continue;
-        bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5A);
-        const std::size_t local = u32(at + 42);
-        bytes[local + 14] = static_cast<char>(bytes[local + 14] ^ 0x5A);
-        std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
-        return;
-    }
-    throw std::runtime_error("no entry " + name);
 }
 
 TEST(ArchiveImport, AnEntryFailingItsCrcCheckEndsTheImportBeforeAnyWrite)

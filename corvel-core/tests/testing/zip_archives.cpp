@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
+#include <fstream>
 #include <stdexcept>
 
 namespace corvel_core::testing {
@@ -76,9 +77,8 @@ void corrupt_crc(const std::filesystem::path& path, const std::string& name)
         bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5A);
         const std::size_t local = u32(at + 42);
         bytes[local + 14] = static_cast<char>(bytes[local + 14] ^ 0x5A);
-        TempDir scratch;
-        std::filesystem::copy_file(scratch.write("zip", bytes), path,
-                                   std::filesystem::copy_options::overwrite_existing);
+        // Rewritten in place: copying a scratch file over it fails under Wine.
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         return;
     }
     throw std::runtime_error("no entry " + name);
