@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <unordered_set>
 #include <vector>
 
 namespace corvel_core {
@@ -20,7 +19,7 @@ namespace {
 
 // A target as read ahead of its write: which file it is, when that is certain, and what it held.
 struct PreparedTarget {
-    std::optional<std::filesystem::path::string_type> file;
+    WrittenFiles::Key file;
     Result<PreviousContent> previous;
 };
 
@@ -50,7 +49,7 @@ Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::
     // target. A target this run may already have written (listed again, under any spelling) is read afresh first.
     std::uint64_t written = 0;
     std::optional<std::string> failure;
-    std::unordered_set<std::filesystem::path::string_type> written_files;
+    WrittenFiles written_files;
     prepare_in_parallel_commit_in_order<PreparedTarget>(
         paths.size(), pool_size_for(paths.size()),
         [&](std::size_t index) {
@@ -58,13 +57,11 @@ Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::
         },
         [&](std::size_t index, PreparedTarget prepared) {
             const std::filesystem::path& target = paths[index];
-            if (!prepared.file || written_files.contains(*prepared.file))
+            if (written_files.may_have_written(prepared.file))
                 prepared.previous = read_previous_content(target);
             if (!prepared.previous)
                 return true;
-            // Even a write that fails passes through other bytes: a later read ahead of this file may have met them.
-            if (prepared.file)
-                written_files.insert(*prepared.file);
+            written_files.add(prepared.file);
             if (auto copied = write_settings_file(target, *bytes, *prepared.previous); !copied) {
                 // A target left as it was is only skipped; one that could not be put back must be told.
                 if (copied.error().restored)

@@ -49,7 +49,9 @@ struct Planned {
     const TreeMember* member = nullptr;     // the member itself, for a section whose entries are changed
     const std::vector<TreeMember>* source_entries = nullptr;
     const std::vector<EncodedMember>* source_encoded = nullptr;
-    std::optional<std::vector<Planned>> entries; // set once a ui group has changed the section
+    // Set once a ui group has changed the section; held by the merge, so that a plan of thousands of entries is
+    // copied as plain records.
+    std::vector<Planned>* entries = nullptr;
 
     std::string_view text() const { return key_text(name); }
 };
@@ -65,7 +67,7 @@ template <class Member> std::vector<std::string_view> names_of(const std::vector
 
 Planned planned(const TreeMember& member, const EncodedMember* encoded)
 {
-    return {member.name, member.is_shape(), encoded, &member, nullptr, nullptr, std::nullopt};
+    return {member.name, member.is_shape(), encoded, &member, nullptr, nullptr, nullptr};
 }
 
 bool append_object(keelcodec::StreamBuilder& out, const std::vector<Planned>& members, std::uint32_t depth);
@@ -131,7 +133,7 @@ private:
     {
         auto ui = std::ranges::find_if(sections_, is_ui_text, &Planned::text);
         if (ui == sections_.end()) {
-            sections_.push_back({"bytes:ui", false, nullptr, nullptr, nullptr, nullptr, std::vector<Planned>()});
+            sections_.push_back({"bytes:ui", false, nullptr, nullptr, nullptr, nullptr, &entry_lists_.emplace_back()});
             ui = std::prev(sections_.end());
         }
         if (!ui->entries && !start_entries(*ui))
@@ -148,6 +150,7 @@ private:
     {
         std::vector<Planned> entries;
         if (ui.source_entries) {
+            entries.reserve(ui.source_entries->size());
             for (std::size_t i = 0; i < ui.source_entries->size(); ++i) {
                 const TreeMember& entry = (*ui.source_entries)[i];
                 entries.push_back(planned(entry, &(*ui.source_encoded)[i]));
@@ -160,7 +163,7 @@ private:
             for (const TreeMember& entry : held_.emplace_back(tree_members(*ui.member->value, all_keys)))
                 entries.push_back(planned(entry, stored(entry)));
         }
-        ui.entries = std::move(entries);
+        ui.entries = &entry_lists_.emplace_back(std::move(entries));
         return true;
     }
 
@@ -190,6 +193,7 @@ private:
     // What the plan points into: encoded target members and member lists; deques keep their addresses.
     std::deque<EncodedMember> store_;
     std::deque<std::vector<TreeMember>> held_;
+    std::deque<std::vector<Planned>> entry_lists_;
 };
 
 } // namespace

@@ -35,10 +35,11 @@ std::string_view text_of(const std::vector<std::uint8_t>& bytes)
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// A target made ready off the committing thread: the bytes it held when read, and what is to be written over them
-// (absent when the target is skipped). Nothing is written while preparing.
+// A target made ready off the committing thread: which file it is, when that is certain, the bytes it held when
+// read, and what is to be written over them (absent when the target is skipped). Nothing is written while preparing.
 struct PreparedTarget {
     std::filesystem::path path;
+    WrittenFiles::Key file;
     std::optional<std::vector<std::uint8_t>> read;
     std::optional<std::string> merged;
 };
@@ -53,7 +54,8 @@ std::optional<std::string> merged_bytes(const CopySource& source, const std::vec
 
 PreparedTarget prepare_target(const CopySource& source, std::filesystem::path path)
 {
-    PreparedTarget prepared{std::move(path), std::nullopt, std::nullopt};
+    PreparedTarget prepared{std::move(path), std::nullopt, std::nullopt, std::nullopt};
+    prepared.file = single_file_key(prepared.path);
     if (auto read = read_file_bytes(prepared.path)) {
         prepared.merged = merged_bytes(source, *read);
         prepared.read = std::move(*read);
@@ -61,23 +63,30 @@ PreparedTarget prepare_target(const CopySource& source, std::filesystem::path pa
     return prepared;
 }
 
-// Whether the target was written; an error only when a failed write could not be undone. The target is read again
-// right before its write: those bytes are what a failed write puts back, and when an earlier write of this run
-// changed them (the same file listed twice), the target is merged anew from them.
-Result<bool> commit_target(const CopySource& source, PreparedTarget prepared, bool auto_backup)
+// Whether the target was written; an error only when a failed write could not be undone. The bytes read ahead are
+// what a failed write puts back; when an earlier write of this run may have changed them (the same file listed
+// again), the target is read again and merged anew from what it holds now.
+Result<bool> commit_target(const CopySource& source, PreparedTarget prepared, bool auto_backup,
+                           WrittenFiles& written_files)
 {
-    auto current = read_file_bytes(prepared.path);
-    if (!current)
-        return false;
-    if (prepared.read != *current)
-        prepared.merged = merged_bytes(source, *current);
-    if (!prepared.merged)
+    if (written_files.may_have_written(prepared.file)) {
+        auto current = read_file_bytes(prepared.path);
+        if (!current)
+            return false;
+        if (prepared.read != *current) {
+            prepared.merged = merged_bytes(source, *current);
+            prepared.read = std::move(*current);
+        }
+    }
+    if (!prepared.read || !prepared.merged)
         return false;
     if (auto_backup && !make_backup(prepared.path, backup_reasons::selective_copy))
         return false;
+    written_files.add(prepared.file);
     const std::string& merged = *prepared.merged;
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(merged.data()), merged.size());
-    if (auto written = write_settings_file(prepared.path, bytes, std::optional(std::move(*current))); !written) {
+    if (auto written = write_settings_file(prepared.path, bytes, PreviousContent(std::move(*prepared.read)));
+        !written) {
         // A target left as it was is only skipped; one that could not be put back must be told.
         if (written.error().restored)
             return false;
@@ -113,12 +122,13 @@ Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::str
     // after another in list order, so a write that cannot be undone stops the run before any later target.
     std::uint64_t written = 0;
     std::optional<std::string> failure;
+    WrittenFiles written_files;
     prepare_in_parallel_commit_in_order<PreparedTarget>(
         paths.size(), pool_size_for(paths.size()),
         [&](std::size_t index) { return prepare_target(copy_source, paths[index]); },
         [&](std::size_t, PreparedTarget prepared) {
             const std::filesystem::path path = prepared.path;
-            const auto copied = commit_target(copy_source, std::move(prepared), auto_backup);
+            const auto copied = commit_target(copy_source, std::move(prepared), auto_backup, written_files);
             if (!copied) {
                 failure = copied.error();
                 return false;
