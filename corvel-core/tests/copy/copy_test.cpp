@@ -164,7 +164,7 @@ TEST_F(CopySettingsFile, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLe
     std::expected<std::uint64_t, std::string> written;
     {
         const corvel_core::testing::FileSizeLimit limit(16 * 1024);
-        const corvel_core::testing::ScopedDiskFlush flush(1);
+        const corvel_core::testing::ScopedDiskFlush flush(damaged, 1);
         written = copy_settings_file(source.string(), std::vector{damaged.string(), later.string()});
     }
 

@@ -498,7 +498,7 @@ TEST_F(SelectiveCopy, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftA
     std::expected<std::uint64_t, std::string> written;
     {
         const corvel_core::testing::FileSizeLimit limit(16 * 1024);
-        const corvel_core::testing::ScopedDiskFlush flush(1);
+        const corvel_core::testing::ScopedDiskFlush flush(damaged, 1);
         written = selective_copy(source.string(), std::vector{damaged.string(), later.string()}, {}, false);
     }
 
@@ -607,13 +607,17 @@ TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
         before.push_back(bytes_of(target));
 
     std::expected<std::uint64_t, std::string> written;
+    std::vector<std::string> flushes;
     {
         const corvel_core::testing::FileSizeLimit limit(16 * 1024);
-        const corvel_core::testing::ScopedDiskFlush flush(1, 12);
+        const corvel_core::testing::ScopedDiskFlush flush(targets[12], 1);
         written = selective_copy(source.string(), targets, std::vector<std::string>{"windows"}, false);
+        flushes = flush.flushed();
     }
 
     EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: Input/output error")));
+    // Written side by side, later targets were flushed while the thirteenth failed, and then put back.
+    EXPECT_GT(flushes.size(), 13u);
     for (std::size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(read_tree(targets[i]).root, source_root) << i;
         EXPECT_EQ(fs::last_write_time(targets[i]), file_time_at(start_seconds)) << i;
