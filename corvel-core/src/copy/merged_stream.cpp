@@ -154,9 +154,9 @@ private:
         std::vector<Planned> entries;
         entries.reserve(plan.size());
         for (const PlacedMember& placed : plan)
-            entries.push_back(placed.incoming ? make_incoming(placed.index)
-                                              : planned((*ui->source_entries)[placed.index],
-                                                        &(*ui->source_encoded)[placed.index]));
+            entries.push_back(placed.incoming
+                                  ? make_incoming(placed.index)
+                                  : planned((*ui->source_entries)[placed.index], &(*ui->source_encoded)[placed.index]));
         ui->entries = &entry_lists_.emplace_back(std::move(entries));
     }
 

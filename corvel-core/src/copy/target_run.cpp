@@ -19,8 +19,8 @@ std::size_t writers_for(std::span<const std::filesystem::path> targets)
     return pool_size_for(targets.size());
 }
 
-Result<bool> TargetRun::write(std::size_t index, const std::filesystem::path& path,
-                              std::span<const std::uint8_t> bytes, PreviousContent previous)
+Result<bool> TargetRun::write(std::size_t index, const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                              PreviousContent previous)
 {
     if (!may_write(index))
         return false;
@@ -32,8 +32,9 @@ Result<bool> TargetRun::write(std::size_t index, const std::filesystem::path& pa
         // A target left as it was is only skipped; one that could not be put back must be told, and stops the run.
         if (written.error().restored)
             return false;
-        for (std::size_t failed = failed_at_.load(); index < failed && !failed_at_.compare_exchange_weak(failed, index);)
-            ;
+        std::size_t failed = failed_at_.load();
+        while (index < failed && !failed_at_.compare_exchange_weak(failed, index)) {
+        }
         return std::unexpected(written.error().message());
     }
     stamp_last_write_time(path, stamp_);

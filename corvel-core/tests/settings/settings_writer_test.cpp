@@ -61,8 +61,8 @@ TEST(WriteSettingsFile, SucceedsOnlyOnceTheNewBytesWereFlushedToTheDisk)
             dir.write("core_user_1.dat", *c.before);
         const ScopedDiskFlush flush;
 
-        const auto written =
-            write_settings_file(file, bytes_of(c.after), c.before ? PreviousContent(bytes_of(*c.before)) : PreviousContent());
+        const auto written = write_settings_file(file, bytes_of(c.after),
+                                                 c.before ? PreviousContent(bytes_of(*c.before)) : PreviousContent());
 
         ASSERT_TRUE(written);
         EXPECT_EQ(flush.flushed(), std::vector<std::string>{c.after});

@@ -21,16 +21,16 @@ TEST(IsValidUtf8, FindsAnIllFormedSequenceWhereverItStandsAmongAsciiRuns)
     const Case cases[] = {
         {"", true},
         {ascii8 + ascii8, true},
-        {ascii7 + "\xC3\xA9" + ascii8, true},           // a two-byte sequence across the step
-        {ascii7 + "\xE6\xA6\x82" + ascii7, true},       // 概
-        {ascii8 + "\xF0\x9F\x98\x80", true},            // outside the BMP, at the end
-        {ascii7 + "\x80" + ascii8, false},              // a lone continuation byte on the last place of a step
-        {ascii8 + "\xFF", false},                       // right after a step
-        {ascii9 + "\xC3", false},                       // cut short at the end
-        {ascii8 + ascii7 + "\xC0\xAF", false},          // overlong
-        {ascii8 + "\xED\xA0\x80" + ascii8, false},      // a surrogate
-        {ascii8 + "\xF4\x90\x80\x80" + ascii8, false},  // above U+10FFFF
-        {ascii7 + "\xE6\xA6" + ascii8, false},          // a three-byte sequence missing its last byte
+        {ascii7 + "\xC3\xA9" + ascii8, true},          // a two-byte sequence across the step
+        {ascii7 + "\xE6\xA6\x82" + ascii7, true},      // 概
+        {ascii8 + "\xF0\x9F\x98\x80", true},           // outside the BMP, at the end
+        {ascii7 + "\x80" + ascii8, false},             // a lone continuation byte on the last place of a step
+        {ascii8 + "\xFF", false},                      // right after a step
+        {ascii9 + "\xC3", false},                      // cut short at the end
+        {ascii8 + ascii7 + "\xC0\xAF", false},         // overlong
+        {ascii8 + "\xED\xA0\x80" + ascii8, false},     // a surrogate
+        {ascii8 + "\xF4\x90\x80\x80" + ascii8, false}, // above U+10FFFF
+        {ascii7 + "\xE6\xA6" + ascii8, false},         // a three-byte sequence missing its last byte
     };
     for (const Case& c : cases)
         EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
