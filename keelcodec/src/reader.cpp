@@ -72,16 +72,11 @@ private:
     // For the types that take their slot only once the payload is read.
     [[nodiscard]] bool stored_after_payload(bool store, const MarshalValue& value);
 
-    // Room for `count` elements that each take at least `element_bytes` of input. Exact when the input left,
-    // less what the open containers still claim, backs the count up; the claim is then held until each
-    // element begins (see `begin_element`).
-    template <class Items> bool reserve(Items& items, std::size_t count, std::size_t element_bytes);
-    void begin_element(bool claimed, std::size_t element_bytes)
-    {
-        if (claimed) {
-            claimed_ -= element_bytes;
-        }
-    }
+    // Reads `count` elements, each taking at least `element_bytes` of input, into `items` with `read_one`.
+    // When the input left, less what the open containers still claim, backs the count up, every element is
+    // made at once and its bytes stay claimed until it begins; otherwise at most `reserve_cap` are reserved.
+    template <class Items, class ReadOne>
+    [[nodiscard]] bool read_elements(Items& items, std::size_t count, std::size_t element_bytes, ReadOne read_one);
 
     template <class Container>
     [[nodiscard]] bool read_items(MarshalValue& out, std::int64_t count, bool check_remaining, bool store,
@@ -210,16 +205,28 @@ inline bool Reader::read_nested(MarshalValue& out, std::uint32_t depth)
     return read_value(out, depth + 1);
 }
 
-template <class Items> inline bool Reader::reserve(Items& items, std::size_t count, std::size_t element_bytes)
+template <class Items, class ReadOne>
+inline bool Reader::read_elements(Items& items, std::size_t count, std::size_t element_bytes, ReadOne read_one)
 {
     const std::size_t unclaimed = remaining() > claimed_ ? remaining() - claimed_ : 0;
     if (count <= unclaimed / element_bytes) {
-        items.reserve(count);
+        items.resize(count);
         claimed_ += count * element_bytes;
+        for (auto& item : items) {
+            claimed_ -= element_bytes;
+            if (!read_one(item)) {
+                return false;
+            }
+        }
         return true;
     }
     items.reserve(std::min(count, reserve_cap));
-    return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!read_one(items.emplace_back())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 template <class Container>
@@ -234,14 +241,9 @@ bool Reader::read_items(MarshalValue& out, std::int64_t count, bool check_remain
         return false;
     }
     auto& items = build<Container>(out).items;
-    const bool claimed = reserve(items, static_cast<std::size_t>(count), 1);
-    for (std::int64_t i = 0; i < count; ++i) {
-        begin_element(claimed, 1);
-        if (!read_nested(items.emplace_back(), depth)) {
-            return false;
-        }
-    }
-    return finish(slot, out);
+    const bool read = read_elements(items, static_cast<std::size_t>(count), 1,
+                                    [&](MarshalValue& item) { return read_nested(item, depth); });
+    return read && finish(slot, out);
 }
 
 bool Reader::read_dict(MarshalValue& out, bool store, std::uint32_t depth)
@@ -261,16 +263,11 @@ bool Reader::read_dict(MarshalValue& out, bool store, std::uint32_t depth)
         return false;
     }
     auto& pairs = build<Dict>(out).pairs;
-    const bool claimed = reserve(pairs, static_cast<std::size_t>(count), 2);
-    for (std::int32_t i = 0; i < count; ++i) {
-        begin_element(claimed, 2);
-        // The stream holds each pair value first, then key.
-        ValuePair& pair = pairs.emplace_back();
-        if (!read_nested(pair.second, depth) || !read_nested(pair.first, depth)) {
-            return false;
-        }
-    }
-    return finish(slot, out);
+    // The stream holds each pair value first, then key.
+    const bool read = read_elements(pairs, static_cast<std::size_t>(count), 2, [&](ValuePair& pair) {
+        return read_nested(pair.second, depth) && read_nested(pair.first, depth);
+    });
+    return read && finish(slot, out);
 }
 
 bool Reader::read_instance(MarshalValue& out, bool store, std::uint32_t depth)
