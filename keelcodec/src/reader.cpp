@@ -48,13 +48,24 @@ private:
     // One level deeper than `depth`; the bound keeps nesting from exhausting the stack.
     [[nodiscard]] bool read_nested(MarshalValue& out, std::uint32_t depth);
 
-    [[nodiscard]] bool fail(MarshalError error)
+    // Faults are rare: kept out of line, so the hot paths carry no error text.
+    [[nodiscard, gnu::cold, gnu::noinline]] bool fail(MarshalError error)
     {
         error_ = std::move(error);
         return false;
     }
-    [[nodiscard]] bool eof() { return fail(MarshalError::unexpected_eof()); }
-    [[nodiscard]] bool invalid(std::string text) { return fail(MarshalError::invalid(std::move(text))); }
+    [[nodiscard, gnu::cold, gnu::noinline]] bool eof() { return fail(MarshalError::unexpected_eof()); }
+    [[nodiscard, gnu::cold, gnu::noinline]] bool too_deep() { return fail(MarshalError::recursion_limit()); }
+    [[nodiscard, gnu::cold, gnu::noinline]] bool invalid(const char* text) { return fail(MarshalError::invalid(text)); }
+    [[nodiscard, gnu::cold, gnu::noinline]] bool unsupported(const char* type)
+    {
+        return fail(MarshalError::unsupported(type));
+    }
+    [[nodiscard, gnu::cold, gnu::noinline]] bool unknown_tag(std::uint8_t type)
+    {
+        return fail(MarshalError::invalid("unknown type tag " + std::to_string(type) + " (" +
+                                          std::string(type_name(type)) + ")"));
+    }
 
     std::size_t remaining() const { return static_cast<std::size_t>(end_ - at_); }
     std::size_t offset() const { return static_cast<std::size_t>(at_ - data_.data()); }
@@ -82,16 +93,16 @@ private:
     [[nodiscard]] bool read_items(MarshalValue& out, std::int64_t count, bool check_remaining, bool store,
                                   std::uint32_t depth);
     [[nodiscard]] bool read_dict(MarshalValue& out, bool store, std::uint32_t depth);
-    [[nodiscard]] bool read_instance(MarshalValue& out, bool store, std::uint32_t depth);
-    [[nodiscard]] bool read_reduce(MarshalValue& out, bool newobj, bool store, std::uint32_t depth);
-    [[nodiscard]] bool read_crc_check(MarshalValue& out, std::uint32_t depth);
-    [[nodiscard]] bool read_string_table(MarshalValue& out);
-    [[nodiscard]] bool read_unicode(MarshalValue& out);
-    [[nodiscard]] bool read_unicode_char(MarshalValue& out);
+    [[nodiscard, gnu::noinline]] bool read_instance(MarshalValue& out, bool store, std::uint32_t depth);
+    [[nodiscard, gnu::noinline]] bool read_reduce(MarshalValue& out, bool newobj, bool store, std::uint32_t depth);
+    [[nodiscard, gnu::noinline]] bool read_crc_check(MarshalValue& out, std::uint32_t depth);
+    [[nodiscard, gnu::noinline]] bool read_string_table(MarshalValue& out);
+    [[nodiscard, gnu::noinline]] bool read_unicode(MarshalValue& out);
+    [[nodiscard, gnu::noinline]] bool read_unicode_char(MarshalValue& out);
     [[nodiscard]] bool read_utf8(MarshalValue& out);
     [[nodiscard]] bool read_bytes(MarshalValue& out, bool store);
     [[nodiscard]] bool read_short_bytes(MarshalValue& out, bool single);
-    [[nodiscard]] bool read_global(MarshalValue& out, bool store);
+    [[nodiscard, gnu::noinline]] bool read_global(MarshalValue& out, bool store);
     [[nodiscard]] bool read_long(MarshalValue& out, bool store);
     template <class T> [[nodiscard]] bool read_int(MarshalValue& out);
     // Reads up to and including the next MARK, reading each item with `read_item`.
@@ -200,7 +211,7 @@ inline bool Reader::stored_after_payload(bool store, const MarshalValue& value)
 inline bool Reader::read_nested(MarshalValue& out, std::uint32_t depth)
 {
     if (depth + 1 > max_depth) {
-        return fail(MarshalError::recursion_limit());
+        return too_deep();
     }
     return read_value(out, depth + 1);
 }
@@ -379,7 +390,7 @@ bool Reader::read_string_table(MarshalValue& out)
     }
     const auto entry = string_table_entry(index);
     if (!entry) {
-        return invalid("invalid string table index " + std::to_string(index));
+        return fail(MarshalError::invalid("invalid string table index " + std::to_string(index)));
     }
     build<Bytes>(out, std::string(*entry));
     return true;
@@ -605,20 +616,20 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
     case Tag::NewObj:
         return read_reduce(out, true, store, depth);
     case Tag::Complex:
-        return fail(MarshalError::unsupported("TY_COMPLEX"));
+        return unsupported("TY_COMPLEX");
     case Tag::Pickle:
-        return fail(MarshalError::unsupported("TY_PICKLE"));
+        return unsupported("TY_PICKLE");
     case Tag::Pickler:
-        return fail(MarshalError::unsupported("TY_PICKLER"));
+        return unsupported("TY_PICKLER");
     case Tag::DbRow:
-        return fail(MarshalError::unsupported("TY_DBROW"));
+        return unsupported("TY_DBROW");
     case Tag::WStream:
-        return fail(MarshalError::unsupported("TY_WSTREAM"));
+        return unsupported("TY_WSTREAM");
     case Tag::Mark:
     default:
         break;
     }
-    return invalid("unknown type tag " + std::to_string(type) + " (" + std::string(type_name(type)) + ")");
+    return unknown_tag(type);
 }
 
 std::expected<DecodedMarshal, MarshalError> Reader::read_root()
