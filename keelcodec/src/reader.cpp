@@ -22,6 +22,13 @@ namespace {
 // each claim the rest of the input would otherwise reserve input size times nesting depth.
 constexpr std::size_t reserve_cap = 64;
 
+// Stands for a string member's text: the member is initialized from the conversion's result directly, where
+// a std::string argument would be made first and then moved, copying short texts twice.
+struct TextOf {
+    std::string_view text;
+    operator std::string() const { return std::string(text); } // NOLINT(google-explicit-constructor)
+};
+
 // Every node the reader fills is a fresh None (an element just appended, a new Box, a local): build the payload
 // over it directly, without the variant's reset of the old alternative, which would cost a dispatch per node.
 template <class T, class... Args> T& build(MarshalValue& out, Args&&... args)
@@ -392,7 +399,7 @@ bool Reader::read_string_table(MarshalValue& out)
     if (!entry) {
         return fail(MarshalError::invalid("invalid string table index " + std::to_string(index)));
     }
-    build<Bytes>(out, std::string(*entry));
+    build<Bytes>(out, TextOf{*entry});
     return true;
 }
 
@@ -439,7 +446,7 @@ bool Reader::read_utf8(MarshalValue& out)
     if (!is_valid_utf8(bytes)) {
         return invalid("bad utf-8 data");
     }
-    build<Str>(out, std::string(bytes));
+    build<Str>(out, TextOf{bytes});
     return true;
 }
 
@@ -449,7 +456,7 @@ bool Reader::read_bytes(MarshalValue& out, bool store)
     if (!read_sized("negative buffer length", bytes)) {
         return false;
     }
-    build<Bytes>(out, std::string(bytes));
+    build<Bytes>(out, TextOf{bytes});
     return stored_after_payload(store, out);
 }
 
@@ -460,7 +467,7 @@ bool Reader::read_short_bytes(MarshalValue& out, bool single)
     if ((!single && !read_byte(length)) || !read_raw(length, bytes)) {
         return false;
     }
-    build<Bytes>(out, std::string(bytes));
+    build<Bytes>(out, TextOf{bytes});
     return true;
 }
 
@@ -473,7 +480,7 @@ bool Reader::read_global(MarshalValue& out, bool store)
     if (!is_valid_utf8(bytes)) {
         return invalid("bad utf-8 in global name");
     }
-    build<Global>(out, std::string(bytes));
+    build<Global>(out, TextOf{bytes});
     return stored_after_payload(store, out);
 }
 
