@@ -21,6 +21,8 @@ namespace {
 // counts of the containers still open around it reserves at most this many elements; nested containers that
 // each claim the rest of the input would otherwise reserve input size times nesting depth.
 constexpr std::size_t reserve_cap = 64;
+// The most elements one container reserves at once when the input backs its count up.
+constexpr std::size_t exact_reserve_cap = std::size_t{1} << 16;
 
 // Stands for a string member's text: the member is initialized from the conversion's result directly, where
 // a std::string argument would be made first and then moved, copying short texts twice.
@@ -91,8 +93,9 @@ private:
     [[nodiscard]] bool stored_after_payload(bool store, const MarshalValue& value);
 
     // Reads `count` elements, each taking at least `element_bytes` of input, into `items` with `read_one`.
-    // When the input left, less what the open containers still claim, backs the count up, every element is
-    // made at once and its bytes stay claimed until it begins; otherwise at most `reserve_cap` are reserved.
+    // When the input left, less what the open containers still claim, backs the count up, room for all is
+    // reserved (up to `exact_reserve_cap`) and their bytes stay claimed until each element begins; otherwise
+    // at most `reserve_cap` are reserved.
     template <class Items, class ReadOne>
     [[nodiscard]] bool read_elements(Items& items, std::size_t count, std::size_t element_bytes, ReadOne read_one);
 
@@ -227,19 +230,17 @@ template <class Items, class ReadOne>
 inline bool Reader::read_elements(Items& items, std::size_t count, std::size_t element_bytes, ReadOne read_one)
 {
     const std::size_t unclaimed = remaining() > claimed_ ? remaining() - claimed_ : 0;
-    if (count <= unclaimed / element_bytes) {
-        items.resize(count);
+    const bool claimed = count <= exact_reserve_cap && count <= unclaimed / element_bytes;
+    // Reserved, not made: memory is touched only as elements prove themselves, so a count that references
+    // would fill stays as cheap as the budget allows.
+    items.reserve(claimed ? count : std::min(count, reserve_cap));
+    if (claimed) {
         claimed_ += count * element_bytes;
-        for (auto& item : items) {
-            claimed_ -= element_bytes;
-            if (!read_one(item)) {
-                return false;
-            }
-        }
-        return true;
     }
-    items.reserve(std::min(count, reserve_cap));
     for (std::size_t i = 0; i < count; ++i) {
+        if (claimed) {
+            claimed_ -= element_bytes;
+        }
         if (!read_one(items.emplace_back())) {
             return false;
         }
