@@ -4,6 +4,7 @@
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/copy/copy.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
+#include <corvel_core/support/platform_memory.hpp>
 
 #include <temp_dir.hpp>
 
@@ -180,4 +181,14 @@ BENCHMARK(BM_PlainFileCopy)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond)->U
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The heap set up as the application sets it up.
+int main(int argc, char** argv)
+{
+    corvel_core::platform::keep_freed_memory_for_reuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

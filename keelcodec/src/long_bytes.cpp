@@ -1,7 +1,8 @@
 #include "long_bytes.hpp"
 
 #include <algorithm>
-#include <cstdint>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -28,32 +29,39 @@ BigInt long_from_bytes(std::string_view bytes)
     return value;
 }
 
-namespace {
-
-// The shortest little-endian two's complement bytes of `value`: whole bytes until only its sign is left.
-std::string small_long_bytes(std::int64_t value)
+std::optional<std::int64_t> small_long(const BigInt& value)
 {
-    std::string bytes;
-    if (value == 0) {
-        return bytes;
+    // Read off the magnitude's one limb rather than comparing big numbers: this runs once per LONG written.
+    const auto& backend = value.backend();
+    if (backend.size() != 1) {
+        return std::nullopt;
     }
-    for (std::int64_t rest = value;;) {
-        bytes.push_back(static_cast<char>(rest & 0xFF));
-        rest >>= 8;
-        const bool top_bit_set = static_cast<std::uint8_t>(bytes.back()) & 0x80;
-        if ((rest == 0 && !top_bit_set) || (rest == -1 && top_bit_set)) {
-            return bytes;
-        }
+    const std::uint64_t magnitude = backend.limbs()[0];
+    constexpr auto top = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (!backend.sign()) {
+        return magnitude <= top ? std::optional(static_cast<std::int64_t>(magnitude)) : std::nullopt;
     }
+    return magnitude <= top + 1 ? std::optional(static_cast<std::int64_t>(0 - magnitude)) : std::nullopt;
 }
 
-} // namespace
+std::size_t small_long_size(std::int64_t value)
+{
+    if (value == 0) {
+        return 0;
+    }
+    // The value bits of a negative number are those of its complement; one more bit holds the sign.
+    const auto bits = static_cast<std::uint64_t>(value < 0 ? ~value : value);
+    const std::size_t width = 64 - static_cast<std::size_t>(std::countl_zero(bits)) + 1;
+    return (width + 7) / 8;
+}
 
 std::string long_to_bytes(const BigInt& value)
 {
-    // Most LONG values (timestamps above all) fit 64 bits and skip the big-number export.
-    if (value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max()) {
-        return small_long_bytes(value.convert_to<std::int64_t>());
+    static_assert(std::endian::native == std::endian::little, "the stream is little-endian");
+    if (const auto small = small_long(value)) {
+        std::string bytes(small_long_size(*small), '\0');
+        std::memcpy(bytes.data(), &*small, bytes.size());
+        return bytes;
     }
     std::string bytes;
     const BigInt magnitude = abs(value);

@@ -1,23 +1,22 @@
 #include "size_field.hpp"
 
-#include <cstdint>
-#include <limits>
+#include <array>
 
 namespace keelcodec {
 
+MarshalError size_too_large()
+{
+    return MarshalError::invalid("size too large to encode");
+}
+
 std::expected<void, MarshalError> write_size(std::string& out, std::size_t size)
 {
-    if (size < 0xFF) {
-        out.push_back(static_cast<char>(size));
-        return {};
+    std::array<char, max_size_field> field;
+    char* end = put_size(field.data(), size);
+    if (end == nullptr) {
+        return std::unexpected(size_too_large());
     }
-    if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        return std::unexpected(MarshalError::invalid("size too large to encode"));
-    }
-    out.push_back(static_cast<char>(0xFF));
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<char>((size >> shift) & 0xFF));
-    }
+    out.append(field.data(), static_cast<std::size_t>(end - field.data()));
     return {};
 }
 

@@ -143,6 +143,54 @@ TEST(Encoder, WritesEachKindInItsMostCompactTag)
     }
 }
 
+// A LONG that fits 64 bits takes the shortest form whole bytes allow; at each byte width's edges the form must grow
+// by one byte exactly where the sign no longer fits, and read back as the same value.
+TEST(Encoder, LongWithinSixtyFourBitsTakesTheFewestBytesAtEveryWidth)
+{
+    struct Case {
+        BigInt value;
+        std::size_t size;
+    };
+    std::vector<Case> cases;
+    for (std::size_t width = 1; width <= 8; ++width) {
+        const BigInt edge = BigInt(1) << (8 * width - 1);
+        cases.push_back({edge - 1, width});
+        cases.push_back({edge, width + 1});
+        cases.push_back({-edge, width});
+        cases.push_back({-edge - 1, width + 1});
+    }
+    for (const Case& c : cases) {
+        const auto encoded = encode(MarshalValue{c.value}, {.checksum = false, .version = 1});
+        ASSERT_TRUE(encoded) << c.value;
+        ASSERT_EQ(encoded->size(), 2 + 2 + c.size) << c.value;
+        EXPECT_EQ(static_cast<std::uint8_t>((*encoded)[3]), c.size) << c.value;
+        const auto decoded = decode(*encoded);
+        ASSERT_TRUE(decoded) << c.value;
+        EXPECT_EQ(decoded->value, MarshalValue{c.value}) << c.value;
+    }
+}
+
+// The encoder writes into room it grows ahead: a stream many times the first room, of items of every small size,
+// the header and check block in front, must come out whole.
+TEST(Encoder, StreamFarLargerThanItsFirstRoomReadsBack)
+{
+    List items;
+    for (std::size_t size = 0; size < 700; ++size) {
+        items.items.emplace_back(Bytes{std::string(size, static_cast<char>('a' + size % 26))});
+        items.items.emplace_back(BigInt(1) << size % 90);
+        items.items.emplace_back(static_cast<double>(size) + 0.5);
+    }
+    const MarshalValue tree{std::move(items)};
+    for (const bool checksum : {false, true}) {
+        const auto encoded = encode(tree, {.checksum = checksum, .version = 1});
+        ASSERT_TRUE(encoded);
+        const auto decoded = decode(*encoded);
+        ASSERT_TRUE(decoded) << decoded.error().message();
+        EXPECT_EQ(decoded->value, tree);
+        EXPECT_EQ(decoded->checksum, checksum);
+    }
+}
+
 TEST(Encoder, SizeFieldRefusesWhatTheReaderWouldTakeAsNegative)
 {
     struct Case {

@@ -1,7 +1,7 @@
 #include <corvel_core/copy/copy.hpp>
 
 #include "copy/copy_targets.hpp"
-#include "support/ordered_pool.hpp"
+#include "copy/target_run.hpp"
 
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/settings/file_io.hpp>
@@ -12,17 +12,10 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <unordered_set>
 #include <vector>
 
 namespace corvel_core {
 namespace {
-
-// A target as read ahead of its write: which file it is, when that is certain, and what it held.
-struct PreparedTarget {
-    std::optional<std::filesystem::path::string_type> file;
-    Result<PreviousContent> previous;
-};
 
 Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::string> targets)
 {
@@ -45,40 +38,14 @@ Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::
             paths.push_back(std::move(*path));
     }
 
-    // What each target holds (what a failed write puts back) is read on the pool; the writes and stamps happen
-    // here, one target after another in list order, so a write that cannot be undone stops the run before any later
-    // target. A target this run may already have written (listed again, under any spelling) is read afresh first.
-    std::uint64_t written = 0;
-    std::optional<std::string> failure;
-    std::unordered_set<std::filesystem::path::string_type> written_files;
-    prepare_in_parallel_commit_in_order<PreparedTarget>(
-        paths.size(), pool_size_for(paths.size()),
-        [&](std::size_t index) {
-            return PreparedTarget{single_file_key(paths[index]), read_previous_content(paths[index])};
-        },
-        [&](std::size_t index, PreparedTarget prepared) {
-            const std::filesystem::path& target = paths[index];
-            if (!prepared.file || written_files.contains(*prepared.file))
-                prepared.previous = read_previous_content(target);
-            if (!prepared.previous)
-                return true;
-            // Even a write that fails passes through other bytes: a later read ahead of this file may have met them.
-            if (prepared.file)
-                written_files.insert(*prepared.file);
-            if (auto copied = write_settings_file(target, *bytes, *prepared.previous); !copied) {
-                // A target left as it was is only skipped; one that could not be put back must be told.
-                if (copied.error().restored)
-                    return true;
-                failure = copied.error().message();
-                return false;
-            }
-            stamp_last_write_time(target, started);
-            ++written;
-            return true;
-        });
-    if (failure)
-        return std::unexpected(*failure);
-    return written;
+    // Each target is read (what a failed write puts back), written and stamped in one go, side by side on the pool
+    // when the targets are distinct files.
+    return copy_to_targets(paths, started, [&](TargetRun& run, std::size_t index) -> Result<bool> {
+        auto previous = read_previous_content(paths[index]);
+        if (!previous)
+            return false;
+        return run.write(index, paths[index], *bytes, std::move(*previous));
+    });
 }
 
 } // namespace
@@ -89,7 +56,7 @@ Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<cons
         return copy_to_all(source, targets);
     }
     catch (const std::exception& error) {
-        // Out of memory, as a rule; the targets before were written whole and no later one is touched.
+        // Out of memory, as a rule; the targets before were written whole and every later one is as it was.
         return std::unexpected(std::string(error.what()));
     }
 }

@@ -49,7 +49,10 @@ struct Planned {
     const TreeMember* member = nullptr;     // the member itself, for a section whose entries are changed
     const std::vector<TreeMember>* source_entries = nullptr;
     const std::vector<EncodedMember>* source_encoded = nullptr;
-    std::optional<std::vector<Planned>> entries; // set once a ui group has changed the section
+    const std::vector<std::string_view>* source_names = nullptr;
+    // Set once a ui group has changed the section; held by the merge, so that a plan of thousands of entries is
+    // copied as plain records.
+    std::vector<Planned>* entries = nullptr;
 
     std::string_view text() const { return key_text(name); }
 };
@@ -65,7 +68,7 @@ template <class Member> std::vector<std::string_view> names_of(const std::vector
 
 Planned planned(const TreeMember& member, const EncodedMember* encoded)
 {
-    return {member.name, member.is_shape(), encoded, &member, nullptr, nullptr, std::nullopt};
+    return {member.name, member.is_shape(), encoded, &member, nullptr, nullptr, nullptr, nullptr};
 }
 
 bool append_object(keelcodec::StreamBuilder& out, const std::vector<Planned>& members, std::uint32_t depth);
@@ -131,36 +134,42 @@ private:
     {
         auto ui = std::ranges::find_if(sections_, is_ui_text, &Planned::text);
         if (ui == sections_.end()) {
-            sections_.push_back({"bytes:ui", false, nullptr, nullptr, nullptr, nullptr, std::vector<Planned>()});
+            sections_.push_back(
+                {"bytes:ui", false, nullptr, nullptr, nullptr, nullptr, nullptr, &entry_lists_.emplace_back()});
             ui = std::prev(sections_.end());
         }
-        if (!ui->entries && !start_entries(*ui))
+        if (!ui->entries && !ui->source_entries && !start_target_entries(*ui))
             return;
         const std::vector<TreeMember> no_entries;
         const std::vector<TreeMember>& incoming = target_ui_ ? owned_target_entries(group) : no_entries;
-        const auto plan = replace_ui_entries(names_of(*ui->entries), names_of(incoming), group);
-        *ui->entries = place_members(
-            *ui->entries, plan, [&](std::size_t index) { return planned(incoming[index], stored(incoming[index])); });
+        const auto make_incoming = [&](std::size_t index) { return planned(incoming[index], stored(incoming[index])); };
+        if (ui->entries) {
+            const auto plan = replace_ui_entries(names_of(*ui->entries), names_of(incoming), group);
+            *ui->entries = place_members(*ui->entries, plan, make_incoming);
+            return;
+        }
+        // The source's own entries are planned from their names known beforehand: of a large section most stay as
+        // they are, and only the plan's outcome is built.
+        const auto plan = replace_ui_entries(*ui->source_names, names_of(incoming), group);
+        std::vector<Planned> entries;
+        entries.reserve(plan.size());
+        for (const PlacedMember& placed : plan)
+            entries.push_back(placed.incoming
+                                  ? make_incoming(placed.index)
+                                  : planned((*ui->source_entries)[placed.index], &(*ui->source_encoded)[placed.index]));
+        ui->entries = &entry_lists_.emplace_back(std::move(entries));
     }
 
-    // The section's own entries, for a ui group to change; false when its value has no object form (passed over).
-    bool start_entries(Planned& ui)
+    // The entries of a section the target brought in, for a ui group to change (the source's ui sections come with
+    // their entries); false when its value has no object form (passed over).
+    bool start_target_entries(Planned& ui)
     {
+        if (!ui.member || !has_object_form(*ui.member->value))
+            return false;
         std::vector<Planned> entries;
-        if (ui.source_entries) {
-            for (std::size_t i = 0; i < ui.source_entries->size(); ++i) {
-                const TreeMember& entry = (*ui.source_entries)[i];
-                entries.push_back(planned(entry, &(*ui.source_encoded)[i]));
-            }
-        }
-        else {
-            // Only a section the target brought in: the source's ui sections come with their entries.
-            if (!ui.member || !has_object_form(*ui.member->value))
-                return false;
-            for (const TreeMember& entry : held_.emplace_back(tree_members(*ui.member->value, all_keys)))
-                entries.push_back(planned(entry, stored(entry)));
-        }
-        ui.entries = std::move(entries);
+        for (const TreeMember& entry : held_.emplace_back(tree_members(*ui.member->value, all_keys)))
+            entries.push_back(planned(entry, stored(entry)));
+        ui.entries = &entry_lists_.emplace_back(std::move(entries));
         return true;
     }
 
@@ -190,6 +199,7 @@ private:
     // What the plan points into: encoded target members and member lists; deques keep their addresses.
     std::deque<EncodedMember> store_;
     std::deque<std::vector<TreeMember>> held_;
+    std::deque<std::vector<Planned>> entry_lists_;
 };
 
 } // namespace
@@ -209,6 +219,7 @@ CopySource::CopySource(MarshalValue root, std::span<const CopyGroup* const> kept
         ui->members = tree_members(*section.value, [](std::string_view) { return true; });
         for (const TreeMember& entry : ui->members)
             ui->encoded.push_back(encode_member(entry));
+        ui->names = names_of(ui->members);
     }
 }
 
@@ -224,6 +235,7 @@ std::optional<std::string> CopySource::merged_with(const keelcodec::DecodedMarsh
         if (ui_sections_[i]) {
             member.source_entries = &ui_sections_[i]->members;
             member.source_encoded = &ui_sections_[i]->encoded;
+            member.source_names = &ui_sections_[i]->names;
         }
         sections.push_back(std::move(member));
     }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvel_core {
@@ -35,6 +36,7 @@ private:
     struct UiSection {
         std::vector<TreeMember> members;
         std::vector<EncodedMember> encoded;
+        std::vector<std::string_view> names; // of the members, for planning without building member lists
     };
 
     keelcodec::MarshalValue root_;

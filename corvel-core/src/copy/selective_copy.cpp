@@ -2,7 +2,7 @@
 
 #include "copy/copy_targets.hpp"
 #include "copy/merged_stream.hpp"
-#include "support/ordered_pool.hpp"
+#include "copy/target_run.hpp"
 
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/backups.hpp>
@@ -35,14 +35,6 @@ std::string_view text_of(const std::vector<std::uint8_t>& bytes)
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// A target made ready off the committing thread: the bytes it held when read, and what is to be written over them
-// (absent when the target is skipped). Nothing is written while preparing.
-struct PreparedTarget {
-    std::filesystem::path path;
-    std::optional<std::vector<std::uint8_t>> read;
-    std::optional<std::string> merged;
-};
-
 std::optional<std::string> merged_bytes(const CopySource& source, const std::vector<std::uint8_t>& target_bytes)
 {
     const auto decoded = keelcodec::decode(text_of(target_bytes));
@@ -51,39 +43,21 @@ std::optional<std::string> merged_bytes(const CopySource& source, const std::vec
     return source.merged_with(*decoded);
 }
 
-PreparedTarget prepare_target(const CopySource& source, std::filesystem::path path)
+// Reads, merges, backs up, writes and stamps one target. Whether it was written; an error only when a failed write
+// could not be undone.
+Result<bool> copy_onto(const CopySource& source, TargetRun& run, std::size_t index, const std::filesystem::path& path,
+                       bool auto_backup)
 {
-    PreparedTarget prepared{std::move(path), std::nullopt, std::nullopt};
-    if (auto read = read_file_bytes(prepared.path)) {
-        prepared.merged = merged_bytes(source, *read);
-        prepared.read = std::move(*read);
-    }
-    return prepared;
-}
-
-// Whether the target was written; an error only when a failed write could not be undone. The target is read again
-// right before its write: those bytes are what a failed write puts back, and when an earlier write of this run
-// changed them (the same file listed twice), the target is merged anew from them.
-Result<bool> commit_target(const CopySource& source, PreparedTarget prepared, bool auto_backup)
-{
-    auto current = read_file_bytes(prepared.path);
-    if (!current)
+    auto read = read_file_bytes(path);
+    if (!read)
         return false;
-    if (prepared.read != *current)
-        prepared.merged = merged_bytes(source, *current);
-    if (!prepared.merged)
+    const auto merged = merged_bytes(source, *read);
+    if (!merged || !run.may_write(index))
         return false;
-    if (auto_backup && !make_backup(prepared.path, backup_reasons::selective_copy))
+    if (auto_backup && !make_backup(path, backup_reasons::selective_copy))
         return false;
-    const std::string& merged = *prepared.merged;
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(merged.data()), merged.size());
-    if (auto written = write_settings_file(prepared.path, bytes, std::optional(std::move(*current))); !written) {
-        // A target left as it was is only skipped; one that could not be put back must be told.
-        if (written.error().restored)
-            return false;
-        return std::unexpected(written.error().message());
-    }
-    return true;
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(merged->data()), merged->size());
+    return run.write(index, path, bytes, PreviousContent(std::move(*read)));
 }
 
 Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::string> targets,
@@ -109,29 +83,11 @@ Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::str
             if (auto path = platform::exact_path_from_text(target))
                 paths.push_back(std::move(*path));
 
-    // Targets are read, decoded, merged and encoded on the pool; backups, writes and stamps happen here, one target
-    // after another in list order, so a write that cannot be undone stops the run before any later target.
-    std::uint64_t written = 0;
-    std::optional<std::string> failure;
-    prepare_in_parallel_commit_in_order<PreparedTarget>(
-        paths.size(), pool_size_for(paths.size()),
-        [&](std::size_t index) { return prepare_target(copy_source, paths[index]); },
-        [&](std::size_t, PreparedTarget prepared) {
-            const std::filesystem::path path = prepared.path;
-            const auto copied = commit_target(copy_source, std::move(prepared), auto_backup);
-            if (!copied) {
-                failure = copied.error();
-                return false;
-            }
-            if (*copied) {
-                stamp_last_write_time(path, started);
-                ++written;
-            }
-            return true;
-        });
-    if (failure)
-        return std::unexpected(*failure);
-    return written;
+    // Each target is read, merged, backed up, written and stamped in one go, side by side on the pool when the
+    // targets are distinct files.
+    return copy_to_targets(paths, started, [&](TargetRun& run, std::size_t index) {
+        return copy_onto(copy_source, run, index, paths[index], auto_backup);
+    });
 }
 
 } // namespace
@@ -143,7 +99,7 @@ Result<std::uint64_t> selective_copy(std::string_view source, std::span<const st
         return copy_all(source, targets, keep_group_ids, auto_backup);
     }
     catch (const std::exception& error) {
-        // Out of memory, as a rule; the targets before were written whole and no later one is touched.
+        // Out of memory, as a rule; the targets before were written whole and every later one is as it was.
         return std::unexpected(std::string(error.what()));
     }
 }

@@ -91,9 +91,14 @@ std::vector<TreeMember> tree_members(const MarshalValue& node, const std::functi
         return members;
     }
     for (const auto& [key, value] : dict->pairs) {
-        const auto plain = plain_bytes_text(key);
-        std::string name = plain ? "bytes:" + std::string(*plain) : keelcodec::member_name(key);
-        if (wanted(plain ? *plain : key_text(name)))
+        // A plain name is asked about before it is built: of a large ui section only a few entries are wanted.
+        if (const auto plain = plain_bytes_text(key)) {
+            if (wanted(*plain))
+                members.push_back({"bytes:" + std::string(*plain), &key, &value});
+            continue;
+        }
+        std::string name = keelcodec::member_name(key);
+        if (wanted(key_text(name)))
             members.push_back({std::move(name), &key, &value});
     }
     // A repeated member name keeps its first place and takes the later value, as in the JSON form.

@@ -86,6 +86,24 @@ std::string last_file_error_text()
     return error_text(std::error_code(errno, std::generic_category()));
 }
 
+Result<void> resize_open_file(std::FILE* file, std::uint64_t size)
+{
+    if (std::fflush(file) != 0)
+        return std::unexpected(last_file_error_text());
+#ifdef _WIN32
+    _doserrno = 0;
+    if (const errno_t failure = _chsize_s(_fileno(file), static_cast<long long>(size)); failure != 0) {
+        errno = failure;
+        return std::unexpected(last_file_error_text());
+    }
+#else
+    errno = 0;
+    if (ftruncate(fileno(file), static_cast<off_t>(size)) != 0)
+        return std::unexpected(last_file_error_text());
+#endif
+    return {};
+}
+
 Result<void> flush_to_disk(std::FILE* file)
 {
     if (std::fflush(file) != 0)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace corvel_core {
 namespace {
@@ -49,6 +50,14 @@ std::size_t sequence_length(std::string_view bytes, std::size_t at)
 bool is_valid_utf8(std::string_view bytes)
 {
     for (std::size_t at = 0; at < bytes.size();) {
+        // Eight ASCII bytes at a time: nearly every key and name of a settings file is ASCII.
+        if (std::uint64_t word = 0; at + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                at += sizeof word;
+                continue;
+            }
+        }
         const std::size_t length = sequence_length(bytes, at);
         if (length == 0)
             return false;

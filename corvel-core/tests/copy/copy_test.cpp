@@ -156,17 +156,19 @@ TEST_F(CopySettingsFile, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 TEST_F(CopySettingsFile, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftAlone)
 {
     SKIP_WITHOUT_FILE_SIZE_LIMIT();
-    dir.write("settings_Default/backups/mine_user_7_100.bak", std::string(64 * 1024, 'n'));
+    // The short new bytes are written, their flush fails, and the long old ones no longer fit the disk.
+    dir.write("settings_Default/backups/mine_user_7_100.bak", std::string(1024, 'n'));
     const fs::path damaged = dir.write("settings_Default/core_user_7.dat", std::string(32 * 1024, 'o'));
     const fs::path later = dir.write("settings_Default/core_user_8.dat", "later");
 
     std::expected<std::uint64_t, std::string> written;
     {
         const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        const corvel_core::testing::ScopedDiskFlush flush(damaged, 1);
         written = copy_settings_file(source.string(), std::vector{damaged.string(), later.string()});
     }
 
-    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: File too large")));
+    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: Input/output error")));
     EXPECT_EQ(read_text(later), "later");
 }
 

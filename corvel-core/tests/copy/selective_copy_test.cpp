@@ -488,19 +488,21 @@ TEST_F(SelectiveCopy, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 TEST_F(SelectiveCopy, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftAlone)
 {
     SKIP_WITHOUT_FILE_SIZE_LIMIT();
-    write_tree(source, {{"bytes:A", "utf8:" + std::string(64 * 1024, 's')}});
+    // The short merged bytes are written, their flush fails, and the long old ones no longer fit the disk.
     target_root["bytes:A"] = "utf8:" + std::string(32 * 1024, 't');
     const fs::path damaged = make_target("settings_Default/core_user_2.dat");
+    target_root.erase("bytes:A");
     const fs::path later = make_target("settings_Default/core_user_3.dat");
     const auto later_before = bytes_of(later);
 
     std::expected<std::uint64_t, std::string> written;
     {
         const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        const corvel_core::testing::ScopedDiskFlush flush(damaged, 1);
         written = selective_copy(source.string(), std::vector{damaged.string(), later.string()}, {}, false);
     }
 
-    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: File too large")));
+    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: Input/output error")));
     EXPECT_EQ(bytes_of(later), later_before);
 }
 
@@ -589,14 +591,14 @@ TEST_F(SelectiveCopy, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
 TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
 {
     SKIP_WITHOUT_FILE_SIZE_LIMIT();
-    // Only the target whose kept windows section is too large for the file size limit fails, and the bytes it held
-    // are too large to be put back as well.
+    // Only the flush of the thirteenth target fails, and the bytes it held (a large section the source lacks) are
+    // too large to be put back.
     std::vector<std::string> targets;
     for (int i = 0; i < 30; ++i) {
         if (i == 12)
-            target_root["bytes:windows"] = "utf8:" + std::string(32 * 1024, 'w');
+            target_root["bytes:own"] = "utf8:" + std::string(32 * 1024, 'w');
         const fs::path path = make_target("settings_Default/core_user_" + std::to_string(10 + i) + ".dat");
-        target_root.erase("bytes:windows");
+        target_root.erase("bytes:own");
         fs::last_write_time(path, file_time_at(100));
         targets.push_back(path.string());
     }
@@ -605,12 +607,17 @@ TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
         before.push_back(bytes_of(target));
 
     std::expected<std::uint64_t, std::string> written;
+    std::vector<std::string> flushes;
     {
         const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        const corvel_core::testing::ScopedDiskFlush flush(targets[12], 1);
         written = selective_copy(source.string(), targets, std::vector<std::string>{"windows"}, false);
+        flushes = flush.flushed();
     }
 
-    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: File too large")));
+    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: Input/output error")));
+    // Written side by side, later targets were flushed while the thirteenth failed, and then put back.
+    EXPECT_GT(flushes.size(), 13u);
     for (std::size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(read_tree(targets[i]).root, source_root) << i;
         EXPECT_EQ(fs::last_write_time(targets[i]), file_time_at(start_seconds)) << i;

@@ -40,15 +40,34 @@ std::vector<std::uint8_t> bytes_of(std::string_view text)
 
 TEST(WriteSettingsFile, SucceedsOnlyOnceTheNewBytesWereFlushedToTheDisk)
 {
-    TempDir dir;
-    const fs::path file = dir.write("core_user_1.dat", "old bytes");
-    const ScopedDiskFlush flush;
+    // The new bytes are written over the old ones in place: a longer old content must not leave its tail behind.
+    struct Case {
+        std::optional<std::string> before; // absent: no file there
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"old bytes", "new bytes"},
+        {"an old content much longer than the new", "new bytes"},
+        {"old", "a new content longer than the old"},
+        {"", "new bytes"},
+        {"old bytes", ""},
+        {std::nullopt, "new bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before.value_or("(no file)") + " -> " + c.after);
+        TempDir dir;
+        const fs::path file = dir.path() / "core_user_1.dat";
+        if (c.before)
+            dir.write("core_user_1.dat", *c.before);
+        const ScopedDiskFlush flush;
 
-    const auto written = write_settings_file(file, bytes_of("new bytes"), bytes_of("old bytes"));
+        const auto written = write_settings_file(file, bytes_of(c.after),
+                                                 c.before ? PreviousContent(bytes_of(*c.before)) : PreviousContent());
 
-    ASSERT_TRUE(written);
-    EXPECT_EQ(flush.flushed(), std::vector<std::string>{"new bytes"});
-    EXPECT_EQ(read_text(file), "new bytes");
+        ASSERT_TRUE(written);
+        EXPECT_EQ(flush.flushed(), std::vector<std::string>{c.after});
+        EXPECT_EQ(read_text(file), c.after);
+    }
 }
 
 TEST(WriteSettingsFile, AFailedWriteLeavesTheFileAsItWasOrSaysItCouldNot)
@@ -66,7 +85,8 @@ TEST(WriteSettingsFile, AFailedWriteLeavesTheFileAsItWasOrSaysItCouldNot)
         {"flush fails", std::string("old bytes"), 10, std::nullopt, 1, "Input/output error", true},
         {"flush fails, no file before", std::nullopt, 10, std::nullopt, 1, "Input/output error", true},
         {"disk full midway", std::string(1024, 'o'), 64 * 1024, 16 * 1024, 0, "File too large", true},
-        {"put back fails too", std::string(32 * 1024, 'o'), 64 * 1024, 16 * 1024, 0, "File too large", false},
+        // The new bytes cut the file short; putting the old ones back runs into the full disk.
+        {"put back fails too", std::string(32 * 1024, 'o'), 1024, 16 * 1024, 1, "Input/output error", false},
         {"every flush fails", std::string("old bytes"), 10, std::nullopt, 2, "Input/output error", true},
     };
     for (const Case& c : cases) {

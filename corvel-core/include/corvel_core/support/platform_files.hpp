@@ -3,6 +3,7 @@
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/result.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,10 @@ FileHandle open_file(const std::filesystem::path& path, const char* mode);
 // (a file another process holds open: "The process cannot access the file because it is being used by another
 // process.").
 std::string last_file_error_text();
+
+// Cuts the open file, or lengthens it with zero bytes, to `size` bytes, after the C library's own buffer reached
+// the system. Error: the platform's text.
+Result<void> resize_open_file(std::FILE* file, std::uint64_t size);
 
 // Pushes what was written to the open file through the C library's and the system's caches to the storage device
 // (fflush, then fsync; FlushFileBuffers on Windows). Error: the platform's text.
