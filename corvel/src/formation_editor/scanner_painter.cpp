@@ -189,21 +189,34 @@ void paint_grid(ScannerBrush& brush, const ScannerProjection& projection, const 
     }
 }
 
-void paint_axes(ScannerBrush& brush, const ScannerProjection& projection, const QColor& foreground)
+// `point` moved into `area` far enough for a one-letter label of `size` reference pixels centred on it to fit.
+QPointF kept_in(const QRectF& area, QPointF point, double size, float pixel_factor)
+{
+    const double half = 0.6 * size * pixel_factor;
+    const auto clamp = [&](double value, double low, double high) { return std::max(low, std::min(value, high)); };
+    return {clamp(point.x(), area.left() + half, area.right() - half),
+            clamp(point.y(), area.top() + half, area.bottom() - half)};
+}
+
+// The axes and their letters; a letter that would land outside `letter_area` (a small view seen from above puts N
+// and S beyond the overlays) is drawn at its edge.
+void paint_axes(ScannerBrush& brush, const ScannerProjection& projection, const QRectF& letter_area,
+                const QColor& foreground)
 {
     const double extent = projection.extent;
+    const float pf = brush.pixel_factor();
     for (const auto& option : AXIS_OPTIONS) {
         brush.line(at(project_along(projection, option.axis, -extent)),
                    at(project_along(projection, option.axis, extent)), 0.75, ui::with_alpha(foreground, 0.4));
         const bool north = option.axis == Axis::Z;
+        const double plus_size = north ? 13 : 9;
         brush.label(QString::fromUtf8(option.plus.data(), static_cast<qsizetype>(option.plus.size())),
-                    at(project_along(projection, option.axis, 1.16 * extent)), north ? 13 : 9, north,
-                    ui::with_alpha(foreground, north ? 1.0 : 0.85), true);
+                    kept_in(letter_area, at(project_along(projection, option.axis, 1.16 * extent)), plus_size, pf),
+                    plus_size, north, ui::with_alpha(foreground, north ? 1.0 : 0.85), true);
         brush.label(QString::fromUtf8(option.minus.data(), static_cast<qsizetype>(option.minus.size())),
-                    at(project_along(projection, option.axis, -1.16 * extent)), 9, false,
+                    kept_in(letter_area, at(project_along(projection, option.axis, -1.16 * extent)), 9, pf), 9, false,
                     ui::with_alpha(foreground, 0.55), true);
     }
-    const float pf = brush.pixel_factor();
     const QPointF centre(projection.centre_x, projection.centre_y);
     const auto cross = ui::with_alpha(foreground, 0.5);
     brush.line(centre - QPointF(4 * pf, 0), centre + QPointF(4 * pf, 0), 0.75, cross);
@@ -292,7 +305,9 @@ void paint_scanner(QPainter& painter, const ViewBounds& bounds, const ScannerPai
     painter.setRenderHint(QPainter::TextAntialiasing);
     ScannerBrush brush(painter, projection.pixel_factor);
     paint_grid(brush, projection, colors.foreground);
-    paint_axes(brush, projection, colors.foreground);
+    const QRectF letter_area(bounds.x, bounds.y + input.top_overlay, bounds.width,
+                             bounds.height - input.top_overlay - input.bottom_overlay);
+    paint_axes(brush, projection, letter_area, colors.foreground);
     if (input.formation && !probes.empty()) {
         paint_launch_centre(brush, projection, probes, input.launch_caption, colors.amber);
         paint_probes(brush, projection, input, colors.foreground);

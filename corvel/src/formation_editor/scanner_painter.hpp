@@ -23,6 +23,10 @@ struct ScannerPaintInput {
     // Where the painter leaves the canvas rectangle for the pointer handlers.
     std::shared_ptr<ViewBounds> bounds;
     ViewCamera camera;
+    // How far the overlays (the view chips above, the hint below) reach into the canvas from its top and bottom
+    // edges, in the painter's pixels: the axis letters are kept clear of them.
+    float top_overlay = 0;
+    float bottom_overlay = 0;
 };
 
 // Paints the formation the way a probe scanner shows it onto `bounds` (coordinates of `painter`, the ones the

@@ -207,7 +207,9 @@ void FormationViewport::paintEvent(QPaintEvent*)
                                   formation != nullptr ? std::optional<Formation>(*formation) : std::nullopt,
                                   translate("formationEditor.launchCenter"),
                                   editor_.view_bounds(),
-                                  editor_.choices().camera};
+                                  editor_.choices().camera,
+                                  static_cast<float>(toolbar_->geometry().bottom() + 1),
+                                  static_cast<float>(height() - hint_->geometry().top())};
     paint_scanner(painter, {0, 0, static_cast<float>(width()), static_cast<float>(height())}, input);
 }
 
