@@ -328,7 +328,7 @@ bool Writer::write_compound(const MarshalValue& value)
     case MarshalValue::Kind::Global:
         return write_sized(Tag::Global, std::get_if<Global>(&payload)->name);
     case MarshalValue::Kind::Instance: {
-        const auto& instance = *std::get_if<Instance>(&payload);
+        const auto& instance = *value.get_if<Instance>();
         put(Tag::Instance);
         // The class name is written as a byte string, one level down like the state.
         if (!descend() || !write_bytes(instance.class_name) || !write_node(*instance.state)) {
