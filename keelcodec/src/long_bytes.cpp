@@ -9,10 +9,17 @@ namespace keelcodec {
 
 BigInt long_from_bytes(std::string_view bytes)
 {
-    BigInt value;
-    if (bytes.empty()) {
-        return value;
+    // Most LONG values (timestamps above all) fit 64 bits and skip the big-number import.
+    if (bytes.size() <= sizeof(std::uint64_t)) {
+        std::uint64_t bits = 0;
+        for (std::size_t i = bytes.size(); i-- > 0;) {
+            bits = bits << 8 | static_cast<std::uint8_t>(bytes[i]);
+        }
+        const unsigned unused = 64 - 8 * static_cast<unsigned>(bytes.size());
+        // Sign-extends from the top byte; no bytes is 0.
+        return BigInt(unused == 64 ? 0 : static_cast<std::int64_t>(bits << unused) >> unused);
     }
+    BigInt value;
     import_bits(value, reinterpret_cast<const std::uint8_t*>(bytes.data()),
                 reinterpret_cast<const std::uint8_t*>(bytes.data()) + bytes.size(), 8, false);
     if (static_cast<std::uint8_t>(bytes.back()) & 0x80) {

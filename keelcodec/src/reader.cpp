@@ -10,31 +10,42 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace keelcodec {
 namespace {
 
-using Value = std::expected<MarshalValue, MarshalError>;
-
-// A declared count only bounds what may follow, so at most this many elements are reserved up front; nested
-// containers that each claim the rest of the input would otherwise reserve input size times nesting depth.
+// A declared count only bounds what may follow, so a container whose count the input cannot back up beside the
+// counts of the containers still open around it reserves at most this many elements; nested containers that
+// each claim the rest of the input would otherwise reserve input size times nesting depth.
 constexpr std::size_t reserve_cap = 64;
+// The most elements one container reserves at once when the input backs its count up.
+constexpr std::size_t exact_reserve_cap = std::size_t{1} << 16;
 
-std::unexpected<MarshalError> eof()
+// Stands for a string member's text: the member is initialized from the conversion's result directly, where
+// a std::string argument would be made first and then moved, copying short texts twice.
+struct TextOf {
+    std::string_view text;
+    operator std::string() const { return std::string(text); } // NOLINT(google-explicit-constructor)
+};
+
+// Every node the reader fills is a fresh None (an element just appended, a new Box, a local): build the payload
+// over it directly, without the variant's reset of the old alternative, which would cost a dispatch per node.
+template <class T, class... Args> T& build(MarshalValue& out, Args&&... args)
 {
-    return std::unexpected(MarshalError::unexpected_eof());
-}
-std::unexpected<MarshalError> invalid(std::string text)
-{
-    return std::unexpected(MarshalError::invalid(std::move(text)));
+    std::construct_at(&out.payload, std::in_place_type<T>, std::forward<Args>(args)...);
+    return *std::get_if<T>(&out.payload);
 }
 
+// Each step returns whether it succeeded; the first fault is kept in the reader and ends the pass. Values are
+// built in place, in the node their parent already holds, so no node is moved once read.
 class Reader {
 public:
     Reader(std::string_view data, std::size_t pos, std::size_t limit, SharedObjects shared, bool sequential)
-        : data_(data), pos_(pos), limit_(limit), shared_(std::move(shared)), sequential_(sequential)
+        : data_(data), at_(data.data() + pos), end_(data.data() + limit), shared_(std::move(shared)),
+          sequential_(sequential)
     {
     }
 
@@ -42,253 +53,296 @@ public:
     std::expected<DecodedMarshal, MarshalError> read_root();
 
 private:
-    Value read_value(std::uint32_t depth);
+    [[nodiscard]] bool read_value(MarshalValue& out, std::uint32_t depth);
     // One level deeper than `depth`; the bound keeps nesting from exhausting the stack.
-    Value read_nested(std::uint32_t depth);
+    [[nodiscard]] bool read_nested(MarshalValue& out, std::uint32_t depth);
 
-    std::size_t remaining() const { return limit_ - pos_; }
-    std::expected<std::uint8_t, MarshalError> read_byte();
-    std::expected<std::string_view, MarshalError> read_raw(std::size_t count);
-    template <class T> std::expected<T, MarshalError> read_le();
+    // Faults are rare: kept out of line, so the hot paths carry no error text.
+    [[nodiscard, gnu::cold, gnu::noinline]] bool fail(MarshalError error)
+    {
+        error_ = std::move(error);
+        return false;
+    }
+    [[nodiscard, gnu::cold, gnu::noinline]] bool eof() { return fail(MarshalError::unexpected_eof()); }
+    [[nodiscard, gnu::cold, gnu::noinline]] bool too_deep() { return fail(MarshalError::recursion_limit()); }
+    [[nodiscard, gnu::cold, gnu::noinline]] bool invalid(const char* text) { return fail(MarshalError::invalid(text)); }
+    [[nodiscard, gnu::cold, gnu::noinline]] bool unsupported(const char* type)
+    {
+        return fail(MarshalError::unsupported(type));
+    }
+    [[nodiscard, gnu::cold, gnu::noinline]] bool unknown_tag(std::uint8_t type)
+    {
+        return fail(MarshalError::invalid("unknown type tag " + std::to_string(type) + " (" +
+                                          std::string(type_name(type)) + ")"));
+    }
+
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - at_); }
+    std::size_t offset() const { return static_cast<std::size_t>(at_ - data_.data()); }
+    [[nodiscard]] bool read_byte(std::uint8_t& out);
+    [[nodiscard]] bool read_raw(std::size_t count, std::string_view& out);
+    template <class T> [[nodiscard]] bool read_le(T& out);
     // The count field: one byte 0..254, or 0xFF and a 32-bit little-endian number taken as signed.
-    std::expected<std::int32_t, MarshalError> read_size();
+    [[nodiscard]] bool read_size(std::int32_t& out);
     // A size field that must not be negative (`negative_text` otherwise), then that many bytes.
-    std::expected<std::string_view, MarshalError> read_sized(const char* negative_text);
+    [[nodiscard]] bool read_sized(const char* negative_text, std::string_view& out);
 
-    std::expected<std::optional<std::size_t>, MarshalError> take_slot_if(bool store);
-    Value finish(std::optional<std::size_t> slot, MarshalValue value);
+    [[nodiscard]] bool take_slot_if(bool store, std::optional<std::size_t>& slot);
+    // Keeps a copy of the finished `value` in `slot`, if there is one.
+    [[nodiscard]] bool finish(std::optional<std::size_t> slot, const MarshalValue& value);
     // For the types that take their slot only once the payload is read.
-    Value stored_after_payload(bool store, MarshalValue value);
+    [[nodiscard]] bool stored_after_payload(bool store, const MarshalValue& value);
+
+    // Reads `count` elements, each taking at least `element_bytes` of input, into `items` with `read_one`.
+    // When the input left, less what the open containers still claim, backs the count up, room for all is
+    // reserved (up to `exact_reserve_cap`) and their bytes stay claimed until each element begins; otherwise
+    // at most `reserve_cap` are reserved.
+    template <class Items, class ReadOne>
+    [[nodiscard]] bool read_elements(Items& items, std::size_t count, std::size_t element_bytes, ReadOne read_one);
 
     template <class Container>
-    Value read_items(std::int64_t count, bool check_remaining, bool store, std::uint32_t depth);
-    Value read_dict(bool store, std::uint32_t depth);
-    Value read_instance(bool store, std::uint32_t depth);
-    Value read_reduce(bool newobj, bool store, std::uint32_t depth);
-    Value read_crc_check(std::uint32_t depth);
-    Value read_string_table();
-    Value read_unicode();
-    Value read_unicode_char();
-    Value read_utf8();
-    Value read_global(bool store);
-    Value read_long(bool store);
+    [[nodiscard]] bool read_items(MarshalValue& out, std::int64_t count, bool check_remaining, bool store,
+                                  std::uint32_t depth);
+    [[nodiscard]] bool read_dict(MarshalValue& out, bool store, std::uint32_t depth);
+    [[nodiscard, gnu::noinline]] bool read_instance(MarshalValue& out, bool store, std::uint32_t depth);
+    [[nodiscard, gnu::noinline]] bool read_reduce(MarshalValue& out, bool newobj, bool store, std::uint32_t depth);
+    [[nodiscard, gnu::noinline]] bool read_crc_check(MarshalValue& out, std::uint32_t depth);
+    [[nodiscard, gnu::noinline]] bool read_string_table(MarshalValue& out);
+    [[nodiscard, gnu::noinline]] bool read_unicode(MarshalValue& out);
+    [[nodiscard, gnu::noinline]] bool read_unicode_char(MarshalValue& out);
+    [[nodiscard]] bool read_utf8(MarshalValue& out);
+    [[nodiscard]] bool read_bytes(MarshalValue& out, bool store);
+    [[nodiscard]] bool read_short_bytes(MarshalValue& out, bool single);
+    [[nodiscard, gnu::noinline]] bool read_global(MarshalValue& out, bool store);
+    [[nodiscard]] bool read_long(MarshalValue& out, bool store);
+    template <class T> [[nodiscard]] bool read_int(MarshalValue& out);
     // Reads up to and including the next MARK, reading each item with `read_item`.
-    template <class ReadItem> std::expected<void, MarshalError> read_until_mark(ReadItem read_item);
+    template <class ReadItem> [[nodiscard]] bool read_until_mark(ReadItem read_item);
 
     std::string_view data_;
-    std::size_t pos_;
-    std::size_t limit_; // end of the value area; the shared-object map lies beyond it
+    const char* at_;
+    const char* end_; // end of the value area; the shared-object map lies beyond it
     SharedObjects shared_;
     bool sequential_;
     bool crc_seen_ = false;
     std::uint32_t crc_expected_ = 0;
     std::size_t crc_start_ = 0;
+    std::size_t claimed_ = 0; // input bytes the elements not yet begun of exactly reserved containers need
+    MarshalError error_;
 };
 
-std::expected<std::uint8_t, MarshalError> Reader::read_byte()
+inline bool Reader::read_byte(std::uint8_t& out)
 {
-    if (pos_ >= limit_) {
+    if (at_ == end_) {
         return eof();
     }
-    return static_cast<std::uint8_t>(data_[pos_++]);
+    out = static_cast<std::uint8_t>(*at_++);
+    return true;
 }
 
-std::expected<std::string_view, MarshalError> Reader::read_raw(std::size_t count)
+inline bool Reader::read_raw(std::size_t count, std::string_view& out)
 {
     if (count > remaining()) {
         return eof();
     }
-    const std::string_view bytes = data_.substr(pos_, count);
-    pos_ += count;
-    return bytes;
+    out = std::string_view(at_, count);
+    at_ += count;
+    return true;
 }
 
-template <class T> std::expected<T, MarshalError> Reader::read_le()
+template <class T> inline bool Reader::read_le(T& out)
 {
     static_assert(std::endian::native == std::endian::little, "the stream is little-endian");
-    auto bytes = read_raw(sizeof(T));
-    if (!bytes) {
-        return std::unexpected(bytes.error());
+    if (remaining() < sizeof(T)) {
+        return eof();
     }
-    T value;
-    std::memcpy(&value, bytes->data(), sizeof(T));
-    return value;
+    std::memcpy(&out, at_, sizeof(T));
+    at_ += sizeof(T);
+    return true;
 }
 
-std::expected<std::int32_t, MarshalError> Reader::read_size()
+inline bool Reader::read_size(std::int32_t& out)
 {
-    auto first = read_byte();
-    if (!first) {
-        return std::unexpected(first.error());
+    std::uint8_t first = 0;
+    if (!read_byte(first)) {
+        return false;
     }
-    if (*first != 0xFF) {
-        return std::int32_t{*first};
+    if (first != 0xFF) {
+        out = first;
+        return true;
     }
-    return read_le<std::int32_t>();
+    return read_le(out);
 }
 
-std::expected<std::string_view, MarshalError> Reader::read_sized(const char* negative_text)
+inline bool Reader::read_sized(const char* negative_text, std::string_view& out)
 {
-    auto size = read_size();
-    if (!size) {
-        return std::unexpected(size.error());
+    std::int32_t size = 0;
+    if (!read_size(size)) {
+        return false;
     }
-    if (*size < 0) {
+    if (size < 0) {
         return invalid(negative_text);
     }
-    return read_raw(static_cast<std::size_t>(*size));
+    return read_raw(static_cast<std::size_t>(size), out);
 }
 
-std::expected<std::optional<std::size_t>, MarshalError> Reader::take_slot_if(bool store)
+inline bool Reader::take_slot_if(bool store, std::optional<std::size_t>& slot)
 {
     if (!store) {
-        return std::optional<std::size_t>{};
+        return true;
     }
-    auto slot = shared_.take();
-    if (!slot) {
-        return std::unexpected(slot.error());
+    auto taken = shared_.take();
+    if (!taken) {
+        return fail(std::move(taken.error()));
     }
-    return std::optional<std::size_t>{*slot};
+    slot = *taken;
+    return true;
 }
 
-Value Reader::finish(std::optional<std::size_t> slot, MarshalValue value)
+inline bool Reader::finish(std::optional<std::size_t> slot, const MarshalValue& value)
 {
-    if (slot) {
-        if (auto filled = shared_.fill(*slot, value); !filled) {
-            return std::unexpected(filled.error());
-        }
-    }
-    return value;
-}
-
-Value Reader::stored_after_payload(bool store, MarshalValue value)
-{
-    auto slot = take_slot_if(store);
     if (!slot) {
-        return std::unexpected(slot.error());
+        return true;
     }
-    return finish(*slot, std::move(value));
+    if (auto filled = shared_.fill(*slot, value); !filled) {
+        return fail(std::move(filled.error()));
+    }
+    return true;
 }
 
-Value Reader::read_nested(std::uint32_t depth)
+inline bool Reader::stored_after_payload(bool store, const MarshalValue& value)
+{
+    if (!store) {
+        return true;
+    }
+    std::optional<std::size_t> slot;
+    return take_slot_if(store, slot) && finish(slot, value);
+}
+
+inline bool Reader::read_nested(MarshalValue& out, std::uint32_t depth)
 {
     if (depth + 1 > max_depth) {
-        return std::unexpected(MarshalError::recursion_limit());
+        return too_deep();
     }
-    return read_value(depth + 1);
+    return read_value(out, depth + 1);
+}
+
+template <class Items, class ReadOne>
+inline bool Reader::read_elements(Items& items, std::size_t count, std::size_t element_bytes, ReadOne read_one)
+{
+    const std::size_t unclaimed = remaining() > claimed_ ? remaining() - claimed_ : 0;
+    const bool claimed = count <= exact_reserve_cap && count <= unclaimed / element_bytes;
+    // Reserved, not made: memory is touched only as elements prove themselves, so a count that references
+    // would fill stays as cheap as the budget allows.
+    items.reserve(claimed ? count : std::min(count, reserve_cap));
+    if (claimed) {
+        claimed_ += count * element_bytes;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (claimed) {
+            claimed_ -= element_bytes;
+        }
+        if (!read_one(items.emplace_back())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 template <class Container>
-Value Reader::read_items(std::int64_t count, bool check_remaining, bool store, std::uint32_t depth)
+bool Reader::read_items(MarshalValue& out, std::int64_t count, bool check_remaining, bool store, std::uint32_t depth)
 {
     // Every element takes at least one byte, so a larger count cannot be honest.
     if (check_remaining && static_cast<std::uint64_t>(count) > remaining()) {
         return eof();
     }
-    auto slot = take_slot_if(store);
-    if (!slot) {
-        return std::unexpected(slot.error());
+    std::optional<std::size_t> slot;
+    if (!take_slot_if(store, slot)) {
+        return false;
     }
-    Container container;
-    container.items.reserve(std::min(static_cast<std::size_t>(count), reserve_cap));
-    for (std::int64_t i = 0; i < count; ++i) {
-        auto item = read_nested(depth);
-        if (!item) {
-            return item;
-        }
-        container.items.push_back(std::move(*item));
-    }
-    return finish(*slot, MarshalValue{std::move(container)});
+    auto& items = build<Container>(out).items;
+    const bool read = read_elements(items, static_cast<std::size_t>(count), 1,
+                                    [&](MarshalValue& item) { return read_nested(item, depth); });
+    return read && finish(slot, out);
 }
 
-Value Reader::read_dict(bool store, std::uint32_t depth)
+bool Reader::read_dict(MarshalValue& out, bool store, std::uint32_t depth)
 {
-    auto count = read_size();
-    if (!count) {
-        return std::unexpected(count.error());
+    std::int32_t count = 0;
+    if (!read_size(count)) {
+        return false;
     }
-    if (*count < 0) {
+    if (count < 0) {
         return invalid("negative dict length");
     }
-    if (2 * static_cast<std::uint64_t>(*count) > remaining()) {
+    if (2 * static_cast<std::uint64_t>(count) > remaining()) {
         return eof();
     }
-    auto slot = take_slot_if(store);
-    if (!slot) {
-        return std::unexpected(slot.error());
+    std::optional<std::size_t> slot;
+    if (!take_slot_if(store, slot)) {
+        return false;
     }
-    Dict dict;
-    dict.pairs.reserve(std::min(static_cast<std::size_t>(*count), reserve_cap));
-    for (std::int32_t i = 0; i < *count; ++i) {
-        // The stream holds each pair value first, then key.
-        auto value = read_nested(depth);
-        if (!value) {
-            return value;
-        }
-        auto key = read_nested(depth);
-        if (!key) {
-            return key;
-        }
-        dict.pairs.emplace_back(std::move(*key), std::move(*value));
-    }
-    return finish(*slot, MarshalValue{std::move(dict)});
+    auto& pairs = build<Dict>(out).pairs;
+    // The stream holds each pair value first, then key.
+    const bool read = read_elements(pairs, static_cast<std::size_t>(count), 2, [&](ValuePair& pair) {
+        return read_nested(pair.second, depth) && read_nested(pair.first, depth);
+    });
+    return read && finish(slot, out);
 }
 
-Value Reader::read_instance(bool store, std::uint32_t depth)
+bool Reader::read_instance(MarshalValue& out, bool store, std::uint32_t depth)
 {
-    auto slot = take_slot_if(store);
-    if (!slot) {
-        return std::unexpected(slot.error());
+    std::optional<std::size_t> slot;
+    if (!take_slot_if(store, slot)) {
+        return false;
     }
-    auto class_value = read_nested(depth);
-    if (!class_value) {
-        return class_value;
+    MarshalValue class_value;
+    if (!read_nested(class_value, depth)) {
+        return false;
     }
     Instance instance;
-    if (const auto* bytes = class_value->get_if<Bytes>()) {
+    if (const auto* bytes = class_value.get_if<Bytes>()) {
         instance.class_name = utf8_lossy(bytes->bytes);
     }
-    else if (auto* text = class_value->get_if<Str>()) {
+    else if (auto* text = class_value.get_if<Str>()) {
         instance.class_name = std::move(text->text);
     }
     else {
         return invalid("TY_INSTANCE guid isn't a string");
     }
-    auto state = read_nested(depth);
-    if (!state) {
-        return state;
+    if (!read_nested(*instance.state, depth)) {
+        return false;
     }
-    instance.state = std::move(*state);
-    return finish(*slot, MarshalValue{std::move(instance)});
+    build<Instance>(out, std::move(instance));
+    return finish(slot, out);
 }
 
-template <class ReadItem> std::expected<void, MarshalError> Reader::read_until_mark(ReadItem read_item)
+template <class ReadItem> bool Reader::read_until_mark(ReadItem read_item)
 {
     while (true) {
-        if (pos_ >= limit_) {
+        if (at_ == end_) {
             return eof();
         }
-        if ((static_cast<std::uint8_t>(data_[pos_]) & type_mask) == tag_byte(Tag::Mark)) {
-            ++pos_;
-            return {};
+        if ((static_cast<std::uint8_t>(*at_) & type_mask) == tag_byte(Tag::Mark)) {
+            ++at_;
+            return true;
         }
-        if (auto item = read_item(); !item) {
-            return item;
+        if (!read_item()) {
+            return false;
         }
     }
 }
 
-Value Reader::read_reduce(bool newobj, bool store, std::uint32_t depth)
+bool Reader::read_reduce(MarshalValue& out, bool newobj, bool store, std::uint32_t depth)
 {
-    auto slot = take_slot_if(store);
-    if (!slot) {
-        return std::unexpected(slot.error());
+    std::optional<std::size_t> slot;
+    if (!take_slot_if(store, slot)) {
+        return false;
     }
-    auto payload = read_nested(depth);
-    if (!payload) {
-        return payload;
+    MarshalValue payload;
+    if (!read_nested(payload, depth)) {
+        return false;
     }
-    auto* tuple = payload->get_if<Tuple>();
+    auto* tuple = payload.get_if<Tuple>();
     if (tuple == nullptr) {
         return invalid("reduce payload isn't a tuple");
     }
@@ -307,287 +361,297 @@ Value Reader::read_reduce(bool newobj, bool store, std::uint32_t depth)
     if (parts.size() > args_at + 1) {
         reduce.state = Box<MarshalValue>(std::move(parts[args_at + 1]));
     }
-    auto list_items = read_until_mark([&]() -> std::expected<void, MarshalError> {
-        auto item = read_nested(depth);
-        if (!item) {
-            return std::unexpected(item.error());
-        }
-        reduce.list_items.push_back(std::move(*item));
-        return {};
-    });
-    if (!list_items) {
-        return std::unexpected(list_items.error());
+    const bool read =
+        read_until_mark([&] { return read_nested(reduce.list_items.emplace_back(), depth); }) && read_until_mark([&] {
+            ValuePair& pair = reduce.dict_items.emplace_back();
+            return read_nested(pair.first, depth) && read_nested(pair.second, depth);
+        });
+    if (!read) {
+        return false;
     }
-    auto dict_items = read_until_mark([&]() -> std::expected<void, MarshalError> {
-        auto first = read_nested(depth);
-        if (!first) {
-            return std::unexpected(first.error());
-        }
-        auto second = read_nested(depth);
-        if (!second) {
-            return std::unexpected(second.error());
-        }
-        reduce.dict_items.emplace_back(std::move(*first), std::move(*second));
-        return {};
-    });
-    if (!dict_items) {
-        return std::unexpected(dict_items.error());
-    }
-    return finish(*slot, MarshalValue{std::move(reduce)});
+    build<Box<Reduce>>(out, std::move(reduce));
+    return finish(slot, out);
 }
 
-Value Reader::read_crc_check(std::uint32_t depth)
+bool Reader::read_crc_check(MarshalValue& out, std::uint32_t depth)
 {
-    auto expected = read_le<std::uint32_t>();
-    if (!expected) {
-        return std::unexpected(expected.error());
+    std::uint32_t expected = 0;
+    if (!read_le(expected)) {
+        return false;
     }
     crc_seen_ = true;
-    crc_expected_ = *expected;
-    crc_start_ = pos_;
+    crc_expected_ = expected;
+    crc_start_ = offset();
     // With a shared-object map the sum covers everything to the end of the input, the map included, and can
     // be checked at once; in sequential mode it covers the root value and waits for its end.
     if (!sequential_ && adler32(data_.substr(crc_start_)) != crc_expected_) {
-        return std::unexpected(MarshalError::checksum_mismatch());
+        return fail(MarshalError::checksum_mismatch());
     }
-    return read_nested(depth);
+    return read_nested(out, depth);
 }
 
-Value Reader::read_string_table()
+bool Reader::read_string_table(MarshalValue& out)
 {
-    auto index = read_byte();
-    if (!index) {
-        return std::unexpected(index.error());
+    std::uint8_t index = 0;
+    if (!read_byte(index)) {
+        return false;
     }
-    const auto entry = string_table_entry(*index);
+    const auto entry = string_table_entry(index);
     if (!entry) {
-        return invalid("invalid string table index " + std::to_string(*index));
+        return fail(MarshalError::invalid("invalid string table index " + std::to_string(index)));
     }
-    return MarshalValue{Bytes{std::string(*entry)}};
+    build<Bytes>(out, TextOf{*entry});
+    return true;
 }
 
-Value Reader::read_unicode()
+bool Reader::read_unicode(MarshalValue& out)
 {
-    auto size = read_size();
-    if (!size) {
-        return std::unexpected(size.error());
+    std::int32_t size = 0;
+    if (!read_size(size)) {
+        return false;
     }
-    if (*size < 0) {
+    if (size < 0) {
         return invalid("negative unicode length");
     }
-    auto units = read_raw(2 * static_cast<std::size_t>(*size));
-    if (!units) {
-        return std::unexpected(units.error());
+    std::string_view units;
+    if (!read_raw(2 * static_cast<std::size_t>(size), units)) {
+        return false;
     }
-    auto text = utf16le_to_utf8(*units);
+    auto text = utf16le_to_utf8(units);
     if (!text) {
         return invalid("bad utf-16 data");
     }
-    return MarshalValue{Str{std::move(*text)}};
+    build<Str>(out, std::move(*text));
+    return true;
 }
 
-Value Reader::read_unicode_char()
+bool Reader::read_unicode_char(MarshalValue& out)
 {
-    auto unit = read_le<std::uint16_t>();
-    if (!unit) {
-        return std::unexpected(unit.error());
+    std::uint16_t unit = 0;
+    if (!read_le(unit)) {
+        return false;
     }
-    if (*unit >= 0xD800 && *unit <= 0xDFFF) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
         return invalid("bad utf-16 code unit");
     }
-    Str text;
-    append_utf8(text.text, *unit);
-    return MarshalValue{std::move(text)};
+    append_utf8(build<Str>(out).text, unit);
+    return true;
 }
 
-Value Reader::read_utf8()
+bool Reader::read_utf8(MarshalValue& out)
 {
-    auto bytes = read_sized("negative utf8 length");
-    if (!bytes) {
-        return std::unexpected(bytes.error());
+    std::string_view bytes;
+    if (!read_sized("negative utf8 length", bytes)) {
+        return false;
     }
-    if (!is_valid_utf8(*bytes)) {
+    if (!is_valid_utf8(bytes)) {
         return invalid("bad utf-8 data");
     }
-    return MarshalValue{Str{std::string(*bytes)}};
+    build<Str>(out, TextOf{bytes});
+    return true;
 }
 
-Value Reader::read_global(bool store)
+bool Reader::read_bytes(MarshalValue& out, bool store)
 {
-    auto bytes = read_sized("negative buffer length");
-    if (!bytes) {
-        return std::unexpected(bytes.error());
+    std::string_view bytes;
+    if (!read_sized("negative buffer length", bytes)) {
+        return false;
     }
-    if (!is_valid_utf8(*bytes)) {
+    build<Bytes>(out, TextOf{bytes});
+    return stored_after_payload(store, out);
+}
+
+bool Reader::read_short_bytes(MarshalValue& out, bool single)
+{
+    std::uint8_t length = 1;
+    std::string_view bytes;
+    if ((!single && !read_byte(length)) || !read_raw(length, bytes)) {
+        return false;
+    }
+    build<Bytes>(out, TextOf{bytes});
+    return true;
+}
+
+bool Reader::read_global(MarshalValue& out, bool store)
+{
+    std::string_view bytes;
+    if (!read_sized("negative buffer length", bytes)) {
+        return false;
+    }
+    if (!is_valid_utf8(bytes)) {
         return invalid("bad utf-8 in global name");
     }
-    return stored_after_payload(store, Global{std::string(*bytes)});
+    build<Global>(out, TextOf{bytes});
+    return stored_after_payload(store, out);
 }
 
-Value Reader::read_long(bool store)
+bool Reader::read_long(MarshalValue& out, bool store)
 {
-    auto bytes = read_sized("negative buffer length");
-    if (!bytes) {
-        return std::unexpected(bytes.error());
+    std::string_view bytes;
+    if (!read_sized("negative buffer length", bytes)) {
+        return false;
     }
-    return stored_after_payload(store, long_from_bytes(*bytes));
+    build<BigInt>(out, long_from_bytes(bytes));
+    return stored_after_payload(store, out);
 }
 
-template <class T> Value as_int(std::expected<T, MarshalError> number)
+template <class T> bool Reader::read_int(MarshalValue& out)
 {
-    if (!number) {
-        return std::unexpected(number.error());
+    T number = 0;
+    if (!read_le(number)) {
+        return false;
     }
-    return MarshalValue{std::int64_t{*number}};
+    build<std::int64_t>(out, number);
+    return true;
 }
 
-Value Reader::read_value(std::uint32_t depth)
+bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
 {
-    auto tag = read_byte();
-    if (!tag) {
-        return std::unexpected(tag.error());
+    std::uint8_t tag = 0;
+    if (!read_byte(tag)) {
+        return false;
     }
-    const std::uint8_t type = *tag & type_mask;
-    const bool store = (*tag & store_flag) != 0;
+    const std::uint8_t type = tag & type_mask;
+    const bool store = (tag & store_flag) != 0;
     switch (static_cast<Tag>(type)) {
     case Tag::None:
-        return MarshalValue{};
+        return true;
     case Tag::Global:
-        return read_global(store);
+        return read_global(out, store);
     case Tag::Int64:
-        return as_int(read_le<std::int64_t>());
+        return read_int<std::int64_t>(out);
     case Tag::Int32:
-        return as_int(read_le<std::int32_t>());
+        return read_int<std::int32_t>(out);
     case Tag::Int16:
-        return as_int(read_le<std::int16_t>());
+        return read_int<std::int16_t>(out);
     case Tag::Int8:
-        return as_int(read_le<std::int8_t>());
+        return read_int<std::int8_t>(out);
     case Tag::IntMinus1:
-        return MarshalValue{std::int64_t{-1}};
+        build<std::int64_t>(out, -1);
+        return true;
     case Tag::Int0:
-        return MarshalValue{std::int64_t{0}};
+        build<std::int64_t>(out, 0);
+        return true;
     case Tag::Int1:
-        return MarshalValue{std::int64_t{1}};
+        build<std::int64_t>(out, 1);
+        return true;
     case Tag::Float: {
-        auto number = read_le<double>();
-        if (!number) {
-            return std::unexpected(number.error());
+        double number = 0;
+        if (!read_le(number)) {
+            return false;
         }
-        return MarshalValue{*number};
+        build<double>(out, number);
+        return true;
     }
     case Tag::Float0:
-        return MarshalValue{0.0};
+        build<double>(out, 0.0);
+        return true;
     case Tag::Str:
-    case Tag::Buffer: {
-        auto bytes = read_sized("negative buffer length");
-        if (!bytes) {
-            return std::unexpected(bytes.error());
-        }
-        return stored_after_payload(store, Bytes{std::string(*bytes)});
-    }
+    case Tag::Buffer:
+        return read_bytes(out, store);
     case Tag::StrEmpty:
-        return MarshalValue{Bytes{}};
+        build<Bytes>(out);
+        return true;
     case Tag::StrChar:
-    case Tag::StrShort: {
-        auto length = type == tag_byte(Tag::StrChar) ? std::expected<std::uint8_t, MarshalError>(1) : read_byte();
-        if (!length) {
-            return std::unexpected(length.error());
-        }
-        auto bytes = read_raw(*length);
-        if (!bytes) {
-            return std::unexpected(bytes.error());
-        }
-        return MarshalValue{Bytes{std::string(*bytes)}};
-    }
+    case Tag::StrShort:
+        return read_short_bytes(out, type == tag_byte(Tag::StrChar));
     case Tag::StrTable:
-        return read_string_table();
+        return read_string_table(out);
     case Tag::Unicode:
-        return read_unicode();
+        return read_unicode(out);
     case Tag::Unicode0:
-        return MarshalValue{Str{}};
+        build<Str>(out);
+        return true;
     case Tag::Unicode1:
-        return read_unicode_char();
+        return read_unicode_char(out);
     case Tag::Utf8:
-        return read_utf8();
+        return read_utf8(out);
     case Tag::Long:
-        return read_long(store);
+        return read_long(out, store);
     case Tag::True:
-        return MarshalValue{true};
+        build<bool>(out, true);
+        return true;
     case Tag::False:
-        return MarshalValue{false};
+        build<bool>(out, false);
+        return true;
     case Tag::Tuple:
     case Tag::List: {
         const bool is_tuple = type == tag_byte(Tag::Tuple);
-        auto count = read_size();
-        if (!count) {
-            return std::unexpected(count.error());
+        std::int32_t count = 0;
+        if (!read_size(count)) {
+            return false;
         }
-        if (*count < 0) {
+        if (count < 0) {
             return invalid(is_tuple ? "negative tuple length" : "negative list length");
         }
-        return is_tuple ? read_items<Tuple>(*count, true, store, depth) : read_items<List>(*count, true, store, depth);
+        return is_tuple ? read_items<Tuple>(out, count, true, store, depth)
+                        : read_items<List>(out, count, true, store, depth);
     }
     case Tag::Tuple0:
-        return MarshalValue{Tuple{}};
+        build<Tuple>(out);
+        return true;
     case Tag::List0:
-        return MarshalValue{List{}};
+        build<List>(out);
+        return true;
     case Tag::Tuple1:
-        return read_items<Tuple>(1, false, store, depth);
+        return read_items<Tuple>(out, 1, false, store, depth);
     case Tag::Tuple2:
-        return read_items<Tuple>(2, false, store, depth);
+        return read_items<Tuple>(out, 2, false, store, depth);
     case Tag::List1:
-        return read_items<List>(1, false, store, depth);
+        return read_items<List>(out, 1, false, store, depth);
     case Tag::Dict:
-        return read_dict(store, depth);
+        return read_dict(out, store, depth);
     case Tag::Instance:
-        return read_instance(store, depth);
-    case Tag::Callback: {
-        auto inner = read_nested(depth);
-        if (!inner) {
-            return inner;
-        }
-        return MarshalValue{Callback{std::move(*inner)}};
-    }
+        return read_instance(out, store, depth);
+    case Tag::Callback:
+        return read_nested(*build<Callback>(out).value, depth);
     case Tag::Reference: {
-        auto id = read_size();
-        if (!id) {
-            return std::unexpected(id.error());
+        std::int32_t id = 0;
+        if (!read_size(id)) {
+            return false;
         }
-        return shared_.reference(*id, depth);
+        auto shared = shared_.reference(id, depth);
+        if (!shared) {
+            return fail(std::move(shared.error()));
+        }
+        std::construct_at(&out, **shared);
+        return true;
     }
     case Tag::CrcCheck:
-        return read_crc_check(depth);
+        return read_crc_check(out, depth);
     case Tag::Reduce:
-        return read_reduce(false, store, depth);
+        return read_reduce(out, false, store, depth);
     case Tag::NewObj:
-        return read_reduce(true, store, depth);
+        return read_reduce(out, true, store, depth);
     case Tag::Complex:
-        return std::unexpected(MarshalError::unsupported("TY_COMPLEX"));
+        return unsupported("TY_COMPLEX");
     case Tag::Pickle:
-        return std::unexpected(MarshalError::unsupported("TY_PICKLE"));
+        return unsupported("TY_PICKLE");
     case Tag::Pickler:
-        return std::unexpected(MarshalError::unsupported("TY_PICKLER"));
+        return unsupported("TY_PICKLER");
     case Tag::DbRow:
-        return std::unexpected(MarshalError::unsupported("TY_DBROW"));
+        return unsupported("TY_DBROW");
     case Tag::WStream:
-        return std::unexpected(MarshalError::unsupported("TY_WSTREAM"));
+        return unsupported("TY_WSTREAM");
     case Tag::Mark:
     default:
         break;
     }
-    return invalid("unknown type tag " + std::to_string(type) + " (" + std::string(type_name(type)) + ")");
+    return unknown_tag(type);
 }
 
 std::expected<DecodedMarshal, MarshalError> Reader::read_root()
 {
-    auto root = read_value(1);
-    if (!root) {
-        return std::unexpected(root.error());
+    DecodedMarshal decoded;
+    if (!read_value(decoded.value, 1)) {
+        return std::unexpected(std::move(error_));
     }
-    if (sequential_ && crc_seen_ && adler32(data_.substr(crc_start_, pos_ - crc_start_)) != crc_expected_) {
+    decoded.end = offset();
+    if (sequential_ && crc_seen_ && adler32(data_.substr(crc_start_, decoded.end - crc_start_)) != crc_expected_) {
         return std::unexpected(MarshalError::checksum_mismatch());
     }
-    return DecodedMarshal{std::move(*root), pos_, crc_seen_};
+    decoded.checksum = crc_seen_;
+    return decoded;
 }
 
 std::int32_t int32_at(std::string_view data, std::size_t offset)
@@ -595,6 +659,11 @@ std::int32_t int32_at(std::string_view data, std::size_t offset)
     std::int32_t value;
     std::memcpy(&value, data.data() + offset, sizeof value);
     return value;
+}
+
+std::unexpected<MarshalError> eof()
+{
+    return std::unexpected(MarshalError::unexpected_eof());
 }
 
 } // namespace
@@ -615,7 +684,7 @@ std::expected<DecodedMarshal, MarshalError> decode(std::string_view input)
         count_at = 2;
     }
     else if (input[0] != static_cast<char>(header_map)) {
-        return invalid("missing marshal signature");
+        return std::unexpected(MarshalError::invalid("missing marshal signature"));
     }
     if (input.size() - count_at < 4) {
         return eof();
@@ -623,18 +692,18 @@ std::expected<DecodedMarshal, MarshalError> decode(std::string_view input)
     const std::int32_t count = int32_at(input, count_at);
     const std::size_t values_at = count_at + 4;
     if (count < 0) {
-        return invalid("negative mapcount");
+        return std::unexpected(MarshalError::invalid("negative mapcount"));
     }
     const std::size_t map_size = 4 * static_cast<std::size_t>(count);
     if (map_size > input.size() - values_at) {
-        return invalid("truncated shared-object map");
+        return std::unexpected(MarshalError::invalid("truncated shared-object map"));
     }
     const std::size_t limit = input.size() - map_size;
     std::vector<std::int32_t> entries(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         entries[i] = int32_at(input, limit + 4 * i);
         if (entries[i] < 1 || entries[i] > count) {
-            return invalid("bogus shared-object map entry");
+            return std::unexpected(MarshalError::invalid("bogus shared-object map entry"));
         }
     }
     return Reader(input, values_at, limit, SharedObjects::numbered_by_map(std::move(entries), input.size()), false)

@@ -135,7 +135,7 @@ std::expected<void, MarshalError> SharedObjects::fill(std::size_t slot, const Ma
     return {};
 }
 
-std::expected<MarshalValue, MarshalError> SharedObjects::reference(std::int32_t id, std::uint32_t depth)
+std::expected<const MarshalValue*, MarshalError> SharedObjects::reference(std::int32_t id, std::uint32_t depth)
 {
     const std::int64_t index = sequential_ ? std::int64_t{id} : std::int64_t{id} - 1;
     if (index < 0 || index >= static_cast<std::int64_t>(slots_.size())) {
@@ -148,7 +148,7 @@ std::expected<MarshalValue, MarshalError> SharedObjects::reference(std::int32_t 
     if (auto charged = charge(slot.cost); !charged) {
         return std::unexpected(charged.error());
     }
-    return slot.value;
+    return &slot.value;
 }
 
 std::expected<void, MarshalError> SharedObjects::charge(std::uint64_t cost)

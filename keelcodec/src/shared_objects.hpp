@@ -24,8 +24,8 @@ public:
     std::expected<std::size_t, MarshalError> take();
     // Stores a copy of the finished `value` in `slot`.
     std::expected<void, MarshalError> fill(std::size_t slot, const MarshalValue& value);
-    // A copy of the slot named by REFERENCE `id`, to be placed at nesting `depth` (the root is at 1).
-    std::expected<MarshalValue, MarshalError> reference(std::int32_t id, std::uint32_t depth);
+    // The slot named by REFERENCE `id`, charged as a copy to be placed at nesting `depth` (the root is at 1).
+    std::expected<const MarshalValue*, MarshalError> reference(std::int32_t id, std::uint32_t depth);
 
 private:
     struct Slot {

@@ -2,13 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace keelcodec {
 namespace {
 
 // Length of the well-formed UTF-8 sequence at `pos`, or of its maximal ill-formed prefix as a negative number
 // (at least -1), following the ranges of the Unicode standard's table of well-formed byte sequences.
-std::ptrdiff_t sequence_at(std::string_view bytes, std::size_t pos)
+inline std::ptrdiff_t sequence_at(std::string_view bytes, std::size_t pos)
 {
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
     const std::uint8_t lead = byte(pos);
@@ -48,8 +49,17 @@ std::ptrdiff_t sequence_at(std::string_view bytes, std::size_t pos)
 
 bool is_valid_utf8(std::string_view bytes)
 {
+    constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
     for (std::size_t pos = 0; pos < bytes.size();) {
-        // ASCII runs dominate settings texts; skip them without the table walk.
+        // ASCII runs dominate settings texts; skip them eight bytes at a time, without the table walk.
+        if (bytes.size() - pos >= sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + pos, sizeof word);
+            if ((word & high_bits) == 0) {
+                pos += sizeof word;
+                continue;
+            }
+        }
         if (static_cast<std::uint8_t>(bytes[pos]) < 0x80) {
             ++pos;
             continue;
