@@ -344,10 +344,10 @@ Json to_json(const MarshalValue& value)
             else if constexpr (std::same_as<T, Global>) {
                 return "global:" + payload.name;
             }
-            else if constexpr (std::same_as<T, Instance>) {
+            else if constexpr (std::same_as<T, Box<Instance>>) {
                 Json inner = Json::object();
-                inner["class"] = payload.class_name;
-                inner["state"] = to_json(*payload.state);
+                inner["class"] = payload->class_name;
+                inner["state"] = to_json(*payload->state);
                 return Json{{"instance", std::move(inner)}};
             }
             else if constexpr (std::same_as<T, Box<Reduce>>) {

@@ -145,8 +145,8 @@ bool json_form_round_trips(const MarshalValue& value)
                 }
                 return !has_repeated_key(payload.pairs);
             }
-            else if constexpr (std::same_as<T, Instance>) {
-                return json_form_round_trips(*payload.state);
+            else if constexpr (std::same_as<T, Box<Instance>>) {
+                return json_form_round_trips(*payload->state);
             }
             else if constexpr (std::same_as<T, Box<Reduce>>) {
                 const Reduce& reduce = *payload;

@@ -312,7 +312,7 @@ bool Reader::read_instance(MarshalValue& out, bool store, std::uint32_t depth)
     if (!read_nested(*instance.state, depth)) {
         return false;
     }
-    build<Instance>(out, std::move(instance));
+    build<Box<Instance>>(out, std::move(instance));
     return finish(slot, out);
 }
 

@@ -14,6 +14,9 @@ namespace {
 constexpr std::uint64_t budget_per_input_byte = 8;
 constexpr std::uint64_t budget_floor = std::uint64_t{64} << 20;
 constexpr std::uint64_t budget_cap = std::uint64_t{128} << 20;
+// What each node of a copy is charged: the size a node had when the budget was set, kept so that the budget
+// accepts and refuses the same streams whatever the node's layout.
+constexpr std::uint64_t node_cost = 64;
 
 struct Extent {
     std::uint64_t cost = 0;
@@ -48,7 +51,7 @@ void add_pairs(Extent& extent, const std::vector<ValuePair>& pairs)
 // Estimated memory and height of a copy of `value`.
 Extent measure(const MarshalValue& value)
 {
-    Extent extent{sizeof(MarshalValue), 1};
+    Extent extent{node_cost, 1};
     std::visit(
         [&extent]<class T>(const T& payload) {
             if constexpr (std::same_as<T, BigInt>) {
@@ -69,9 +72,9 @@ Extent measure(const MarshalValue& value)
             else if constexpr (std::same_as<T, Dict>) {
                 add_pairs(extent, payload.pairs);
             }
-            else if constexpr (std::same_as<T, Instance>) {
-                extent.cost += payload.class_name.size();
-                add_child(extent, *payload.state);
+            else if constexpr (std::same_as<T, Box<Instance>>) {
+                extent.cost += payload->class_name.size();
+                add_child(extent, *payload->state);
             }
             else if constexpr (std::same_as<T, Box<Reduce>>) {
                 const Reduce& reduce = *payload;
@@ -103,7 +106,7 @@ SharedObjects::SharedObjects(std::vector<Slot> slots, std::vector<std::int32_t> 
 
 SharedObjects SharedObjects::numbered_by_map(std::vector<std::int32_t> entries, std::size_t input_size)
 {
-    std::vector<Slot> slots(entries.size(), Slot{MarshalValue{}, sizeof(MarshalValue), 1});
+    std::vector<Slot> slots(entries.size(), Slot{MarshalValue{}, node_cost, 1});
     return SharedObjects(std::move(slots), std::move(entries), false, input_size);
 }
 
@@ -115,7 +118,7 @@ SharedObjects SharedObjects::sequential(std::size_t input_size)
 std::expected<std::size_t, MarshalError> SharedObjects::take()
 {
     if (sequential_) {
-        slots_.push_back(Slot{MarshalValue{}, sizeof(MarshalValue), 1});
+        slots_.push_back(Slot{MarshalValue{}, node_cost, 1});
         return slots_.size() - 1;
     }
     if (next_entry_ == entries_.size()) {

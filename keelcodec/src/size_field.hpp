@@ -12,17 +12,18 @@ namespace keelcodec {
 
 // The most bytes a count field takes.
 inline constexpr std::size_t max_size_field = 5;
+// The largest count a field can express: the reader takes its 32 bits as signed.
+inline constexpr auto max_encodable_size = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
 
 // Writes the count field of `size` at `at`, which has room for max_size_field bytes: one byte below 255, else 0xFF
-// and 32 bits little-endian. Returns the end of the field, or nullptr for 2^31 and more: the reader takes those
-// 32 bits as signed, so such a size cannot be expressed.
+// and 32 bits little-endian. Returns the end of the field, or nullptr above max_encodable_size.
 inline char* put_size(char* at, std::size_t size)
 {
     if (size < 0xFF) {
         *at = static_cast<char>(size);
         return at + 1;
     }
-    if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    if (size > max_encodable_size) {
         return nullptr;
     }
     at[0] = static_cast<char>(0xFF);

@@ -36,8 +36,8 @@ bool operator==(const MarshalValue& a, const MarshalValue& b)
             else if constexpr (std::same_as<T, Dict>) {
                 return x.pairs == y.pairs;
             }
-            else if constexpr (std::same_as<T, Instance>) {
-                return x.class_name == y.class_name && x.state == y.state;
+            else if constexpr (std::same_as<T, Box<Instance>>) {
+                return x->class_name == y->class_name && x->state == y->state;
             }
             else if constexpr (std::same_as<T, Box<Reduce>>) {
                 return x->newobj == y->newobj && x->callable == y->callable && x->args == y->args &&

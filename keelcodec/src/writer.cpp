@@ -151,10 +151,11 @@ bool Writer::write_head(Tag tag, std::size_t count)
 
 bool Writer::write_sized(Tag tag, std::string_view bytes)
 {
-    if (!write_head(tag, bytes.size())) {
-        return false;
+    // Checked before the room is made: a size too large to encode asks for no memory.
+    if (bytes.size() > max_encodable_size) {
+        return fail(size_too_large());
     }
-    char* at = sink_.room(bytes.size());
+    char* at = put_size(put_tag(sink_.room(1 + max_size_field + bytes.size()), tag), bytes.size());
     std::memcpy(at, bytes.data(), bytes.size());
     sink_.commit(at + bytes.size());
     return true;
@@ -328,7 +329,7 @@ bool Writer::write_compound(const MarshalValue& value)
     case MarshalValue::Kind::Global:
         return write_sized(Tag::Global, std::get_if<Global>(&payload)->name);
     case MarshalValue::Kind::Instance: {
-        const auto& instance = *std::get_if<Instance>(&payload);
+        const auto& instance = *value.get_if<Instance>();
         put(Tag::Instance);
         // The class name is written as a byte string, one level down like the state.
         if (!descend() || !write_bytes(instance.class_name) || !write_node(*instance.state)) {

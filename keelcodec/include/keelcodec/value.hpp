@@ -91,8 +91,9 @@ struct Callback {
 
 // One node of a decoded settings stream. Owns its children: copying copies the whole subtree.
 struct MarshalValue {
-    // In payload order: Kind k holds the alternative with index k. A Reduce, large and rare, is held behind a
-    // Box so that every other node stays small; get_if<Reduce>() reaches it directly.
+    // In payload order: Kind k holds the alternative with index k. An Instance and a Reduce, large and rare,
+    // are held behind a Box so that every other node stays small; get_if<Instance>() and get_if<Reduce>()
+    // reach them directly.
     enum class Kind : std::uint8_t {
         None,
         Bool,
@@ -110,7 +111,7 @@ struct MarshalValue {
         Callback
     };
     using Payload = std::variant<None, bool, std::int64_t, BigInt, double, Bytes, Str, Tuple, List, Dict, Global,
-                                 Instance, Box<Reduce>, Callback>;
+                                 Box<Instance>, Box<Reduce>, Callback>;
 
     template <class T> static constexpr bool is_alternative = []<std::size_t... I>(std::index_sequence<I...>)
     {
@@ -124,14 +125,15 @@ struct MarshalValue {
     // Builds a node from any payload type, e.g. `MarshalValue{std::int64_t{5}}` or `MarshalValue{Str{"a"}}`.
     template <class T>
     requires is_alternative<std::remove_cvref_t<T>> MarshalValue(T&& value)
-        : payload(std::forward<T>(value)) {}                               // NOLINT(google-explicit-constructor)
-    MarshalValue(Reduce value) : payload(Box<Reduce>(std::move(value))) {} // NOLINT(google-explicit-constructor)
+        : payload(std::forward<T>(value)) {}                                   // NOLINT(google-explicit-constructor)
+    MarshalValue(Instance value) : payload(Box<Instance>(std::move(value))) {} // NOLINT(google-explicit-constructor)
+    MarshalValue(Reduce value) : payload(Box<Reduce>(std::move(value))) {}     // NOLINT(google-explicit-constructor)
 
     Kind kind() const { return static_cast<Kind>(payload.index()); }
     template <class T> const T* get_if() const
     {
-        if constexpr (std::same_as<T, Reduce>) {
-            const auto* boxed = std::get_if<Box<Reduce>>(&payload);
+        if constexpr (std::same_as<T, Instance> || std::same_as<T, Reduce>) {
+            const auto* boxed = std::get_if<Box<T>>(&payload);
             return boxed ? &**boxed : nullptr;
         }
         else {
