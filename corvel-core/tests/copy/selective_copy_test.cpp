@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace corvel_core {
@@ -616,8 +617,11 @@ TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
     }
 
     EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: Input/output error")));
-    // Written side by side, later targets were flushed while the thirteenth failed, and then put back.
-    EXPECT_GT(flushes.size(), 13u);
+    // Written side by side (with more than one core to write on), later targets were flushed while the thirteenth
+    // failed, and then put back.
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(flushes.size(), 13u);
+    }
     for (std::size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(read_tree(targets[i]).root, source_root) << i;
         EXPECT_EQ(fs::last_write_time(targets[i]), file_time_at(start_seconds)) << i;
