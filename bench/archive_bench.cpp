@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -88,6 +89,42 @@ void BM_ImportIntoEmptyRoot(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * TREE_BYTES);
 }
 BENCHMARK(BM_ImportIntoEmptyRoot)->Unit(benchmark::kMillisecond);
+
+// The anchors: Debian's Info-ZIP packing and unpacking the same tree, as a player's own tools would.
+void run_or_skip(benchmark::State& state, const std::string& command)
+{
+    if (std::system(command.c_str()) != 0)
+        state.SkipWithError(("failed: " + command).c_str());
+}
+
+void BM_InfoZipPack(benchmark::State& state)
+{
+    Tree tree;
+    const std::string archive = (tree.temp.path() / "info-zip.zip").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(archive);
+        state.ResumeTiming();
+        run_or_skip(state, "cd '" + tree.paths.eve_path->string() + "' && zip -6 -q -r '" + archive + "' .");
+    }
+    state.SetBytesProcessed(state.iterations() * TREE_BYTES);
+}
+BENCHMARK(BM_InfoZipPack)->Unit(benchmark::kMillisecond);
+
+void BM_InfoZipUnpack(benchmark::State& state)
+{
+    Tree tree;
+    corvel_core::testing::TempDir target;
+    const fs::path folder = target.make_dir("root");
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(folder / "tranquility");
+        state.ResumeTiming();
+        run_or_skip(state, "unzip -q -o '" + tree.archive.string() + "' -d '" + folder.string() + "'");
+    }
+    state.SetBytesProcessed(state.iterations() * TREE_BYTES);
+}
+BENCHMARK(BM_InfoZipUnpack)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
