@@ -1,0 +1,230 @@
+// Start-up as a player sees it: the time from starting the program to its first frame, and to the file list
+// filled, against an empty Qt Widgets window started the same way. Each iteration starts a fresh process (this
+// program in a child mode) and times the lines it prints when those moments come. Runs offscreen; every web host
+// points at a closed loopback port, so nothing leaves the machine. Linux only (posix_spawn). Offscreen unless
+// QT_QPA_PLATFORM names another platform.
+#include "app_shell.hpp"
+#include "logging/logging.hpp"
+#include "main_window/main_window.hpp"
+#include "store/store.hpp"
+#include "tasks/background_job.hpp"
+
+#include <corvel_core/support/platform_memory.hpp>
+
+#include "settings_tree.hpp"
+
+#include <QApplication>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* CHILD_EMPTY = "--child-empty-window";
+constexpr const char* CHILD_APP = "--child-app";
+constexpr const char* CLOSED_PORT = "http://127.0.0.1:9";
+
+// Prints "frame" after the first paint of any widget of the window has run, and "filled" after the first paint
+// once `filled()` holds (which may be the same paint), then ends the process.
+class PaintMarks final : public QObject {
+public:
+    PaintMarks(const QWidget* window, std::function<bool()> filled) : window_(window), filled_(std::move(filled))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* widget = event->type() == QEvent::Paint ? qobject_cast<const QWidget*>(watched) : nullptr;
+        if (widget == nullptr || widget->window() != window_)
+            return false;
+        if (!framed_) {
+            framed_ = true;
+            print_after_paint("frame");
+        }
+        if (!filled_done_ && filled_()) {
+            filled_done_ = true;
+            print_after_paint("filled");
+            QTimer::singleShot(0, [] { std::_Exit(0); });
+        }
+        return false;
+    }
+
+private:
+    static void print_after_paint(const char* mark)
+    {
+        QTimer::singleShot(0, [mark] {
+            std::printf("%s\n", mark);
+            std::fflush(stdout);
+        });
+    }
+
+    const QWidget* window_;
+    std::function<bool()> filled_;
+    bool framed_ = false;
+    bool filled_done_ = false;
+};
+
+int run_empty_window(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QWidget window;
+    window.resize(1000, 700);
+    PaintMarks marks(&window, [] { return true; });
+    window.show();
+    return QApplication::exec();
+}
+
+// As the program starts (its allocator setting, its log file, its Qt application, its shell), on the data folder
+// given, whose settings.json names the settings root.
+int run_app(int argc, char** argv, const fs::path& data_dir)
+{
+    corvel_core::platform::keep_freed_memory_for_reuse();
+    const auto log_file = data_dir / "corvel.log";
+    corvel::logging::init_logging(log_file);
+    corvel::logging::log_banner(log_file);
+    QApplication application(argc, argv);
+    QThreadPool::globalInstance()->setStackSize(corvel::tasks::WORKER_STACK_SIZE);
+    corvel_core::WebEndpoints endpoints;
+    endpoints.esi_base_url = std::string(CLOSED_PORT) + "/latest";
+    endpoints.image_service_url = endpoints.code_host_api_url = endpoints.code_host_url =
+        endpoints.raw_file_service_url = CLOSED_PORT;
+    corvel::AppShell shell(data_dir, endpoints);
+    const auto& store = shell.store();
+    PaintMarks marks(&shell.main_window(), [&store] { return store.scan() != nullptr; });
+    return QApplication::exec();
+}
+
+// A settings root of `files` files: accounts and characters of one server in profiles of 29 files (9 accounts
+// and 20 characters), and the data folder whose settings.json points at it.
+struct Root {
+    corvel_core::testing::SettingsTree tree;
+
+    explicit Root(int files)
+    {
+        for (int i = 0; i < files; ++i) {
+            const auto profile = "profile" + std::to_string(i / 29);
+            const bool account = i % 29 < 9;
+            tree.add_file("c_eve_tq_tranquility", profile,
+                          account ? corvel_core::SettingsKind::User : corvel_core::SettingsKind::Char,
+                          std::to_string((account ? 20000000 : 90000000) + i));
+        }
+        fs::create_directories(tree.data_dir());
+        std::ofstream(tree.data_dir() / "settings.json")
+            << "{\n  \"customEvePath\": \"" << tree.root().string() << "\"\n}\n";
+    }
+};
+
+struct Marks {
+    double frame_ms = 0;
+    double filled_ms = 0;
+};
+
+// Starts this program in a child mode and times its two marks from the moment of the start.
+Marks time_child(const std::vector<std::string>& arguments)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const auto started = Clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("spawn failed");
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    Marks marks;
+    char line[64];
+    while (std::fgets(line, sizeof line, lines) != nullptr) {
+        const std::chrono::duration<double, std::milli> since = Clock::now() - started;
+        if (std::strncmp(line, "frame", 5) == 0)
+            marks.frame_ms = since.count();
+        else if (std::strncmp(line, "filled", 6) == 0)
+            marks.filled_ms = since.count();
+    }
+    std::fclose(lines);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (marks.frame_ms == 0 || marks.filled_ms == 0)
+        throw std::runtime_error("the child printed no marks");
+    return marks;
+}
+
+void report(benchmark::State& state, const std::vector<std::string>& arguments)
+{
+    double frame = 0;
+    double filled = 0;
+    for (auto _ : state) {
+        const Marks marks = time_child(arguments);
+        state.SetIterationTime(marks.filled_ms / 1000);
+        frame += marks.frame_ms;
+        filled += marks.filled_ms;
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = frame / runs;
+    state.counters["filled_ms"] = filled / runs;
+}
+
+std::string self_path()
+{
+    return fs::read_symlink("/proc/self/exe").string();
+}
+
+void BM_EmptyQtWindow(benchmark::State& state)
+{
+    report(state, {self_path(), CHILD_EMPTY});
+}
+BENCHMARK(BM_EmptyQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StartOnRoot(benchmark::State& state)
+{
+    const Root root(static_cast<int>(state.range(0)));
+    report(state, {self_path(), CHILD_APP, root.tree.data_dir().string()});
+    state.counters["files"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_StartOnRoot)->Arg(58)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Offscreen unless the caller names a platform (xcb under Xvfb shows what a desktop adds).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 2 && std::strcmp(argv[1], CHILD_EMPTY) == 0)
+        return run_empty_window(1, argv);
+    if (argc >= 3 && std::strcmp(argv[1], CHILD_APP) == 0)
+        return run_app(1, argv, argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
