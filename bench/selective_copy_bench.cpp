@@ -11,9 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -118,12 +122,51 @@ private:
     std::clock_t started_;
 };
 
+// The process's resident size and its peak since the last reset, in MB, from /proc (Linux); 0 elsewhere.
+double status_mb(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field + ":"))
+            return std::stod(line.substr(field.size() + 1)) / 1024; // the kernel gives kB
+    return 0;
+}
+
+void reset_peak_resident_size()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Resident size before the runs, the peak during them (the whole process: the bench's own files count too, as
+// the application's would) and the size right after the last run ended.
+class ResidentSize {
+public:
+    explicit ResidentSize(benchmark::State& state) : state_(state), before_(status_mb("VmRSS"))
+    {
+        reset_peak_resident_size();
+    }
+    ~ResidentSize()
+    {
+        state_.counters["rss_before_mb"] = before_;
+        state_.counters["rss_peak_mb"] = status_mb("VmHWM");
+        state_.counters["rss_after_mb"] = status_mb("VmRSS");
+    }
+    ResidentSize(const ResidentSize&) = delete;
+    ResidentSize& operator=(const ResidentSize&) = delete;
+
+private:
+    benchmark::State& state_;
+    double before_;
+};
+
 void copy_selectively(benchmark::State& state, bool auto_backup)
 {
     const Files& f = files();
     const std::vector<std::string> targets = first_targets(state);
     const fs::path backups = f.source.parent_path() / "backups";
     const CpuPerTarget cpu(state);
+    const ResidentSize memory(state);
     for (auto _ : state) {
         const auto written = corvel_core::selective_copy(f.source.string(), targets, kept_groups, auto_backup);
         if (!written || *written != targets.size())
@@ -178,6 +221,29 @@ void BM_PlainFileCopy(benchmark::State& state)
             fs::copy_file(f.source, target, fs::copy_options::overwrite_existing);
 }
 BENCHMARK(BM_PlainFileCopy)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The floor with the copies' durability: each file copied, then flushed to the disk before the next.
+void BM_PlainFileCopyFlushed(benchmark::State& state)
+{
+    const Files& f = files();
+    const std::vector<std::string> targets = first_targets(state);
+    const CpuPerTarget cpu(state);
+    for (auto _ : state)
+        for (const std::string& target : targets) {
+            fs::copy_file(f.source, target, fs::copy_options::overwrite_existing);
+            std::FILE* file = std::fopen(target.c_str(), "r+b");
+            if (file == nullptr || fsync(fileno(file)) != 0)
+                state.SkipWithError("flush failed");
+            if (file != nullptr)
+                std::fclose(file);
+        }
+}
+BENCHMARK(BM_PlainFileCopyFlushed)
+    ->Arg(50)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

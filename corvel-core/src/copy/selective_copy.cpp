@@ -1,5 +1,7 @@
 #include <corvel_core/copy/selective_copy.hpp>
 
+#include <corvel_core/support/platform_memory.hpp>
+
 #include "copy/copy_targets.hpp"
 #include "copy/merged_stream.hpp"
 #include "copy/target_run.hpp"
@@ -95,13 +97,17 @@ Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::str
 Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,
                                      std::span<const std::string> keep_group_ids, bool auto_backup)
 {
+    Result<std::uint64_t> written;
     try {
-        return copy_all(source, targets, keep_group_ids, auto_backup);
+        written = copy_all(source, targets, keep_group_ids, auto_backup);
     }
     catch (const std::exception& error) {
         // Out of memory, as a rule; the targets before were written whole and every later one is as it was.
-        return std::unexpected(std::string(error.what()));
+        written = std::unexpected(std::string(error.what()));
     }
+    // The workers' heaps hold the freed trees of the last targets they merged.
+    platform::give_back_freed_memory();
+    return written;
 }
 
 } // namespace corvel_core

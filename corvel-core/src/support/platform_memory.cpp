@@ -20,4 +20,11 @@ void keep_freed_memory_for_reuse()
 #endif
 }
 
+void give_back_freed_memory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace corvel_core::platform

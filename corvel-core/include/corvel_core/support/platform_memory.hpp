@@ -10,4 +10,9 @@ namespace corvel_core::platform {
 // Where the C library has no such setting, nothing changes.
 void keep_freed_memory_for_reuse();
 
+// Hands the free memory every thread's heap keeps back to the system: called when a large job (a copy to many
+// files) has ended, so the program is no heavier after it than before. Takes a few milliseconds; where the C
+// library cannot do it, nothing changes.
+void give_back_freed_memory();
+
 } // namespace corvel_core::platform
