@@ -96,10 +96,18 @@ Result<bool> StagedFile::move_unless_taken(const std::filesystem::path& target)
 
 Result<void> write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 {
-    auto staged = StagedFile::write(path, bytes);
+    // A link (a settings file kept elsewhere by the user) stays a link: its target is the file replaced.
+    std::error_code error;
+    std::filesystem::path file = path;
+    if (std::filesystem::is_symlink(path, error)) {
+        file = std::filesystem::weakly_canonical(path, error);
+        if (error)
+            return std::unexpected(platform::error_text(error));
+    }
+    auto staged = StagedFile::write(file, bytes);
     if (!staged)
         return std::unexpected(std::move(staged.error()));
-    return staged->replace(path);
+    return staged->replace(file);
 }
 
 Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view text)
