@@ -412,10 +412,11 @@ TEST_F(FileList, SavingAnAliasOverABrokenAliasFileSetsItAsideWithAToast)
     EXPECT_EQ(testing::read_file(set_aside.front()), broken);
     EXPECT_EQ(corvel_core::load_aliases(data_dir), (corvel_core::AliasMap{{"1002", "Spare"}}));
     ASSERT_FALSE(shown_toasts(*tree_.window).empty());
-    EXPECT_EQ(last_toast(*tree_.window),
-              (testing::ShownToast{"error", "Unreadable file set aside",
-                                   QStringLiteral("It did not parse, so it was kept as %1 before Corvel wrote a new one")
-                                       .arg(QString::fromStdString(set_aside.front().string()))}));
+    EXPECT_EQ(
+        last_toast(*tree_.window),
+        (testing::ShownToast{"error", "Unreadable file set aside",
+                             QStringLiteral("It did not parse, so it was kept as %1 before Corvel wrote a new one")
+                                 .arg(QString::fromStdString(set_aside.front().string()))}));
 }
 
 TEST_F(FileList, TheBracketSwitchWritesEveryProfileAndShowsTheFlagOnceRescanned)

@@ -148,10 +148,11 @@ TEST_F(SettingsActions, ASettingsChangeOverABrokenSettingsFileSetsItAsideWithATo
 {
     const auto settings_json = corvel_core::settings_json_path(tree_.data_dir());
     const std::string broken = "{\"autoBackup\": false, \"theme\": \"dark\",}";
+    std::filesystem::create_directories(tree_.data_dir());
     {
         std::ofstream(settings_json, std::ios::binary) << broken;
     }
-    main_window::on_eve_folder_picked(view(), env_.home());
+    main_window::on_eve_folder_picked(view(), tree_.root());
     std::vector<std::filesystem::path> set_aside;
     for (const auto& entry : std::filesystem::directory_iterator(tree_.data_dir()))
         if (entry.path().filename().string().starts_with("settings.json.broken-"))
@@ -159,7 +160,7 @@ TEST_F(SettingsActions, ASettingsChangeOverABrokenSettingsFileSetsItAsideWithATo
     ASSERT_EQ(set_aside.size(), 1u);
     std::ifstream kept(set_aside.front(), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), broken);
-    EXPECT_EQ(stored_config().custom_eve_path, env_.home().string());
+    EXPECT_EQ(stored_config().custom_eve_path, tree_.root().string());
     const auto shown = toasts();
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(shown.front(),

@@ -57,8 +57,8 @@ Result<OwnFileSave> save_alias(const AppPaths& paths, const std::string& id, con
     if (!file_lock)
         return std::unexpected(std::move(file_lock.error()));
     // A file that does not parse reads as no aliases; the user's aliases in it are kept before it is written over.
-    auto set_aside = set_aside_if_unparsable(aliases_path(paths.data_dir),
-                                             [](std::string_view text) { return parse_json_object(text, {}).has_value(); });
+    auto set_aside = set_aside_if_unparsable(
+        aliases_path(paths.data_dir), [](std::string_view text) { return parse_json_object(text, {}).has_value(); });
     if (!set_aside)
         return std::unexpected(std::move(set_aside.error()));
     AliasMap aliases = load_aliases(paths.data_dir);

@@ -101,7 +101,8 @@ Result<OwnFileSave> save_config(const Config& config, const std::filesystem::pat
             if (!object.contains(name))
                 object[name] = value;
     // A file that read as the defaults is the user's only copy of their settings: keep it before writing over it.
-    auto set_aside = set_aside_if_unparsable(path, [](std::string_view text) { return parse_config(text).has_value(); });
+    auto set_aside =
+        set_aside_if_unparsable(path, [](std::string_view text) { return parse_config(text).has_value(); });
     if (!set_aside)
         return std::unexpected(std::move(set_aside.error()));
     if (auto written = write_pretty_json(object, path); !written)

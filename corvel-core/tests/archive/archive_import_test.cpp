@@ -385,8 +385,8 @@ std::string many_files_manifest(std::size_t count)
 {
     std::string text = R"({"app_version": "0.8.1", "timestamp": 1, "files": [)";
     for (std::size_t i = 0; i < count; ++i)
-        text += (i == 0 ? "" : ",") + std::string(R"({"relative_path": "f)") + std::to_string(i) +
-                R"(", "sha256": "0"})";
+        text +=
+            (i == 0 ? "" : ",") + std::string(R"({"relative_path": "f)") + std::to_string(i) + R"(", "sha256": "0"})";
     return text + "]}";
 }
 
