@@ -50,12 +50,19 @@ Result<StagedFile> StagedFile::write(const std::filesystem::path& final_path, st
         }
     }
     StagedFile staged(path); // removes the file on every failure below
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return std::unexpected(platform::last_file_error_text());
-    if (auto flushed = platform::flush_to_disk(file.get()); !flushed)
-        return std::unexpected(std::move(flushed.error()));
-    if (std::fclose(file.release()) != 0)
-        return std::unexpected(platform::last_file_error_text());
+    const auto written = [&]() -> Result<void> {
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+            return std::unexpected(platform::last_file_error_text());
+        if (auto flushed = platform::flush_to_disk(file.get()); !flushed)
+            return flushed;
+        if (std::fclose(file.release()) != 0)
+            return std::unexpected(platform::last_file_error_text());
+        return {};
+    }();
+    if (!written) {
+        file.reset(); // closed first: Windows removes no file that is open
+        return std::unexpected(written.error());
+    }
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error)

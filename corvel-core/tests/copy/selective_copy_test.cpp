@@ -479,6 +479,7 @@ TEST_F(SelectiveCopy, ATargetThatIsReadOnlyIsSkippedWithoutABackup)
     std::expected<std::uint64_t, std::string> written;
     {
         const corvel_core::testing::ReadOnlyFile locked(read_only);
+        SKIP_UNLESS_READ_ONLY(locked);
         written = selective_copy(source.string(), std::vector{read_only.string(), missing.string()}, {}, true);
     }
     EXPECT_EQ(written, 0u);

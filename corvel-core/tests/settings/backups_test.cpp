@@ -107,7 +107,8 @@ TEST_F(BackupsTest, MakeBackupErrors)
 {
     EXPECT_EQ(make_backup(settings_file("prefs.ini"), "r").error(), "Invalid settings file");
     EXPECT_EQ(make_backup("core_user_7.dat", "r").error(), "Could not determine profile directory");
-    EXPECT_EQ(make_backup(dir.path() / "settings_Default/core_user_404.dat", "r").error(), "No such file or directory");
+    EXPECT_EQ(make_backup(dir.path() / "settings_Default/core_user_404.dat", "r").error(),
+              corvel_core::testing::missing_file_text());
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "settings_Default/backups")); // the folder stays
 
     corvel_core::testing::make_unwritable_folder(dir.path() / "settings_Blocked/backups");

@@ -1,5 +1,7 @@
 #include "read_only_file.hpp"
 
+#include <corvel_core/support/platform_files.hpp>
+
 #ifdef __linux__
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -37,6 +39,11 @@ ReadOnlyFile::ReadOnlyFile(std::filesystem::path path) : path_(std::move(path))
 #ifdef __linux__
     override_dropped_ = geteuid() == 0 && set_permission_override(false);
 #endif
+}
+
+bool ReadOnlyFile::effective() const
+{
+    return platform::open_file(path_, "r+b") == nullptr;
 }
 
 ReadOnlyFile::~ReadOnlyFile()

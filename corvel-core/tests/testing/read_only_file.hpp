@@ -2,6 +2,11 @@
 
 #include <filesystem>
 
+// First lines of a test that needs the file read-only for it: skips it where it cannot be made so.
+#define SKIP_UNLESS_READ_ONLY(locked)                                                                                  \
+    if (!(locked).effective())                                                                                         \
+    GTEST_SKIP() << "this system lets the test write a read-only file"
+
 namespace corvel_core::testing {
 
 // Makes the file read-only for the life of the object, so opening it for writing fails on this thread: its write
@@ -11,6 +16,9 @@ class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(std::filesystem::path path);
     ~ReadOnlyFile();
+
+    // Whether opening the file for writing now fails here: not under Wine run by root, which lets it.
+    bool effective() const;
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
