@@ -60,7 +60,9 @@ Result<std::optional<std::filesystem::path>>
 set_aside_if_unparsable(const std::filesystem::path& path, const std::function<bool(std::string_view)>& parses)
 {
     const auto text = read_file(path);
-    if (!text || parses(*text))
+    // A file that cannot be read at all read as the defaults too, and would be replaced just the same.
+    std::error_code error;
+    if (text ? parses(*text) : !std::filesystem::is_regular_file(path, error))
         return std::optional<std::filesystem::path>();
     const std::string stem = ".broken-" + std::to_string(unix_seconds(clock_now()));
     for (int taken = 1;; ++taken) {

@@ -19,9 +19,9 @@ std::optional<Json> parse_json_object(std::string_view text, std::initializer_li
 // the I/O error; the file is then as it was.
 Result<void> write_pretty_json(const Json& value, const std::filesystem::path& path);
 
-// When the file at `path` reads but `parses` refuses its text, moves it aside to "<name>.broken-<unix seconds>"
-// beside it ("-2", "-3", ... added when that is taken) and returns that path, so that writing over it loses
-// nothing. Absent when there is no file, it cannot be read, or it parses. Error: the platform's text of the move.
+// When the file at `path` cannot be read or `parses` refuses its text, moves it aside to "<name>.broken-<unix
+// seconds>" beside it ("-2", "-3", ... added when that is taken) and returns that path, so that writing over it
+// loses nothing. Absent when there is no plain file there or it parses. Error: the platform's text of the move.
 Result<std::optional<std::filesystem::path>>
 set_aside_if_unparsable(const std::filesystem::path& path, const std::function<bool(std::string_view)>& parses);
 
