@@ -10,9 +10,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A broken input is set aside by the save; removed, so that the runs do not pile them up.
+void remove_set_aside(const corvel_core::OwnFileSave& saved)
+{
+    if (saved.set_aside)
+        fs::remove(*saved.set_aside);
+}
+
 std::string saved_config(const corvel_core::Config& config, const fs::path& path)
 {
-    require(corvel_core::save_config(config, path).has_value());
+    const auto saved = corvel_core::save_config(config, path);
+    require(saved.has_value());
+    remove_set_aside(*saved);
     const auto bytes = corvel_core::read_file(path);
     require(bytes.has_value());
     return *bytes;
@@ -30,7 +39,9 @@ void check_aliases(const fs::path& data_dir)
 {
     corvel_core::AliasMap expected = corvel_core::load_aliases(data_dir);
     expected["1001"] = "Main";
-    require(corvel_core::save_alias(corvel_core::AppPaths{data_dir, std::nullopt}, "1001", "  Main\t").has_value());
+    const auto saved = corvel_core::save_alias(corvel_core::AppPaths{data_dir, std::nullopt}, "1001", "  Main\t");
+    require(saved.has_value());
+    remove_set_aside(*saved);
     require(corvel_core::load_aliases(data_dir) == expected);
 }
 

@@ -152,25 +152,31 @@ TEST_F(BackupActions, RestorePutsTheBackupBackIntoItsFile)
               std::vector<std::string>{"plain: Backup restored / \"pre-selective-copy\" has been applied"});
 }
 
-TEST_F(BackupActions, ApplyAndRestoreReportAMissingBackupAndAnUnwritableTarget)
+TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTarget)
 {
+    enum class Fault { BackupRemoved, BackupCut, TargetUnwritable };
     struct Case {
         const char* name;
         bool restore;
-        bool remove_backup;
+        Fault fault;
         std::string toast;
     };
+    // A backup cut short (a full disk, a killed copy) would destroy the file it is copied over.
     const Case cases[] = {
-        {"apply, backup removed", false, true, "error: Apply failed / Source file not found"},
-        {"restore, backup removed", true, true, "error: Restore failed / Source file not found"},
-        {"apply, target unwritable", false, false,
+        {"apply, backup removed", false, Fault::BackupRemoved, "error: Apply failed / Source file not found"},
+        {"restore, backup removed", true, Fault::BackupRemoved, "error: Restore failed / Source file not found"},
+        {"apply, backup cut short", false, Fault::BackupCut,
+         "error: Apply failed / Backup file is damaged: unexpected end of stream"},
+        {"restore, backup cut short", true, Fault::BackupCut,
+         "error: Restore failed / Backup file is damaged: unexpected end of stream"},
+        {"apply, target unwritable", false, Fault::TargetUnwritable,
          "error: Apply failed / The backup could not be written to 100; the file was left as it was"},
-        {"restore, target unwritable", true, false,
+        {"restore, target unwritable", true, Fault::TargetUnwritable,
          "error: Restore failed / The backup could not be written to 100; the file was left as it was"},
     };
     const auto errors_before = MainWindowOnTree::error_lines().size();
     std::size_t shown = 0;
-    for (const auto& [name, restore, remove_backup, toast] : cases) {
+    for (const auto& [name, restore, fault, toast] : cases) {
         SCOPED_TRACE(name);
         // Each case works on a copy of the named backup, so the next case finds it again.
         const auto original = fixture_.backup(user_backup("named", "100", MainWindowOnTree::now - 7200));
@@ -178,8 +184,11 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingBackupAndAnUnwritableTarget)
         backup.path = (fixture_.backups_folder("Default") / "spare_user_100_1.bak").string();
         std::filesystem::copy_file(original.path, backup.path, std::filesystem::copy_options::overwrite_existing);
         const auto file = account("100");
-        if (remove_backup)
+        const auto file_bytes = MainWindowOnTree::bytes_of(file.path);
+        if (fault == Fault::BackupRemoved)
             std::filesystem::remove(backup.path);
+        else if (fault == Fault::BackupCut)
+            std::filesystem::resize_file(backup.path, std::filesystem::file_size(backup.path) / 2);
         else {
             std::filesystem::remove(file.path);
             corvel_core::testing::make_unwritable_file(file.path);
@@ -192,12 +201,14 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingBackupAndAnUnwritableTarget)
         fixture_.finish_jobs();
         ASSERT_EQ(fixture_.toasts().size(), ++shown);
         EXPECT_EQ(fixture_.toasts().back(), toast);
-        if (!remove_backup) {
+        if (fault == Fault::TargetUnwritable) {
             std::filesystem::remove(file.path);
             testing::write_file(file.path, MainWindowOnTree::bytes_of(original.path));
         }
+        else
+            EXPECT_EQ(MainWindowOnTree::bytes_of(file.path), file_bytes) << "the file is left as it was";
     }
-    EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 4);
+    EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 6);
 }
 
 TEST_F(BackupActions, DeleteRemovesExactlyTheChosenBackupFiles)

@@ -385,6 +385,40 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_EQ(testing::read_file(tree_.tree.data_dir() / "aliases.json"), aliases_saved);
 }
 
+// An aliases.json that does not parse (one trailing comma) reads as no aliases; saving an alias then keeps the old
+// file aside, whole, and the error toast names where it went, instead of writing over every other alias.
+TEST_F(FileList, SavingAnAliasOverABrokenAliasFileSetsItAsideWithAToast)
+{
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
+    const auto spare = path("Default", SettingsKind::User, "1002");
+    const auto data_dir = tree_.tree.data_dir();
+    const std::string broken = "{\n  \"1001\": \"Main account\",\n  \"91000009\": \"Hauler\",\n}";
+    {
+        std::ofstream(data_dir / "aliases.json", std::ios::binary) << broken;
+    }
+
+    host.host().activateWindow();
+    click(host.list(), "alias-edit-" + spare);
+    ASSERT_NE(row(host, spare).alias_editor(), nullptr);
+    QTest::keyClicks(row(host, spare).alias_editor(), QStringLiteral("Spare"));
+    QTest::keyClick(row(host, spare).alias_editor(), Qt::Key_Return);
+    settle();
+
+    std::vector<std::filesystem::path> set_aside;
+    for (const auto& entry : std::filesystem::directory_iterator(data_dir))
+        if (entry.path().filename().string().starts_with("aliases.json.broken-"))
+            set_aside.push_back(entry.path());
+    ASSERT_EQ(set_aside.size(), 1u);
+    EXPECT_EQ(testing::read_file(set_aside.front()), broken);
+    EXPECT_EQ(corvel_core::load_aliases(data_dir), (corvel_core::AliasMap{{"1002", "Spare"}}));
+    ASSERT_FALSE(shown_toasts(*tree_.window).empty());
+    EXPECT_EQ(
+        last_toast(*tree_.window),
+        (testing::ShownToast{"error", "Unreadable file set aside",
+                             QStringLiteral("It did not parse, so it was kept as %1 before Corvel wrote a new one")
+                                 .arg(QString::fromStdString(set_aside.front().string()))}));
+}
+
 TEST_F(FileList, TheBracketSwitchWritesEveryProfileAndShowsTheFlagOnceRescanned)
 {
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));

@@ -3,6 +3,7 @@
 #include "i18n/builtin_tables.hpp"
 #include "i18n/i18n.hpp"
 #include "i18n/locale_table.hpp"
+#include "main_window/file_set_aside_notice.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
 #include "support/loopback_web.hpp"
@@ -103,6 +104,8 @@ TEST_P(Screenshots, MainWindowAndSharedElements)
     ui::toast(*page, translate("toast.dataRefreshed"),
               translate("toast.dataRefreshedDesc", {{"servers", "2"}, {"backups", "14"}}));
     ui::toast_success(*page, translate("toast.customPathSet"), QString());
+    main_window::show_file_set_aside(
+        *page, QStringLiteral("/home/pilot/.config/com.zemblor.corvel/aliases.json.broken-1700000000"));
     testing::save_screenshot(*page, file("shared-elements"));
 }
 

@@ -26,7 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace corvel {
 namespace {
@@ -136,6 +140,34 @@ TEST_F(SettingsActions, AFolderThatCannotBeStoredAsTextOrAnUnwritableSettingsFil
     EXPECT_FALSE(shown.message.isEmpty());
     main_window::reset_eve_path_action(view());
     EXPECT_EQ(toasts().back().title, "Failed to reset path");
+}
+
+// A settings.json that does not parse loaded as the defaults; the first settings change keeps it aside before writing
+// the new file, and the toast says where it went.
+TEST_F(SettingsActions, ASettingsChangeOverABrokenSettingsFileSetsItAsideWithAToast)
+{
+    const auto settings_json = corvel_core::settings_json_path(tree_.data_dir());
+    const std::string broken = "{\"autoBackup\": false, \"theme\": \"dark\",}";
+    std::filesystem::create_directories(tree_.data_dir());
+    {
+        std::ofstream(settings_json, std::ios::binary) << broken;
+    }
+    main_window::on_eve_folder_picked(view(), tree_.root());
+    std::vector<std::filesystem::path> set_aside;
+    for (const auto& entry : std::filesystem::directory_iterator(tree_.data_dir()))
+        if (entry.path().filename().string().starts_with("settings.json.broken-"))
+            set_aside.push_back(entry.path());
+    ASSERT_EQ(set_aside.size(), 1u);
+    std::ifstream kept(set_aside.front(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), broken);
+    EXPECT_EQ(stored_config().custom_eve_path, tree_.root().string());
+    const auto shown = toasts();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front(),
+              (ShownToast{"error", "Unreadable file set aside",
+                          QStringLiteral("It did not parse, so it was kept as %1 before Corvel wrote a new one")
+                              .arg(QString::fromStdString(set_aside.front().string()))}));
+    EXPECT_EQ(shown.back().title, "Custom path set");
 }
 
 TEST_F(SettingsActions, AliasSavesAreTrimmedRemovedWhenBlankAndKeepTheirOrder)

@@ -9,9 +9,12 @@
 #include <corvel_core/support/sha256.hpp>
 
 #include "archive/archive_entry.hpp"
+#include "support/staged_file.hpp"
 
 #include <zip.h>
 
+#include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -36,25 +39,58 @@ bool below_a_plain_file(const fs::path& path)
     return false;
 }
 
-// How the destination compares with the manifest's digest. Only a destination that does not exist is missing;
-// one whose metadata cannot be read for another reason fails like an unreadable file.
-Result<OnDisk> compare_with_disk(const fs::path& destination, const std::string& sha256)
+// Whether the destination exists. Only a destination that does not exist is missing; one whose metadata cannot be
+// read for another reason fails like an unreadable file.
+Result<bool> exists_on_disk(const fs::path& destination)
 {
     std::error_code error;
     (void)fs::status(destination, error);
     if (error == std::errc::no_such_file_or_directory) {
         if (!below_a_plain_file(destination))
-            return OnDisk::Missing;
+            return false;
         error = std::make_error_code(std::errc::not_a_directory);
     }
     if (error)
         return std::unexpected("Failed to read " + platform::path_text(destination) + ": " +
                                platform::error_text(error));
-    auto digest = file_sha256(destination);
-    if (!digest)
-        return std::unexpected(digest.error());
-    return *digest == sha256 ? OnDisk::Same : OnDisk::Different;
+    return true;
 }
+
+// The comparisons of one call, each destination read and hashed once however many elements name it.
+class DiskComparisons {
+public:
+    Result<OnDisk> compare(const fs::path& destination, const std::string& sha256)
+    {
+        const fs::path key = destination.lexically_normal();
+        auto found = digests_.find(key);
+        if (found == digests_.end()) {
+            auto digest = digest_on_disk(destination);
+            if (!digest)
+                return std::unexpected(digest.error());
+            found = digests_.emplace(key, std::move(*digest)).first;
+        }
+        if (!found->second)
+            return OnDisk::Missing;
+        return *found->second == sha256 ? OnDisk::Same : OnDisk::Different;
+    }
+
+private:
+    // The destination's SHA-256, or absent when it does not exist.
+    static Result<std::optional<std::string>> digest_on_disk(const fs::path& destination)
+    {
+        auto exists = exists_on_disk(destination);
+        if (!exists)
+            return std::unexpected(exists.error());
+        if (!*exists)
+            return std::optional<std::string>();
+        auto digest = file_sha256(destination);
+        if (!digest)
+            return std::unexpected(digest.error());
+        return std::optional<std::string>(std::move(*digest));
+    }
+
+    std::map<fs::path, std::optional<std::string>> digests_;
+};
 
 struct Opened {
     fs::path root;
@@ -94,6 +130,7 @@ std::string entry_read_error(const std::string& relative_path, const std::string
 Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPaths& paths,
                                               const std::set<std::string>& chosen, ImportOutcome& outcome)
 {
+    DiskComparisons disk;
     std::vector<PlannedWrite> plan;
     std::set<fs::path> planned_destinations;
     for (const ManifestFileEntry& element : opened.manifest.files) {
@@ -104,7 +141,9 @@ Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPat
             ++outcome.skipped;
             continue;
         }
-        if (auto checked = stream_entry(entry.get(), MAX_ARCHIVE_ENTRY_BYTES, [](std::span<const char>) {}); !checked)
+        const std::uint64_t limit =
+            element.relative_path == "aliases.json" ? MAX_IMPORTED_ALIASES_BYTES : MAX_ARCHIVE_ENTRY_BYTES;
+        if (auto checked = stream_entry(entry.get(), limit, [](std::span<const char>) {}); !checked)
             return std::unexpected(entry_read_error(element.relative_path, checked.error()));
         auto destination = archive_target_path(element.relative_path, opened.root, paths.data_dir);
         if (!destination)
@@ -114,7 +153,7 @@ Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPat
             ++outcome.skipped;
             continue;
         }
-        auto on_disk = compare_with_disk(*destination, element.sha256);
+        auto on_disk = disk.compare(*destination, element.sha256);
         if (!on_disk)
             return std::unexpected(on_disk.error());
         const bool write =
@@ -130,7 +169,8 @@ Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPat
     return plan;
 }
 
-// Copies the destination to "backups/pre_import_<name>_<seconds>" in its folder; false when that fails.
+// Copies the destination to "backups/pre_import_<name>_<seconds>" in its folder, whole or not at all (a copy cut
+// short on a full disk is removed again); false when that fails.
 bool make_pre_import_copy(const fs::path& destination, std::uint64_t start_seconds)
 {
     const auto name = platform::file_name_text(destination);
@@ -141,7 +181,11 @@ bool make_pre_import_copy(const fs::path& destination, std::uint64_t start_secon
     fs::create_directories(folder, error); // a failure shows in the copy below
     const fs::path copy =
         folder / platform::path_from_text("pre_import_" + *name + "_" + std::to_string(start_seconds));
-    return fs::copy_file(destination, copy, fs::copy_options::overwrite_existing, error) && !error;
+    const auto bytes = read_file_bytes(destination);
+    if (!bytes)
+        return false;
+    auto staged = StagedFile::write(copy, *bytes);
+    return staged && staged->replace(copy);
 }
 
 Result<void> write_planned(const OpenArchive& archive, const PlannedWrite& write, std::uint64_t start_seconds,
@@ -194,12 +238,13 @@ Result<ImportPreview> preview_import(const AppPaths& paths, const fs::path& arch
         manifest = std::move(opened->manifest);
     }
 
+    DiskComparisons disk;
     ImportPreview preview;
     for (const ManifestFileEntry& element : manifest.files) {
         auto destination = archive_target_path(element.relative_path, root, paths.data_dir);
         if (!destination)
             return std::unexpected(destination.error());
-        auto on_disk = compare_with_disk(*destination, element.sha256);
+        auto on_disk = disk.compare(*destination, element.sha256);
         if (!on_disk)
             return std::unexpected(on_disk.error());
         auto& list = *on_disk == OnDisk::Missing ? preview.new_files
@@ -225,7 +270,9 @@ Result<ImportOutcome> import_archive(const AppPaths& paths, const fs::path& arch
         return std::unexpected(plan.error());
     for (const PlannedWrite& write : *plan)
         if (auto written = write_planned(opened->archive, write, start_seconds, outcome); !written)
-            return std::unexpected(written.error());
+            // The files before stay written: say how far the import got.
+            return std::unexpected(written.error() + " (" + std::to_string(outcome.imported) + " of " +
+                                   std::to_string(plan->size()) + " files imported)");
     return outcome;
 }
 

@@ -9,6 +9,9 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 namespace corvel_core {
 void OpenArchive::Close::operator()(zip* archive) const
@@ -54,6 +57,14 @@ Result<ExportManifest> read_export_manifest(const OpenArchive& archive)
     auto manifest = parse_manifest(*text);
     if (!manifest)
         return std::unexpected("Invalid manifest: " + manifest.error());
+    if (manifest->files.size() > MAX_MANIFEST_FILES)
+        return std::unexpected("Archive lists too many files: " + std::to_string(manifest->files.size()) +
+                               " (at most " + std::to_string(MAX_MANIFEST_FILES) + ")");
+    // Listed twice, a file would be compared, and written, twice; no export lists one so.
+    std::unordered_set<std::string_view> listed;
+    for (const ManifestFileEntry& element : manifest->files)
+        if (!listed.insert(element.relative_path).second)
+            return std::unexpected("Archive lists a file more than once: " + element.relative_path);
     return manifest;
 }
 

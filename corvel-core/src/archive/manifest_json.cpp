@@ -65,6 +65,40 @@ Result<ExportManifest> manifest_from(const Json& top)
     return manifest;
 }
 
+// Finds the first key given twice in one object; reads nothing else.
+struct KeyWatcher final : nlohmann::json_sax<Json> {
+    std::vector<std::set<std::string>> open_objects;
+    std::string duplicate;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override
+    {
+        open_objects.emplace_back();
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        if (!open_objects.back().insert(name).second && duplicate.empty())
+            duplicate = name;
+        return true;
+    }
+    bool end_object() override
+    {
+        open_objects.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    // The reader's own message comes from the parse that follows.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
 } // namespace
 
 Result<std::string> manifest_json(const ExportManifest& manifest)
@@ -83,28 +117,19 @@ Result<std::string> manifest_json(const ExportManifest& manifest)
 
 Result<ExportManifest> parse_manifest(std::string_view text)
 {
-    // The reader keeps the last of two equal keys silently; a manifest that names a key twice is ambiguous.
-    std::vector<std::set<std::string>> open_objects;
-    std::string duplicate;
-    const Json::parser_callback_t watch_keys = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start)
-            open_objects.emplace_back();
-        else if (event == Json::parse_event_t::object_end)
-            open_objects.pop_back();
-        else if (event == Json::parse_event_t::key && !open_objects.back().insert(parsed.get<std::string>()).second &&
-                 duplicate.empty())
-            duplicate = parsed.get<std::string>();
-        return true;
-    };
+    // The reader keeps the last of two equal keys silently; a manifest that names a key twice is ambiguous. Found by
+    // a pass of its own: the reader's filtering callback walks the whole enclosing array at the end of every object,
+    // which takes minutes for a manifest of a few hundred thousand files.
+    KeyWatcher watcher;
+    if (Json::sax_parse(text, &watcher) && !watcher.duplicate.empty())
+        return std::unexpected("duplicate field \"" + watcher.duplicate + "\"");
     Json top;
     try {
-        top = Json::parse(text, watch_keys);
+        top = Json::parse(text);
     }
     catch (const Json::exception& error) {
         return std::unexpected(std::string(error.what()));
     }
-    if (!duplicate.empty())
-        return std::unexpected("duplicate field \"" + duplicate + "\"");
     return manifest_from(top);
 }
 

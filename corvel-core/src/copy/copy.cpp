@@ -8,6 +8,8 @@
 #include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/platform.hpp>
 
+#include <keelcodec/reader.hpp>
+
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -27,7 +29,12 @@ Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::
     // Read once: every target gets the same bytes, and a source that cannot be read writes no target.
     const auto bytes = read_file_bytes(*source_path);
     if (!bytes)
-        return 0;
+        return std::unexpected("Failed to read file: " + bytes.error());
+    // A backup cut short or emptied would destroy every target it is copied over.
+    if (const auto decoded =
+            keelcodec::decode(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        !decoded)
+        return std::unexpected("Backup file is damaged: " + decoded.error().message());
 
     std::vector<std::filesystem::path> paths;
     for (const std::string& target : targets) {

@@ -54,7 +54,8 @@ Result<bool> copy_onto(const CopySource& source, TargetRun& run, std::size_t ind
     if (!read)
         return false;
     const auto merged = merged_bytes(source, *read);
-    if (!merged || !run.may_write(index))
+    // A target that cannot be written is skipped: a backup of it would only stand for a change never made.
+    if (!merged || !run.may_write(index) || !can_write_in_place(path))
         return false;
     if (auto_backup && !make_backup(path, backup_reasons::selective_copy))
         return false;

@@ -3,6 +3,7 @@
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 
+#include "support/staged_file.hpp"
 #include "support/utf8.hpp"
 
 #include <string>
@@ -55,7 +56,8 @@ Result<bool> load_drone_catalog(const std::filesystem::path& folder, const WebEn
     if (error) {
         return std::unexpected(platform::error_text(error));
     }
-    if (auto written = write_file(cache_path(folder), text); !written) {
+    // Written in one step: a cache cut short would be ignored at the next start, losing the newer edition.
+    if (auto written = write_file_atomically(cache_path(folder), text); !written) {
         return std::unexpected(written.error());
     }
     return true;

@@ -3,10 +3,14 @@
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/settings/model.hpp>
 
+#include <corvel_core/support/platform.hpp>
+
+#include "support/exclusive_lock.hpp"
 #include "support/json_file.hpp"
 #include "support/utf8.hpp"
 
 #include <mutex>
+#include <system_error>
 
 namespace corvel_core {
 namespace {
@@ -41,9 +45,22 @@ AliasMap load_aliases(const std::filesystem::path& data_dir)
     return aliases;
 }
 
-Result<void> save_alias(const AppPaths& paths, const std::string& id, const std::optional<std::string>& alias)
+Result<OwnFileSave> save_alias(const AppPaths& paths, const std::string& id, const std::optional<std::string>& alias)
 {
     std::lock_guard lock(aliases_file_mutex());
+    std::error_code error;
+    std::filesystem::create_directories(paths.data_dir, error);
+    if (error)
+        return std::unexpected(platform::error_text(error));
+    // Another process saving at the same time must not read the file between this one's read and write.
+    auto file_lock = ExclusiveLock::acquire(paths.data_dir / "aliases.json.lock");
+    if (!file_lock)
+        return std::unexpected(std::move(file_lock.error()));
+    // A file that does not parse reads as no aliases; the user's aliases in it are kept before it is written over.
+    auto set_aside = set_aside_if_unparsable(
+        aliases_path(paths.data_dir), [](std::string_view text) { return parse_json_object(text, {}).has_value(); });
+    if (!set_aside)
+        return std::unexpected(std::move(set_aside.error()));
     AliasMap aliases = load_aliases(paths.data_dir);
     const std::string_view trimmed = alias ? trim_white_space(*alias) : std::string_view{};
     if (trimmed.empty())
@@ -53,7 +70,9 @@ Result<void> save_alias(const AppPaths& paths, const std::string& id, const std:
     Json object = Json::object();
     for (const auto& [alias_id, text] : aliases)
         object[alias_id] = text;
-    return write_pretty_json(object, aliases_path(paths.data_dir));
+    if (auto written = write_pretty_json(object, aliases_path(paths.data_dir)); !written)
+        return std::unexpected(std::move(written.error()));
+    return OwnFileSave{std::move(*set_aside)};
 }
 
 Result<std::string> display_name_for_file(const AppPaths& paths, const std::filesystem::path& settings_file)

@@ -1,7 +1,10 @@
 #include <corvel_core/settings/backups.hpp>
 
+#include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/platform.hpp>
+
+#include "support/staged_file.hpp"
 
 #include <system_error>
 
@@ -77,20 +80,23 @@ Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_
     std::filesystem::create_directories(folder, error);
     if (error)
         return std::unexpected(platform::error_text(error));
+    // Written whole under a temporary name first: a backup cut short (a full disk, the program killed) would be
+    // listed, and restored, as a whole one.
+    const auto bytes = read_file_bytes(settings_file);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    auto staged = StagedFile::write(folder / "backup", *bytes);
+    if (!staged)
+        return std::unexpected(std::move(staged.error()));
     // An existing backup is the only copy of an earlier state: take the next free second instead of replacing it.
     for (std::uint64_t seconds = unix_seconds(clock_now());; ++seconds) {
         const auto target =
             folder / platform::path_from_text(backup_file_name(name, parsed->kind, parsed->id, seconds));
-        std::filesystem::copy_file(settings_file, target, std::filesystem::copy_options::none, error);
-        if (!error)
+        auto moved = staged->move_unless_taken(target);
+        if (!moved)
+            return std::unexpected(std::move(moved.error()));
+        if (*moved)
             return target;
-        if (error == std::errc::file_exists)
-            continue;
-        // A copy cut short would be listed, and restored, as a whole backup: remove the part written. The name was
-        // free a moment ago, so nothing else is lost.
-        std::error_code ignored;
-        std::filesystem::remove(target, ignored);
-        return std::unexpected(platform::error_text(error));
     }
 }
 

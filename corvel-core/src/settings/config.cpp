@@ -64,6 +64,15 @@ std::optional<Config> config_from_json(const Json& object)
     return config;
 }
 
+std::optional<Config> parse_config(std::string_view text)
+{
+    const auto object =
+        parse_json_object(text, {key_custom_eve_path, key_auto_backup, key_theme, key_locale, key_drone_group_pattern});
+    if (!object)
+        return std::nullopt;
+    return config_from_json(*object);
+}
+
 } // namespace
 
 Config load_config(const std::filesystem::path& path)
@@ -71,14 +80,10 @@ Config load_config(const std::filesystem::path& path)
     const auto text = read_file(path);
     if (!text)
         return Config{};
-    const auto object = parse_json_object(
-        *text, {key_custom_eve_path, key_auto_backup, key_theme, key_locale, key_drone_group_pattern});
-    if (!object)
-        return Config{};
-    return config_from_json(*object).value_or(Config{});
+    return parse_config(*text).value_or(Config{});
 }
 
-Result<void> save_config(const Config& config, const std::filesystem::path& path)
+Result<OwnFileSave> save_config(const Config& config, const std::filesystem::path& path)
 {
     Json object = Json::object();
     if (config.custom_eve_path)
@@ -95,7 +100,14 @@ Result<void> save_config(const Config& config, const std::filesystem::path& path
             // A known key left in extra by a caller must not write a second member of that name.
             if (!object.contains(name))
                 object[name] = value;
-    return write_pretty_json(object, path);
+    // A file that read as the defaults is the user's only copy of their settings: keep it before writing over it.
+    auto set_aside =
+        set_aside_if_unparsable(path, [](std::string_view text) { return parse_config(text).has_value(); });
+    if (!set_aside)
+        return std::unexpected(std::move(set_aside.error()));
+    if (auto written = write_pretty_json(object, path); !written)
+        return std::unexpected(std::move(written.error()));
+    return OwnFileSave{std::move(*set_aside)};
 }
 
 } // namespace corvel_core

@@ -48,6 +48,11 @@ Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& p
     return read_whole<std::vector<std::uint8_t>>(path);
 }
 
+bool can_write_in_place(const std::filesystem::path& path)
+{
+    return platform::open_file(path, "r+b") != nullptr;
+}
+
 Result<void> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 {
     platform::FileHandle file = platform::open_file(path, "wb");

@@ -1,7 +1,11 @@
 #include "support/json_file.hpp"
 
 #include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
+
+#include "support/staged_file.hpp"
 
 #include <algorithm>
 #include <set>
@@ -49,7 +53,27 @@ Result<void> write_pretty_json(const Json& value, const std::filesystem::path& p
             return std::unexpected(platform::error_text(error));
     }
     // Ill-formed UTF-8 in a text is written as U+FFFD rather than failing the whole file.
-    return write_file(path, value.dump(2, ' ', false, Json::error_handler_t::replace));
+    return write_file_atomically(path, value.dump(2, ' ', false, Json::error_handler_t::replace));
+}
+
+Result<std::optional<std::filesystem::path>>
+set_aside_if_unparsable(const std::filesystem::path& path, const std::function<bool(std::string_view)>& parses)
+{
+    const auto text = read_file(path);
+    // A file that cannot be read at all read as the defaults too, and would be replaced just the same.
+    std::error_code error;
+    if (text ? parses(*text) : !std::filesystem::is_regular_file(path, error))
+        return std::optional<std::filesystem::path>();
+    const std::string stem = ".broken-" + std::to_string(unix_seconds(clock_now()));
+    for (int taken = 1;; ++taken) {
+        std::filesystem::path aside = path;
+        aside += taken == 1 ? stem : stem + "-" + std::to_string(taken);
+        auto moved = platform::move_file_unless_taken(path, aside);
+        if (!moved)
+            return std::unexpected(std::move(moved.error()));
+        if (*moved)
+            return std::optional<std::filesystem::path>(std::move(aside));
+    }
 }
 
 } // namespace corvel_core

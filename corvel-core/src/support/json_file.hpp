@@ -4,6 +4,7 @@
 #include <corvel_core/support/result.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -13,8 +14,15 @@ namespace corvel_core {
 // When `unique_keys_of` is given, a top-level member name of that list given twice also fails. Absent on failure.
 std::optional<Json> parse_json_object(std::string_view text, std::initializer_list<std::string_view> unique_keys_of);
 
-// Writes `value` pretty-printed (two-space indent, ": ", no final newline) to `path`, creating its folder first.
-// Error: the platform's text of the I/O error.
+// Writes `value` pretty-printed (two-space indent, ": ", no final newline) to `path`, creating its folder first,
+// in one step: the file holds its old content or all of the new one, never a part. Error: the platform's text of
+// the I/O error; the file is then as it was.
 Result<void> write_pretty_json(const Json& value, const std::filesystem::path& path);
+
+// When the file at `path` cannot be read or `parses` refuses its text, moves it aside to "<name>.broken-<unix
+// seconds>" beside it ("-2", "-3", ... added when that is taken) and returns that path, so that writing over it
+// loses nothing. Absent when there is no plain file there or it parses. Error: the platform's text of the move.
+Result<std::optional<std::filesystem::path>>
+set_aside_if_unparsable(const std::filesystem::path& path, const std::function<bool(std::string_view)>& parses);
 
 } // namespace corvel_core

@@ -11,11 +11,17 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include <random>
 
 namespace corvel_core::platform {
 namespace {
@@ -74,6 +80,111 @@ FileHandle open_file(const std::filesystem::path& path, const char* mode)
     return FileHandle(_wfopen(path.c_str(), wide_mode.c_str()));
 #else
     return FileHandle(std::fopen(path.c_str(), mode));
+#endif
+}
+
+FileHandle create_new_file(const std::filesystem::path& path, unsigned mode)
+{
+    errno = 0;
+#ifdef _WIN32
+    (void)mode;
+    _doserrno = 0;
+    // CREATE_NEW fails on any existing name, a link included.
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        _doserrno = GetLastError();
+        return nullptr;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    FileHandle file(_fdopen(descriptor, "wb"));
+    if (!file)
+        _close(descriptor);
+    return file;
+#else
+    const int descriptor =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (descriptor == -1)
+        return nullptr;
+    FileHandle file(fdopen(descriptor, "wb"));
+    if (!file) {
+        const int failure = errno;
+        close(descriptor);
+        errno = failure;
+    }
+    return file;
+#endif
+}
+
+Result<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+#ifdef _WIN32
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return std::unexpected(system_error_text(GetLastError()));
+#else
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+#endif
+    return {};
+}
+
+Result<bool> move_file_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+#ifdef _WIN32
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD failure = GetLastError();
+    if (failure == ERROR_ALREADY_EXISTS || failure == ERROR_FILE_EXISTS)
+        return false;
+    return std::unexpected(system_error_text(failure));
+#else
+#ifdef __linux__
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // File systems without that flag still give hard links, which fail on a taken name the same way.
+    if (errno != EINVAL && errno != ENOSYS)
+        return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+#endif
+    if (link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+    }
+    unlink(from.c_str());
+    return true;
+#endif
+}
+
+Result<std::filesystem::path> create_private_folder(const std::filesystem::path& parent, std::string_view prefix)
+{
+#ifdef _WIN32
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto folder = parent / (std::wstring(prefix.begin(), prefix.end()) + L"-" + std::to_wstring(random()));
+        if (CreateDirectoryW(folder.c_str(), nullptr))
+            return folder;
+        if (const DWORD failure = GetLastError(); failure != ERROR_ALREADY_EXISTS)
+            return std::unexpected(system_error_text(failure));
+    }
+    return std::unexpected(system_error_text(ERROR_ALREADY_EXISTS));
+#else
+    std::string pattern = (parent / std::string(prefix)).string() + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+    // mkdtemp makes it 0700 and ours; checked all the same, since everything put there is trusted afterwards.
+    struct stat made {};
+    if (lstat(pattern.c_str(), &made) != 0)
+        return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+    if (!S_ISDIR(made.st_mode) || made.st_uid != geteuid() || (made.st_mode & 077) != 0)
+        return std::unexpected("Folder " + pattern + " is open to other users");
+    return std::filesystem::path(pattern);
 #endif
 }
 

@@ -1,12 +1,15 @@
 #include <corvel_core/support/app_version.hpp>
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/web/release_version.hpp>
 #include <corvel_core/web/updater.hpp>
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <system_error>
+#include <vector>
 
 namespace corvel_core {
 
@@ -64,6 +67,25 @@ std::string installer_file_name(std::string_view url)
     return std::string(plain ? name : FALLBACK_INSTALLER_NAME);
 }
 
+// Writes the verified bytes into a new file, executable by this user alone, and pushes them to the disk.
+Result<void> save_installer(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    platform::FileHandle file = platform::create_new_file(path, 0700);
+    if (!file) {
+        return std::unexpected(platform::last_file_error_text());
+    }
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        return std::unexpected(platform::last_file_error_text());
+    }
+    if (auto flushed = platform::flush_to_disk(file.get()); !flushed) {
+        return flushed;
+    }
+    if (std::fclose(file.release()) != 0) {
+        return std::unexpected(platform::last_file_error_text());
+    }
+    return {};
+}
+
 } // namespace
 
 std::string_view updater_target()
@@ -116,9 +138,16 @@ Result<void> install_update(const UpdateRecord& record, const std::filesystem::p
     if (error) {
         return std::unexpected("Failed to save update: " + platform::error_text(error));
     }
-    const auto path = folder / installer_file_name(record.download_url);
-    if (auto written = write_file(path, *installer); !written) {
-        return std::unexpected("Failed to save update: " + written.error());
+    // A fresh folder only this user can change, and a new file that follows no link: nobody else can put their
+    // program, or a link to one of the player's files, under the name that is started.
+    auto private_folder = platform::create_private_folder(folder, "corvel-update");
+    if (!private_folder) {
+        return std::unexpected("Failed to save update: " + private_folder.error());
+    }
+    const auto path = *private_folder / installer_file_name(record.download_url);
+    if (auto saved = save_installer(path, *installer); !saved) {
+        std::filesystem::remove_all(*private_folder, error);
+        return std::unexpected("Failed to save update: " + saved.error());
     }
     return launch(path);
 }

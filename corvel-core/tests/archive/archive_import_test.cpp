@@ -380,6 +380,16 @@ TEST(ArchiveImport, RefusesWhatIsNotAReadableExportWithThePartsTexts)
     }
 }
 
+// A manifest listing `count` distinct files.
+std::string many_files_manifest(std::size_t count)
+{
+    std::string text = R"({"app_version": "0.8.1", "timestamp": 1, "files": [)";
+    for (std::size_t i = 0; i < count; ++i)
+        text +=
+            (i == 0 ? "" : ",") + std::string(R"({"relative_path": "f)") + std::to_string(i) + R"(", "sha256": "0"})";
+    return text + "]}";
+}
+
 TEST(ReadExportManifest, EnforcesTheManifestRules)
 {
     ImportFixture fixture;
@@ -405,16 +415,24 @@ TEST(ReadExportManifest, EnforcesTheManifestRules)
         {R"([])", "Invalid manifest: invalid type: expected an object"},
         {"{\"app_version\": \"\xFF\", \"timestamp\": 1, \"files\": []}",
          "Failed to read manifest: stream did not contain valid UTF-8"},
+        // Listed twice, one file would be hashed and written twice; the crafted archive lists it 440,000 times.
+        {R"({"app_version": "0.8.1", "timestamp": 1, "files": [{"relative_path": "a", "sha256": "1"},)"
+         R"( {"relative_path": "b", "sha256": "2"}, {"relative_path": "a", "sha256": "3"}]})",
+         "Archive lists a file more than once: a"},
+        {many_files_manifest(corvel_core::MAX_MANIFEST_FILES), ""},
+        {many_files_manifest(corvel_core::MAX_MANIFEST_FILES + 1),
+         "Archive lists too many files: 65535 (at most 65534)"},
     };
     for (const Case& c : cases) {
         write_zip(fixture.archive, {{"manifest.json", c.manifest}});
         const auto archive = corvel_core::open_archive(fixture.archive);
         ASSERT_TRUE(archive.has_value()) << archive.error();
         const auto manifest = corvel_core::read_export_manifest(*archive);
+        const std::string shown = c.manifest.substr(0, 200);
         if (c.error.empty())
-            EXPECT_TRUE(manifest.has_value()) << c.manifest << ": " << manifest.error();
+            EXPECT_TRUE(manifest.has_value()) << shown << ": " << manifest.error();
         else
-            EXPECT_EQ(manifest, std::unexpected(c.error)) << c.manifest;
+            EXPECT_EQ(manifest, std::unexpected(c.error)) << shown;
     }
     write_zip(fixture.archive, {{"manifest.json", R"({"app_version": "0.8.1", "timestamp": 1, "files": [] } x)"}});
     const auto trailing = corvel_core::read_export_manifest(*corvel_core::open_archive(fixture.archive));
@@ -475,16 +493,64 @@ TEST(ArchiveImport, ADestinationThatExistsButCannotBeReadEndsBothCallsBeforeAnyW
     }
 }
 
-TEST(ArchiveImport, AWriteThatFailsEndsTheImportWithTheRelativePath)
+// The files before the failing one stay written; the error says how far the import got.
+TEST(ArchiveImport, AWriteThatFailsEndsTheImportWithTheRelativePathAndHowManyFilesWereWritten)
 {
     ImportFixture fixture;
     const std::string relative = "tq/settings_a/core_user_1.dat";
-    write_export(fixture.archive, {{relative, std::string(4096, 'x')}});
+    write_export(fixture.archive, {{"tq/settings_a/core_user_2.dat", "small"},
+                                   {"tq/settings_a/prefs.ini", "small too"},
+                                   {relative, std::string(4096, 'x')}});
 
     SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const corvel_core::testing::FileSizeLimit limit(1024);
     EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}),
-              std::unexpected("Failed to write " + relative + ": File too large"));
+              std::unexpected("Failed to write " + relative + ": File too large (2 of 3 files imported)"));
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / "tq/settings_a/prefs.ini"), "small too");
+}
+
+// On a full disk the pre-import copy fails midway: no part of it is left in the backups folder, and the conflict it
+// guarded is neither copied nor overwritten.
+TEST(ArchiveImport, APreImportCopyCutShortLeavesNothingAndKeepsTheConflict)
+{
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    ImportFixture fixture;
+    const std::string relative = "tq/settings_a/core_user_1.dat";
+    write_export(fixture.archive, {{relative, "archived"}});
+    fixture.write(relative, std::string(4096, 'm'));
+
+    corvel_core::Result<ImportOutcome> outcome;
+    {
+        const corvel_core::testing::FileSizeLimit limit(1024);
+        outcome = import_archive(fixture.paths(), fixture.archive, {relative});
+    }
+
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->imported, 0u);
+    EXPECT_EQ(outcome->backed_up, 0u);
+    EXPECT_EQ(outcome->not_backed_up, std::vector<std::string>{relative});
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / relative), std::string(4096, 'm'));
+    EXPECT_TRUE(fs::is_empty(fixture.root / "tq/settings_a/backups"));
+}
+
+// Every scan reads aliases.json whole: an archive may bring one in up to MAX_IMPORTED_ALIASES_BYTES, no more.
+TEST(ArchiveImport, RefusesAnAliasesFileAboveItsBoundBeforeWritingAnything)
+{
+    const std::string at_bound = "{\"1\": \"" + std::string(corvel_core::MAX_IMPORTED_ALIASES_BYTES - 9, 'a') + "\"}";
+    ASSERT_EQ(at_bound.size(), corvel_core::MAX_IMPORTED_ALIASES_BYTES);
+    {
+        ImportFixture fixture;
+        write_export(fixture.archive, {{"aliases.json", at_bound}});
+        const auto outcome = import_archive(fixture.paths(), fixture.archive, {});
+        ASSERT_TRUE(outcome.has_value()) << outcome.error();
+        EXPECT_EQ(outcome->imported, 1u);
+    }
+    ImportFixture fixture;
+    write_export(fixture.archive, {{"tq/settings_a/core_user_1.dat", "x"}, {"aliases.json", at_bound + " "}});
+    EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}),
+              std::unexpected(std::string("Failed to read aliases.json from archive: entry is larger than 1 MiB")));
+    EXPECT_TRUE(fs::is_empty(fixture.root));
+    EXPECT_TRUE(fs::is_empty(fixture.data));
 }
 
 TEST(ArchiveImport, AListedFileWithoutEntryIsPreviewedFromDiskAndSkipped)

@@ -8,6 +8,7 @@
 #include <platform_texts.hpp>
 #include <scoped_clock.hpp>
 #include <scoped_disk_flush.hpp>
+#include <settings_tree.hpp>
 #include <temp_dir.hpp>
 
 #include <gtest/gtest.h>
@@ -39,11 +40,20 @@ std::string with_other_separators(const fs::path& path)
     return text;
 }
 
+// A settings file whose stream holds `text`: what a backup holds, as the copy refuses anything that does not decode.
+std::string settings_stream(const std::string& text)
+{
+    const auto bytes = corvel_core::testing::settings_bytes(Json{{"bytes:note", "bytes:" + text}});
+    return {bytes.begin(), bytes.end()};
+}
+
+const std::string backup_bytes = settings_stream("backup bytes");
+
 class CopySettingsFile : public ::testing::Test {
 protected:
     corvel_core::testing::TempDir dir;
     corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(start_seconds);
-    fs::path source = dir.write("settings_Default/backups/mine_user_7_100.bak", "backup bytes");
+    fs::path source = dir.write("settings_Default/backups/mine_user_7_100.bak", backup_bytes);
     fs::path profile = dir.path() / "settings_Default";
 
     void SetUp() override { fs::last_write_time(source, file_time_at(100)); }
@@ -58,7 +68,7 @@ TEST_F(CopySettingsFile, ReplacesOrCreatesEveryTargetAndStampsThemWithTheStartTi
 
     ASSERT_EQ(written, 2u);
     for (const fs::path& target : {existing, created}) {
-        EXPECT_EQ(read_text(target), "backup bytes");
+        EXPECT_EQ(read_text(target), backup_bytes);
         EXPECT_EQ(fs::last_write_time(target), file_time_at(start_seconds)) << target;
     }
     EXPECT_EQ(fs::last_write_time(source), file_time_at(100));
@@ -86,7 +96,7 @@ TEST_F(CopySettingsFile, SkipsTheSourceAndTargetsThatCannotBeWritten)
     };
     for (const auto& [name, targets, expected] : cases) {
         EXPECT_EQ(copy_settings_file(source_text, targets), expected) << name;
-        EXPECT_EQ(read_text(source), "backup bytes") << name;
+        EXPECT_EQ(read_text(source), backup_bytes) << name;
         EXPECT_EQ(fs::last_write_time(source), file_time_at(100)) << name;
         EXPECT_FALSE(fs::exists(dir.path() / "settings_Gone")) << name;
 #ifndef _WIN32
@@ -121,23 +131,43 @@ TEST_F(CopySettingsFile, ATargetHeldOpenByAnotherProgramIsSkippedAndKept)
                                             std::vector{platform::path_text(held), platform::path_text(free)});
     EXPECT_EQ(written, 1u);
     EXPECT_EQ(read_text(held), "held content");
-    EXPECT_EQ(read_text(free), "backup bytes");
+    EXPECT_EQ(read_text(free), backup_bytes);
     EXPECT_EQ(write_file(held, std::string_view("new")), std::unexpected(corvel_core::testing::file_in_use_text()));
     EXPECT_EQ(read_text(held), "held content");
 }
 
-TEST_F(CopySettingsFile, MissingSourceFailsWithoutTouchingTargets)
+// A backup that is missing, empty or cut short (a full disk, a killed copy) must never be copied over a settings
+// file: that would destroy it while reporting a restore.
+TEST_F(CopySettingsFile, ASourceThatIsMissingOrDoesNotDecodeFailsWithoutTouchingTargets)
 {
-    const fs::path target = profile / "core_user_7.dat";
-    const auto result = copy_settings_file((profile / "nothing.bak").string(), std::vector{target.string()});
-    EXPECT_EQ(result, std::unexpected(std::string("Source file not found")));
-    EXPECT_FALSE(fs::exists(target));
+    const fs::path target = dir.write("settings_Default/core_user_7.dat", "the player's file");
+    const fs::path missing = dir.write("settings_Default/core_user_8.dat", "x");
+    fs::remove(missing);
+    const std::string empty = dir.write("settings_Default/backups/empty_user_7_1.bak", "").string();
+    const std::string cut =
+        dir.write("settings_Default/backups/cut_user_7_2.bak", backup_bytes.substr(0, backup_bytes.size() / 2))
+            .string();
+    const struct {
+        std::string source;
+        std::string error;
+    } cases[] = {
+        {(profile / "nothing.bak").string(), "Source file not found"},
+        {empty, "Backup file is damaged: unexpected end of stream"},
+        {cut, "Backup file is damaged: unexpected end of stream"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(copy_settings_file(c.source, std::vector{target.string(), missing.string()}),
+                  std::unexpected(c.error))
+            << c.source;
+        EXPECT_EQ(read_text(target), "the player's file") << c.source;
+        EXPECT_FALSE(fs::exists(missing)) << c.source;
+    }
 }
 
 TEST_F(CopySettingsFile, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 {
     SKIP_WITHOUT_FILE_SIZE_LIMIT();
-    const std::string big(64 * 1024, 'n');
+    const std::string big = settings_stream(std::string(64 * 1024, 'n'));
     dir.write("settings_Default/backups/mine_user_7_100.bak", big);
     const fs::path existing = dir.write("settings_Default/core_user_7.dat", "old content");
     const fs::path created = profile / "core_user_8.dat";
@@ -157,7 +187,7 @@ TEST_F(CopySettingsFile, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLe
 {
     SKIP_WITHOUT_FILE_SIZE_LIMIT();
     // The short new bytes are written, their flush fails, and the long old ones no longer fit the disk.
-    dir.write("settings_Default/backups/mine_user_7_100.bak", std::string(1024, 'n'));
+    dir.write("settings_Default/backups/mine_user_7_100.bak", settings_stream(std::string(1024, 'n')));
     const fs::path damaged = dir.write("settings_Default/core_user_7.dat", std::string(32 * 1024, 'o'));
     const fs::path later = dir.write("settings_Default/core_user_8.dat", "later");
 
@@ -192,7 +222,7 @@ TEST_F(CopySettingsFile, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
     EXPECT_EQ(copy_settings_file(source.string(), targets), written_ones.size());
 
     for (const fs::path& target : written_ones) {
-        EXPECT_EQ(read_text(target), "backup bytes") << target;
+        EXPECT_EQ(read_text(target), backup_bytes) << target;
         EXPECT_EQ(fs::last_write_time(target), file_time_at(start_seconds)) << target;
     }
     EXPECT_FALSE(fs::exists(dir.path() / "settings_Gone"));
@@ -221,7 +251,7 @@ TEST_F(CopySettingsFile, ATargetListedAgainIsPutBackToWhatItsEarlierWritesLeftWh
     }
 
     EXPECT_EQ(written, 7u);
-    EXPECT_EQ(read_text(target), "backup bytes");
+    EXPECT_EQ(read_text(target), backup_bytes);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <failing_paths.hpp>
 #include <file_size_limit.hpp>
+#include <read_only_file.hpp>
 #include <scoped_clock.hpp>
 #include <scoped_disk_flush.hpp>
 #include <temp_dir.hpp>
@@ -467,6 +468,23 @@ TEST_F(SelectiveCopy, TargetWhoseBackupFailsIsNotWrittenNorCounted)
 
     EXPECT_EQ(bytes_of(blocked), blocked_before);
     EXPECT_EQ(read_tree(fine).root, source_root);
+}
+
+TEST_F(SelectiveCopy, ATargetThatIsReadOnlyIsSkippedWithoutABackup)
+{
+    const fs::path read_only = make_target("settings_Default/core_user_2.dat");
+    const auto before = bytes_of(read_only);
+    // The folder that does not exist keeps the run on this thread, the one that cannot override permissions.
+    const fs::path missing = dir.path() / "settings_Gone/core_user_3.dat";
+    std::expected<std::uint64_t, std::string> written;
+    {
+        const corvel_core::testing::ReadOnlyFile locked(read_only);
+        SKIP_UNLESS_READ_ONLY(locked);
+        written = selective_copy(source.string(), std::vector{read_only.string(), missing.string()}, {}, true);
+    }
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(bytes_of(read_only), before);
+    EXPECT_FALSE(fs::exists(profile / "backups")); // no backup stands for a change never made
 }
 
 TEST_F(SelectiveCopy, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)

@@ -4,12 +4,15 @@
 #include <corvel_core/support/platform_files.hpp>
 
 #include <loopback_server.hpp>
+#include <scoped_disk_flush.hpp>
 #include <temp_dir.hpp>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 using namespace corvel_core;
 
@@ -163,6 +166,26 @@ TEST_F(DroneCatalogRefresh, BrokenBytesAreReplacedNotRefused)
     EXPECT_EQ(current_first_name(), "Hob\xEF\xBF\xBD goblin");
     const auto stored = read_file(cache()).value_or("");
     EXPECT_NE(stored.find("Hob\xEF\xBF\xBD goblin"), std::string::npos);
+}
+
+// The cache is replaced in one step: a write that fails leaves the edition cached before whole, so the next start
+// still uses it instead of ignoring a file cut short.
+TEST_F(DroneCatalogRefresh, AFailedCacheWriteLeavesTheEarlierCacheWhole)
+{
+    const auto cached = catalog_text(fresh_build(), "Cached Before");
+    ASSERT_TRUE(write_file(cache(), cached).has_value());
+    server.set_reply(PUBLISHED_PATH, 200, catalog_text(fresh_build(), "Fetched Later"));
+
+    Result<bool> fetched;
+    {
+        const corvel_core::testing::ScopedDiskFlush flush(1);
+        fetched = load_drone_catalog(dir.path(), endpoints);
+    }
+
+    EXPECT_EQ(fetched, std::unexpected(std::string("Input/output error")));
+    EXPECT_EQ(current_first_name(), "Fetched Later");
+    EXPECT_EQ(read_file(cache()).value_or(""), cached);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
 }
 
 TEST_F(DroneCatalogRefresh, UnwritableCacheReportsTheSystemTextButKeepsTheNewCatalog)

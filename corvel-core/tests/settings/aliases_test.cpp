@@ -2,9 +2,18 @@
 
 #include "failing_paths.hpp"
 #include "platform_texts.hpp"
+#include "scoped_clock.hpp"
+#include "scoped_disk_flush.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace corvel_core;
 using corvel_core::testing::read_text;
@@ -74,6 +83,62 @@ TEST(SaveAlias, FailureGivesThePlatformText)
     const auto unwritable = save_alias(AppPaths{dir.path() / "other", std::nullopt}, "1", "a");
     ASSERT_FALSE(unwritable);
     EXPECT_EQ(unwritable.error(), corvel_core::testing::folder_in_place_of_file_text());
+}
+
+// One trailing comma makes the whole file read as no aliases; the next save would keep only the alias it saves, so
+// the file is set aside first, whole, and the save says where. A failed write leaves the file as it was.
+TEST(SaveAlias, AFileThatDoesNotParseIsSetAsideAndAFailedWriteLeavesTheFileWhole)
+{
+    TempDir dir;
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1'700'000'000);
+    const AppPaths paths{dir.path(), std::nullopt};
+    const std::string broken = "{\n  \"1\": \"Main\",\n  \"2\": \"Alt\",\n}";
+    dir.write("aliases.json", broken);
+
+    const auto saved = save_alias(paths, "3", "Third");
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(saved->set_aside, dir.path() / "aliases.json.broken-1700000000");
+    EXPECT_EQ(read_text(dir.path() / "aliases.json.broken-1700000000"), broken);
+    EXPECT_EQ(load_aliases(dir.path()), (AliasMap{{"3", "Third"}}));
+
+    const auto next = save_alias(paths, "4", "Fourth");
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->set_aside);
+    const std::string before = read_text(dir.path() / "aliases.json");
+    {
+        const corvel_core::testing::ScopedDiskFlush flush(1);
+        EXPECT_EQ(save_alias(paths, "5", "Fifth"), std::unexpected(std::string("Input/output error")));
+    }
+    EXPECT_EQ(read_text(dir.path() / "aliases.json"), before);
+}
+
+// Two processes saving aliases at the same time each keep the other's: every read, change and write is one step
+// for the other process.
+TEST(SaveAlias, SavesFromTwoProcessesAtOnceKeepEveryAlias)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the second process is made with fork";
+#else
+    TempDir dir;
+    const AppPaths paths{dir.path(), std::nullopt};
+    constexpr int per_process = 50;
+    const auto save_range = [&](int first) {
+        bool all = true;
+        for (int id = first; id < first + per_process; ++id)
+            all = save_alias(paths, std::to_string(id), "alias " + std::to_string(id)).has_value() && all;
+        return all;
+    };
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        _exit(save_range(1000) ? 0 : 1);
+    const bool saved = save_range(2000);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(load_aliases(dir.path()).size(), 2u * per_process);
+#endif
 }
 
 TEST(DisplayNameForFile, AliasOrIdOrTheNameError)

@@ -5,6 +5,7 @@
 #include "file_size_limit.hpp"
 #include "platform_texts.hpp"
 #include "scoped_clock.hpp"
+#include "scoped_disk_flush.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,8 @@ TEST_F(BackupsTest, MakeBackupErrors)
 {
     EXPECT_EQ(make_backup(settings_file("prefs.ini"), "r").error(), "Invalid settings file");
     EXPECT_EQ(make_backup("core_user_7.dat", "r").error(), "Could not determine profile directory");
-    EXPECT_EQ(make_backup(dir.path() / "settings_Default/core_user_404.dat", "r").error(), "No such file or directory");
+    EXPECT_EQ(make_backup(dir.path() / "settings_Default/core_user_404.dat", "r").error(),
+              corvel_core::testing::missing_file_text());
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "settings_Default/backups")); // the folder stays
 
     corvel_core::testing::make_unwritable_folder(dir.path() / "settings_Blocked/backups");
@@ -130,19 +132,27 @@ TEST_F(BackupsTest, UnsafeNamesAreRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(create_backup(file, "caf\xC3\xA9 \xC2\xA0\xE2\x80\x94").has_value()); // letters and spaces beyond ASCII
 }
 
-TEST_F(BackupsTest, ACopyCutShortLeavesNoBackupBehind)
+// A partial copy would be listed as a whole backup, and restoring it would damage the settings file: a write cut
+// short (a full disk) or a flush that fails leaves no file in the backups folder, and says why in the system's words.
+TEST_F(BackupsTest, ACopyThatFailsMidwayLeavesNothingBehind)
 {
-    // A partial copy would be listed as a whole backup, and restoring it would damage the settings file.
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const auto file = settings_file("core_user_7.dat", std::string(64 * 1024, 's'));
+    const auto folder = dir.path() / "settings_Default/backups";
+    {
+        const corvel_core::testing::ScopedDiskFlush flush(1);
+        EXPECT_EQ(make_backup(file, "pre-selective-copy"), std::unexpected(std::string("Input/output error")));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     Result<std::filesystem::path> backup;
     {
         const corvel_core::testing::FileSizeLimit limit(16 * 1024);
         backup = make_backup(file, "pre-selective-copy");
     }
-    ASSERT_FALSE(backup);
-    EXPECT_FALSE(backup.error().empty());
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "settings_Default/backups"));
+    EXPECT_EQ(backup, std::unexpected(std::make_error_code(std::errc::file_too_large).message()));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_EQ(read_text(file), std::string(64 * 1024, 's'));
 }
 
 TEST_F(BackupsTest, CreateBackupReturnsTheEntry)

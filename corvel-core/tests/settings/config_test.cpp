@@ -1,10 +1,18 @@
 #include <corvel_core/settings/config.hpp>
 
 #include "failing_paths.hpp"
+#include "file_size_limit.hpp"
 #include "platform_texts.hpp"
+#include "scoped_clock.hpp"
+#include "scoped_disk_flush.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <vector>
 
 using namespace corvel_core;
 using corvel_core::testing::read_text;
@@ -117,6 +125,88 @@ TEST(SaveConfig, FailuresGiveThePlatformText)
     const auto no_file = save_config(Config{}, unwritable);
     ASSERT_FALSE(no_file);
     EXPECT_EQ(no_file.error(), corvel_core::testing::folder_in_place_of_file_text());
+}
+
+// Every name in the folder, so that a temporary file left behind shows.
+std::vector<std::string> names_in(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The file is replaced in one step: a write that fails midway (a full disk, a failed flush) leaves the old text
+// whole, and no temporary file beside it.
+TEST(SaveConfig, AWriteThatFailsMidwayLeavesTheOldFileWhole)
+{
+    TempDir dir;
+    Config wide;
+    wide.extra["notes"] = std::string(64 * 1024, 'n');
+    const auto path = dir.path() / "settings.json";
+    ASSERT_TRUE(save_config(Config{}, path));
+    const std::string before = read_text(path);
+    {
+        const corvel_core::testing::ScopedDiskFlush flush(1);
+        EXPECT_EQ(save_config(wide, path), std::unexpected(std::string("Input/output error")));
+    }
+    EXPECT_EQ(read_text(path), before);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
+
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    {
+        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        EXPECT_EQ(save_config(wide, path), std::unexpected(std::make_error_code(std::errc::file_too_large).message()));
+    }
+    EXPECT_EQ(read_text(path), before);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
+}
+
+// A settings.json that does not parse loads as the defaults; the save that then writes over it keeps it first, under
+// "settings.json.broken-<seconds>", and says so. A file that parses, or none, is written over as it is.
+TEST(SaveConfig, AFileThatDoesNotParseIsSetAsideBeforeItIsWrittenOver)
+{
+    TempDir dir;
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1'700'000'000);
+    const auto path = dir.path() / "settings.json";
+    const std::string broken = "{\n  \"customEvePath\": \"D:/EVE\",\n  \"autoBackup\": false,\n}";
+    dir.write("settings.json", broken);
+    ASSERT_TRUE(is_default(load_config(path)));
+
+    const auto first = save_config(Config{}, path);
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(first->set_aside, dir.path() / "settings.json.broken-1700000000");
+    EXPECT_EQ(read_text(dir.path() / "settings.json.broken-1700000000"), broken);
+    EXPECT_EQ(read_text(path), "{\n  \"autoBackup\": true\n}");
+
+    const auto parsing = save_config(Config{}, path);
+    ASSERT_TRUE(parsing);
+    EXPECT_FALSE(parsing->set_aside);
+
+    dir.write("settings.json", "{\"autoBackup\": null}"); // broken again within the same second
+    const auto again = save_config(Config{}, path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->set_aside, dir.path() / "settings.json.broken-1700000000-2");
+    EXPECT_EQ(read_text(dir.path() / "settings.json.broken-1700000000"), broken);
+
+    const auto fresh = save_config(Config{}, dir.path() / "new" / "settings.json");
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->set_aside);
+}
+
+// A settings.json kept elsewhere through a link stays a link; the file it points to gets the new text.
+TEST(SaveConfig, ALinkedFileStaysALink)
+{
+    TempDir dir;
+    const auto kept = dir.write("elsewhere/settings.json", "{}");
+    std::error_code linked;
+    std::filesystem::create_symlink(kept, dir.path() / "settings.json", linked);
+    if (linked)
+        GTEST_SKIP() << "this system cannot make the link";
+    ASSERT_TRUE(save_config(Config{}, dir.path() / "settings.json"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "settings.json"));
+    EXPECT_EQ(read_text(kept), "{\n  \"autoBackup\": true\n}");
 }
 
 } // namespace

@@ -251,21 +251,23 @@ TEST(GameFileWriters, AWriteThatFailsLeavesTheFileByteIdentical)
                  return outcome ? std::string("ok") : outcome.error();
              });
          },
-         "Failed to write tq/settings_Default/core_user_951.dat: {}"},
+         "Failed to write tq/settings_Default/core_user_951.dat: {} (0 of 1 files imported)"},
     };
     // Each way to fail, armed around the operation alone, and the reason it gives.
     using Failure = std::variant<std::monostate, ScopedDiskFlush, corvel_core::testing::FileSizeLimit>;
     struct Way {
         const char* name;
-        std::function<void(Failure& failure, std::size_t file_size)> arm;
+        std::function<void(Failure& failure, const fs::path& file, std::size_t file_size)> arm;
         const char* reason;
         bool needs_size_cap;
     };
     const std::vector<Way> ways = {
-        {"the disk flush fails", [](Failure& failure, std::size_t) { failure.emplace<ScopedDiskFlush>(1); },
+        // The file's own flush: a copy made aside first (the archive import's) is flushed whole.
+        {"the disk flush fails",
+         [](Failure& failure, const fs::path& file, std::size_t) { failure.emplace<ScopedDiskFlush>(file, 1); },
          "Input/output error", false},
         {"the disk is full midway",
-         [](Failure& failure, std::size_t file_size) {
+         [](Failure& failure, const fs::path&, std::size_t file_size) {
              failure.emplace<corvel_core::testing::FileSizeLimit>(file_size);
          },
          "File too large", true},
@@ -283,7 +285,7 @@ TEST(GameFileWriters, AWriteThatFailsLeavesTheFileByteIdentical)
             std::string result;
             {
                 Failure failure;
-                way.arm(failure, before.size());
+                way.arm(failure, file, before.size());
                 result = run();
             }
 

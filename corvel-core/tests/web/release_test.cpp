@@ -378,11 +378,50 @@ TEST_F(InstallableUpdate, InstallsOnlyAVerifiedInstaller)
         return Result<void>{};
     });
     ASSERT_TRUE(installed.has_value()) << installed.error();
-    EXPECT_EQ(started, dir.path() / "updates" / "Corvel_0.8.2_setup.exe");
+    EXPECT_EQ(started.filename(), "Corvel_0.8.2_setup.exe");
+    EXPECT_EQ(started.parent_path().parent_path(), dir.path() / "updates");
+    EXPECT_TRUE(started.parent_path().filename().string().starts_with("corvel-update-"));
     std::ifstream file(started, std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();
     EXPECT_EQ(content.str(), installer);
+#ifndef _WIN32
+    // Only the user may change the folder; the installer can be started, by the user alone.
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::symlink_status(started.parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::symlink_status(started).permissions(), fs::perms::owner_all);
+#endif
+}
+
+// Another local user may make the folder the installer used to be saved in, open to everyone, with a link in it
+// named like the installer: the install must neither write through the link nor start anything placed there.
+TEST_F(InstallableUpdate, AFolderAndLinkMadeBeforehandByAnotherUserAreNotUsed)
+{
+    namespace fs = std::filesystem;
+    corvel_core::testing::TempDir dir;
+    const auto players_file = dir.write("player/core_user_1.dat", "the player's settings");
+    const auto hostile = dir.path() / "corvel-update";
+    fs::create_directories(hostile);
+    fs::permissions(hostile, fs::perms::all);
+    std::error_code linked;
+    fs::create_symlink(players_file, hostile / "Corvel_0.8.2_setup.exe", linked);
+    if (linked)
+        GTEST_SKIP() << "this system cannot make the link";
+    UpdateRecord record{"0.8.2", "", server.url() + "/download/Corvel_0.8.2_setup.exe", signature_of(installer),
+                        *parse_minisign_public_key(corvel_core::testing::minisign_public_key_file(keys))};
+    server.set_reply("/download/Corvel_0.8.2_setup.exe", 200, installer, "application/octet-stream");
+
+    std::filesystem::path started;
+    auto installed = install_update(record, dir.path(), [&](const std::filesystem::path& path) {
+        started = path;
+        return Result<void>{};
+    });
+
+    ASSERT_TRUE(installed.has_value()) << installed.error();
+    EXPECT_NE(started.parent_path(), hostile);
+    EXPECT_FALSE(fs::is_symlink(started));
+    EXPECT_EQ(corvel_core::testing::read_text(players_file), "the player's settings");
+    EXPECT_TRUE(fs::is_symlink(hostile / "Corvel_0.8.2_setup.exe"));
 }
 
 TEST_F(InstallableUpdate, InstallerNameFromTheUrlNeverLeavesTheFolder)
@@ -410,7 +449,8 @@ TEST_F(InstallableUpdate, InstallerNameFromTheUrlNeverLeavesTheFolder)
             continue; // the client may normalise ".." away and meet a 404; what matters is where a download lands
         }
         ++downloaded;
-        EXPECT_EQ(started, dir.path() / file_name) << url;
+        EXPECT_EQ(started.filename(), file_name) << url;
+        EXPECT_EQ(started.parent_path().parent_path(), dir.path()) << url;
     }
     EXPECT_GE(downloaded, 2);
 

@@ -41,7 +41,8 @@ void leave_for_installer()
 
 UpdateHooks real_hooks()
 {
-    return {corvel_core::platform::start_installer, [] { return corvel_core::platform::temp_dir() / "corvel-update"; },
+    // The updater makes its own private folder inside the temporary folder.
+    return {corvel_core::platform::start_installer, [] { return corvel_core::platform::temp_dir(); },
             leave_for_installer};
 }
 

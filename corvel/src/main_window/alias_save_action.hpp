@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/settings/own_file_save.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <QString>
@@ -15,7 +16,8 @@ class MainView;
 // order they were made.
 void save_alias_action(MainView& view, const std::string& file_id, const QString& text);
 
-// A failed save's error toast; then, either way, a rescan that shows the stored name.
-void on_save_alias_done(MainView& view, const corvel_core::Result<void>& saved);
+// A failed save's error toast, or the notice of an aliases.json that did not parse and was set aside; then, either
+// way, a rescan that shows the stored name.
+void on_save_alias_done(MainView& view, const corvel_core::Result<corvel_core::OwnFileSave>& saved);
 
 } // namespace corvel::main_window

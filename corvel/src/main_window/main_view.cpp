@@ -3,6 +3,7 @@
 #include "main_window/alias_save_action.hpp"
 #include "main_window/bracket_text_action.hpp"
 #include "main_window/copy_settings_action.hpp"
+#include "main_window/file_set_aside_notice.hpp"
 #include "main_window/row_menus.hpp"
 
 #include <QCursor>
@@ -34,6 +35,10 @@ MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
     settings_panel_->hide();
     subscriptions_.emplace_back(connect(&store_, &Store::changed, this, &MainView::notify));
     subscriptions_.emplace_back(connect(&store_, &Store::store_event, this, &MainView::on_store_event));
+    subscriptions_.emplace_back(connect(&store_, &Store::file_set_aside, this, [this](const QString& path) {
+        if (window() != nullptr)
+            show_file_set_aside(*window(), path);
+    }));
     // The tints of ticked rows follow the theme.
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, &MainView::notify);
     drone_catalog_job_ = QtConcurrent::run(

@@ -136,13 +136,17 @@ corvel_core::Result<void> Store::update_config(const std::function<void(corvel_c
 {
     const auto previous_path = config_.custom_eve_path;
     change(config_);
-    auto outcome = corvel_core::save_config(config_, corvel_core::settings_json_path(paths_.data_dir));
+    const auto saved = corvel_core::save_config(config_, corvel_core::settings_json_path(paths_.data_dir));
     if (config_.custom_eve_path != previous_path) {
         paths_ = corvel_core::AppPaths{paths_.data_dir, eve_path_of(config_)};
         refresh();
     }
+    if (saved && saved->set_aside)
+        emit file_set_aside(QString::fromStdString(corvel_core::platform::path_text(*saved->set_aside)));
     emit changed();
-    return outcome;
+    if (!saved)
+        return std::unexpected(saved.error());
+    return {};
 }
 
 corvel_core::Result<void> Store::set_custom_eve_path(std::string path)

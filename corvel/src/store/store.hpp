@@ -56,7 +56,7 @@ public:
 
     // Settings changes: each changes the configuration in memory, writes settings.json at once and returns the
     // write's outcome (the change stays in memory when the write fails). Only a change of the custom settings
-    // folder rescans.
+    // folder rescans. A settings.json that did not parse is moved aside first: file_set_aside() tells where.
     corvel_core::Result<void> set_custom_eve_path(std::string path);
     corvel_core::Result<void> reset_custom_eve_path();
     corvel_core::Result<void> set_drone_group_pattern(std::optional<std::string> pattern);
@@ -73,6 +73,8 @@ public:
 signals:
     void changed();
     void store_event(const corvel::store::StoreEvent& event);
+    // A settings.json that did not parse was moved to `path` before a settings change was written over it.
+    void file_set_aside(const QString& path);
 
 private:
     void set_scan(corvel_core::ScanResult scan);

@@ -3,6 +3,7 @@
 #include <corvel_core/archive/archive_export.hpp>
 #include <corvel_core/support/result.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,10 @@ namespace corvel_core {
 // The most bytes one archive entry (the manifest included) may inflate to: far above any settings file, and a
 // bound on what a crafted archive can make an import read.
 inline constexpr std::uint64_t MAX_ARCHIVE_ENTRY_BYTES = std::uint64_t{64} << 20;
+
+// The most files a manifest may list: an export writes no ZIP64 records, so its archive holds at most 65,535
+// entries, one of them the manifest itself. (A real export holds a few hundred to a few thousand files.)
+inline constexpr std::size_t MAX_MANIFEST_FILES = 65'534;
 
 // A ZIP archive opened for reading; closed when destroyed.
 class OpenArchive {
@@ -32,7 +37,8 @@ private:
 Result<OpenArchive> open_archive(const std::filesystem::path& path);
 
 // The archive's manifest.json, read up to MAX_ARCHIVE_ENTRY_BYTES. Errors: "No manifest.json found in archive -
-// not a valid Corvel export", "Failed to read manifest: {}", "Invalid manifest: {}".
+// not a valid Corvel export", "Failed to read manifest: {}", "Invalid manifest: {}", "Archive lists too many files:
+// {} (at most {})" beyond MAX_MANIFEST_FILES, "Archive lists a file more than once: {}" (the relative path).
 Result<ExportManifest> read_export_manifest(const OpenArchive& archive);
 
 } // namespace corvel_core

@@ -12,7 +12,9 @@ namespace corvel_core {
 // Replaces every target (in list order) with the source's bytes, creating it when missing, and stamps each copy
 // with the time the call began as its last-write time; makes no backup. A target naming the source path
 // ('/' and '\' alike) is skipped; a target that cannot be written is skipped and left as it was. Returns the
-// number of targets written. Errors: "Source file not found" (nothing touched); "Failed to write settings file: {}"
+// number of targets written. Errors, with nothing touched: "Source file not found", "Failed to read file: {}",
+// "Backup file is damaged: {}" (the codec's text) when the source does not decode as a settings file; and
+// "Failed to write settings file: {}"
 // when a failed write could not be undone (that target may be damaged; later targets are not touched).
 Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<const std::string> targets);
 

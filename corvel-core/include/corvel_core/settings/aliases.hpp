@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/settings/own_file_save.hpp>
 #include <corvel_core/settings/paths.hpp>
 #include <corvel_core/support/result.hpp>
 
@@ -18,8 +19,11 @@ using AliasMap = std::map<std::string, std::string>;
 AliasMap load_aliases(const std::filesystem::path& data_dir);
 
 // Sets the id's alias to `alias` trimmed, or removes it when `alias` is absent or blank, and rewrites
-// data_dir/aliases.json (creating data_dir). Error: the platform's text of the I/O error.
-Result<void> save_alias(const AppPaths& paths, const std::string& id, const std::optional<std::string>& alias);
+// data_dir/aliases.json (creating data_dir) in one step. The read, change and write hold a lock on
+// data_dir/aliases.json.lock, so saves from several processes each keep the others' changes. A file there that does
+// not parse (read as no aliases) is first moved aside, and the result says where. Error: the platform's text of the
+// I/O error; the file is then as it was.
+Result<OwnFileSave> save_alias(const AppPaths& paths, const std::string& id, const std::optional<std::string>& alias);
 
 // The alias of the settings file's id, or the id text. Errors: those of parse_settings_file_name.
 Result<std::string> display_name_for_file(const AppPaths& paths, const std::filesystem::path& settings_file);

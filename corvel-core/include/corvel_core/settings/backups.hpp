@@ -25,8 +25,9 @@ inline constexpr std::string_view share_import = "pre-share-import";
 std::string backup_file_name(std::string_view name, SettingsKind kind, std::string_view id, std::uint64_t seconds);
 
 // Copies the settings file to <its folder>/backups/{name}_{word}_{id}_{seconds}.bak (seconds from the library clock)
-// and returns the new file's path. An existing backup is never replaced: the next free second is used; a copy that
-// fails midway is removed again.
+// and returns the new file's path. The copy is written whole under a temporary name, flushed to the disk and checked
+// for its size before it takes the backup's name, so a backup is never a part of its file. An existing backup is
+// never replaced: the next free second is used.
 // Errors: those of parse_settings_file_name, "Could not determine profile directory", the refusal of an unsafe
 // name, or the platform's text of the I/O error.
 Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_file, std::string_view name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/own_file_save.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -26,8 +27,10 @@ struct Config {
 // (not JSON, a byte-order mark, a known key twice or of the wrong kind). Never fails, reports nothing.
 Config load_config(const std::filesystem::path& path);
 
-// Writes the Config as pretty JSON (two-space indent, no final newline) to `path`, creating its folder.
-// Error: the platform's text of the I/O error.
-Result<void> save_config(const Config& config, const std::filesystem::path& path);
+// Writes the Config as pretty JSON (two-space indent, no final newline) to `path`, creating its folder, in one step
+// (the file holds the old or the new text, never a part). A file there that does not parse (read as the defaults)
+// is first moved aside, and the result says where. Error: the platform's text of the I/O error; the file is then
+// as it was.
+Result<OwnFileSave> save_config(const Config& config, const std::filesystem::path& path);
 
 } // namespace corvel_core

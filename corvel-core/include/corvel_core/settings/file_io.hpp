@@ -17,6 +17,10 @@ Result<std::string> read_file(const std::filesystem::path& path);
 // The whole content of a file as bytes; failures as read_file.
 Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& path);
 
+// Whether the existing file may be opened for writing (a read-only file, or one without write permission, may not);
+// opens it without changing it.
+bool can_write_in_place(const std::filesystem::path& path);
+
 // Writes bytes to the path, replacing the file's content in place; on failure the platform's text of the
 // I/O error alone (the file may then be partly written).
 Result<void> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);

@@ -41,9 +41,10 @@ using InstallerLauncher = std::function<Result<void>(const std::filesystem::path
 inline constexpr HttpLimits INSTALLER_DOWNLOAD_LIMITS{std::chrono::minutes(10), 512u * 1024 * 1024};
 
 // Downloads the record's installer, verifies its signature against the record's key (nothing is written before
-// it passes), saves it under `folder` and starts it with `launch`. Returns once the installer has started; the
-// caller then ends the application. Errors: "Failed to download update: {}", "Update signature check failed: {}",
-// "Failed to save update: {}", or the launcher's text.
+// it passes), saves exactly those bytes into a new file (executable by the user alone, no link followed) in a fresh
+// folder "corvel-update-<random>" inside `folder` that only this user can change, and starts that file with
+// `launch`. Returns once the installer has started; the caller then ends the application. Errors: "Failed to
+// download update: {}", "Update signature check failed: {}", "Failed to save update: {}", or the launcher's text.
 Result<void> install_update(const UpdateRecord& record, const std::filesystem::path& folder,
                             const InstallerLauncher& launch, const HttpClient& client = http_agent(),
                             const HttpLimits& limits = INSTALLER_DOWNLOAD_LIMITS);

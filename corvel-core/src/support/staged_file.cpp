@@ -1,0 +1,125 @@
+#include "support/staged_file.hpp"
+
+#include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace corvel_core {
+namespace {
+
+// A name no other writer in this or another process picks at the same moment; a clash is retried all the same.
+std::string random_suffix()
+{
+    static std::atomic<std::uint64_t> counter{0};
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    constexpr char digits[] = "0123456789abcdef";
+    std::uint64_t value = random() ^ counter.fetch_add(1);
+    std::string suffix;
+    for (int digit = 0; digit < 12; ++digit, value >>= 4)
+        suffix += digits[value & 0xF];
+    return suffix;
+}
+
+std::string incomplete(std::uintmax_t written, std::size_t wanted)
+{
+    return "Incomplete write: " + std::to_string(written) + " of " + std::to_string(wanted) + " bytes";
+}
+
+} // namespace
+
+Result<StagedFile> StagedFile::write(const std::filesystem::path& final_path, std::span<const std::uint8_t> bytes)
+{
+    platform::FileHandle file;
+    std::filesystem::path path;
+    for (int attempt = 0; !file; ++attempt) {
+        path = final_path.parent_path() / ".";
+        path += final_path.filename();
+        path += "." + random_suffix() + ".tmp";
+        file = platform::create_new_file(path);
+        if (!file) {
+            std::string failure = platform::last_file_error_text();
+            // Only a name taken meanwhile is worth another try.
+            std::error_code error;
+            if (attempt == 16 || !std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+                return std::unexpected(std::move(failure));
+        }
+    }
+    StagedFile staged(path); // removes the file on every failure below
+    const auto written = [&]() -> Result<void> {
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+            return std::unexpected(platform::last_file_error_text());
+        if (auto flushed = platform::flush_to_disk(file.get()); !flushed)
+            return flushed;
+        if (std::fclose(file.release()) != 0)
+            return std::unexpected(platform::last_file_error_text());
+        return {};
+    }();
+    if (!written) {
+        file.reset(); // closed first: Windows removes no file that is open
+        return std::unexpected(written.error());
+    }
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::unexpected(platform::error_text(error));
+    if (size != bytes.size())
+        return std::unexpected(incomplete(size, bytes.size()));
+    return staged;
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept : path_(std::move(other.path_))
+{
+    other.path_.clear();
+}
+
+StagedFile::~StagedFile()
+{
+    if (!path_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+}
+
+Result<void> StagedFile::replace(const std::filesystem::path& target)
+{
+    if (auto moved = platform::replace_file(path_, target); !moved)
+        return moved;
+    path_.clear();
+    return {};
+}
+
+Result<bool> StagedFile::move_unless_taken(const std::filesystem::path& target)
+{
+    auto moved = platform::move_file_unless_taken(path_, target);
+    if (moved && *moved)
+        path_.clear();
+    return moved;
+}
+
+Result<void> write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    // A link (a settings file kept elsewhere by the user) stays a link: its target is the file replaced.
+    std::error_code error;
+    std::filesystem::path file = path;
+    if (std::filesystem::is_symlink(path, error)) {
+        file = std::filesystem::weakly_canonical(path, error);
+        if (error)
+            return std::unexpected(platform::error_text(error));
+    }
+    auto staged = StagedFile::write(file, bytes);
+    if (!staged)
+        return std::unexpected(std::move(staged.error()));
+    return staged->replace(file);
+}
+
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view text)
+{
+    return write_file_atomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+} // namespace corvel_core

@@ -1,0 +1,78 @@
+#include <corvel_core/support/platform_files.hpp>
+
+#include "temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using corvel_core::testing::read_text;
+using corvel_core::testing::TempDir;
+namespace platform = corvel_core::platform;
+
+// A new file is made only where nothing has the name: not over a file, and not through a link, even a dangling one,
+// which would otherwise create or overwrite whatever the link names.
+TEST(CreateNewFile, RefusesEveryTakenNameAndFollowsNoLink)
+{
+    TempDir dir;
+    const auto target = dir.write("target.txt", "kept");
+    ASSERT_NE(platform::create_new_file(dir.path() / "fresh"), nullptr);
+    EXPECT_EQ(platform::create_new_file(target), nullptr);
+    EXPECT_FALSE(platform::last_file_error_text().empty());
+
+    std::error_code linked;
+    fs::create_symlink(target, dir.path() / "link", linked);
+    fs::create_symlink(dir.path() / "nowhere", dir.path() / "dangling", linked);
+    if (linked)
+        GTEST_SKIP() << "this system cannot make the link";
+    for (const char* name : {"link", "dangling"}) {
+        auto file = platform::create_new_file(dir.path() / name);
+        EXPECT_EQ(file, nullptr) << name;
+    }
+    EXPECT_EQ(read_text(target), "kept");
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+}
+
+TEST(MoveFile, ReplacingOrOnlyOntoAFreeName)
+{
+    TempDir dir;
+    const auto first = dir.write("first", "1");
+    const auto second = dir.write("second", "2");
+    const auto taken = dir.write("taken", "t");
+
+    EXPECT_EQ(platform::move_file_unless_taken(first, taken), false);
+    EXPECT_EQ(read_text(taken), "t");
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_EQ(platform::move_file_unless_taken(first, dir.path() / "free"), true);
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_EQ(read_text(dir.path() / "free"), "1");
+
+    ASSERT_TRUE(platform::replace_file(second, taken));
+    EXPECT_EQ(read_text(taken), "2");
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_FALSE(platform::replace_file(dir.path() / "missing", taken));
+}
+
+TEST(CreatePrivateFolder, AFreshFolderOnlyTheUserCanChange)
+{
+    TempDir dir;
+    fs::create_directories(dir.path() / "corvel-update"); // a folder of the plain name is never taken
+    const auto first = platform::create_private_folder(dir.path(), "corvel-update");
+    const auto second = platform::create_private_folder(dir.path(), "corvel-update");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(first->parent_path(), dir.path());
+    EXPECT_TRUE(first->filename().string().starts_with("corvel-update-"));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(*first)));
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(*first).permissions(), fs::perms::owner_all);
+#endif
+    EXPECT_FALSE(platform::create_private_folder(dir.path() / "missing", "corvel-update"));
+}
+
+} // namespace
