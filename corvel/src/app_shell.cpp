@@ -98,27 +98,31 @@ void run_until_quit()
 void app_main(int argc, char** argv)
 {
     const auto data_dir = corvel_core::app_data_dir();
+    QApplication application(argc, argv);
+    // Before the log is set up: a second start must not empty the running copy's corvel.log, so until it knows it
+    // is the one, it logs to standard error only.
+    instance::SingleInstance single_instance(data_dir);
+    const auto outcome = single_instance.start();
+    if (outcome == instance::SingleInstance::Outcome::HandedOver ||
+        outcome == instance::SingleInstance::Outcome::GaveUp) {
+        logging::logger(logging::LOGGING_TARGET)
+            ->info(outcome == instance::SingleInstance::Outcome::HandedOver
+                       ? "Corvel is already running; its window was brought forward"
+                       : "Corvel is already running but does not answer; this start ends");
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
+
     const auto log_file = data_dir / "corvel.log";
     logging::init_logging(log_file);
     logging::install_fatal_hook();
     logging::log_banner(log_file);
-
-    QApplication application(argc, argv);
-    QThreadPool::globalInstance()->setStackSize(tasks::WORKER_STACK_SIZE);
-    instance::SingleInstance single_instance(data_dir);
-    const auto outcome = single_instance.start();
-    const auto log = logging::logger(logging::LOGGING_TARGET);
-    if (outcome == instance::SingleInstance::Outcome::HandedOver ||
-        outcome == instance::SingleInstance::Outcome::GaveUp) {
-        log->info(outcome == instance::SingleInstance::Outcome::HandedOver
-                      ? "Corvel is already running; its window was brought forward"
-                      : "Corvel is already running but does not answer; this start ends");
-        std::fflush(stderr);
-        std::_Exit(0);
-    }
     if (outcome == instance::SingleInstance::Outcome::Unguarded)
-        log->warn("Cannot create the lock file in {}; running without the single-instance guard",
-                  corvel_core::platform::path_text(data_dir));
+        logging::logger(logging::LOGGING_TARGET)
+            ->warn("Cannot create the lock file in {}; running without the single-instance guard",
+                   corvel_core::platform::path_text(data_dir));
+
+    QThreadPool::globalInstance()->setStackSize(tasks::WORKER_STACK_SIZE);
     AppShell shell(data_dir);
     QObject::connect(&single_instance, &instance::SingleInstance::activation_requested, &application,
                      [&shell] { shell.bring_forward(); });
