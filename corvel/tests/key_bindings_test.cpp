@@ -1,6 +1,7 @@
 #include "actions/editor_keys.hpp"
 #include "actions/global_actions.hpp"
 #include "dialogs/modal_dialog.hpp"
+#include "support/layout_editor_fixture.hpp"
 #include "support/qt_application.hpp"
 #include "ui/popover.hpp"
 
@@ -167,6 +168,20 @@ TEST_F(KeyBindings, CtrlQTriggersQuitFromEveryWindowDialogAndPopover)
         QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
         EXPECT_EQ(quits.count(), 1) << name;
     }
+}
+
+TEST_F(KeyBindings, CtrlQTriggersQuitInTheLayoutEditorWithItsOwnKeysBound)
+{
+    testing::LayoutEditorFixture fixture;
+    fixture.open();
+    auto& window = fixture.window();
+    activate(window);
+    auto* focused = window.findChild<QLineEdit*>();
+    ASSERT_NE(focused, nullptr);
+    focused->setFocus();
+    QSignalSpy quits(&quit_action(), &QAction::triggered);
+    QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits.count(), 1);
 }
 
 TEST_F(KeyBindings, QuitIsNotListedInTheMenusItsBindingFollows)
