@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,10 +62,28 @@ std::string variable(const char* name)
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// The disk flush of every game-file write, made slow: the write is half done ("flushing") for a second.
+// The modal dialog in which the "writer-quits-in-dialog" child presses Ctrl+Q once its write is half done.
+QPointer<QDialog> quit_dialog;
+std::atomic<bool> quit_pressed = false;
+
+// The disk flush of every game-file write, made slow: the write is half done ("flushing") for a second, after
+// Ctrl+Q was pressed in the dialog when there is one.
 corvel_core::Result<void> slow_flush(std::FILE*)
 {
     say("flushing");
+    if (quit_dialog) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                say("pressing ctrl-q");
+                QTest::keyClick(quit_dialog->focusWidget() != nullptr ? quit_dialog->focusWidget() : quit_dialog.data(),
+                                Qt::Key_Q, Qt::ControlModifier);
+                quit_pressed = true;
+            },
+            Qt::QueuedConnection);
+        for (int waited = 0; !quit_pressed && waited < 10000; waited += 10)
+            std::this_thread::sleep_for(10ms);
+    }
     std::this_thread::sleep_for(1s);
     say("flushed");
     return {};
@@ -76,26 +96,19 @@ corvel_core::Result<void> slow_flush(std::FILE*)
     (void)testing::qt_application();
     testing::LoopbackWeb web;
     AppShell shell(corvel_core::app_data_dir(), web.endpoints());
-    QDialog* dialog = nullptr;
     if (quit_in_dialog) {
-        dialog = new QDialog(&shell.main_window());
-        dialogs::make_modal_dialog(*dialog, QStringLiteral("Copy settings"), 320);
-        (new QVBoxLayout(dialog))->addWidget(new QPushButton(QStringLiteral("Confirm"), dialog));
-        dialog->open();
+        quit_dialog = new QDialog(&shell.main_window());
+        dialogs::make_modal_dialog(*quit_dialog, QStringLiteral("Copy settings"), 320);
+        (new QVBoxLayout(quit_dialog))->addWidget(new QPushButton(QStringLiteral("Confirm"), quit_dialog));
+        quit_dialog->open();
     }
     corvel_core::platform::set_disk_flush(slow_flush);
+    say("started");
     const std::vector<std::string> targets{variable(target_variable)};
     tasks::run_write_job(
         shell.main_window(),
         [source = variable(source_variable), targets] { return corvel_core::copy_settings_file(source, targets); },
         [](QWidget&, const corvel_core::Result<std::uint64_t>&) {});
-    if (dialog != nullptr)
-        QTimer::singleShot(300, dialog, [dialog] {
-            say("pressing ctrl-q");
-            QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_Q,
-                            Qt::ControlModifier);
-        });
-    say("started");
     run_until_quit();
     say("quit");
     std::_Exit(0);
@@ -346,6 +359,13 @@ TEST_F(Quitting, AStartGivesUpOnACopyThatHoldsTheLockButNeverAnswers)
     instance::SingleInstance second(data_dir);
     EXPECT_EQ(second.start(300ms), instance::SingleInstance::Outcome::GaveUp);
     holder.release();
+}
+
+TEST_F(Quitting, AFolderWhereNoLockFileCanBeMadeRunsWithoutTheGuard)
+{
+    testing::write_file(home_.path() / "a-file", "");
+    instance::SingleInstance guard(home_.path() / "a-file" / "corvel-data");
+    EXPECT_EQ(guard.start(0ms), instance::SingleInstance::Outcome::Unguarded);
 }
 
 } // namespace
