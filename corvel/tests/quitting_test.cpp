@@ -12,7 +12,6 @@
 #include <settings_tree.hpp>
 
 #include <corvel_core/copy/copy.hpp>
-#include <corvel_core/settings/paths.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
 #include <QApplication>
@@ -95,7 +94,7 @@ corvel_core::Result<void> slow_flush(std::FILE*)
 {
     (void)testing::qt_application();
     testing::LoopbackWeb web;
-    AppShell shell(corvel_core::app_data_dir(), web.endpoints());
+    AppShell shell(variable(data_dir_variable), web.endpoints());
     if (quit_in_dialog) {
         quit_dialog = new QDialog(&shell.main_window());
         dialogs::make_modal_dialog(*quit_dialog, QStringLiteral("Copy settings"), 320);
@@ -235,6 +234,8 @@ protected:
         QProcessEnvironment paths;
         paths.insert(QString::fromLatin1(source_variable), QString::fromStdString(source_.string()));
         paths.insert(QString::fromLatin1(target_variable), QString::fromStdString(target_.string()));
+        paths.insert(QString::fromLatin1(data_dir_variable),
+                     QString::fromStdString((home_.path() / "corvel-data").string()));
         return paths;
     }
 
