@@ -5,6 +5,7 @@
 #include "logging/fatal_hook.hpp"
 #include "logging/logging.hpp"
 #include "dialogs/update_check.hpp"
+#include "instance/single_instance.hpp"
 #include "formation_editor/open_formation_editor.hpp"
 #include "layout_editor/open_layout_editor.hpp"
 #include "main_window/main_window.hpp"
@@ -12,6 +13,7 @@
 #include "main_window/share/export_dialog.hpp"
 #include "main_window/share/import_dialog.hpp"
 #include "platform/platform.hpp"
+#include "platform/termination.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
@@ -20,11 +22,13 @@
 
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -65,22 +69,68 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
 
 AppShell::~AppShell() = default;
 
+void AppShell::bring_forward() const
+{
+    QWidget* window = window_.get();
+    if (!window->isVisible()) {
+        const auto windows = QApplication::topLevelWidgets();
+        const auto open = std::find_if(windows.begin(), windows.end(), [](const QWidget* candidate) {
+            return candidate->isVisible() && candidate->windowType() == Qt::Window;
+        });
+        if (open == windows.end())
+            return;
+        window = *open;
+    }
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+void run_until_quit()
+{
+    platform::route_termination_requests([] { actions::quit_action().trigger(); }, tasks::wait_for_write_jobs);
+    (void)QApplication::exec();
+    // A game file being overwritten in place is let finish.
+    tasks::wait_for_write_jobs();
+}
+
 void app_main(int argc, char** argv)
 {
     const auto data_dir = corvel_core::app_data_dir();
+    QApplication application(argc, argv);
+    // Before the log is set up: a second start must not empty the running copy's corvel.log, so until it knows it
+    // is the one, it logs to standard error only.
+    instance::SingleInstance single_instance(data_dir);
+    const auto outcome = single_instance.start();
+    if (outcome == instance::SingleInstance::Outcome::HandedOver ||
+        outcome == instance::SingleInstance::Outcome::GaveUp) {
+        logging::logger(logging::LOGGING_TARGET)
+            ->info(outcome == instance::SingleInstance::Outcome::HandedOver
+                       ? "Corvel is already running; its window was brought forward"
+                       : "Corvel is already running but does not answer; this start ends");
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
+
     const auto log_file = data_dir / "corvel.log";
     logging::init_logging(log_file);
     logging::install_fatal_hook();
     logging::log_banner(log_file);
+    if (outcome == instance::SingleInstance::Outcome::Unguarded)
+        logging::logger(logging::LOGGING_TARGET)
+            ->warn("Cannot create the lock file in {}; running without the single-instance guard",
+                   corvel_core::platform::path_text(data_dir));
 
-    QApplication application(argc, argv);
     QThreadPool::globalInstance()->setStackSize(tasks::WORKER_STACK_SIZE);
     AppShell shell(data_dir);
-    (void)QApplication::exec();
-    // A game file being overwritten in place is let finish; a scan or fetch still running is not waited for,
-    // which is why Qt is not torn down (that would join its worker threads).
-    tasks::wait_for_write_jobs();
+    QObject::connect(&single_instance, &instance::SingleInstance::activation_requested, &application,
+                     [&shell] { shell.bring_forward(); });
+    run_until_quit();
+    // Only now may a waiting start (the updater's restart among them) take over.
+    single_instance.release();
     std::fflush(stderr);
+    // Scans or fetches may still run: Qt is not torn down, which would join its worker threads.
     std::_Exit(0);
 }
 

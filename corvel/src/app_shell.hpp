@@ -32,16 +32,26 @@ public:
     store::Store& store() const { return *store_; }
     main_window::MainWindow& main_window() const { return *window_; }
 
+    // Brings the program to the front, as a second start asks: the main window, or while it is closed the first
+    // open editor window; restored when minimised.
+    void bring_forward() const;
+
 private:
     std::unique_ptr<QMenuBar> menu_;
     std::unique_ptr<store::Store> store_;
     std::unique_ptr<main_window::MainWindow> window_;
 };
 
+// The way out of the program: runs the event loop until Quit, the last window closed, or the system asked the
+// program to end (SIGTERM, SIGINT, SIGHUP; on Windows the end of the session and the console's events), all of
+// which take the same path; then returns once every started write job has finished. Scans and fetches are not
+// waited for.
+void run_until_quit();
+
 // The whole program: logging to a fresh corvel.log in the application folder, the fatal-error hook, the two banner
-// lines, then the Qt application with the AppShell until the event loop ends (Quit, or the last window closed);
-// then, once every started write job has finished, the process ends with status 0 without waiting for scans or
-// fetches.
+// lines, then the Qt application. A Corvel of this user already running is asked to come forward and this start
+// ends; otherwise the AppShell runs until run_until_quit returns, the single-instance lock is given up, and the
+// process ends with status 0.
 [[noreturn]] void app_main(int argc, char** argv);
 
 } // namespace corvel

@@ -1,9 +1,15 @@
 #include "actions/editor_keys.hpp"
 #include "actions/global_actions.hpp"
+#include "dialogs/modal_dialog.hpp"
+#include "support/layout_editor_fixture.hpp"
 #include "support/qt_application.hpp"
+#include "ui/popover.hpp"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,7 +46,6 @@ struct EditorWindow {
         column->addWidget(field);
         column->addWidget(button);
         button->setFocusPolicy(Qt::StrongFocus);
-        attach_global_actions(window);
         bind_editor_keys(window, EditorKeyContext::LayoutEditor,
                          {[this] { ++counts.undo; }, [this] { ++counts.redo; }, [this] { ++counts.save; }});
     }
@@ -63,7 +68,11 @@ void press_editor_keys(QWidget& target)
 
 class KeyBindings : public ::testing::Test {
 protected:
-    KeyBindings() { (void)testing::qt_application(); }
+    KeyBindings()
+    {
+        (void)testing::qt_application();
+        install_quit_rules();
+    }
 };
 
 TEST_F(KeyBindings, EditorKeysActOnceInsideTheEditorWindow)
@@ -82,7 +91,6 @@ TEST_F(KeyBindings, EditorKeysDoNothingInAWindowWithoutTheContext)
     QWidget main_window;
     auto* button = new QPushButton(QStringLiteral("Copy"), &main_window);
     button->setFocusPolicy(Qt::StrongFocus);
-    attach_global_actions(main_window);
     editor.window.show();
     activate(main_window);
     button->setFocus();
@@ -109,19 +117,83 @@ TEST_F(KeyBindings, AFocusedTextFieldKeepsItsUndoButCtrlSStillSaves)
     EXPECT_EQ(editor.counts.save, 1);
 }
 
-TEST_F(KeyBindings, CtrlQTriggersQuitFromEveryWindow)
+TEST_F(KeyBindings, CtrlQTriggersQuitFromEveryWindowDialogAndPopover)
 {
-    QSignalSpy quits(&quit_action(), &QAction::triggered);
-    EditorWindow editor;
-    activate(editor.window);
-    QTest::keyClick(editor.field, Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_EQ(quits.count(), 1);
+    // Each case opens only its own windows: an unblocked window elsewhere would carry the binding for them all.
+    struct Case {
+        const char* name;
+        bool editor_below; // the dialog sits over an editor window, else over the main window
+        bool dialog;
+        bool popover; // opened from a button of the dialog
+    };
+    const Case cases[] = {
+        {"main window", false, false, false},
+        {"editor window", true, false, false},
+        {"modal dialog over the main window", false, true, false},
+        {"modal dialog over an editor window", true, true, false},
+        {"popover inside a modal dialog", false, true, true},
+    };
+    for (const auto& [name, editor_below, with_dialog, with_popover] : cases) {
+        QSignalSpy quits(&quit_action(), &QAction::triggered);
+        EditorWindow editor;
+        QWidget main_window;
+        auto* copy = new QPushButton(QStringLiteral("Copy"), &main_window);
+        copy->setFocusPolicy(Qt::StrongFocus);
+        QWidget& below = editor_below ? editor.window : main_window;
+        activate(below);
+        QWidget* target = editor_below ? static_cast<QWidget*>(editor.field) : copy;
+        target->setFocus();
+        if (with_dialog) {
+            auto* dialog = new QDialog(&below);
+            dialogs::make_modal_dialog(*dialog, QStringLiteral("Confirm"), 320);
+            auto* column = new QVBoxLayout(dialog);
+            auto* confirm = new QPushButton(QStringLiteral("Confirm"), dialog);
+            auto* options = new QPushButton(QStringLiteral("Options"), dialog);
+            column->addWidget(confirm);
+            column->addWidget(options);
+            dialog->open();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << name;
+            ASSERT_TRUE(QApplication::activeModalWidget() == dialog) << name;
+            confirm->setFocus();
+            target = confirm;
+            if (with_popover) {
+                auto* field = new QLineEdit;
+                auto* popover = new ui::Popover(QStringLiteral("options"), *options, field);
+                popover->open();
+                ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; })) << name;
+                field->setFocus();
+                target = field;
+            }
+        }
+        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(quits.count(), 1) << name;
+    }
+}
 
+TEST_F(KeyBindings, CtrlQTriggersQuitInTheLayoutEditorWithItsOwnKeysBound)
+{
+    testing::LayoutEditorFixture fixture;
+    fixture.open();
+    auto& window = fixture.window();
+    activate(window);
+    auto* focused = window.findChild<QLineEdit*>();
+    ASSERT_NE(focused, nullptr);
+    focused->setFocus();
+    QSignalSpy quits(&quit_action(), &QAction::triggered);
+    QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits.count(), 1);
+}
+
+TEST_F(KeyBindings, QuitIsNotListedInTheMenusItsBindingFollows)
+{
     QWidget main_window;
-    attach_global_actions(main_window);
     activate(main_window);
-    QTest::keyClick(&main_window, Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_EQ(quits.count(), 2);
+    QMenu menu(&main_window);
+    menu.addAction(QStringLiteral("Rename"));
+    menu.popup(main_window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    EXPECT_EQ(menu.actions().size(), 1);
+    EXPECT_TRUE(main_window.actions().contains(&quit_action()));
 }
 
 } // namespace

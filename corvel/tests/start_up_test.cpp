@@ -13,6 +13,7 @@
 #include <corvel_core/support/platform.hpp>
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,31 @@ TEST_F(StartUp, ALocaleWithoutATableShowsEnglish)
     EXPECT_EQ(ui::Theme::instance().mode(), ui::ThemeMode::Light);
     EXPECT_EQ(i18n::current_locale(), "fr");
     EXPECT_EQ(shell.main_window().findChild<QLabel*>(QStringLiteral("loading"))->text(), QStringLiteral("Loading..."));
+}
+
+TEST_F(StartUp, ASecondStartBringsTheMainWindowOrTheOpenEditorForward)
+{
+    AppShell shell(data_dir_, web_.endpoints());
+    auto& window = shell.main_window();
+    QWidget editor(nullptr, Qt::Window);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+
+    window.showMinimized();
+    shell.bring_forward();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // The main window was closed while an editor stayed open: the editor comes forward.
+    window.close();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    shell.bring_forward();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
+#include <QEventLoop>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +262,39 @@ TEST_F(StoreRefresh, AScanWithoutPlayerCharactersIsRefreshedWithoutAFetch)
     EXPECT_EQ(event(0).kind, StoreEvent::Kind::Refreshed);
     QTest::qWait(50);
     EXPECT_TRUE(fetched_ids().empty());
+}
+
+TEST_F(StoreRefresh, EveryOneOfManyQuickRefreshesEndsItsLoadingAndMergesItsFetch)
+{
+    // Jobs that end at once, so each result is handed back while the next step is being set up: a hand-back that
+    // is ever lost leaves the Store loading for good (and Refresh disabled).
+    std::atomic<int> scans = 0;
+    StoreJobs jobs{[&](const corvel_core::AppPaths&) -> Result<ScanResult> {
+                       ++scans;
+                       return scan_of({char_file("91000000")});
+                   },
+                   [&](const std::vector<std::int64_t>&) {
+                       return CharacterMap{{91000000, info("Round " + std::to_string(scans.load()))}};
+                   }};
+    Store store(dir_.path(), corvel_core::Config{}, std::move(jobs));
+    QSignalSpy events(&store, &Store::store_event);
+    constexpr int rounds = 2000;
+    for (int round = 1; round <= rounds; ++round) {
+        if (round > 1)
+            store.refresh();
+        const auto expected = "Round " + std::to_string(round);
+        QEventLoop loop;
+        const auto merged = [&] { return !store.loading() && store.scan() && name_of_first_char(store) == expected; };
+        QObject::connect(&store, &Store::changed, &loop, [&] {
+            if (merged())
+                loop.quit();
+        });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        if (!merged())
+            loop.exec();
+        ASSERT_TRUE(merged()) << "round " << round << " never ended: loading " << store.loading();
+    }
+    EXPECT_EQ(events.count(), rounds);
 }
 
 TEST_F(StoreRefresh, SettingsChangesWriteTheFileAndOnlyANewFolderRescans)

@@ -4,7 +4,6 @@
 
 class QAction;
 class QMenuBar;
-class QWidget;
 
 namespace corvel::actions {
 
@@ -14,10 +13,8 @@ inline constexpr std::string_view QUIT_ACTION = "corvel::Quit";
 // lets its started write jobs finish (see app_main). Created on first use, owned by the application.
 QAction& quit_action();
 
-// Gives a top-level window the bindings that hold in every window (Quit). Every window of the program calls it.
-void attach_global_actions(QWidget& window);
-
-// Registers the quit rules: the program ends on Quit and when its last window has closed.
+// Registers the quit rules: every top-level window shown from now on (dialogs, editors, prompts) carries Quit, and
+// the program ends on Quit and when its last window has closed. Calling it again changes nothing.
 void install_quit_rules();
 
 // The application menu "Corvel" with its one item "Quit Corvel" (the platform shows it where it has one, as on

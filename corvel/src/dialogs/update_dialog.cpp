@@ -28,15 +28,18 @@ namespace {
 constexpr int dialog_width = 448;
 constexpr qsizetype notes_limit = 300;
 
-// On Windows the installer replaces the running program, which must end; elsewhere the program starts again.
+// On Windows the installer replaces the running program, which must end; elsewhere the program starts again. The
+// new copy is started once the event loop has ended, when this one no longer answers later starts: it then waits
+// for the single-instance lock, which this one gives up after its writes have finished. exit(), not quit(): a
+// window that refuses to close must not keep the program from ending.
 void leave_for_installer()
 {
-#ifdef _WIN32
-    QCoreApplication::exit(0);
-#else
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-    QCoreApplication::quit();
+#ifndef _WIN32
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    });
 #endif
+    QCoreApplication::exit(0);
 }
 
 UpdateHooks real_hooks()

@@ -18,11 +18,11 @@
 #include "main_window/settings_panel.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
+#include "tasks/background_job.hpp"
 #include "ui/theme.hpp"
 #include "ui/toasts.hpp"
 
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrent>
 
 namespace corvel::main_window {
 
@@ -41,8 +41,10 @@ MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
     }));
     // The tints of ticked rows follow the theme.
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, &MainView::notify);
-    drone_catalog_job_ = QtConcurrent::run(
-        [folder = store_.paths().data_dir, endpoints = endpoints_] { refresh_drone_catalog_job(folder, endpoints); });
+    drone_catalog_job_ = tasks::run_job(
+        *this,
+        [folder = store_.paths().data_dir, endpoints = endpoints_] { refresh_drone_catalog_job(folder, endpoints); },
+        [](MainView&) {});
 
     content_ = new ContentStates(*this);
     copy_panel_ = new CopyPanel;

@@ -1,5 +1,9 @@
 #include "platform/platform.hpp"
 
+#include <corvel_core/support/platform.hpp>
+
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QString>
@@ -39,6 +43,23 @@ void set_application_id(std::string_view id)
 #else
     // The Wayland app id and the X11 window class both come from the desktop file name.
     QGuiApplication::setDesktopFileName(text);
+#endif
+}
+
+QString instance_socket_name(const std::filesystem::path& data_dir)
+{
+    const auto folder = corvel_core::platform::path_text(data_dir);
+    const auto digest = QCryptographicHash::hash(QByteArray::fromStdString(folder), QCryptographicHash::Sha256);
+    const auto name = QStringLiteral("corvel-") + QString::fromLatin1(digest.toHex().left(16));
+#ifdef Q_OS_WIN
+    return name;
+#else
+    // The runtime folder is the user's alone and short enough for a socket path; the application folder is the
+    // user's too, but its path may be long.
+    const auto runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QStringLiteral("/") + name + QStringLiteral(".sock");
+    return QString::fromStdU16String((data_dir / (name.toStdString() + ".sock")).u16string());
 #endif
 }
 

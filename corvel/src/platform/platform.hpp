@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <filesystem>
 #include <string_view>
 
 // What Qt 6.4 does not tell or set itself; the only place in the application that knows the operating system.
@@ -12,5 +15,10 @@ Appearance system_appearance();
 
 // The identifier the desktop groups the program's windows under ("corvel").
 void set_application_id(std::string_view id);
+
+// The name of the local socket through which later starts reach the running Corvel of `data_dir` (the
+// application folder): a named pipe on Windows; elsewhere a socket file in the user's runtime folder, or in
+// `data_dir` when there is none. Both are the user's own; different folders get different names.
+QString instance_socket_name(const std::filesystem::path& data_dir);
 
 } // namespace corvel::platform

@@ -1,10 +1,11 @@
 #include "store/store.hpp"
 
+#include "tasks/background_job.hpp"
+
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/settings/scan.hpp>
 
 #include <QByteArray>
-#include <QtConcurrent/QtConcurrent>
 
 #include <utility>
 
@@ -68,21 +69,21 @@ void Store::refresh()
     emit changed();
     // A scan already running on a worker cannot be stopped; bumping the generation makes its result be dropped.
     const auto generation = ++generation_;
-    QtConcurrent::run([scan = jobs_.scan, paths = paths_] {
-        return scan(paths);
-    }).then(this, [this, generation](corvel_core::Result<corvel_core::ScanResult> result) {
-        if (generation != generation_)
-            return;
-        auto ids = apply_scan(std::move(result));
-        if (ids.empty())
-            return;
-        QtConcurrent::run([fetch = jobs_.fetch_characters, ids = std::move(ids)] {
-            return fetch(ids);
-        }).then(this, [this, generation](const std::map<std::int64_t, corvel_core::CharacterInfo>& infos) {
-            if (generation == generation_)
-                apply_character_infos(infos);
+    tasks::run_job(
+        *this, [scan = jobs_.scan, paths = paths_] { return scan(paths); },
+        [generation](Store& store, corvel_core::Result<corvel_core::ScanResult> result) {
+            if (generation != store.generation_)
+                return;
+            auto ids = store.apply_scan(std::move(result));
+            if (ids.empty())
+                return;
+            tasks::run_job(
+                store, [fetch = store.jobs_.fetch_characters, ids = std::move(ids)] { return fetch(ids); },
+                [generation](Store& store, const std::map<std::int64_t, corvel_core::CharacterInfo>& infos) {
+                    if (generation == store.generation_)
+                        store.apply_character_infos(infos);
+                });
         });
-    });
 }
 
 std::vector<std::int64_t> Store::apply_scan(corvel_core::Result<corvel_core::ScanResult> result)

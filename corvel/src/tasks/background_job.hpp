@@ -38,14 +38,14 @@ template <class Receiver> bool can_receive(const QPointer<Receiver>& receiver)
 }
 
 template <class Receiver, class Job, class Done>
-void start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
+QFuture<void> start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
 {
     using Value = std::invoke_result_t<std::decay_t<Job>&>;
     // The worker posts the result to the UI thread itself, always queued: Qt 6.4's QFuture::then with a context
     // object can lose its continuation when the job ends while it is being attached (results dropped without a
     // word), and a continuation attached to a finished job would run inside the starting call.
-    (void)QtConcurrent::run(&pool, [guard = QPointer<Receiver>(&receiver), job = std::forward<Job>(job),
-                                    done = std::forward<Done>(done)]() mutable {
+    return QtConcurrent::run(&pool, [guard = QPointer<Receiver>(&receiver), job = std::forward<Job>(job),
+                                     done = std::forward<Done>(done)]() mutable {
         if constexpr (std::is_void_v<Value>) {
             job();
             QMetaObject::invokeMethod(
@@ -72,17 +72,18 @@ void start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
 
 // Runs `job` (one library call over owned values; it must hold no handle of a widget or of the Store) on the
 // background pool and hands its result to `done(receiver, result)` on the UI thread. When the receiver is gone,
-// or is a widget whose window is no longer shown, the result is dropped without a word.
-template <class Receiver, class Job, class Done> void run_job(Receiver& receiver, Job&& job, Done&& done)
+// or is a widget whose window is no longer shown, the result is dropped without a word. The future ends once the
+// job ended and its result was posted (for tests to wait on; nothing may be chained to it).
+template <class Receiver, class Job, class Done> QFuture<void> run_job(Receiver& receiver, Job&& job, Done&& done)
 {
-    detail::start_on(*QThreadPool::globalInstance(), receiver, std::forward<Job>(job), std::forward<Done>(done));
+    return detail::start_on(*QThreadPool::globalInstance(), receiver, std::forward<Job>(job), std::forward<Done>(done));
 }
 
 // The same for a job that writes game files or backups: it runs on the write worker, after every write job started
 // before it, and quitting waits for it.
-template <class Receiver, class Job, class Done> void run_write_job(Receiver& receiver, Job&& job, Done&& done)
+template <class Receiver, class Job, class Done> QFuture<void> run_write_job(Receiver& receiver, Job&& job, Done&& done)
 {
-    detail::start_on(write_worker(), receiver, std::forward<Job>(job), std::forward<Done>(done));
+    return detail::start_on(write_worker(), receiver, std::forward<Job>(job), std::forward<Done>(done));
 }
 
 } // namespace corvel::tasks

@@ -1,6 +1,5 @@
 #include "ui/frameless_window.hpp"
 
-#include "actions/global_actions.hpp"
 #include "ui/title_bar.hpp"
 
 #include <QMouseEvent>
@@ -25,7 +24,6 @@ FramelessWindow::FramelessWindow(QWidget* parent) : QWidget(parent, Qt::Window |
     column->setSpacing(0);
     title_bar_ = new TitleBar(this);
     column->addWidget(title_bar_);
-    actions::attach_global_actions(*this);
 }
 
 void FramelessWindow::set_content(QWidget* content)
