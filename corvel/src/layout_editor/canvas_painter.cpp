@@ -8,6 +8,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <string>
@@ -18,6 +19,9 @@ namespace {
 constexpr double HEADER_HEIGHT = 18;
 constexpr double HEADER_PADDING = 6;
 constexpr double HEADER_GAP = 4;
+// Window rectangles have round corners of 3 px; the fill inside their 1 px border follows with 2 px.
+constexpr double WINDOW_RADIUS = 3;
+constexpr double INNER_RADIUS = WINDOW_RADIUS - 1;
 
 // Qt's raster engine hands every fill of 96 scanlines or more to its thread pool, and the hand-off costs far more
 // than filling a window's rectangle; filling in bands of fewer lines (also at a pixel ratio of 2) keeps it inline.
@@ -36,6 +40,20 @@ void frame(QPainter& painter, const QRectF& area, const QColor& colour)
     fill_in_bands(painter, QRectF(area.left(), area.bottom() - 1, area.width(), 1), colour);
     fill_in_bands(painter, QRectF(area.left(), area.top() + 1, 1, area.height() - 2), colour);
     fill_in_bands(painter, QRectF(area.right() - 1, area.top() + 1, 1, area.height() - 2), colour);
+}
+
+// `area` with its top corners rounded by `radius` and square bottom corners: the header under a window's top edge.
+QPainterPath top_rounded(const QRectF& area, double radius)
+{
+    QPainterPath path;
+    path.moveTo(area.bottomLeft());
+    path.lineTo(area.left(), area.top() + radius);
+    path.arcTo(QRectF(area.left(), area.top(), 2 * radius, 2 * radius), 180, -90);
+    path.lineTo(area.right() - radius, area.top());
+    path.arcTo(QRectF(area.right() - 2 * radius, area.top(), 2 * radius, 2 * radius), 90, -90);
+    path.lineTo(area.bottomRight());
+    path.closeSubpath();
+    return path;
 }
 
 QString window_size_text(const corvel_core::WindowEntry& entry)
@@ -94,11 +112,16 @@ void paint_window(QPainter& painter, const LayoutEditor& editor, const CanvasWin
 
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    fill_in_bands(painter, rect.adjusted(1, 1, -1, -1),
-                  selected ? faded(accent(), 0.08) : faded(colors.background, 0.85));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(selected ? faded(accent(), 0.08) : faded(colors.background, 0.85));
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), INNER_RADIUS, INNER_RADIUS);
     const QRectF header(rect.x() + 1, rect.y() + 1, rect.width() - 2, HEADER_HEIGHT - 1);
-    if (!compact)
-        painter.fillRect(header, selected ? faded(accent(), 0.18) : faded(colors.muted, 0.9));
+    if (!compact) {
+        painter.setBrush(selected ? faded(accent(), 0.18) : faded(colors.muted, 0.9));
+        painter.drawPath(top_rounded(header, INNER_RADIUS));
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const QColor text_colour = faded(selected ? colors.foreground : colors.muted_foreground);
     const qreal ratio = painter.device()->devicePixelRatioF();
     const double middle = rect.y() + HEADER_HEIGHT / 2;
@@ -125,7 +148,14 @@ void paint_window(QPainter& painter, const LayoutEditor& editor, const CanvasWin
         painter.drawText(QRectF(rect.x(), rect.y() + HEADER_HEIGHT, rect.width(), rect.height() - HEADER_HEIGHT),
                          Qt::AlignCenter | Qt::TextSingleLine, window_size_text(entry));
     }
-    frame(painter, rect, faded(selected ? accent() : hovered ? ui::with_alpha(colors.foreground, 0.5) : colors.border));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(faded(selected  ? accent()
+                              : hovered ? ui::with_alpha(colors.foreground, 0.5)
+                                        : colors.border),
+                        1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), WINDOW_RADIUS - 0.5, WINDOW_RADIUS - 0.5);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     if (selected)
         for (const auto& handle : resize_handles(rect))
             if (handle.corner)
