@@ -8,7 +8,9 @@
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/frameless_window.hpp"
+#include "ui/icons.hpp"
 #include "ui/icon_button.hpp"
+#include "ui/popover.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
@@ -19,6 +21,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -191,22 +194,55 @@ protected:
     }
 };
 
-TEST_F(ToastLook, StackedToastsStartTheirTitlesAtOneEdge)
+// A plain toast has no kind icon and no empty room for one; stacked toasts share their left edge.
+TEST_F(ToastLook, APlainToastsTitleTakesTheIconsRoom)
 {
     QWidget window;
     window.resize(800, 600);
     window.show();
     toast(window, QStringLiteral("Data refreshed"), QStringLiteral("Found 2 server(s) and 14 backup(s)"));
     toast_success(window, QStringLiteral("Custom path set"), QStringLiteral("/home/pilot/eve"));
+    toast_error(window, QStringLiteral("Copy failed"), QStringLiteral("Failed to read file"));
     QTest::qWait(20);
     const auto shown = toasts(window);
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
     const auto left_of_title = [](QFrame* toast) {
         auto* title = label(*toast, "toast-title");
         return title->mapTo(toast, QPoint(0, 0)).x();
     };
-    EXPECT_EQ(left_of_title(shown[0]), left_of_title(shown[1]));
+    EXPECT_EQ(label(*shown[0], "toast-icon"), nullptr);
+    EXPECT_EQ(left_of_title(shown[0]), 14) << "the toast's own padding, no icon column";
+    for (auto* kind : {shown[1], shown[2]}) {
+        ASSERT_NE(label(*kind, "toast-icon"), nullptr);
+        EXPECT_EQ(left_of_title(kind), 14 + ICON_SIZE_MEDIUM + 10);
+    }
     EXPECT_EQ(shown[0]->x(), shown[1]->x());
+}
+
+// A popover is a window of its own over the main window: toasts raised while it is open stay out from under it.
+TEST_F(ToastLook, ToastsRaisedUnderAnOpenPopoverMoveBesideIt)
+{
+    for (const int popover_width : {300, 700}) {
+        QWidget window;
+        window.resize(800, 600);
+        auto* trigger = new QPushButton(QStringLiteral("Settings"), &window);
+        trigger->setGeometry(740, 4, 40, 28);
+        auto* content = new QWidget;
+        content->setFixedSize(popover_width, 240);
+        auto* popover = new Popover(QStringLiteral("settings-popover"), *trigger, content);
+        window.show();
+        QTest::mouseClick(trigger, Qt::LeftButton);
+        ASSERT_TRUE(popover->isVisible());
+        toast(window, QStringLiteral("Path reset"), QStringLiteral("Using the default folder"));
+        QTest::qWait(20);
+        const auto shown = toasts(window);
+        ASSERT_EQ(shown.size(), 1u);
+        const QRect toast_area(shown[0]->mapToGlobal(QPoint(0, 0)), shown[0]->size());
+        EXPECT_FALSE(toast_area.intersects(popover->geometry())) << popover_width;
+        EXPECT_TRUE(window.rect().contains(QRect(window.mapFromGlobal(toast_area.topLeft()), toast_area.size())))
+            << popover_width;
+        popover->close();
+    }
 }
 
 TEST_F(ToastLook, AToastWithoutAMessageIsOneLineHighAndTextsStayPlain)
