@@ -9,6 +9,7 @@
 #include "ui/elided_label.hpp"
 #include "ui/frameless_window.hpp"
 #include "ui/icons.hpp"
+#include "ui/kit.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/popover.hpp"
 #include "ui/switch.hpp"
@@ -23,7 +24,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,41 @@ protected:
     Kit() { (void)testing::qt_application(); }
     ~Kit() override { i18n::set_current_locale("en"); }
 };
+
+// Latin text, its apostrophe and quotes included, is drawn by a Latin family; Chinese text by a CJK one, never as
+// boxes (glyph 0).
+TEST_F(Kit, TheUiFontDrawsLatinWithALatinFamilyAndChineseWithACjkOne)
+{
+    QFont font;
+    font.setFamilies(font_families());
+    font.setPixelSize(14);
+    const auto runs_of = [&font](const QString& text) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        return layout.glyphRuns();
+    };
+    const auto cjk = [](const QString& family) {
+        return family.contains(QStringLiteral("CJK")) || family.contains(QStringLiteral("YaHei"));
+    };
+    const std::pair<const char*, bool> cases[] = {
+        {"Copy the target\u2019s settings", false},
+        {"\u201cAlpha\u201d \u2014 Tranquility", false},
+        {"\u590d\u5236\u5230\u76ee\u6807", true},
+        {"\u5907\u4efd\u5df2\u521b\u5efa", true},
+    };
+    for (const auto& [text, chinese] : cases) {
+        const auto runs = runs_of(QString::fromUtf8(text));
+        ASSERT_FALSE(runs.isEmpty()) << text;
+        for (const auto& run : runs) {
+            const auto family = run.rawFont().familyName();
+            EXPECT_EQ(cjk(family), chinese) << text << " drawn with " << family.toStdString();
+            for (const auto glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0u) << text << " has a box in " << family.toStdString();
+        }
+    }
+}
 
 TEST_F(Kit, TextButtonsCarryTheirStyleSizeAndBusyState)
 {
