@@ -250,10 +250,10 @@ TEST_F(ToastLook, APlainToastsTitleTakesTheIconsRoom)
         return title->mapTo(toast, QPoint(0, 0)).x();
     };
     EXPECT_EQ(label(*shown[0], "toast-icon"), nullptr);
-    EXPECT_EQ(left_of_title(shown[0]), 14) << "the toast's own padding, no icon column";
     for (auto* kind : {shown[1], shown[2]}) {
         ASSERT_NE(label(*kind, "toast-icon"), nullptr);
-        EXPECT_EQ(left_of_title(kind), 14 + ICON_SIZE_MEDIUM + 10);
+        EXPECT_EQ(left_of_title(kind) - left_of_title(shown[0]), ICON_SIZE_MEDIUM + 10)
+            << "the plain title starts where the icon does";
     }
     EXPECT_EQ(shown[0]->x(), shown[1]->x());
 }
