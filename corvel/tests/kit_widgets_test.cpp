@@ -20,12 +20,17 @@
 
 #include <corvel_core/settings/config.hpp>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QGlyphRun>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextLayout>
 
@@ -74,6 +79,33 @@ TEST_F(Kit, TheUiFontDrawsLatinWithALatinFamilyAndChineseWithACjkOne)
             for (const auto glyph : run.glyphIndexes())
                 EXPECT_NE(glyph, 0u) << text << " has a box in " << family.toStdString();
         }
+    }
+}
+
+// An unticked box must show its edge against the window in both themes (Fusion's own edge vanishes in the dark).
+TEST_F(Kit, AnUntickedCheckBoxShowsItsEdgeInBothThemes)
+{
+    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    for (const auto mode : {ThemeMode::Dark, ThemeMode::Light}) {
+        Theme::instance().apply(mode);
+        QWidget window;
+        auto* box = new QCheckBox(QStringLiteral("Window layout"), &window);
+        box->adjustSize();
+        window.resize(box->size() + QSize(8, 8));
+        box->move(4, 4);
+        window.show();
+        QImage image(window.size(), QImage::Format_ARGB32);
+        window.render(&image);
+        const auto background = image.pixelColor(1, 1);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const auto indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+        int strongest = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                strongest = std::max(strongest, std::abs(image.pixelColor(x, y).lightness() - background.lightness()));
+        EXPECT_GT(strongest, 60) << (mode == ThemeMode::Dark ? "dark" : "light") << " " << strongest;
     }
 }
 
