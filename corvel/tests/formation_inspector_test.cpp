@@ -211,6 +211,9 @@ TEST_F(FormationInspectorTest, ALongRangeMenuScrollsToTheKeyboardsRow)
     ASSERT_EQ(actions.size(), 9);
     EXPECT_TRUE(in_view(actions.front()));
     EXPECT_FALSE(in_view(actions.back())) << "the last rows start below the visible part";
+    const auto marked = [&menu](const char* name) { return menu.findChild<QLabel*>(name)->isVisible(); };
+    EXPECT_TRUE(marked("menu-more-below"));
+    EXPECT_FALSE(marked("menu-more-above"));
     for (int row = 0; row < actions.size(); ++row) {
         QTest::keyClick(&menu, Qt::Key_Down);
         ASSERT_NE(menu.activeAction(), nullptr);
@@ -227,6 +230,8 @@ TEST_F(FormationInspectorTest, ALongRangeMenuScrollsToTheKeyboardsRow)
     QApplication::sendEvent(&menu, &down);
     EXPECT_TRUE(in_view(actions.back())) << "the wheel scrolls the rows";
     EXPECT_FALSE(in_view(actions.front()));
+    EXPECT_FALSE(marked("menu-more-below"));
+    EXPECT_TRUE(marked("menu-more-above"));
     menu.close();
 }
 

@@ -1,8 +1,12 @@
 #include "ui/menu_height.hpp"
 
+#include "ui/icons.hpp"
+#include "ui/theme.hpp"
+
 #include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QWheelEvent>
 
@@ -11,10 +15,12 @@
 namespace corvel::ui {
 namespace {
 
-// Shows the rows [first, first + shown) of the menu and hides the others.
+// Shows the rows [first, first + shown) of the menu and hides the others; chevrons mark the rows beyond.
 class MenuWindow final : public QObject {
 public:
-    MenuWindow(QMenu& menu, int max_height) : QObject(&menu), menu_(menu), max_height_(max_height)
+    MenuWindow(QMenu& menu, int max_height)
+        : QObject(&menu), menu_(menu), max_height_(max_height), more_above_(marker(menu, "menu-more-above")),
+          more_below_(marker(menu, "menu-more-below"))
     {
         menu.setMaximumHeight(max_height);
         menu.installEventFilter(this);
@@ -26,6 +32,8 @@ protected:
     {
         if (watched != &menu_ || shown_ >= static_cast<int>(rows().size()))
             return false;
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+            place_markers();
         if (event->type() == QEvent::Wheel) {
             const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
             if (turn != 0)
@@ -43,6 +51,34 @@ protected:
     }
 
 private:
+    // A chevron in the right padding of the first or last row shown, telling that more rows lie beyond.
+    static QLabel* marker(QMenu& menu, const char* name)
+    {
+        auto* label = new QLabel(&menu);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setFixedSize(ICON_SIZE_XSMALL, ICON_SIZE_XSMALL);
+        label->hide();
+        return label;
+    }
+
+    void place_markers()
+    {
+        const auto all = rows();
+        const auto place = [this](QLabel& label, const char* icon, QAction* row, bool more) {
+            label.setVisible(more);
+            if (!more)
+                return;
+            label.setPixmap(icon_pixmap(icon, theme().muted_foreground, ICON_SIZE_XSMALL, menu_.devicePixelRatioF()));
+            const auto area = menu_.actionGeometry(row);
+            label.move(area.right() - ICON_SIZE_XSMALL - 4, area.center().y() - ICON_SIZE_XSMALL / 2);
+            label.raise();
+        };
+        place(*more_above_, "icons/chevron-up.svg", all[first_], first_ > 0);
+        place(*more_below_, "icons/chevron-down.svg", all[first_ + shown_ - 1],
+              first_ + shown_ < static_cast<int>(all.size()));
+    }
+
     QList<QAction*> rows() const
     {
         QList<QAction*> rows;
@@ -71,6 +107,7 @@ private:
         first_ = std::clamp(first, 0, static_cast<int>(all.size()) - shown_);
         for (int row = 0; row < static_cast<int>(all.size()); ++row)
             all[static_cast<qsizetype>(row)]->setVisible(row >= first_ && row < first_ + shown_);
+        place_markers();
         menu_.update();
     }
 
@@ -90,6 +127,8 @@ private:
 
     QMenu& menu_;
     int max_height_;
+    QLabel* more_above_;
+    QLabel* more_below_;
     int first_ = 0;
     int shown_ = 0;
 };
