@@ -9,10 +9,13 @@
 
 #include <corvel_core/support/clock.hpp>
 
+#include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -50,6 +53,37 @@ TEST_F(Builders, SectionHeaderHasTheHintOnlyWhenGiven)
     ASSERT_EQ(hinted->layout()->count(), 3);
     EXPECT_EQ(qobject_cast<QLabel*>(hinted->layout()->itemAt(1)->widget())->text(), QStringLiteral("in pixels"));
     EXPECT_EQ(hinted->layout()->itemAt(2)->widget()->property("role"), QStringLiteral("divider"));
+}
+
+// The header bar's and the section header's own texts are small, medium and muted; a hint and a count keep their
+// softer colours.
+TEST_F(Builders, HeaderTextsAreSmallAndMutedInBothThemes)
+{
+    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    for (const auto mode : {ThemeMode::Dark, ThemeMode::Light}) {
+        Theme::instance().apply(mode);
+        const auto& colours = theme();
+        const std::unique_ptr<QFrame> bar(section_title_bar(QStringLiteral("Accounts")));
+        bar->layout()->addWidget(count_badge(3));
+        const std::unique_ptr<QWidget> header(section_header(QStringLiteral("Geometry"), QStringLiteral("in pixels")));
+        bar->ensurePolished();
+        header->ensurePolished();
+        const auto colour = [](const QWidget* widget) {
+            return qobject_cast<const QLabel*>(widget)->palette().color(QPalette::WindowText).rgba();
+        };
+        const auto* title = bar->layout()->itemAt(0)->widget();
+        const auto* count = bar->layout()->itemAt(1)->widget();
+        const auto* geometry = header->layout()->itemAt(0)->widget();
+        const auto* hint = header->layout()->itemAt(1)->widget();
+        for (const auto* label : {title, count, geometry, hint}) {
+            EXPECT_EQ(label->font().pixelSize(), 12) << qobject_cast<const QLabel*>(label)->text().toStdString();
+            EXPECT_EQ(label->font().weight(), QFont::Medium);
+        }
+        EXPECT_EQ(colour(title), colours.muted_foreground.rgba());
+        EXPECT_EQ(colour(geometry), colours.muted_foreground.rgba());
+        EXPECT_EQ(colour(count), with_alpha(colours.muted_foreground, 0.7).rgba());
+        EXPECT_EQ(colour(hint), with_alpha(colours.muted_foreground, 0.6).rgba());
+    }
 }
 
 TEST_F(Builders, CountBadgesArePlainDigits)

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace corvel::dialogs {
 namespace {
@@ -102,6 +104,33 @@ TEST_F(DialogFrames, CancelAndEscapeCloseWithoutRunningTheAction)
             QTest::mouseClick(&frame->close_button(), Qt::LeftButton);
         ASSERT_EVENTUALLY(frame.isNull());
         EXPECT_EQ(runs, 0) << (escape ? "Esc" : "Cancel");
+    }
+}
+
+// Cancel, Esc and the action alike hand the focus back to the element that held it before the dialog opened.
+TEST_F(DialogFrames, ClosingGivesTheFocusBackToTheElementThatHeldIt)
+{
+    auto* first = new QLineEdit(window_.get());
+    auto* held = new QLineEdit(window_.get());
+    first->show();
+    held->show();
+    window_->activateWindow();
+    const std::pair<const char*, std::function<void(DialogFrame&)>> closings[] = {
+        {"Cancel", [](DialogFrame&) { close_dialog_clicked(); }},
+        {"the close button", [](DialogFrame& frame) { QTest::mouseClick(&frame.close_button(), Qt::LeftButton); }},
+        {"Esc", [](DialogFrame& frame) { QTest::keyClick(&frame, Qt::Key_Escape); }},
+        {"the action", [](DialogFrame& frame) { (void)frame.run_action(); }},
+    };
+    for (const auto& [what, close] : closings) {
+        held->setFocus();
+        ASSERT_EVENTUALLY(QApplication::focusWidget() == held);
+        int runs = 0;
+        const bool answer = true;
+        QPointer<DialogFrame> frame = &open_counting(runs, answer);
+        frame->action_button().setFocus();
+        close(*frame);
+        ASSERT_EVENTUALLY(frame.isNull()) << what;
+        EXPECT_EQ(QApplication::focusWidget(), held) << what;
     }
 }
 

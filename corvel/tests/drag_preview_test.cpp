@@ -78,13 +78,35 @@ TEST_F(DragPreviewTest, TheChipSitsBesideThePointerWhereverTheRowWasGrabbed)
 
         // The pixmap's top-left corner is the row's; the chip starts 8 px right of and below the pointer.
         DragPreview preview(CopySource(character_file()), QPointF(grabbed), portrait());
-        const auto pixmap = preview.pixmap();
+        const auto pixmap = preview.pixmap(true);
         EXPECT_EQ(preview.chip().geometry().topLeft() - drag->hotSpot(), QPoint(8, 8)) << grabbed.x();
         EXPECT_EQ(drag->pixmap().deviceIndependentSize(), pixmap.deviceIndependentSize());
         const auto image = pixmap.toImage();
+        const qreal ratio = pixmap.devicePixelRatio();
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "outside the chip the pixmap is see-through";
-        const auto inside = preview.chip().geometry().center() * pixmap.devicePixelRatio();
-        EXPECT_EQ(qAlpha(image.pixel(inside)), 255);
+        const auto chip = preview.chip().geometry();
+        EXPECT_EQ(qAlpha(image.pixel(chip.center() * ratio)), 255);
+        const int shadow = qAlpha(image.pixel(QPoint(chip.center().x(), chip.bottom() + 3) * ratio));
+        EXPECT_GT(shadow, 0) << "the shadow under the chip";
+        EXPECT_LT(shadow, 255);
+    }
+}
+
+// Where the desktop cannot composite, see-through pixels would show as a block over the list: the picture is the
+// opaque chip alone, and the hot spot still puts it 8 px right of and below the pointer.
+TEST_F(DragPreviewTest, WithoutCompositingThePictureIsTheOpaqueChipAlone)
+{
+    for (const QPointF grabbed : {QPointF(4, 4), QPointF(580, 30)}) {
+        DragPreview preview(CopySource(character_file()), grabbed, portrait());
+        const auto pixmap = preview.pixmap(false);
+        const auto chip = preview.chip().geometry();
+        EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(chip.size()));
+        EXPECT_EQ(preview.hot_spot(false), QPoint(-8, -8));
+        const auto image = pixmap.toImage();
+        for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1),
+                                    QPoint(image.width() - 1, image.height() - 1)})
+            EXPECT_EQ(qAlpha(image.pixel(corner)), 255) << corner.x() << "," << corner.y();
+        EXPECT_EQ(preview.hot_spot(true), grabbed.toPoint());
     }
 }
 

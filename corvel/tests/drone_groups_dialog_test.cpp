@@ -1,6 +1,7 @@
 #include "i18n/i18n.hpp"
 #include "main_window/drone_groups/drone_groups_dialog.hpp"
 #include "support/qt_application.hpp"
+#include "ui/theme.hpp"
 
 #include <corvel_core/sections/catalog.hpp>
 #include <corvel_core/sections/name_pattern.hpp>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -174,6 +177,24 @@ TEST_F(DroneGroupsDialogTest, CancelSavesNothing)
     QTest::qWait(10);
     EXPECT_TRUE(dialog_.isNull());
     EXPECT_FALSE(saved_.has_value());
+}
+
+// Every step's page sits on the dialog's own panel, not on the darker window colour a scroll area fills it with.
+TEST_F(DroneGroupsDialogTest, EveryStepShowsTheDialogsPanel)
+{
+    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    ui::Theme::instance().apply(ui::ThemeMode::Dark);
+    open({"hobgoblin"}, QStringLiteral("{name}"));
+    auto* body = find<QScrollArea>(QStringLiteral("drone-groups-body"));
+    for (int step = 0; step < 3; ++step) {
+        click_step_chip(step);
+        QImage image(dialog_->size(), QImage::Format_ARGB32);
+        dialog_->QWidget::render(&image);
+        // Far down the page, below what the step shows.
+        const auto bare = body->viewport()->mapTo(
+            dialog_.data(), QPoint(body->viewport()->width() / 2, body->viewport()->height() - 4));
+        EXPECT_EQ(image.pixelColor(bare).rgb(), ui::theme().popover.rgb()) << "step " << step;
+    }
 }
 
 QByteArray png_bytes()

@@ -13,13 +13,17 @@
 #include "ui/hover_reveal.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
+#include "ui/theme.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
 
+#include <QApplication>
 #include <QDrag>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -122,6 +126,48 @@ TEST_F(FileList, ShowsEachProfilesSectionsRowsAndTheExtraBlock)
     EXPECT_TRUE(element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked());
     EXPECT_EQ(host.list().findChildren<QLabel*>(QStringLiteral("extra-title")).front()->text(),
               QStringLiteral("EXTRA"));
+}
+
+// Qt gives a container's style-sheet font and colour to no child: the header's own texts must be small and muted,
+// and the pointer over a sort header turns its texts, not its count, to the foreground colour.
+TEST_F(FileList, SectionHeadersAreSmallAndMutedAndASortHeaderLightsUnderThePointer)
+{
+    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    for (const auto mode : {ui::ThemeMode::Dark, ui::ThemeMode::Light}) {
+        ui::Theme::instance().apply(mode);
+        const auto& colours = ui::theme();
+        testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
+        const auto id = list_id("Default", SettingsKind::User) + "-inline";
+        auto& name = element(host.list(), "sort-name-" + id);
+        auto& time = element(host.list(), "sort-time-" + id);
+        const auto label = [](const QWidget& header, const QString& text) -> QLabel& {
+            for (auto* label : header.findChildren<QLabel*>())
+                if (label->text() == text)
+                    return *label;
+            throw std::runtime_error("no label " + text.toStdString());
+        };
+        const auto colour = [](const QLabel& label) { return label.palette().color(QPalette::WindowText).rgba(); };
+        auto& accounts = label(name, QStringLiteral("ACCOUNTS"));
+        auto& count = label(name, QStringLiteral("4"));
+        auto& modified = label(time, QStringLiteral("MODIFIED"));
+        for (const QLabel* caption : {&accounts, &modified}) {
+            EXPECT_EQ(caption->font().pixelSize(), 12) << caption->text().toStdString();
+            EXPECT_EQ(caption->font().weight(), QFont::Medium);
+            EXPECT_EQ(colour(*caption), colours.muted_foreground.rgba()) << caption->text().toStdString();
+        }
+        const auto badge = ui::with_alpha(colours.muted_foreground, 0.7).rgba();
+        EXPECT_EQ(colour(count), badge);
+        EXPECT_EQ(count.font().pixelSize(), 12);
+
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), name.mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(&name, &enter);
+        EXPECT_EQ(colour(accounts), colours.foreground.rgba());
+        EXPECT_EQ(colour(count), badge);
+        EXPECT_EQ(colour(modified), colours.muted_foreground.rgba()) << "only the header under the pointer";
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&name, &leave);
+        EXPECT_EQ(colour(accounts), colours.muted_foreground.rgba());
+    }
 }
 
 TEST_F(FileList, SortsByNameAndTimeWithEqualKeysInListOrder)

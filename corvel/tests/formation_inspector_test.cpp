@@ -6,11 +6,16 @@
 #include "support/eventually.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/formation_editor_widgets.hpp"
+#include "ui/kit.hpp"
+#include "ui/theme.hpp"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QWheelEvent>
 
 namespace corvel::formation_editor {
 namespace {
@@ -182,6 +187,52 @@ TEST_F(FormationInspectorTest, AScrubEndsOnTheReleaseOfTheButtonThatBeganIt)
     EXPECT_EQ(editor.history().undo_entries().size(), steps + 1);
     move_over(north, 40, Qt::NoButton, Qt::AltModifier);
     EXPECT_EQ(editor.formations()[0].probes[0].z, 102.0) << "no value follows the pointer after the release";
+}
+
+// Nine rows are taller than the menu's 280 px: it scrolls, and the row the keyboard reaches is in view.
+TEST_F(FormationInspectorTest, ALongRangeMenuScrollsToTheKeyboardsRow)
+{
+    // The kit's font and the style sheet's row padding make the nine rows taller than the menu, as in the app; the
+    // next tests go without them.
+    const QFont font = QApplication::font();
+    ui::init_kit();
+    ui::Theme::instance().apply(ui::ThemeMode::Light);
+    const auto unstyled = qScopeGuard([font] {
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(font);
+    });
+    auto& editor = open(account("100", {in_km("Ranges", {{0, 0, 0, 3}})}));
+    auto& menu = testing::open_menu(editor, "range-0");
+    EXPECT_LE(menu.height(), 280);
+    const auto in_view = [&menu](const QAction* action) {
+        return menu.rect().contains(menu.actionGeometry(const_cast<QAction*>(action)));
+    };
+    const auto actions = menu.actions();
+    ASSERT_EQ(actions.size(), 9);
+    EXPECT_TRUE(in_view(actions.front()));
+    EXPECT_FALSE(in_view(actions.back())) << "the last rows start below the visible part";
+    const auto marked = [&menu](const char* name) { return menu.findChild<QLabel*>(name)->isVisible(); };
+    EXPECT_TRUE(marked("menu-more-below"));
+    EXPECT_FALSE(marked("menu-more-above"));
+    for (int row = 0; row < actions.size(); ++row) {
+        QTest::keyClick(&menu, Qt::Key_Down);
+        ASSERT_NE(menu.activeAction(), nullptr);
+        EXPECT_TRUE(in_view(menu.activeAction())) << menu.activeAction()->text().toStdString();
+    }
+    EXPECT_EQ(menu.activeAction(), actions.back());
+    QTest::keyClick(&menu, Qt::Key_Down);
+    EXPECT_EQ(menu.activeAction(), actions.front()) << "the keyboard wraps around as in any menu";
+    EXPECT_TRUE(in_view(actions.front()));
+    EXPECT_FALSE(in_view(actions.back()));
+
+    QWheelEvent down(QPointF(10, 10), menu.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&menu, &down);
+    EXPECT_TRUE(in_view(actions.back())) << "the wheel scrolls the rows";
+    EXPECT_FALSE(in_view(actions.front()));
+    EXPECT_FALSE(marked("menu-more-below"));
+    EXPECT_TRUE(marked("menu-more-above"));
+    menu.close();
 }
 
 TEST_F(FormationInspectorTest, RangeMenusOfferTheStandardRangesAndTheProbesOwn)

@@ -5,6 +5,7 @@
 #include "formation_editor/viewport.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/pointer_events.hpp"
+#include "ui/wheel_delta.hpp"
 
 #include <QLabel>
 #include <QPointer>
@@ -23,6 +24,7 @@ namespace {
 using corvel_core::StoredFormation;
 using corvel_core::testing::formation;
 using testing::METRES_PER_AU;
+using ui::wheel_pixels;
 
 constexpr double AU32 = 32 * METRES_PER_AU;
 constexpr double PI = std::numbers::pi;

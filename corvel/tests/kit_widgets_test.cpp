@@ -8,7 +8,10 @@
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/frameless_window.hpp"
+#include "ui/icons.hpp"
+#include "ui/kit.hpp"
 #include "ui/icon_button.hpp"
+#include "ui/popover.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
@@ -17,10 +20,19 @@
 
 #include <corvel_core/settings/config.hpp>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +46,68 @@ protected:
     Kit() { (void)testing::qt_application(); }
     ~Kit() override { i18n::set_current_locale("en"); }
 };
+
+// Latin text, its apostrophe and quotes included, is drawn by a Latin family; Chinese text by a CJK one, never as
+// boxes (glyph 0).
+TEST_F(Kit, TheUiFontDrawsLatinWithALatinFamilyAndChineseWithACjkOne)
+{
+    QFont font;
+    font.setFamilies(font_families());
+    font.setPixelSize(14);
+    const auto runs_of = [&font](const QString& text) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        return layout.glyphRuns();
+    };
+    const auto cjk = [](const QString& family) {
+        return family.contains(QStringLiteral("CJK")) || family.contains(QStringLiteral("YaHei"));
+    };
+    const std::pair<const char*, bool> cases[] = {
+        {"Copy the target\u2019s settings", false},
+        {"\u201cAlpha\u201d \u2014 Tranquility", false},
+        {"\u590d\u5236\u5230\u76ee\u6807", true},
+        {"\u5907\u4efd\u5df2\u521b\u5efa", true},
+    };
+    for (const auto& [text, chinese] : cases) {
+        const auto runs = runs_of(QString::fromUtf8(text));
+        ASSERT_FALSE(runs.isEmpty()) << text;
+        for (const auto& run : runs) {
+            const auto family = run.rawFont().familyName();
+            EXPECT_EQ(cjk(family), chinese) << text << " drawn with " << family.toStdString();
+            for (const auto glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0u) << text << " has a box in " << family.toStdString();
+        }
+    }
+}
+
+// An unticked box must show its edge against the window in both themes (Fusion's own edge vanishes in the dark).
+TEST_F(Kit, AnUntickedCheckBoxShowsItsEdgeInBothThemes)
+{
+    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    for (const auto mode : {ThemeMode::Dark, ThemeMode::Light}) {
+        Theme::instance().apply(mode);
+        QWidget window;
+        auto* box = new QCheckBox(QStringLiteral("Window layout"), &window);
+        box->adjustSize();
+        window.resize(box->size() + QSize(8, 8));
+        box->move(4, 4);
+        window.show();
+        QImage image(window.size(), QImage::Format_ARGB32);
+        window.render(&image);
+        const auto background = image.pixelColor(1, 1);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const auto indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+        int strongest = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                strongest = std::max(strongest, std::abs(image.pixelColor(x, y).lightness() - background.lightness()));
+        EXPECT_GT(strongest, 60) << (mode == ThemeMode::Dark ? "dark" : "light") << " " << strongest;
+    }
+}
 
 TEST_F(Kit, TextButtonsCarryTheirStyleSizeAndBusyState)
 {
@@ -191,22 +265,55 @@ protected:
     }
 };
 
-TEST_F(ToastLook, StackedToastsStartTheirTitlesAtOneEdge)
+// A plain toast has no kind icon and no empty room for one; stacked toasts share their left edge.
+TEST_F(ToastLook, APlainToastsTitleTakesTheIconsRoom)
 {
     QWidget window;
     window.resize(800, 600);
     window.show();
     toast(window, QStringLiteral("Data refreshed"), QStringLiteral("Found 2 server(s) and 14 backup(s)"));
     toast_success(window, QStringLiteral("Custom path set"), QStringLiteral("/home/pilot/eve"));
+    toast_error(window, QStringLiteral("Copy failed"), QStringLiteral("Failed to read file"));
     QTest::qWait(20);
     const auto shown = toasts(window);
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
     const auto left_of_title = [](QFrame* toast) {
         auto* title = label(*toast, "toast-title");
         return title->mapTo(toast, QPoint(0, 0)).x();
     };
-    EXPECT_EQ(left_of_title(shown[0]), left_of_title(shown[1]));
+    EXPECT_EQ(label(*shown[0], "toast-icon"), nullptr);
+    for (auto* kind : {shown[1], shown[2]}) {
+        ASSERT_NE(label(*kind, "toast-icon"), nullptr);
+        EXPECT_EQ(left_of_title(kind) - left_of_title(shown[0]), ICON_SIZE_MEDIUM + 10)
+            << "the plain title starts where the icon does";
+    }
     EXPECT_EQ(shown[0]->x(), shown[1]->x());
+}
+
+// A popover is a window of its own over the main window: toasts raised while it is open stay out from under it.
+TEST_F(ToastLook, ToastsRaisedUnderAnOpenPopoverMoveBesideIt)
+{
+    for (const int popover_width : {300, 700}) {
+        QWidget window;
+        window.resize(800, 600);
+        auto* trigger = new QPushButton(QStringLiteral("Settings"), &window);
+        trigger->setGeometry(740, 4, 40, 28);
+        auto* content = new QWidget;
+        content->setFixedSize(popover_width, 240);
+        auto* popover = new Popover(QStringLiteral("settings-popover"), *trigger, content);
+        window.show();
+        QTest::mouseClick(trigger, Qt::LeftButton);
+        ASSERT_TRUE(popover->isVisible());
+        toast(window, QStringLiteral("Path reset"), QStringLiteral("Using the default folder"));
+        QTest::qWait(20);
+        const auto shown = toasts(window);
+        ASSERT_EQ(shown.size(), 1u);
+        const QRect toast_area(shown[0]->mapToGlobal(QPoint(0, 0)), shown[0]->size());
+        EXPECT_FALSE(toast_area.intersects(popover->geometry())) << popover_width;
+        EXPECT_TRUE(window.rect().contains(QRect(window.mapFromGlobal(toast_area.topLeft()), toast_area.size())))
+            << popover_width;
+        popover->close();
+    }
 }
 
 TEST_F(ToastLook, AToastWithoutAMessageIsOneLineHighAndTextsStayPlain)

@@ -4,6 +4,8 @@
 #include "ui/text_button.hpp"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -74,6 +76,38 @@ TEST(LayoutCanvas, APressAndReleaseSelectsWithoutAnUndoStepAndABackgroundClickDe
     EXPECT_EQ(editor.geometry_input(RectField::Width).text(), QString());
 }
 
+TEST(LayoutCanvas, TheHoverEndsWhenThePointerLeavesTheCanvas)
+{
+    LayoutEditorFixture fixture(testing::layout_settings(two_windows()));
+    auto& editor = fixture.open();
+    auto& canvas = editor.canvas();
+    QTest::mouseMove(&canvas, window_centre(editor, "bytes:market"));
+    EXPECT_EQ(editor.hovered(), std::optional<std::string>("bytes:market"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&canvas, &leave);
+    EXPECT_FALSE(editor.hovered());
+}
+
+// A window's corner pixel shows what lies under the window, not its border: the corners are round.
+TEST(LayoutCanvas, WindowRectanglesHaveRoundCorners)
+{
+    LayoutEditorFixture fixture(testing::layout_settings(two_windows()));
+    auto& editor = fixture.open();
+    auto& canvas = editor.canvas();
+    QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.render(&image, {}, {}, QWidget::DrawWindowBackground);
+    const auto rect = canvas.window_rect("bytes:market")->toRect();
+    const auto distance = [&image](QPoint a, QPoint b) {
+        const QColor x = image.pixelColor(a);
+        const QColor y = image.pixelColor(b);
+        return std::abs(x.red() - y.red()) + std::abs(x.green() - y.green()) + std::abs(x.blue() - y.blue());
+    };
+    const QPoint corner = rect.topLeft();
+    const QPoint top_edge(rect.center().x(), rect.top());
+    const QPoint outside = corner - QPoint(3, 3);
+    EXPECT_LT(distance(corner, outside), distance(corner, top_edge));
+}
+
 TEST(LayoutCanvas, DraggingTheBackgroundPansAndKeepsTheSelectionADoubleClickFits)
 {
     LayoutEditorFixture fixture(testing::layout_settings(two_windows()));
@@ -110,14 +144,13 @@ TEST(LayoutCanvas, WheelAndZoomButtonsZoomAboutAPoint)
     EXPECT_EQ(percent->text(), QStringLiteral("80%"));
     testing::click<QPushButton>(canvas, QStringLiteral("zoom-fit"));
 
-    // One notch: three lines of the canvas's line height, zooming about the pointer.
+    // One notch: one line of the canvas's line height, as in the formation viewport, zooming about the pointer.
     const QPointF at(100, 120);
     QWheelEvent wheel(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(&canvas, &wheel);
-    const float lines = static_cast<float>(QApplication::wheelScrollLines());
     EXPECT_FLOAT_EQ(editor.view().zoom,
-                    wheel_zoom_factor(lines * static_cast<float>(canvas.fontMetrics().lineSpacing())));
+                    wheel_zoom_factor(static_cast<float>(QFontMetricsF(canvas.font()).lineSpacing())));
     QWheelEvent pixels(at, canvas.mapToGlobal(at), QPoint(0, -120), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
     const float before = editor.view().zoom;

@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,32 @@ TEST_P(ArchiveScreenshots, ImportReview)
     ASSERT_NE(frame, nullptr);
     frame->findChildren<QCheckBox*>().last()->click();
     testing::save_screenshot(*frame, file("import-review"));
+    frame->close();
+}
+
+// A list long enough to scroll: every location stays whole and clear of the scroll bar.
+TEST_P(ArchiveScreenshots, ImportReviewScrolling)
+{
+    apply_look();
+    corvel_core::testing::SettingsTree tree;
+    testing::MainWindowOnTree shown(tree.data_dir(), tree.root());
+    corvel_core::ImportPreview preview;
+    for (int i = 0; i < 14; ++i)
+        preview.new_files.push_back("c_ccp_eve_tq_tranquility/settings_Default/core_char_21120000" +
+                                    std::to_string(10 + i) + ".dat");
+    preview.conflicts = {"c_ccp_eve_sisi_singularity/settings_Default/prefs.ini"};
+    dialogs::open_import_dialog(shown.view(), tree.root().parent_path() / "export.zip", preview);
+    auto* frame = qobject_cast<dialogs::DialogFrame*>(QApplication::activeModalWidget());
+    ASSERT_NE(frame, nullptr);
+    testing::save_screenshot(*frame, file("import-review-scrolling"));
+    auto* scroll = frame->findChild<QScrollArea*>(QStringLiteral("import-files"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    for (const auto* location : frame->findChildren<QLabel*>(QStringLiteral("import-file-location"))) {
+        const auto right = location->mapTo(scroll->viewport(), QPoint(location->width(), 0)).x();
+        EXPECT_LE(right + 8, scroll->viewport()->width()) << "room before the scroll bar";
+        EXPECT_GE(location->width(), location->sizeHint().width()) << location->text().toStdString();
+    }
     frame->close();
 }
 

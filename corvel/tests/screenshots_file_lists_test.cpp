@@ -5,8 +5,11 @@
 #include "support/file_list_probe.hpp"
 #include "support/file_lists_tree.hpp"
 #include "support/screenshots.hpp"
+#include "ui/theme.hpp"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -81,8 +84,15 @@ TEST_P(FileListScreenshots, DragChips)
     for (const auto& [what, file_path] : rows) {
         const auto payload = host.list().row(file_path)->drag_payload();
         main_window::DragPreview preview(payload.source, QPointF(12, 10), payload.portrait);
-        const auto shot = file(what);
-        ASSERT_TRUE(preview.pixmap().save(QString::fromStdString(shot.string()), "PNG")) << shot;
+        // Over the window's background, as the drag shows it: with its shadow, and opaque where nothing composites.
+        for (const bool composited : {true, false}) {
+            const auto pixmap = preview.pixmap(composited);
+            QImage shown(pixmap.size() + QSize(16, 16), QImage::Format_ARGB32);
+            shown.fill(ui::theme().background);
+            QPainter(&shown).drawPixmap(8, 8, pixmap);
+            const auto shot = file((std::string(what) + (composited ? "" : "-opaque")).c_str());
+            ASSERT_TRUE(shown.save(QString::fromStdString(shot.string()), "PNG")) << shot;
+        }
     }
 }
 

@@ -101,6 +101,16 @@ TEST_P(FormationEditorScreenshots, PresetsAndShareMenus)
     share.close();
 }
 
+// Nine ranges are taller than the menu: eight show, and a chevron tells of the ninth.
+TEST_P(FormationEditorScreenshots, ALongRangeMenu)
+{
+    auto& editor = open(account("100", {formation("Core scan", {{1000, 0, 0, 3 * METRES_PER_AU}})}), "Aria Voss");
+    editor.window()->move(0, 0);
+    auto& ranges = open_menu(editor, "range-0");
+    testing::save_composed_screenshot(*editor.window(), {&ranges}, file("formation-range-menu"));
+    ranges.close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, FormationEditorScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace

@@ -95,7 +95,9 @@ void close_dialog_clicked()
         return;
     auto* below = top->parentWidget() != nullptr ? top->parentWidget()->window() : nullptr;
     top->close();
-    if (below != nullptr) {
+    // The dialog has given the focus back to the element that held it; when that is gone, the window takes it.
+    const auto* focus = QApplication::focusWidget();
+    if (below != nullptr && (focus == nullptr || focus->window() != below)) {
         below->activateWindow();
         below->setFocus(Qt::OtherFocusReason);
     }

@@ -28,6 +28,7 @@ namespace corvel::dialogs {
 namespace {
 
 constexpr int dialog_width = 520;
+constexpr int LIST_END_GAP = ui::rem(0.75);
 
 QColor new_files_colour()
 {
@@ -49,7 +50,8 @@ ImportDialog::ImportDialog(corvel_core::ImportPreview preview, std::filesystem::
 
     auto* list = new QWidget;
     auto* sections = new QVBoxLayout(list);
-    sections->setContentsMargins(0, 0, 0, 0);
+    // Room between the locations at the rows' ends and the scroll bar that appears beside a long list.
+    sections->setContentsMargins(0, 0, LIST_END_GAP, 0);
     sections->setSpacing(ui::rem(1));
     const std::tuple<Section, const char*, const std::vector<std::string>&> shown[] = {
         {Section::New, "importDialog.newFiles", preview_.new_files},

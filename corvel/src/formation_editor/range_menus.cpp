@@ -1,6 +1,7 @@
 #include "formation_editor/range_menus.hpp"
 
 #include "formation_editor/units.hpp"
+#include "ui/menu_height.hpp"
 #include "ui/menu_items.hpp"
 
 #include <QAction>
@@ -16,7 +17,7 @@ constexpr int MENU_MAX_HEIGHT = 280;
 void fill_range_menu(QMenu& menu, const std::vector<double>& values, std::optional<double> current,
                      std::function<void(double)> picked)
 {
-    menu.setMaximumHeight(MENU_MAX_HEIGHT);
+    ui::limit_menu_height(menu, MENU_MAX_HEIGHT);
     for (std::size_t row = 0; row < values.size(); ++row) {
         const double value = values[row];
         auto* item = ui::add_menu_item(menu, format_number(value) + QStringLiteral(" AU"), {}, true,

@@ -70,11 +70,4 @@ ViewCamera zoomed(ViewCamera camera, double delta)
     return camera;
 }
 
-double wheel_pixels(QPoint pixel_delta, QPoint angle_delta, double line_height)
-{
-    if (!pixel_delta.isNull())
-        return pixel_delta.y();
-    return angle_delta.y() / 120.0 * line_height;
-}
-
 } // namespace corvel::formation_editor

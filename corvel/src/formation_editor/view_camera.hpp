@@ -2,8 +2,6 @@
 
 #include "formation_editor/formation.hpp"
 
-#include <QPoint>
-
 #include <optional>
 
 namespace corvel::formation_editor {
@@ -36,9 +34,5 @@ ViewCamera orbited(ViewCamera camera, float dx, float dy);
 
 // A camera after a wheel turn of `delta` pixels (positive zooms in), kept within 0.2 to 4.
 ViewCamera zoomed(ViewCamera camera, double delta);
-
-// A wheel event's vertical turn in pixels: its pixel delta as it comes, else its angle in lines (120 per line)
-// times the line height.
-double wheel_pixels(QPoint pixel_delta, QPoint angle_delta, double line_height);
 
 } // namespace corvel::formation_editor

@@ -11,6 +11,7 @@
 #include "ui/option_chips.hpp"
 #include "ui/theme.hpp"
 #include "ui/themed_style.hpp"
+#include "ui/wheel_delta.hpp"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -244,7 +245,8 @@ void FormationViewport::mouseReleaseEvent(QMouseEvent* event)
 
 void FormationViewport::wheelEvent(QWheelEvent* event)
 {
-    editor_.zoom_by_wheel(wheel_pixels(event->pixelDelta(), event->angleDelta(), QFontMetricsF(font()).lineSpacing()));
+    editor_.zoom_by_wheel(
+        ui::wheel_pixels(event->pixelDelta(), event->angleDelta(), QFontMetricsF(font()).lineSpacing()));
     event->accept();
 }
 

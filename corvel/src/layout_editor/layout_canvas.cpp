@@ -10,8 +10,9 @@
 #include "ui/metrics.hpp"
 #include "ui/text_style.hpp"
 #include "ui/theme.hpp"
+#include "ui/wheel_delta.hpp"
 
-#include <QApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -202,13 +203,19 @@ void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event)
     sync_cursor(hit_at(event->position()));
 }
 
+// The pointer left the canvas: no window stays hovered, unless a drag or pan goes on outside it.
+void LayoutCanvas::leaveEvent(QEvent* event)
+{
+    if (editor_.pointer() == CanvasPointer::Idle && !editor_.drag())
+        editor_.set_hovered_window(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
 void LayoutCanvas::wheelEvent(QWheelEvent* event)
 {
     sync_bounds();
-    float pixels = static_cast<float>(event->pixelDelta().y());
-    if (event->pixelDelta().isNull())
-        pixels = static_cast<float>(event->angleDelta().y()) / 120.0f *
-                 static_cast<float>(QApplication::wheelScrollLines()) * static_cast<float>(fontMetrics().lineSpacing());
+    const auto pixels = static_cast<float>(
+        ui::wheel_pixels(event->pixelDelta(), event->angleDelta(), QFontMetricsF(font()).lineSpacing()));
     const auto at = mapTo(&editor_, event->position());
     editor_.zoom_at(wheel_zoom_factor(pixels), {static_cast<float>(at.x()), static_cast<float>(at.y())});
     event->accept();

@@ -13,6 +13,28 @@ namespace {
 
 constexpr int POINTER_GAP = 8;
 constexpr int AVATAR_SIZE = 20;
+constexpr int CHIP_RADIUS = 6;
+// Room for the shadow right of and below the chip; the padding before the chip already holds its other sides.
+constexpr int SHADOW_ROOM = 12;
+
+// The kit's medium shadow (a soft one 4 px down, a tighter one 2 px down), drawn as layers of growing rounded
+// rectangles whose alphas add up towards the chip's edge.
+void paint_shadow(QPainter& painter, const QRectF& chip)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const struct {
+        double down;
+        int spread;
+        int alpha;
+    } layers[] = {{4, 6, 4}, {2, 3, 6}};
+    for (const auto& layer : layers)
+        for (int grow = layer.spread; grow >= 0; --grow) {
+            painter.setBrush(QColor(0, 0, 0, layer.alpha));
+            const auto area = chip.translated(0, layer.down).adjusted(-grow, -grow + 1, grow, grow);
+            painter.drawRoundedRect(area, CHIP_RADIUS + grow, CHIP_RADIUS + grow);
+        }
+}
 
 } // namespace
 
@@ -45,16 +67,34 @@ DragPreview::DragPreview(const CopySource& payload, QPointF offset, std::optiona
     adjustSize();
 }
 
-QPixmap DragPreview::pixmap()
+QPixmap DragPreview::pixmap(bool composited)
 {
     adjustSize();
     const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap(size() * ratio);
+    const QRect chip = chip_->geometry();
+    if (!composited) {
+        // The chip alone and opaque to its corners: nothing see-through for the desktop to show as a block.
+        QPixmap pixmap(chip.size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(ui::theme().popover);
+        chip_->render(&pixmap, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        return pixmap;
+    }
+    QPixmap pixmap((size() + QSize(SHADOW_ROOM, SHADOW_ROOM)) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
-    // Without the window background, so everything but the chip stays see-through.
+    {
+        QPainter painter(&pixmap);
+        paint_shadow(painter, QRectF(chip));
+    }
+    // Without the window background, so everything but the chip and its shadow stays see-through.
     render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
     return pixmap;
+}
+
+QPoint DragPreview::hot_spot(bool composited) const
+{
+    return composited ? offset_.toPoint() : QPoint(-POINTER_GAP, -POINTER_GAP);
 }
 
 } // namespace corvel::main_window

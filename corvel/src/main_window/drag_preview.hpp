@@ -26,9 +26,12 @@ public:
     corvel_core::SettingsKind kind() const { return kind_; }
     QWidget& chip() const { return *chip_; }
 
-    // The preview on a transparent pixmap whose top-left corner is the row's, so that a drag hot spot of offset()
-    // puts the pointer where it grabbed the row.
-    QPixmap pixmap();
+    // The drag's picture and its hot spot. Where the desktop composites: the chip and its shadow on a transparent
+    // pixmap whose top-left corner is the row's, with the hot spot at offset(), where the pointer grabbed the row.
+    // Elsewhere transparent pixels would show as an opaque block: the chip alone, opaque, with the hot spot 8 px
+    // above and left of it. Either way the chip lands 8 px right of and below the pointer.
+    QPixmap pixmap(bool composited);
+    QPoint hot_spot(bool composited) const;
 
 private:
     QString label_;

@@ -2,6 +2,7 @@
 
 #include "main_window/copy_source_mime.hpp"
 #include "main_window/drag_preview.hpp"
+#include "platform/platform.hpp"
 
 #include <QApplication>
 #include <QDrag>
@@ -65,8 +66,9 @@ QDrag* make_row_drag(QWidget& row, RowDrag drag, QPoint press_pos)
     // Owned by the window, which outlives any row retired while the drag runs.
     auto* qdrag = new QDrag(row.window());
     qdrag->setMimeData(new CopySourceMime(std::move(drag.source)));
-    qdrag->setPixmap(preview.pixmap());
-    qdrag->setHotSpot(press_pos);
+    const bool composited = platform::desktop_composites();
+    qdrag->setPixmap(preview.pixmap(composited));
+    qdrag->setHotSpot(preview.hot_spot(composited));
     return qdrag;
 }
 

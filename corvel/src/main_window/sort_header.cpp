@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
 
 namespace corvel::main_window {
 
@@ -36,6 +37,28 @@ void SortHeader::sync(const SortState& current)
     chevron_->setProperty("shows", path);
     chevron_->setPixmap(
         ui::icon_pixmap(path, ui::theme().muted_foreground, ui::ICON_SIZE_XSMALL, chevron_->devicePixelRatioF()));
+}
+
+void SortHeader::enterEvent(QEnterEvent* event)
+{
+    set_hovered(true);
+    QWidget::enterEvent(event);
+}
+
+void SortHeader::leaveEvent(QEvent* event)
+{
+    set_hovered(false);
+    QWidget::leaveEvent(event);
+}
+
+void SortHeader::set_hovered(bool hovered)
+{
+    setProperty("hovered", hovered);
+    for (auto* label : findChildren<QLabel*>()) {
+        label->style()->unpolish(label);
+        label->style()->polish(label);
+        label->update();
+    }
 }
 
 void SortHeader::mouseReleaseEvent(QMouseEvent* event)

@@ -25,8 +25,13 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    // The style sheet turns the labels to the foreground colour while the header is marked hovered.
+    void set_hovered(bool hovered);
+
     SortColumn column_;
     QLabel* chevron_;
 };

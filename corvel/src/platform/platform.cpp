@@ -14,6 +14,13 @@
 #else
 #include <QByteArray>
 #include <QtGlobal>
+#if QT_CONFIG(xcb)
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#endif
 #endif
 
 namespace corvel::platform {
@@ -32,6 +39,32 @@ Appearance system_appearance()
     // The platform theme's palette follows the desktop's appearance on the desktops that have one.
     const auto window = QGuiApplication::palette().color(QPalette::Window);
     return window.lightness() < 128 ? Appearance::Dark : Appearance::Light;
+#endif
+}
+
+bool desktop_composites()
+{
+#ifdef Q_OS_WIN
+    return true;
+#elif QT_CONFIG(xcb)
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return true;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return false;
+    // A compositing manager owns the selection _NET_WM_CM_S<screen> (Qt opens the default screen, 0).
+    auto* connection = x11->connection();
+    const char name[] = "_NET_WM_CM_S0";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr), &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_NONE;
+#else
+    return true;
 #endif
 }
 

@@ -81,9 +81,16 @@ QString dialog_style_sheet(const ThemeColors& c)
     sheet += QStringLiteral("QLabel[role=\"unsaved-badge\"] { font-size: %1px; color: %2; background: %3;"
                             " border-radius: 4px; padding: 0 %4px; }\n")
                  .arg(small, css(c.amber), css(with_alpha(c.amber, 0.15)), px(0.375));
-    sheet += QStringLiteral("QScrollArea[role=\"release-notes\"] { background: %1; border-radius: 6px; }\n"
-                            "QLabel[role=\"release-notes-text\"] { background: %1; font-size: %2px; color: %3; }\n")
-                 .arg(css(c.muted), small, css(c.muted_foreground));
+    // A scroll area fills its content with the window colour, a darker panel than the dialog's in the dark theme.
+    sheet += QStringLiteral(
+        "QDialog[role=\"dialog\"] QWidget#qt_scrollarea_viewport,"
+        " QDialog[role=\"dialog\"] QWidget#qt_scrollarea_viewport > QWidget { background: transparent; }\n");
+    sheet +=
+        QStringLiteral("QScrollArea[role=\"release-notes\"] { background: %1; border-radius: 6px; }\n"
+                       "QLabel[role=\"release-notes-text\"],"
+                       " QDialog[role=\"dialog\"] QWidget#qt_scrollarea_viewport > QLabel[role=\"release-notes-text\"]"
+                       " { background: %1; font-size: %2px; color: %3; }\n")
+            .arg(css(c.muted), small, css(c.muted_foreground));
     sheet += QStringLiteral("QFrame[role=\"settings-row\"] { border-bottom: 1px solid %1; }\n"
                             "QFrame[role=\"settings-footer\"] { background: %2; }\n"
                             "QLabel[role=\"settings-path\"] { font-size: %3px; }\n"

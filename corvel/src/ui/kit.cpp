@@ -8,15 +8,23 @@
 
 namespace corvel::ui {
 
+QStringList font_families()
+{
+    return {
+        QStringLiteral("Segoe UI"),           QStringLiteral("Microsoft YaHei UI"),  QStringLiteral("Microsoft YaHei"),
+        QStringLiteral("Noto Sans"),          QStringLiteral("DejaVu Sans"),         QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("PingFang SC")};
+}
+
 void init_kit()
 {
     if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
-    // Noto Sans CJK covers Latin and Chinese alike; the others stand in where it is not installed.
+    // Qt draws each character with the first family that has it. Windows' own fonts come first, then the free ones of
+    // Linux; within each, Latin before CJK, so Latin text and its punctuation (’ “ ”) never take the CJK font's
+    // full-width forms, and Chinese text finds a CJK font wherever it runs.
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans"), QStringLiteral("Segoe UI"),
-                      QStringLiteral("Microsoft YaHei UI"), QStringLiteral("PingFang SC"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies(font_families());
     font.setPixelSize(14);
     QApplication::setFont(font);
     QApplication::setWindowIcon(icon("icons/corvel.svg", QColor(0x3b, 0x82, 0xf6), 64));

@@ -61,7 +61,11 @@ QString style_sheet(const ThemeColors& c)
     sheet += text_button_rules("outline", c.background, c.muted, c.foreground, c.border);
     sheet += text_button_rules("primary", c.primary, with_alpha(c.primary, 0.9), c.primary_foreground, std::nullopt);
     sheet += text_button_rules("danger", c.danger, with_alpha(c.danger, 0.9), c.danger_foreground, std::nullopt);
+    // Qt hands a container's style-sheet font and colour to no child, so the headers' texts get them themselves. These
+    // rules come before every rule of a label's own role or tone, which win over them by coming later.
     sheet += QStringLiteral("QWidget[role=\"section-header\"] { font-size: %1px; font-weight: 500; color: %2; }\n"
+                            "*[role=\"section-header\"] QLabel, *[role=\"header-bar\"] QLabel { font-size: %1px;"
+                            " font-weight: 500; color: %2; }\n"
                             "QLabel[role=\"hint\"] { color: %3; }\n"
                             "QWidget[role=\"divider\"] { background: %4; }\n")
                  .arg(small, css(c.muted_foreground), css(with_alpha(c.muted_foreground, 0.6)),
@@ -115,10 +119,12 @@ QString style_sheet(const ThemeColors& c)
                             "QLabel[role=\"tab-count\"] { font-size: %5px; color: %6; }\n")
                  .arg(QString::number(rem(0.875)), css(c.border), css(c.muted_foreground), css(c.foreground), small,
                       css(with_alpha(c.muted_foreground, 0.8)));
-    sheet += QStringLiteral("QWidget[role=\"sort-header\"]:hover QLabel { color: %1; }\n"
+    // A pseudo-state of an ancestor does not count in Qt's selectors, so the sort header marks its hover itself.
+    sheet += QStringLiteral("*[role=\"sort-header\"][hovered=\"true\"] QLabel { color: %1; }\n"
+                            "*[role=\"sort-header\"][hovered=\"true\"] QLabel[role=\"count-badge\"] { color: %4; }\n"
                             "QLabel[role=\"row-detail\"] { font-size: %2px; color: %3; }\n"
                             "QLabel[role=\"row-age\"] { color: %3; }\n")
-                 .arg(css(c.foreground), small, css(c.muted_foreground));
+                 .arg(css(c.foreground), small, css(c.muted_foreground), css(with_alpha(c.muted_foreground, 0.7)));
     sheet += QStringLiteral("QWidget[tone=\"muted\"] { color: %1; }\n"
                             "QWidget[tone=\"faint\"] { color: %2; }\n"
                             "QWidget[tone=\"danger\"] { color: %3; }\n"
@@ -130,16 +136,21 @@ QString style_sheet(const ThemeColors& c)
                             " padding: 3px 6px; selection-background-color: %3; }\n"
                             "QLineEdit:focus { border-color: %4; }\n")
                  .arg(css(c.foreground), css(c.border), css(with_alpha(c.primary, 0.3)), css(c.muted_foreground));
+    // Fusion draws an unticked box's edge a shade darker than the window, which the dark theme's near-black hides.
+    // A ticked box keeps Fusion's look: no rule matches it.
+    sheet += QStringLiteral("QCheckBox::indicator { width: 14px; height: 14px; }\n"
+                            "QCheckBox::indicator:unchecked { background: transparent; border: 1px solid %1;"
+                            " border-radius: 3px; }\n"
+                            "QCheckBox::indicator:unchecked:hover { border-color: %2; }\n")
+                 .arg(css(with_alpha(c.muted_foreground, 0.7)), css(c.muted_foreground));
     // Frames of the main window's file lists and copy panel.
     sheet += QStringLiteral("QWidget[role=\"header-bar\"][top-border=\"true\"] { border-top: 1px solid %1; }\n"
-                            "QWidget[role=\"sort-header\"]:hover QLabel { color: %2; }\n"
-                            "QWidget[role=\"pinned-header\"] { background: %3; }\n"
-                            "QWidget[role=\"extra-row\"] { border-bottom: 1px solid %4; }\n"
-                            "QWidget[role=\"group-row\"]:hover { background: %5; }\n"
+                            "QWidget[role=\"pinned-header\"] { background: %2; }\n"
+                            "QWidget[role=\"extra-row\"] { border-bottom: 1px solid %3; }\n"
+                            "QWidget[role=\"group-row\"]:hover { background: %4; }\n"
                             "QWidget[role=\"copy-panel\"] { border-left: 1px solid %1; }\n"
                             "QWidget[role=\"panel-footer\"] { border-top: 1px solid %1; }\n")
-                 .arg(css(c.border), css(c.foreground), css(c.background), css(with_alpha(c.border, 0.6)),
-                      css(with_alpha(c.muted, 0.6)));
+                 .arg(css(c.border), css(c.background), css(with_alpha(c.border, 0.6)), css(with_alpha(c.muted, 0.6)));
     sheet += dialog_style_sheet(c);
     return sheet;
 }

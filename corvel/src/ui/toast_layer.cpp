@@ -3,6 +3,7 @@
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -17,6 +18,7 @@ namespace {
 constexpr int toast_width = 340;
 constexpr int margin = 16;
 constexpr int visible_ms = 5000;
+constexpr int icon_gap = 10;
 
 const char* kind_name(ToastKind kind)
 {
@@ -30,14 +32,13 @@ const char* kind_name(ToastKind kind)
     }
 }
 
-// Every toast keeps the icon's column, so the titles of stacked toasts start at one edge.
+// The icon of a success or error toast; a plain toast has none, and its texts take the icon's room.
 QLabel* kind_icon(ToastKind kind, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("toast-icon"));
     label->setFixedWidth(ICON_SIZE_MEDIUM);
     label->setAlignment(Qt::AlignTop);
-    if (kind == ToastKind::Plain)
-        return label;
     const bool error = kind == ToastKind::Error;
     label->setPixmap(icon_pixmap(error ? "icons/circle-x.svg" : "icons/circle-check.svg",
                                  error ? QColor::fromHslF(0.0f, 0.84f, 0.60f) : QColor::fromHslF(0.42f, 0.62f, 0.48f),
@@ -91,8 +92,12 @@ void ToastLayer::push(ToastKind kind, const QString& title, const QString& messa
     toast->setFixedWidth(toast_width);
     auto* row = new QHBoxLayout(toast);
     row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(10);
-    row->addWidget(kind_icon(kind, toast));
+    row->setSpacing(icon_gap);
+    int text_width = toast_width - 28;
+    if (kind != ToastKind::Plain) {
+        row->addWidget(kind_icon(kind, toast));
+        text_width -= ICON_SIZE_MEDIUM + icon_gap;
+    }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title_label = text_label("toast-title", title, toast);
@@ -105,7 +110,6 @@ void ToastLayer::push(ToastKind kind, const QString& title, const QString& messa
     row->addLayout(texts, 1);
     // Word-wrapped texts only know their height for a width: fix it now, so the layer can stack the toasts.
     toast->ensurePolished();
-    const int text_width = toast_width - 28 - ICON_SIZE_MEDIUM - 10;
     int height = 24 + wrapped_height(*title_label, text_width);
     if (!message.isEmpty())
         height += texts->spacing() + wrapped_height(*message_label, text_width);
@@ -140,7 +144,21 @@ void ToastLayer::place()
             height += layout()->spacing();
         height += toast->minimumHeight();
     }
-    setGeometry(window->width() - toast_width - margin, margin + 40, toast_width, height);
+    QRect area(window->width() - toast_width - margin, margin + 40, toast_width, height);
+    // A popup of this window (the settings popover, a menu) is a window of its own over this one: the toasts move
+    // to its left, or below it where the window has no room to its left, so they are not hidden under it.
+    if (auto* popup = QApplication::activePopupWidget(); popup != nullptr && popup->isVisible() &&
+                                                         popup->parentWidget() != nullptr &&
+                                                         popup->parentWidget()->window() == window) {
+        const QRect covered(window->mapFromGlobal(popup->geometry().topLeft()), popup->size());
+        if (covered.intersects(area)) {
+            if (covered.left() - margin - toast_width >= margin)
+                area.moveRight(covered.left() - margin - 1);
+            else
+                area.moveTop(covered.bottom() + 1 + margin);
+        }
+    }
+    setGeometry(area);
     raise();
 }
 

@@ -114,6 +114,7 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     body_->setWidgetResizable(true);
     body_->setFrameShape(QFrame::NoFrame);
     body_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    body_->viewport()->setAutoFillBackground(false);
     column->addWidget(body_);
 
     auto* footer = new QHBoxLayout;
@@ -224,6 +225,8 @@ void DroneGroupsDialog::show_page(QWidget* page)
     if (old != nullptr && old != naming_page_)
         old->deleteLater(); // it may hold the tile whose press is running
     body_->setWidget(page);
+    // The scroll area would fill the page with the window colour, darker than the dialog's panel.
+    page->setAutoFillBackground(false);
     if (same_kind)
         body_->verticalScrollBar()->setValue(scrolled);
 }
