@@ -5,7 +5,7 @@
 #include "shared_objects.hpp"
 #include "string_table.hpp"
 #include "tag.hpp"
-#include "utf.hpp"
+#include "keelcodec/utf8.hpp"
 
 #include <algorithm>
 #include <bit>

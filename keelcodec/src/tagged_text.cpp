@@ -2,7 +2,7 @@
 
 #include "base64.hpp"
 #include "json_depth.hpp"
-#include "utf.hpp"
+#include "keelcodec/utf8.hpp"
 
 #include <nlohmann/json.hpp>
 

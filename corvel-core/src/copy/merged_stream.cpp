@@ -19,24 +19,19 @@ bool any_ui_group(std::span<const CopyGroup* const> groups)
     return std::ranges::any_of(groups, &CopyGroup::in_ui_section);
 }
 
-bool is_ui_text(std::string_view text)
-{
-    return text == "ui";
-}
-
 // Where a member stands in the stream: its value's levels must stay within the decoder's bound.
 bool fits(std::uint32_t depth, std::uint32_t levels)
 {
     return depth + levels - 1 <= keelcodec::max_depth;
 }
 
-// The key of a new ui section, "bytes:ui".
+// The encoded key of a new ui section.
 const EncodedMember& new_ui_key()
 {
     static const EncodedMember key = [] {
         const MarshalValue name{keelcodec::Bytes{"ui"}};
         const MarshalValue empty{keelcodec::Dict{}};
-        return encode_member(TreeMember{"bytes:ui", &name, &empty});
+        return encode_member(TreeMember{std::string(new_ui_section_key), &name, &empty});
     }();
     return key;
 }
@@ -53,8 +48,6 @@ struct Planned {
     // Set once a ui group has changed the section; held by the merge, so that a plan of thousands of entries is
     // copied as plain records.
     std::vector<Planned>* entries = nullptr;
-
-    std::string_view text() const { return key_text(name); }
 };
 
 template <class Member> std::vector<std::string_view> names_of(const std::vector<Member>& members)
@@ -112,7 +105,7 @@ public:
     {
         if (!needs_target_ui)
             return;
-        const auto ui = std::ranges::find_if(target_, is_ui_text, &TreeMember::text);
+        const auto ui = std::ranges::find_if(target_, is_ui_section_key, &TreeMember::name);
         if (ui != target_.end())
             target_ui_ = ui->value;
     }
@@ -132,10 +125,10 @@ private:
 
     void keep_ui_group(const CopyGroup& group)
     {
-        auto ui = std::ranges::find_if(sections_, is_ui_text, &Planned::text);
+        auto ui = std::ranges::find_if(sections_, is_ui_section_key, &Planned::name);
         if (ui == sections_.end()) {
             sections_.push_back(
-                {"bytes:ui", false, nullptr, nullptr, nullptr, nullptr, nullptr, &entry_lists_.emplace_back()});
+                {new_ui_section_key, false, nullptr, nullptr, nullptr, nullptr, nullptr, &entry_lists_.emplace_back()});
             ui = std::prev(sections_.end());
         }
         if (!ui->entries && !ui->source_entries && !start_target_entries(*ui))
@@ -213,7 +206,7 @@ CopySource::CopySource(MarshalValue root, std::span<const CopyGroup* const> kept
         const EncodedMember& encoded = encoded_sections_.emplace_back(encode_member(section));
         size_hint_ += encoded.bytes.size();
         auto& ui = ui_sections_.emplace_back();
-        if (!ui_groups || !is_ui_text(section.text()) || section.is_shape() || !has_object_form(*section.value))
+        if (!ui_groups || !is_ui_section_key(section.name) || section.is_shape() || !has_object_form(*section.value))
             continue;
         ui.emplace();
         ui->members = tree_members(*section.value, [](std::string_view) { return true; });

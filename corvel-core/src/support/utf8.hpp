@@ -1,19 +1,14 @@
 #pragma once
 
-#include <string>
+#include <keelcodec/utf8.hpp>
+
 #include <string_view>
 
 namespace corvel_core {
 
-// Whether the bytes are well-formed UTF-8 (no overlongs, surrogates or code points above U+10FFFF).
-bool is_valid_utf8(std::string_view bytes);
-
-// The bytes as UTF-8, every ill-formed sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
-} // namespace corvel_core
-
-namespace corvel_core {
+// The codec's rule, so that a game file's texts and the library's read the same bytes the same way.
+using keelcodec::is_valid_utf8;
+using keelcodec::utf8_lossy;
 
 // The text without Unicode white space (ASCII blanks, U+0085, U+00A0, U+3000 and the other White_Space
 // characters) at either end.

@@ -7,6 +7,7 @@
 namespace {
 
 using corvel_core::is_valid_utf8;
+using corvel_core::utf8_lossy;
 
 TEST(IsValidUtf8, FindsAnIllFormedSequenceWhereverItStandsAmongAsciiRuns)
 {
@@ -34,6 +35,33 @@ TEST(IsValidUtf8, FindsAnIllFormedSequenceWhereverItStandsAmongAsciiRuns)
     };
     for (const Case& c : cases)
         EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+}
+
+TEST(Utf8Lossy, ReplacesEachIllFormedSequenceWithOneReplacementCharacter)
+{
+    // A lead byte with the continuation bytes it may take, cut short, is one sequence; a byte that can start
+    // nothing, or a continuation byte the lead does not allow, is one on its own.
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const std::string r = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"", ""},
+        {"plain \xE6\xA6\x82 \xF0\x9F\x98\x80", "plain \xE6\xA6\x82 \xF0\x9F\x98\x80"},
+        {"\xE2\x82", r},     // the euro sign without its last byte
+        {"\xF0\x9F\x98", r}, // an emoji without its last byte
+        {"\xF0\x9F\x98z", r + "z"},
+        {"\xE2\x82\xE2\x82\xAC", r + "\xE2\x82\xAC"}, // cut short by the next character's lead byte
+        {"\xF0\x9F\x98\xE2\x82", r + r},
+        {"a\x80\x80z", "a" + r + r + "z"}, // lone continuation bytes
+        {"\xFF", r},
+        {"\xC0\xAF", r + r},                 // overlong: C0 starts nothing
+        {"\xED\xA0\x80", r + r + r},         // a surrogate: ED does not take A0
+        {"\xF4\x90\x80\x80", r + r + r + r}, // above U+10FFFF
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8_lossy(c.bytes), c.text) << testing::PrintToString(c.bytes);
 }
 
 } // namespace

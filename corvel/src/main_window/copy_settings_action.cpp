@@ -2,12 +2,12 @@
 
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
+#include "main_window/copy_group_selection.hpp"
 #include "main_window/main_view.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
 
 #include <QPointer>
@@ -30,20 +30,6 @@ std::uint64_t writable_targets(const CopyRequest& request)
 }
 
 } // namespace
-
-std::vector<std::string> kept_copy_groups(corvel_core::SettingsKind kind, const std::map<std::string, bool>& ticked)
-{
-    std::vector<std::string> kept;
-    for (const auto& group : corvel_core::COPY_GROUPS) {
-        if (!corvel_core::group_applies_to(group, kind))
-            continue;
-        const auto entry = ticked.find(std::string(group.id));
-        const bool on = entry != ticked.end() ? entry->second : group.copy_default;
-        if (!on)
-            kept.emplace_back(group.id);
-    }
-    return kept;
-}
 
 void confirm_copy_settings(MainView& view)
 {
@@ -70,7 +56,8 @@ void copy_settings_action(MainView& view)
     if (!view.source)
         return;
     CopyRequest request;
-    request.kept_groups = kept_copy_groups(view.source->kind(), view.copy_groups);
+    for (const auto id : next_unchecked_copy_group(view.source->kind(), view.copy_groups))
+        request.kept_groups.emplace_back(id);
     for (const auto& target : view.targets)
         request.targets.push_back(target.path);
     request.source = view.source->path();

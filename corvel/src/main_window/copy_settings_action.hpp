@@ -4,7 +4,6 @@
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,6 @@ struct CopyRequest {
     std::vector<std::string> kept_groups;
     bool auto_backup = true;
 };
-
-// The ids of the copy groups of `kind` that are switched off (a group without an entry counts with its default),
-// in the fixed group order: every target keeps its own settings for these.
-std::vector<std::string> kept_copy_groups(corvel_core::SettingsKind kind, const std::map<std::string, bool>& ticked);
 
 // The "copy-settings" button: with a source and at least one target, asks to confirm ("dialog.copySettings");
 // confirming runs copy_settings_action on the view if it still exists.

@@ -1,4 +1,4 @@
-#include "utf.hpp"
+#include "keelcodec/utf8.hpp"
 
 #include <cstddef>
 #include <cstdint>
