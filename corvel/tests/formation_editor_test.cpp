@@ -4,6 +4,7 @@
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/units.hpp"
 #include "main_window/row_menu_hooks.hpp"
+#include "support/busy_pool.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/formation_editor_widgets.hpp"
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <fstream>
 #include <future>
+#include <iterator>
 
 namespace corvel::formation_editor {
 namespace {
@@ -317,6 +320,44 @@ TEST_F(FormationEditorTest, SaveKeyDoesNothingWhileCleanOrSaving)
     ASSERT_EVENTUALLY(!editor.saving());
     tasks::wait_for_write_jobs();
     EXPECT_EQ(backups_of(path).size(), 1u);
+}
+
+TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
+{
+    const auto path = account("100", four_formations());
+    auto& editor = open(path);
+    const auto bytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto original = bytes();
+
+    // "reload" promises to drop the edits: while it reads, the Save key must not write them.
+    editor.delete_formation();
+    {
+        testing::BusyPool busy;
+        editor.reload_clicked();
+        ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Loading);
+        ASSERT_TRUE(editor.is_dirty());
+        QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(editor.saving());
+    }
+    wait_loaded(editor);
+    tasks::wait_for_write_jobs();
+    EXPECT_EQ(bytes(), original);
+
+    // A failed read keeps the old list behind the failure face; the Save key must not write it either.
+    editor.delete_formation();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "damaged";
+    editor.reload_clicked();
+    wait_loaded(editor);
+    ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Failed);
+    ASSERT_TRUE(editor.is_dirty());
+    QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(editor.saving());
+    tasks::wait_for_write_jobs();
+    EXPECT_EQ(bytes(), "damaged");
+    EXPECT_TRUE(backups_of(path).empty());
 }
 
 TEST_F(FormationEditorTest, TypingIntoTheInputs)

@@ -1,4 +1,5 @@
 #include "store/store_event.hpp"
+#include "support/busy_pool.hpp"
 #include "support/layout_editor_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/text_button.hpp"
@@ -9,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QSemaphore>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 namespace corvel::layout_editor {
 namespace {
 
+using testing::BusyPool;
 using testing::entry_of;
 using testing::LayoutEditorFixture;
 using testing::read_file;
@@ -173,28 +173,6 @@ TEST(LayoutEditorSave, CtrlSSavesOnceAndOnlyWhenThereIsSomethingToSave)
     EXPECT_EQ(backups_of(fixture.path()).size(), 1u);
     EXPECT_NE(read_file(fixture.path()), original);
 }
-
-// Keeps every thread of the shared pool busy until released, so a job started meanwhile waits.
-class BusyPool {
-public:
-    BusyPool()
-    {
-        const int threads = QThreadPool::globalInstance()->maxThreadCount();
-        for (int i = 0; i < threads; ++i)
-            QThreadPool::globalInstance()->start([this] { release_.acquire(); });
-    }
-    ~BusyPool() { release(); }
-    void release()
-    {
-        if (!released_)
-            release_.release(QThreadPool::globalInstance()->maxThreadCount());
-        released_ = true;
-    }
-
-private:
-    QSemaphore release_;
-    bool released_ = false;
-};
 
 TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
 {

@@ -117,7 +117,8 @@ void FormationEditor::redo()
 
 void FormationEditor::save_action()
 {
-    if (is_dirty() && !saving_)
+    // Only from the editor face: a reload or a failed retry shows no editor, and its edits are not to be written.
+    if (load_state_.kind == editor::LoadState::Kind::Loaded && is_dirty() && !saving_)
         save();
 }
 
