@@ -126,6 +126,32 @@ TEST_F(FormationInspectorTest, UpAndDownStepAFieldAndOtherKeysType)
     EXPECT_EQ(editor.formations(), before);
 }
 
+TEST_F(FormationInspectorTest, AWideNumberShowsItsLeadingDigitsWhenItsFieldHasNoFocus)
+{
+    auto& editor = open(account("100", {in_km("Far", {{224396806.05, 0, 0, 32}, {0, 0, 0, 32}})}));
+    auto& wide = field(editor, 0, 1);
+    ASSERT_EQ(wide.text(), QStringLiteral("224396806.05"));
+    ASSERT_GT(wide.fontMetrics().horizontalAdvance(wide.text()), wide.contentsRect().width())
+        << "the field must be too narrow for the number to show the fault";
+    const auto shows_the_start = [&] {
+        return wide.cursorPosition() == 0 &&
+               wide.inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < wide.fontMetrics().averageCharWidth() * 2;
+    };
+    EXPECT_TRUE(shows_the_start()) << "after the load";
+
+    // Typed, stepped or scrubbed, the field goes back to its start once the focus leaves it.
+    wide.setFocus();
+    QTest::keyClick(&wide, Qt::Key_End);
+    QTest::keyClick(&wide, Qt::Key_Up);
+    EXPECT_EQ(wide.text(), QStringLiteral("224396856.05"));
+    field(editor, 1, 0).setFocus();
+    EXPECT_TRUE(shows_the_start()) << "after the focus left";
+
+    // A step in another field rewrites every field; the one without focus still shows its start.
+    QTest::keyClick(&field(editor, 1, 0), Qt::Key_Up);
+    EXPECT_TRUE(shows_the_start()) << "after a rewrite";
+}
+
 TEST_F(FormationInspectorTest, AnAltDragScrubsAsOneUndoStep)
 {
     auto& editor = open(account("100", {in_km("Scrub", {{0, 0, 100, 32}, {0, 0, 0, 32}})}));

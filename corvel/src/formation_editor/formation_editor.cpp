@@ -164,9 +164,14 @@ void FormationEditor::sync_probe_inputs(std::size_t row)
 {
     const auto* formation = selected_formation();
     const Probe* probe = formation != nullptr && row < formation->probes.size() ? &formation->probes[row] : nullptr;
-    for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column)
-        probe_inputs_[row][column]->setText(
-            probe != nullptr ? format_number(coordinate(*probe, AXIS_OPTIONS[column].axis)) : QString());
+    for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column) {
+        auto& input = *probe_inputs_[row][column];
+        input.setText(probe != nullptr ? format_number(coordinate(*probe, AXIS_OPTIONS[column].axis)) : QString());
+        // setText leaves the cursor at the end, and a number wider than the field would then show without its
+        // leading digits.
+        if (!input.hasFocus())
+            input.setCursorPosition(0);
+    }
 }
 
 } // namespace corvel::formation_editor
