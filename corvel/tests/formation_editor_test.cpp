@@ -8,6 +8,7 @@
 #include "support/file_prompt_answers.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/formation_editor_widgets.hpp"
+#include "support/screen_areas.hpp"
 #include "support/temp_dir.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
@@ -87,6 +88,20 @@ TEST_F(FormationEditorTest, OneWindowPerFileTitledWithTheNameOfTheOpen)
     ASSERT_EVENTUALLY(window.isNull());
     auto& second = open(path, "Renamed");
     EXPECT_EQ(second.window()->windowTitle(), QStringLiteral("Probe Formations — Renamed"));
+}
+
+TEST_F(FormationEditorTest, FitsSmallScreensWithItsTitleBarAndSaveReachable)
+{
+    const auto path = account("100", four_formations());
+    for (const auto& screen : testing::SMALL_SCREENS) {
+        SCOPED_TRACE(screen.name);
+        const testing::ScopedScreenArea area(screen.area);
+        auto& editor = open(path);
+        testing::expect_fits(*editor.window(), screen.area, &child(editor, "save"));
+        QPointer<QWidget> window(editor.window());
+        window->close();
+        ASSERT_EVENTUALLY(window.isNull());
+    }
 }
 
 TEST_F(FormationEditorTest, TheRowMenuItemOpensTheEditorOfItsFile)

@@ -15,14 +15,42 @@
 
 namespace corvel::editor {
 
+namespace {
+
+QRect& screen_area_override()
+{
+    static QRect area;
+    return area;
+}
+
+} // namespace
+
+QRect screen_area()
+{
+    if (!screen_area_override().isEmpty())
+        return screen_area_override();
+    const auto* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+void set_screen_area(QRect area)
+{
+    screen_area_override() = area;
+}
+
 EditorWindow::EditorWindow(QSize size, QSize minimum, std::string_view icon_path)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    const auto area = screen_area();
+    if (!area.isEmpty()) {
+        size = size.boundedTo(area.size());
+        minimum = minimum.boundedTo(area.size());
+    }
     setMinimumSize(minimum);
     resize(size);
-    if (const auto* screen = QGuiApplication::primaryScreen()) {
+    if (!area.isEmpty()) {
         auto bounds = QRect(QPoint(0, 0), size);
-        bounds.moveCenter(screen->availableGeometry().center());
+        bounds.moveCenter(area.center());
         move(bounds.topLeft());
     }
 

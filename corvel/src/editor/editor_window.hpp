@@ -2,6 +2,7 @@
 
 #include "ui/frameless_window.hpp"
 
+#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -12,7 +13,14 @@ class QLabel;
 
 namespace corvel::editor {
 
-// An editor's top-level window: frameless, `size` centred on the primary screen and never smaller than `minimum`,
+// The area an editor window is placed in: the primary screen's available geometry (without task bars), unless
+// set_screen_area gave another; empty when there is no screen.
+QRect screen_area();
+// Makes screen_area answer `area` (tests stand in for a screen with it); an empty rectangle goes back to the screen's.
+void set_screen_area(QRect area);
+
+// An editor's top-level window: frameless, `size` centred on screen_area and never smaller than `minimum`, both cut
+// down to the area so that the whole window, its title bar and its Save button included, fits on the screen;
 // deleted when closed. Its title bar shows the icon and the title centred on the window, and the theme button.
 class EditorWindow final : public ui::FramelessWindow {
     Q_OBJECT
