@@ -7,7 +7,9 @@
 #include <corvel_core/sections/window_layout.hpp>
 #include <corvel_core/settings/aliases.hpp>
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -172,6 +174,41 @@ TEST(LayoutEditorSave, CtrlSSavesOnceAndOnlyWhenThereIsSomethingToSave)
     EXPECT_EQ(testing::toasts_of(fixture.window()).size(), 1u);
     EXPECT_EQ(backups_of(fixture.path()).size(), 1u);
     EXPECT_NE(read_file(fixture.path()), original);
+}
+
+TEST(LayoutEditorSave, ClosingWithUnsavedEditsWritesThemOnlyWhenSaveIsChosen)
+{
+    const struct {
+        const char* answer;
+        bool closes;
+        bool written;
+    } cases[] = {{"dialog-cancel", false, false}, {"dialog-discard", true, false}, {"dialog-ok", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        LayoutEditorFixture fixture;
+        auto& editor = fixture.open();
+        const auto original = read_file(fixture.path());
+        drag_overview(editor);
+        const auto edited = entry_of(editor, "overview");
+        QPointer<QWidget> window(&fixture.window());
+        window->close();
+        QApplication::processEvents();
+        auto* question = window->findChild<QDialog*>(QStringLiteral("close-unsaved-dialog"));
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(question->isVisible());
+        QTest::mouseClick(question->findChild<QPushButton*>(QString::fromUtf8(c.answer)), Qt::LeftButton);
+        if (c.closes)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+        else
+            QTest::qWait(50);
+        EXPECT_EQ(window.isNull(), c.closes);
+        tasks::wait_for_write_jobs();
+        EXPECT_EQ(read_file(fixture.path()) != original, c.written);
+        if (c.written) {
+            EXPECT_EQ(in_file(read_layout(fixture.path()), "overview").x, edited.x);
+            EXPECT_EQ(in_file(read_layout(fixture.path()), "overview").y, edited.y);
+        }
+    }
 }
 
 TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)

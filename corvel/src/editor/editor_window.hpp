@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class QCloseEvent;
 class QLabel;
 
 namespace corvel::editor {
@@ -31,8 +32,27 @@ public:
     // The window's title, shown by the system and in the title bar (as plain text: it holds a file's name).
     void set_title(const QString& title);
 
+    // What closing the window asks about: whether the editor holds unsaved edits, and how to save them, calling
+    // the given step once they are written (never when the save fails).
+    struct CloseGuard {
+        std::function<bool()> unsaved;
+        std::function<void(std::function<void()>)> save_then;
+    };
+    // While the editor holds unsaved edits, closing the window asks first: save (and close once written), discard
+    // (close), or cancel (stay). Quitting the application closes without asking.
+    void set_close_guard(CloseGuard guard);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void ask_before_closing();
+    void close_now();
+
     QLabel* title_;
+    CloseGuard guard_;
+    bool closing_ = false;
+    bool asking_ = false;
 };
 
 // Brings the editor window the Store holds for `path` to the front; when there is none or it was closed, builds

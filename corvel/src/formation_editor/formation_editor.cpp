@@ -118,7 +118,19 @@ void FormationEditor::redo()
 void FormationEditor::save_action()
 {
     // Only from the editor face: a reload or a failed retry shows no editor, and its edits are not to be written.
-    if (load_state_.kind == editor::LoadState::Kind::Loaded && is_dirty() && !saving_)
+    if (unsaved_edits() && !saving_)
+        save();
+}
+
+bool FormationEditor::unsaved_edits() const
+{
+    return load_state_.kind == editor::LoadState::Kind::Loaded && is_dirty();
+}
+
+void FormationEditor::save_then(std::function<void()> then)
+{
+    after_save_.wait(std::move(then));
+    if (!saving_)
         save();
 }
 
