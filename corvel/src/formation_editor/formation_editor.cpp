@@ -2,6 +2,7 @@
 
 #include "actions/editor_keys.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/field_undo_keys.hpp"
 #include "formation_editor/editor_frame.hpp"
 #include "formation_editor/units.hpp"
 #include "i18n/i18n.hpp"
@@ -46,6 +47,7 @@ FormationEditor::FormationEditor(std::string path, std::string name, editor::Edi
     name_input_->setPlaceholderText(translate("formationEditor.name"));
     // textEdited, not textChanged: the program's own setText in sync_inputs never comes back here as an edit.
     subscriptions_.push_back(connect(name_input_, &QLineEdit::textEdited, this, &FormationEditor::on_name_input));
+    new editor::FieldUndoKeys(*name_input_);
 
     for (std::size_t row = 0; row < MAX_PROBES; ++row)
         for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column) {
@@ -57,6 +59,7 @@ FormationEditor::FormationEditor(std::string path, std::string name, editor::Edi
             subscriptions_.push_back(
                 connect(input, &QLineEdit::textEdited, this,
                         [this, row, axis](const QString& text) { on_coordinate_input(row, axis, text); }));
+            new editor::FieldUndoKeys(*input);
             probe_inputs_[row][column] = input;
         }
 
@@ -141,6 +144,7 @@ void FormationEditor::on_name_input(const QString& text)
         formations_[selected_].name = text.toStdString();
     if (formations_ != before.formations)
         record(std::move(before), "name");
+    history_.drop_returned_run(snapshot(), "name");
     notify();
 }
 
@@ -152,8 +156,10 @@ void FormationEditor::on_coordinate_input(std::size_t probe, Axis axis, const QS
     auto before = snapshot();
     if (selected_ < formations_.size() && probe < formations_[selected_].probes.size())
         coordinate(formations_[selected_].probes[probe], axis) = *value;
+    const auto key = "probe-" + std::to_string(probe) + "-" + std::string(axis_letter(axis));
     if (formations_ != before.formations)
-        record(std::move(before), "probe-" + std::to_string(probe) + "-" + std::string(axis_letter(axis)));
+        record(std::move(before), key);
+    history_.drop_returned_run(snapshot(), key);
     notify();
 }
 
