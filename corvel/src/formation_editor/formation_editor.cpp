@@ -173,6 +173,8 @@ void FormationEditor::sync_inputs()
     if (hovered_probe_ && *hovered_probe_ >= count)
         hovered_probe_.reset();
     name_input_->setText(formation != nullptr ? QString::fromStdString(formation->name) : QString());
+    if (!name_input_->hasFocus())
+        name_input_->setCursorPosition(0); // a long name shows its start, not its end
     for (std::size_t row = 0; row < MAX_PROBES; ++row)
         sync_probe_inputs(row);
     notify();

@@ -6,9 +6,9 @@
 
 namespace corvel::testing {
 
-// The desktop the tests open editors on unless they stand in another screen: the offscreen platform's own screen
-// is 800 x 600.
-inline constexpr QRect DESKTOP_AREA(0, 0, 2560, 1440);
+// The screen area the tests open editors in unless they stand in another: room for both editors' full sizes from
+// the top left (the offscreen platform's own screen is 800 x 600, and menus and dialogs are kept on it).
+inline constexpr QRect DESKTOP_AREA(0, 0, 1360, 820);
 
 // The one QApplication of a test program, created on first use (tests run with QT_QPA_PLATFORM=offscreen).
 inline QApplication& qt_application()
