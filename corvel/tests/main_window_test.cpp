@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -474,11 +475,13 @@ TEST_F(MainWindowTest, AnOlderInstallOfTheServerIsPassedOverWithAHintInItsTab)
     const auto logged = [] { return log_records("[INFO  corvel::store] Passed over the older install folder "); };
     const auto before = logged();
     f.build_realistic_root();
+    for (int id = 90000010; id < 90000030; ++id) // a list longer than the window, to scroll
+        f.tree.add_file(testing::TRANQUILITY, "Default", SettingsKind::Char, std::to_string(id));
     const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::days(2284);
     for (const char* id : {"5001", "5002", "5003"})
         std::filesystem::last_write_time(f.tree.add_file("c_ccp_eve_tq_tranquility", "Default", SettingsKind::User, id),
                                          long_ago);
-    f.open_window();
+    f.open_window(QSize(1000, 400));
     wait_for_scan();
 
     auto& list = f.window->findChild<BrowserPane*>()->server_files();
@@ -494,6 +497,15 @@ TEST_F(MainWindowTest, AnOlderInstallOfTheServerIsPassedOverWithAHintInItsTab)
               QStringLiteral("An older settings folder of this server is not shown: c_ccp_eve_tq_tranquility"));
     EXPECT_EQ(hint.shown_text(), hint.text());
     EXPECT_EQ(logged(), before + 1);
+
+    // The line sits above the list: a header pinned at the list's top edge lies below it.
+    auto* bar = list.scroll_area().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10);
+    bar->setValue(10);
+    QTest::qWait(5);
+    ASSERT_NE(list.pinned_header(), nullptr);
+    EXPECT_GT(list.scroll_area().y(), 0);
+    EXPECT_EQ(list.pinned_header()->y(), list.scroll_area().y());
 
     click(tab("singularity"));
     EXPECT_FALSE(hint.isVisible());

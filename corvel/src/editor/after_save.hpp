@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 namespace corvel::editor {
 
@@ -12,21 +13,7 @@ public:
     void wait(std::function<void()> then) { then_ = std::move(then); }
 
     // A save ended. Result: whether the editor is to save again for the waiting step (edits came meanwhile).
-    bool save_ended(bool succeeded, bool unsaved)
-    {
-        if (!then_)
-            return false;
-        if (!succeeded) {
-            then_ = nullptr;
-            return false;
-        }
-        if (unsaved)
-            return true;
-        auto then = std::move(then_);
-        then_ = nullptr;
-        then();
-        return false;
-    }
+    bool save_ended(bool succeeded, bool unsaved);
 
 private:
     std::function<void()> then_;
