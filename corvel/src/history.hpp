@@ -29,6 +29,16 @@ public:
         last_key_ = std::move(key);
     }
 
+    // A run of records under `key` came back to the state it started from (the field's own undo took the typing
+    // back): its step would undo nothing, so it goes, and the next record starts a new one.
+    void drop_returned_run(const T& current, const std::string& key)
+    {
+        if (!last_key_ || *last_key_ != key || undo_.empty() || !(undo_.back() == current))
+            return;
+        undo_.pop_back();
+        last_key_.reset();
+    }
+
     // Forgets every undo and redo step and the key (a file was loaded or reloaded).
     void clear()
     {

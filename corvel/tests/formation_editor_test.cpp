@@ -1,12 +1,15 @@
+#include "dialogs/dialog_frame.hpp"
 #include "editor/editor_window.hpp"
 #include "support/eventually.hpp"
 #include "formation_editor/editor_frame.hpp"
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/units.hpp"
 #include "main_window/row_menu_hooks.hpp"
+#include "support/busy_pool.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/formation_editor_widgets.hpp"
+#include "support/screen_areas.hpp"
 #include "support/temp_dir.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
@@ -24,7 +27,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <fstream>
 #include <future>
+#include <iterator>
 
 namespace corvel::formation_editor {
 namespace {
@@ -84,6 +89,117 @@ TEST_F(FormationEditorTest, OneWindowPerFileTitledWithTheNameOfTheOpen)
     ASSERT_EVENTUALLY(window.isNull());
     auto& second = open(path, "Renamed");
     EXPECT_EQ(second.window()->windowTitle(), QStringLiteral("Probe Formations — Renamed"));
+}
+
+TEST_F(FormationEditorTest, FitsSmallScreensWithItsTitleBarAndSaveReachable)
+{
+    const auto path = account("100", four_formations());
+    for (const auto& screen : testing::SMALL_SCREENS) {
+        SCOPED_TRACE(screen.name);
+        const testing::ScopedScreenArea area(screen.area);
+        auto& editor = open(path);
+        testing::expect_fits(*editor.window(), screen.area, &child(editor, "save"));
+        QPointer<QWidget> window(editor.window());
+        window->close();
+        ASSERT_EVENTUALLY(window.isNull());
+    }
+}
+
+// The dialog that closing a window with unsaved edits opens; null when none is open.
+dialogs::DialogFrame* close_question(const QWidget& window)
+{
+    QApplication::processEvents();
+    auto* dialog = window.findChild<dialogs::DialogFrame*>(QStringLiteral("close-unsaved-dialog"));
+    return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
+}
+
+void answer(const dialogs::DialogFrame& dialog, const char* button)
+{
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QString::fromUtf8(button)), Qt::LeftButton);
+}
+
+TEST_F(FormationEditorTest, ClosingWithUnsavedEditsAsksToSaveDiscardOrCancel)
+{
+    const auto path = account("100", four_formations());
+    const auto original = formations_on_disk(path);
+
+    // Nothing to lose: the window closes at once.
+    QPointer<QWidget> window(open(path).window());
+    window->close();
+    EXPECT_EQ(close_question(*main_window_), nullptr);
+    ASSERT_EVENTUALLY(window.isNull());
+
+    // Cancel keeps the window and its edits.
+    auto* editor = &open(path);
+    window = editor->window();
+    editor->delete_formation();
+    window->close();
+    auto* question = close_question(*window);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->findChild<QLabel*>(QStringLiteral("dialog-title"))->text(),
+              QStringLiteral("Save your changes before closing?"));
+    answer(*question, "dialog-cancel");
+    QTest::qWait(50);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(editor->formations().size(), 3u);
+    EXPECT_EQ(close_question(*window), nullptr);
+
+    // Discard closes without writing.
+    window->close();
+    ASSERT_NE(close_question(*window), nullptr);
+    answer(*close_question(*window), "dialog-discard");
+    ASSERT_EVENTUALLY(window.isNull());
+    tasks::wait_for_write_jobs();
+    EXPECT_EQ(formations_on_disk(path), original);
+    EXPECT_TRUE(backups_of(path).empty());
+
+    // Save writes the edits, then closes.
+    editor = &open(path);
+    window = editor->window();
+    editor->delete_formation();
+    window->close();
+    ASSERT_NE(close_question(*window), nullptr);
+    answer(*close_question(*window), "dialog-ok");
+    ASSERT_EVENTUALLY(window.isNull());
+    tasks::wait_for_write_jobs();
+    EXPECT_EQ(corvel_core::testing::formation_names(formations_on_disk(path)),
+              (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_EQ(backups_of(path).size(), 1u);
+}
+
+TEST_F(FormationEditorTest, ASaveChosenOnClosingThatFailsKeepsTheWindowAndItsEdits)
+{
+    const auto path = account("100", four_formations());
+    auto& editor = open(path);
+    QPointer<QWidget> window(editor.window());
+    editor.delete_formation();
+    std::filesystem::remove(path);
+    window->close();
+    ASSERT_NE(close_question(*window), nullptr);
+    answer(*close_question(*window), "dialog-ok");
+    ASSERT_EVENTUALLY(!editor.saving());
+    QTest::qWait(50);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(last_toast(editor).first, QStringLiteral("Failed to save probe formations"));
+    EXPECT_TRUE(editor.is_dirty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(FormationEditorTest, QuittingClosesAnEditorWithUnsavedEditsWithoutAsking)
+{
+    const auto path = account("100", four_formations());
+    const auto original = formations_on_disk(path);
+    auto& editor = open(path);
+    QPointer<QWidget> window(editor.window());
+    editor.delete_formation();
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    window->close(); // as the application's Quit closes its windows
+    EXPECT_EQ(close_question(*main_window_), nullptr);
+    ASSERT_EVENTUALLY(window.isNull());
+    tasks::wait_for_write_jobs();
+    EXPECT_EQ(formations_on_disk(path), original);
 }
 
 TEST_F(FormationEditorTest, TheRowMenuItemOpensTheEditorOfItsFile)
@@ -317,6 +433,44 @@ TEST_F(FormationEditorTest, SaveKeyDoesNothingWhileCleanOrSaving)
     ASSERT_EVENTUALLY(!editor.saving());
     tasks::wait_for_write_jobs();
     EXPECT_EQ(backups_of(path).size(), 1u);
+}
+
+TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
+{
+    const auto path = account("100", four_formations());
+    auto& editor = open(path);
+    const auto bytes = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto original = bytes();
+
+    // "reload" promises to drop the edits: while it reads, the Save key must not write them.
+    editor.delete_formation();
+    {
+        testing::BusyPool busy;
+        editor.reload_clicked();
+        ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Loading);
+        ASSERT_TRUE(editor.is_dirty());
+        QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(editor.saving());
+    }
+    wait_loaded(editor);
+    tasks::wait_for_write_jobs();
+    EXPECT_EQ(bytes(), original);
+
+    // A failed read keeps the old list behind the failure face; the Save key must not write it either.
+    editor.delete_formation();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "damaged";
+    editor.reload_clicked();
+    wait_loaded(editor);
+    ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Failed);
+    ASSERT_TRUE(editor.is_dirty());
+    QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(editor.saving());
+    tasks::wait_for_write_jobs();
+    EXPECT_EQ(bytes(), "damaged");
+    EXPECT_TRUE(backups_of(path).empty());
 }
 
 TEST_F(FormationEditorTest, TypingIntoTheInputs)

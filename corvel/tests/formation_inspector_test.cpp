@@ -131,6 +131,73 @@ TEST_F(FormationInspectorTest, UpAndDownStepAFieldAndOtherKeysType)
     EXPECT_EQ(editor.formations(), before);
 }
 
+TEST_F(FormationInspectorTest, AWideNumberShowsItsLeadingDigitsWhenItsFieldHasNoFocus)
+{
+    auto& editor = open(account("100", {in_km("Far", {{224396806.05, 0, 0, 32}, {0, 0, 0, 32}})}));
+    auto& wide = field(editor, 0, 1);
+    ASSERT_EQ(wide.text(), QStringLiteral("224396806.05"));
+    ASSERT_GT(wide.fontMetrics().horizontalAdvance(wide.text()), wide.contentsRect().width())
+        << "the field must be too narrow for the number to show the fault";
+    const auto shows_the_start = [&] {
+        return wide.cursorPosition() == 0 &&
+               wide.inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < wide.fontMetrics().averageCharWidth() * 2;
+    };
+    EXPECT_TRUE(shows_the_start()) << "after the load";
+
+    // Typed, stepped or scrubbed, the field goes back to its start once the focus leaves it.
+    wide.setFocus();
+    QTest::keyClick(&wide, Qt::Key_End);
+    QTest::keyClick(&wide, Qt::Key_Up);
+    EXPECT_EQ(wide.text(), QStringLiteral("224396856.05"));
+    field(editor, 1, 0).setFocus();
+    EXPECT_TRUE(shows_the_start()) << "after the focus left";
+
+    // A step in another field rewrites every field; the one without focus still shows its start.
+    QTest::keyClick(&field(editor, 1, 0), Qt::Key_Up);
+    EXPECT_TRUE(shows_the_start()) << "after a rewrite";
+}
+
+TEST_F(FormationInspectorTest, UndoKeysInAFieldUndoItsTextFirstThenItsSteps)
+{
+    auto& editor = open(account("100", {in_km("Steps", at_origin(3))}));
+    auto& north = field(editor, 1, 0);
+    type_into(north, QStringLiteral("100"));
+    const auto typed_steps = editor.history().undo_entries().size();
+
+    // A step rewrites the field, which then has nothing of its own to undo: the keys in it take the step back
+    // and forth, the focus staying in the field.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double z;
+    } presses[] = {
+        {Qt::Key_Up, Qt::NoModifier, 150},
+        {Qt::Key_Z, Qt::ControlModifier, 100},
+        {Qt::Key_Y, Qt::ControlModifier, 150},
+        {Qt::Key_Z, Qt::ControlModifier, 100},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 150},
+    };
+    for (const auto& press : presses) {
+        QTest::keyClick(&north, press.key, press.modifiers);
+        EXPECT_EQ(editor.formations()[0].probes[1].z, press.z) << press.key << " " << press.modifiers;
+        EXPECT_EQ(north.text(), format_number(press.z));
+        EXPECT_TRUE(north.hasFocus());
+    }
+
+    // Typing undone by the field itself leaves no step behind that would undo nothing.
+    editor.undo();
+    ASSERT_EQ(editor.history().undo_entries().size(), typed_steps);
+    north.selectAll();
+    QTest::keyClicks(&north, QStringLiteral("2500"));
+    ASSERT_EQ(editor.formations()[0].probes[1].z, 2500);
+    ASSERT_EQ(editor.history().undo_entries().size(), typed_steps + 1);
+    while (north.isUndoAvailable())
+        QTest::keyClick(&north, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(north.text(), QStringLiteral("100"));
+    EXPECT_EQ(editor.formations()[0].probes[1].z, 100);
+    EXPECT_EQ(editor.history().undo_entries().size(), typed_steps);
+}
+
 TEST_F(FormationInspectorTest, AnAltDragScrubsAsOneUndoStep)
 {
     auto& editor = open(account("100", {in_km("Scrub", {{0, 0, 100, 32}, {0, 0, 0, 32}})}));

@@ -147,6 +147,10 @@ constexpr std::string_view program_keys[] = {
     "droneGroups.tokens.range",
     "droneGroups.tokens.speed",
     "droneGroups.updated",
+    "editor.discard",
+    "editor.save",
+    "editor.unsavedText",
+    "editor.unsavedTitle",
     "empty.noEveInstallations",
     "empty.noEveInstallationsDesc",
     "extra.alwaysShowBracketText",
@@ -333,6 +337,7 @@ constexpr std::string_view program_keys[] = {
     "layoutEditor.zoomOut",
     "list.accounts",
     "list.characters",
+    "list.olderInstall",
     "settings.about",
     "settings.autoBackup",
     "settings.backups",
@@ -492,7 +497,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 441u);
+    ASSERT_EQ(expected.size(), 446u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

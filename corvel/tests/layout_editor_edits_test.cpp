@@ -139,6 +139,39 @@ TEST(LayoutEditorEdits, TypingIntoAnInputIsOneUndoStepAndOnlyIntegersAreTaken)
     EXPECT_EQ(entry_of(editor, "chatchannel_corp").width, 640);
 }
 
+TEST(LayoutEditorEdits, UndoKeysInAnInputUndoItsTextFirstThenTheEditorsSteps)
+{
+    LayoutEditorFixture fixture;
+    auto& editor = fixture.open();
+    activate(fixture.window());
+    select_on_canvas(editor, "overview");
+    auto& x = editor.geometry_input(RectField::X);
+    x.setFocus();
+
+    // Typing undone by the input itself leaves no step behind that would undo nothing.
+    type_into(editor, RectField::X, QStringLiteral("1234"));
+    ASSERT_EQ(entry_of(editor, "overview").x, 1234);
+    while (x.isUndoAvailable())
+        QTest::keyClick(&x, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(x.text(), QStringLiteral("1500"));
+    EXPECT_EQ(entry_of(editor, "overview").x, 1500);
+    EXPECT_TRUE(editor.history().undo_entries().empty());
+
+    // A drag rewrites the input; with nothing of its own to undo, the keys in it undo and redo the drag.
+    select_on_canvas(editor, "overview");
+    const auto from = window_centre(editor, "bytes:overview");
+    testing::drag_on_canvas(editor, from, from + QPoint(-30, 10));
+    const auto moved = entry_of(editor, "overview");
+    x.setFocus();
+    ASSERT_FALSE(x.isUndoAvailable());
+    QTest::keyClick(&x, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(entry_of(editor, "overview").x, 1500);
+    EXPECT_EQ(x.text(), QStringLiteral("1500"));
+    QTest::keyClick(&x, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(entry_of(editor, "overview"), moved);
+    EXPECT_TRUE(x.hasFocus());
+}
+
 TEST(LayoutEditorEdits, SwitchesStoreTheOppositeOfWhatTheyShow)
 {
     LayoutEditorFixture fixture;

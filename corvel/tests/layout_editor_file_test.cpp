@@ -1,4 +1,5 @@
 #include "store/store_event.hpp"
+#include "support/busy_pool.hpp"
 #include "support/layout_editor_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/text_button.hpp"
@@ -6,11 +7,11 @@
 #include <corvel_core/sections/window_layout.hpp>
 #include <corvel_core/settings/aliases.hpp>
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-#include <QSemaphore>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 namespace corvel::layout_editor {
 namespace {
 
+using testing::BusyPool;
 using testing::entry_of;
 using testing::LayoutEditorFixture;
 using testing::read_file;
@@ -174,27 +176,40 @@ TEST(LayoutEditorSave, CtrlSSavesOnceAndOnlyWhenThereIsSomethingToSave)
     EXPECT_NE(read_file(fixture.path()), original);
 }
 
-// Keeps every thread of the shared pool busy until released, so a job started meanwhile waits.
-class BusyPool {
-public:
-    BusyPool()
-    {
-        const int threads = QThreadPool::globalInstance()->maxThreadCount();
-        for (int i = 0; i < threads; ++i)
-            QThreadPool::globalInstance()->start([this] { release_.acquire(); });
+TEST(LayoutEditorSave, ClosingWithUnsavedEditsWritesThemOnlyWhenSaveIsChosen)
+{
+    const struct {
+        const char* answer;
+        bool closes;
+        bool written;
+    } cases[] = {{"dialog-cancel", false, false}, {"dialog-discard", true, false}, {"dialog-ok", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        LayoutEditorFixture fixture;
+        auto& editor = fixture.open();
+        const auto original = read_file(fixture.path());
+        drag_overview(editor);
+        const auto edited = entry_of(editor, "overview");
+        QPointer<QWidget> window(&fixture.window());
+        window->close();
+        QApplication::processEvents();
+        auto* question = window->findChild<QDialog*>(QStringLiteral("close-unsaved-dialog"));
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(question->isVisible());
+        QTest::mouseClick(question->findChild<QPushButton*>(QString::fromUtf8(c.answer)), Qt::LeftButton);
+        if (c.closes)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+        else
+            QTest::qWait(50);
+        EXPECT_EQ(window.isNull(), c.closes);
+        tasks::wait_for_write_jobs();
+        EXPECT_EQ(read_file(fixture.path()) != original, c.written);
+        if (c.written) {
+            EXPECT_EQ(in_file(read_layout(fixture.path()), "overview").x, edited.x);
+            EXPECT_EQ(in_file(read_layout(fixture.path()), "overview").y, edited.y);
+        }
     }
-    ~BusyPool() { release(); }
-    void release()
-    {
-        if (!released_)
-            release_.release(QThreadPool::globalInstance()->maxThreadCount());
-        released_ = true;
-    }
-
-private:
-    QSemaphore release_;
-    bool released_ = false;
-};
+}
 
 TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
 {

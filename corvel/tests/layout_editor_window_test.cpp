@@ -1,8 +1,10 @@
 #include "layout_editor/window_row.hpp"
 #include "support/layout_editor_fixture.hpp"
+#include "support/screen_areas.hpp"
 #include "ui/text_button.hpp"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,17 @@ TEST(LayoutEditorWindow, OpensOneWindowPerFileAndANewOneAfterClosing)
     EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.store().editor_window(fixture.path().string()) == nullptr; }));
     fixture.open("Aria Voss");
     EXPECT_NE(fixture.store().editor_window(fixture.path().string()), nullptr);
+}
+
+TEST(LayoutEditorWindow, FitsSmallScreensWithItsTitleBarAndSaveReachable)
+{
+    for (const auto& screen : testing::SMALL_SCREENS) {
+        SCOPED_TRACE(screen.name);
+        const testing::ScopedScreenArea area(screen.area);
+        LayoutEditorFixture fixture;
+        auto& editor = fixture.open();
+        testing::expect_fits(fixture.window(), screen.area, editor.findChild<QPushButton*>(QStringLiteral("save")));
+    }
 }
 
 TEST(LayoutEditorWindow, StartsWithTheDefaultViewAndListsSectionsWithOpenCounts)

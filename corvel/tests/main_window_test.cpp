@@ -8,6 +8,7 @@
 #include "main_window/backups_frame.hpp"
 #include "main_window/browser_pane.hpp"
 #include "main_window/content_states.hpp"
+#include "main_window/server_file_list.hpp"
 #include "main_window/server_tab_bar.hpp"
 #include "main_window/settings_panel.hpp"
 #include "support/main_window_fixture.hpp"
@@ -20,12 +21,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace corvel::main_window {
@@ -454,7 +457,8 @@ TEST_F(MainWindowTest, TwoThousandBackupsMakeOnlyAScreenfulOfRows)
     EXPECT_EQ(bar->value(), bar->maximum() / 2);
 }
 
-TEST_F(MainWindowTest, AFailingDroneCatalogRefreshOnlyLogsOneWarning)
+// The records logged so far that start with `start`; the process logs to one file, set up once.
+std::ptrdiff_t log_records(const std::string& start)
 {
     static const testing::TempDir logs;
     static const auto log_file = [] {
@@ -462,12 +466,54 @@ TEST_F(MainWindowTest, AFailingDroneCatalogRefreshOnlyLogsOneWarning)
         logging::init_logging(file);
         return file;
     }();
-    const auto warnings = [] {
-        const auto lines = testing::lines_of(testing::read_file(log_file));
-        return std::ranges::count_if(lines, [](const std::string& line) {
-            return line.starts_with("[WARN  corvel::main_window] Drone catalog refresh failed: ");
-        });
-    };
+    const auto lines = testing::lines_of(testing::read_file(log_file));
+    return std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(start); });
+}
+
+TEST_F(MainWindowTest, AnOlderInstallOfTheServerIsPassedOverWithAHintInItsTab)
+{
+    const auto logged = [] { return log_records("[INFO  corvel::store] Passed over the older install folder "); };
+    const auto before = logged();
+    f.build_realistic_root();
+    for (int id = 90000010; id < 90000030; ++id) // a list longer than the window, to scroll
+        f.tree.add_file(testing::TRANQUILITY, "Default", SettingsKind::Char, std::to_string(id));
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::days(2284);
+    for (const char* id : {"5001", "5002", "5003"})
+        std::filesystem::last_write_time(f.tree.add_file("c_ccp_eve_tq_tranquility", "Default", SettingsKind::User, id),
+                                         long_ago);
+    f.open_window(QSize(1000, 400));
+    wait_for_scan();
+
+    auto& list = f.window->findChild<BrowserPane*>()->server_files();
+    EXPECT_NE(list.row((f.tree.root() / testing::TRANQUILITY / "settings_main" / "core_user_1002.dat").string()),
+              nullptr);
+    EXPECT_EQ(
+        list.row((f.tree.root() / "c_ccp_eve_tq_tranquility" / "settings_Default" / "core_user_5001.dat").string()),
+        nullptr);
+    auto& hint = list.older_installs_hint();
+    EXPECT_TRUE(hint.isVisible());
+    EXPECT_EQ(hint.textFormat(), Qt::PlainText);
+    EXPECT_EQ(hint.text(),
+              QStringLiteral("An older settings folder of this server is not shown: c_ccp_eve_tq_tranquility"));
+    EXPECT_EQ(hint.shown_text(), hint.text());
+    EXPECT_EQ(logged(), before + 1);
+
+    // The line sits above the list: a header pinned at the list's top edge lies below it.
+    auto* bar = list.scroll_area().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10);
+    bar->setValue(10);
+    QTest::qWait(5);
+    ASSERT_NE(list.pinned_header(), nullptr);
+    EXPECT_GT(list.scroll_area().y(), 0);
+    EXPECT_EQ(list.pinned_header()->y(), list.scroll_area().y());
+
+    click(tab("singularity"));
+    EXPECT_FALSE(hint.isVisible());
+}
+
+TEST_F(MainWindowTest, AFailingDroneCatalogRefreshOnlyLogsOneWarning)
+{
+    const auto warnings = [] { return log_records("[WARN  corvel::main_window] Drone catalog refresh failed: "); };
     const auto before = warnings();
     f.build_realistic_root();
     f.open_window();

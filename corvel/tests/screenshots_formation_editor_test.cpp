@@ -3,14 +3,15 @@
 
 #include <corvel_core/settings/aliases.hpp>
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 
 #include <gtest/gtest.h>
 
 // Pictures of the probe formation editor: several formations (one with a long name) with unsaved edits and the
-// file-changed banner, the face of a file that could not be read, and the presets menu with its submenu and the
-// share menu, in both themes and both languages.
+// file-changed banner, the face of a file that could not be read, the presets menu with its submenu and the share
+// menu, and the question that closing the window with unsaved edits asks, in both themes and both languages.
 namespace corvel::formation_editor {
 namespace {
 
@@ -109,6 +110,23 @@ TEST_P(FormationEditorScreenshots, ALongRangeMenu)
     auto& ranges = open_menu(editor, "range-0");
     testing::save_composed_screenshot(*editor.window(), {&ranges}, file("formation-range-menu"));
     ranges.close();
+}
+
+TEST_P(FormationEditorScreenshots, ClosingWithUnsavedEditsAsks)
+{
+    auto& editor = open(account_with_formations("100"), "Aria Voss");
+    editor.delete_formation();
+    editor.window()->close();
+    QDialog* question = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        question = editor.window()->findChild<QDialog*>(QStringLiteral("close-unsaved-dialog"));
+        return question != nullptr && question->isVisible();
+    }));
+    // The test screen is smaller than the window, and the dialog was kept on it: back to the window's centre.
+    question->move(editor.window()->geometry().center() - question->rect().center());
+    testing::save_composed_screenshot(*editor.window(), {question}, file("editor-close-unsaved"));
+    testing::save_screenshot(*question, file("editor-close-unsaved-dialog"));
+    question->reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, FormationEditorScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
-// Pictures of the main window: the Backups tab sorted by name with two backups ticked and one as the source, and
-// the empty state, in both themes and both languages. Nothing is fetched from the network.
+#include <chrono>
+#include <filesystem>
+
+// Pictures of the main window: the Backups tab sorted by name with two backups ticked and one as the source, the
+// Tranquility tab with the line naming an older install folder passed over, and the empty state, in both themes and
+// both languages. Nothing is fetched from the network.
 namespace corvel::main_window {
 namespace {
 
@@ -47,6 +51,19 @@ TEST_P(MainWindowScreenshots, BackupsTab)
             set_source(view, CopySource(backup));
     view.notify();
     testing::save_screenshot(*f.window, file("main-window-backups"));
+}
+
+TEST_P(MainWindowScreenshots, TranquilityTabNamingAnOlderInstallFolder)
+{
+    f.build_realistic_root();
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::days(2284);
+    for (const char* id : {"5001", "5002", "5003"})
+        std::filesystem::last_write_time(
+            f.tree.add_file("c_ccp_eve_tq_tranquility", "Default", corvel_core::SettingsKind::User, id), long_ago);
+    f.open_window();
+    wait_for_scan();
+    ASSERT_EVENTUALLY_WITHIN(f.store->portrait("90000001").has_value(), 10000);
+    testing::save_screenshot(*f.window, file("main-window-older-install"));
 }
 
 TEST_P(MainWindowScreenshots, EmptyState)

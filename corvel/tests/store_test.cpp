@@ -83,7 +83,7 @@ corvel_core::SettingsFile char_file(const std::string& id, GameServer server = G
 ScanResult scan_of(std::vector<corvel_core::SettingsFile> chars, GameServer server = GameServer::Tranquility)
 {
     corvel_core::Profile profile{"Default", "/eve/settings_Default", {}, std::move(chars)};
-    return ScanResult{{corvel_core::ServerInstall{"/eve", false, server, {std::move(profile)}}}, {}};
+    return ScanResult{{corvel_core::ServerInstall{"/eve", false, server, {std::move(profile)}, {}}}, {}};
 }
 
 std::shared_ptr<const std::vector<std::uint8_t>> jpeg(QColor colour)

@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 struct FoundInstall {
     fs::path folder;
     std::vector<Profile> profiles;
+    std::uint64_t newest_write = 0; // the last write of any of its settings files
+    std::vector<std::string> older_installs;
 };
 
 std::uint64_t modified_seconds(const fs::directory_entry& entry)
@@ -83,6 +85,43 @@ Profile read_profile(const fs::path& folder, GameServer server)
     return profile;
 }
 
+std::uint64_t newest_write(const std::vector<Profile>& profiles)
+{
+    std::uint64_t newest = 0;
+    for (const auto& profile : profiles)
+        for (const auto* files : {&profile.users, &profile.chars})
+            for (const auto& file : *files)
+                newest = std::max(newest, file.modified);
+    return newest;
+}
+
+// Whether `candidate` is the install the game uses now rather than `kept`: one with profiles over one without,
+// then the one whose files were written last. Old install folders linger after the game moved to a new one, and
+// the listing order says nothing about which is which; equal times fall to the path that sorts first.
+bool supersedes(const FoundInstall& candidate, const FoundInstall& kept)
+{
+    if (candidate.profiles.empty() || kept.profiles.empty())
+        return kept.profiles.empty() && !candidate.profiles.empty();
+    if (candidate.newest_write != kept.newest_write)
+        return candidate.newest_write > kept.newest_write;
+    return candidate.folder < kept.folder;
+}
+
+// Keeps the newer of the install in `slot` and `candidate`, noting the one passed over when it holds profiles.
+void keep_newest(std::optional<FoundInstall>& slot, FoundInstall candidate)
+{
+    if (!slot) {
+        slot = std::move(candidate);
+        return;
+    }
+    if (supersedes(candidate, *slot)) {
+        candidate.older_installs = std::move(slot->older_installs);
+        std::swap(*slot, candidate);
+    }
+    if (!candidate.profiles.empty())
+        slot->older_installs.push_back(platform::path_text(candidate.folder));
+}
+
 std::vector<Profile> read_profiles(const fs::path& install_folder, GameServer server)
 {
     std::vector<Profile> profiles;
@@ -105,6 +144,8 @@ std::vector<ServerInstall> next_server_install(std::vector<std::optional<FoundIn
         entry.brackets_always_show_ship_text = read_prefs_flag(install->folder);
         entry.server = server;
         entry.profiles = std::move(install->profiles);
+        entry.older_installs = std::move(install->older_installs);
+        std::ranges::sort(entry.older_installs);
         servers.push_back(std::move(entry));
     }
     return servers;
@@ -187,12 +228,11 @@ Result<ScanResult> scan_settings(const AppPaths& paths)
             const auto server = name ? server_from_folder_name(*name) : std::nullopt;
             if (!server)
                 continue;
-            std::vector<Profile> profiles = read_profiles(entries->path(), *server);
-            auto& slot = found[static_cast<std::size_t>(*server)];
-            // A later folder of the same server takes over only when it has profiles: an empty leftover folder
-            // must not hide the live one.
-            if (!slot || !profiles.empty())
-                slot = FoundInstall{entries->path(), std::move(profiles)};
+            FoundInstall install;
+            install.folder = entries->path();
+            install.profiles = read_profiles(install.folder, *server);
+            install.newest_write = newest_write(install.profiles);
+            keep_newest(found[static_cast<std::size_t>(*server)], std::move(install));
         }
         scan.servers = next_server_install(found);
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -101,16 +102,53 @@ TEST(ScanSettings, FileNamesProfilesAndIdOrder)
     EXPECT_EQ(ids(profiles[1].chars), (std::vector<std::string>{"0", "100", "99"})); // byte order of the id text
 }
 
-TEST(ScanSettings, LaterInstallOfTheSameServerReplacesTheEarlier)
+TEST(ScanSettings, OfTwoInstallsOfOneServerTheRecentlyWrittenOneIsKept)
+{
+    // Both ways round, so one of them lists the old folder after the live one, whatever the listing order.
+    const struct {
+        const char* old_folder;
+        const char* live_folder;
+    } cases[] = {{"c_ccp_eve_tq_tranquility", "c_eve_sharedcache_tq_tranquility"},
+                 {"c_eve_sharedcache_tq_tranquility", "c_ccp_eve_tq_tranquility"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.live_folder);
+        SettingsTree tree;
+        const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::days(2284);
+        for (const char* id : {"1", "2", "3"}) {
+            tree.write(std::string(c.old_folder) + "/settings_Default/core_user_" + id + ".dat", "x");
+            std::filesystem::last_write_time(
+                tree.root() / c.old_folder / "settings_Default" / ("core_user_" + std::string(id) + ".dat"), long_ago);
+        }
+        tree.write(std::string(c.live_folder) + "/settings_Default/core_user_7.dat", "x");
+        tree.write(std::string(c.live_folder) + "/settings_PvP/core_char_95000001.dat", "x");
+        // A folder of the server that holds no profile is no install to point at.
+        std::filesystem::create_directories(tree.root() / "tranquility_empty");
+
+        const auto result = scan(tree);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->servers.size(), 1u);
+        const auto& server = result->servers[0];
+        EXPECT_EQ(std::filesystem::path(server.path).filename(), c.live_folder);
+        ASSERT_EQ(server.profiles.size(), 2u);
+        EXPECT_EQ(server.profiles[1].name, "PvP");
+        EXPECT_EQ(server.older_installs, (std::vector<std::string>{platform::path_text(tree.root() / c.old_folder)}));
+    }
+}
+
+TEST(ScanSettings, InstallsWrittenAtTheSameTimeAreChosenByPathNotListing)
 {
     SettingsTree tree;
-    tree.write("tq_TRANQUILITY/settings_A/core_user_1.dat", "x");
-    tree.write("Tranquility2/settings_B/core_user_2.dat", "x");
-    const auto later = listing_order(tree.root()).back();
+    const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::days(1);
+    for (const char* folder : {"tranquility_b", "tranquility_a"}) {
+        tree.write(std::string(folder) + "/settings_Default/core_user_1.dat", "x");
+        std::filesystem::last_write_time(tree.root() / folder / "settings_Default/core_user_1.dat", when);
+    }
     const auto result = scan(tree);
     ASSERT_TRUE(result);
     ASSERT_EQ(result->servers.size(), 1u);
-    EXPECT_EQ(std::filesystem::path(result->servers[0].path).filename(), later);
+    EXPECT_EQ(std::filesystem::path(result->servers[0].path).filename(), "tranquility_a");
+    EXPECT_EQ(result->servers[0].older_installs,
+              (std::vector<std::string>{platform::path_text(tree.root() / "tranquility_b")}));
 }
 
 TEST(ScanSettings, LaterInstallWithoutProfilesDoesNotHideTheLiveOne)

@@ -20,9 +20,9 @@ namespace {
 constexpr int default_width = ui::rem(28);
 
 // Neither footer button may become the dialog's default, or Enter would press it besides what the content does.
-ui::TextButton* footer_button(const char* id, const QString& label, ui::ButtonStyle style, QWidget* parent)
+ui::TextButton* footer_button(const QString& id, const QString& label, ui::ButtonStyle style, QWidget* parent)
 {
-    auto* button = new ui::TextButton(QString::fromUtf8(id), label, style, ui::ButtonSize::Default, parent);
+    auto* button = new ui::TextButton(id, label, style, ui::ButtonSize::Default, parent);
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -31,7 +31,7 @@ ui::TextButton* footer_button(const char* id, const QString& label, ui::ButtonSt
 } // namespace
 
 DialogFrame::DialogFrame(QWidget& window, DialogSpec spec)
-    : QDialog(window.window()), spec_(std::move(spec)), body_(new QVBoxLayout)
+    : QDialog(window.window()), spec_(std::move(spec)), body_(new QVBoxLayout), footer_(new QHBoxLayout)
 {
     make_modal_dialog(*this, spec_.title, default_width);
 
@@ -49,16 +49,16 @@ DialogFrame::DialogFrame(QWidget& window, DialogSpec spec)
     }
     column->addLayout(body_);
 
-    close_button_ = footer_button("dialog-cancel", translate("dialog.cancel"), ui::ButtonStyle::Outline, this);
+    close_button_ =
+        footer_button(QStringLiteral("dialog-cancel"), translate("dialog.cancel"), ui::ButtonStyle::Outline, this);
     action_button_ = footer_button(
-        "dialog-ok", spec_.action_label,
+        QStringLiteral("dialog-ok"), spec_.action_label,
         spec_.variant == ActionVariant::Danger ? ui::ButtonStyle::Danger : ui::ButtonStyle::Primary, this);
-    auto* footer = new QHBoxLayout;
-    footer->setSpacing(ui::rem(0.5));
-    footer->addStretch(1);
-    footer->addWidget(close_button_);
-    footer->addWidget(action_button_);
-    column->addLayout(footer);
+    footer_->setSpacing(ui::rem(0.5));
+    footer_->addStretch(1);
+    footer_->addWidget(close_button_);
+    footer_->addWidget(action_button_);
+    column->addLayout(footer_);
 
     connect(close_button_, &QPushButton::clicked, this, &QDialog::reject);
     connect(action_button_, &QPushButton::clicked, this, [this] { (void)run_action(); });
@@ -68,6 +68,13 @@ void DialogFrame::set_content(QWidget* content)
 {
     content->setParent(this);
     body_->addWidget(content);
+}
+
+ui::TextButton& DialogFrame::add_footer_button(const QString& object_name, const QString& label, ui::ButtonStyle style)
+{
+    auto* button = footer_button(object_name, label, style, this);
+    footer_->insertWidget(0, button);
+    return *button;
 }
 
 bool DialogFrame::run_action()

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -37,6 +38,9 @@ public:
 
     // Puts `content` between the paragraph and the footer; the frame owns it.
     void set_content(QWidget* content);
+    // A further footer button at the footer's start, apart from the two: for a third answer beside cancelling and
+    // the action. Clicking it does only what the caller connects.
+    ui::TextButton& add_footer_button(const QString& object_name, const QString& label, ui::ButtonStyle style);
     // Runs the action as its button does, closing the dialog when the action answers true. Result: that answer.
     bool run_action();
 
@@ -47,6 +51,7 @@ public:
 private:
     DialogSpec spec_;
     QVBoxLayout* body_;
+    QHBoxLayout* footer_;
     ui::TextButton* close_button_;
     ui::TextButton* action_button_;
 };

@@ -1,5 +1,7 @@
 #include "editor/editor_window.hpp"
 
+#include "dialogs/dialog_frame.hpp"
+#include "i18n/i18n.hpp"
 #include "store/global_store.hpp"
 #include "ui/builders.hpp"
 #include "ui/icon_button.hpp"
@@ -8,21 +10,83 @@
 #include "ui/theme_toggle.hpp"
 #include "ui/title_bar.hpp"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPointer>
+#include <QTimer>
 #include <QLabel>
 #include <QScreen>
 
 namespace corvel::editor {
 
+namespace {
+
+QRect& screen_area_override()
+{
+    static QRect area;
+    return area;
+}
+
+// Quitting closes every window (the application's Quit event does); those closes ask nothing, as Quit promises.
+// The flag lasts while that event is handled.
+class QuitWatch final : public QObject {
+public:
+    static bool quitting()
+    {
+        static QuitWatch* watch = [] {
+            auto* installed = new QuitWatch(qApp);
+            qApp->installEventFilter(installed);
+            return installed;
+        }();
+        return watch->quitting_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            quitting_ = true;
+            QTimer::singleShot(0, this, [this] { quitting_ = false; });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+
+    bool quitting_ = false;
+};
+
+} // namespace
+
+QRect screen_area()
+{
+    if (!screen_area_override().isEmpty())
+        return screen_area_override();
+    const auto* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+void set_screen_area(QRect area)
+{
+    screen_area_override() = area;
+}
+
 EditorWindow::EditorWindow(QSize size, QSize minimum, std::string_view icon_path)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    const auto area = screen_area();
+    if (!area.isEmpty()) {
+        size = size.boundedTo(area.size());
+        minimum = minimum.boundedTo(area.size());
+    }
     setMinimumSize(minimum);
     resize(size);
-    if (const auto* screen = QGuiApplication::primaryScreen()) {
+    if (!area.isEmpty()) {
         auto bounds = QRect(QPoint(0, 0), size);
-        bounds.moveCenter(screen->availableGeometry().center());
+        bounds.moveCenter(area.center());
         move(bounds.topLeft());
     }
 
@@ -51,6 +115,61 @@ void EditorWindow::set_title(const QString& title)
 {
     setWindowTitle(title);
     title_->setText(title);
+}
+
+void EditorWindow::set_close_guard(CloseGuard guard)
+{
+    guard_ = std::move(guard);
+    (void)QuitWatch::quitting(); // watching from now on
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event)
+{
+    const bool ask =
+        !closing_ && guard_.unsaved && guard_.unsaved() && !QuitWatch::quitting() && !qApp->isSavingSession();
+    if (!ask) {
+        FramelessWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (!asking_)
+        ask_before_closing();
+}
+
+void EditorWindow::ask_before_closing()
+{
+    asking_ = true;
+    QPointer<EditorWindow> window(this);
+    auto& dialog = dialogs::open_dialog(*this, dialogs::DialogSpec{
+                                                   .title = translate("editor.unsavedTitle"),
+                                                   .text = translate("editor.unsavedText"),
+                                                   .action_label = translate("editor.save"),
+                                                   .variant = dialogs::ActionVariant::Primary,
+                                                   .on_action =
+                                                       [window] {
+                                                           window->guard_.save_then([window] {
+                                                               if (window)
+                                                                   window->close_now();
+                                                           });
+                                                           return true;
+                                                       },
+                                               });
+    dialog.setObjectName(QStringLiteral("close-unsaved-dialog"));
+    auto& discard = dialog.add_footer_button(QStringLiteral("dialog-discard"), translate("editor.discard"),
+                                             ui::ButtonStyle::Outline);
+    dialog.adjustSize();
+    connect(&discard, &QPushButton::clicked, &dialog, [window, &dialog] {
+        dialog.accept();
+        if (window)
+            window->close_now();
+    });
+    connect(&dialog, &QDialog::finished, this, [this] { asking_ = false; });
+}
+
+void EditorWindow::close_now()
+{
+    closing_ = true;
+    close();
 }
 
 EditorWindow& open_editor_window(const std::string& path, const std::function<EditorWindow*()>& make)

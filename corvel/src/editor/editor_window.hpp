@@ -2,17 +2,26 @@
 
 #include "ui/frameless_window.hpp"
 
+#include <QRect>
 #include <QSize>
 
 #include <functional>
 #include <string>
 #include <string_view>
 
+class QCloseEvent;
 class QLabel;
 
 namespace corvel::editor {
 
-// An editor's top-level window: frameless, `size` centred on the primary screen and never smaller than `minimum`,
+// The area an editor window is placed in: the primary screen's available geometry (without task bars), unless
+// set_screen_area gave another; empty when there is no screen.
+QRect screen_area();
+// Makes screen_area answer `area` (tests stand in for a screen with it); an empty rectangle goes back to the screen's.
+void set_screen_area(QRect area);
+
+// An editor's top-level window: frameless, `size` centred on screen_area and never smaller than `minimum`, both cut
+// down to the area so that the whole window, its title bar and its Save button included, fits on the screen;
 // deleted when closed. Its title bar shows the icon and the title centred on the window, and the theme button.
 class EditorWindow final : public ui::FramelessWindow {
     Q_OBJECT
@@ -23,8 +32,27 @@ public:
     // The window's title, shown by the system and in the title bar (as plain text: it holds a file's name).
     void set_title(const QString& title);
 
+    // What closing the window asks about: whether the editor holds unsaved edits, and how to save them, calling
+    // the given step once they are written (never when the save fails).
+    struct CloseGuard {
+        std::function<bool()> unsaved;
+        std::function<void(std::function<void()>)> save_then;
+    };
+    // While the editor holds unsaved edits, closing the window asks first: save (and close once written), discard
+    // (close), or cancel (stay). Quitting the application closes without asking.
+    void set_close_guard(CloseGuard guard);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void ask_before_closing();
+    void close_now();
+
     QLabel* title_;
+    CloseGuard guard_;
+    bool closing_ = false;
+    bool asking_ = false;
 };
 
 // Brings the editor window the Store holds for `path` to the front; when there is none or it was closed, builds

@@ -3,6 +3,7 @@
 #include "formation_editor/formation_editor.hpp"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace corvel::formation_editor {
@@ -41,6 +42,12 @@ bool CoordinateFieldFilter::eventFilter(QObject* watched, QEvent* event)
             return false;
         editor_.end_drag(static_cast<QMouseEvent*>(event)->button());
         return true;
+    case QEvent::FocusOut:
+        // Left alone, the field keeps showing the end of a number wider than itself, its leading digits cut off.
+        // Its own context menu takes the focus only for a moment.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            static_cast<QLineEdit*>(watched)->setCursorPosition(0);
+        return false;
     case QEvent::ContextMenu:
         // A right-button scrub keeps the input's own menu away.
         return scrubbing();

@@ -12,7 +12,8 @@ class FormationEditor;
 
 // Sits on one coordinate input and takes, before the input sees them, Up and Down (a step of the value) and an
 // Alt-press (the start of a scrub), then the moves and the release of that scrub, which the press's implicit grab
-// sends here even outside the window. Every other key and press goes on to the input.
+// sends here even outside the window. Every other key and press goes on to the input. When the input loses the
+// focus its cursor goes back to the start, so a long number shows its leading digits.
 class CoordinateFieldFilter final : public QObject {
     Q_OBJECT
 

@@ -116,6 +116,7 @@ void FormationEditor::apply_saved(const std::vector<Formation>& started_from, co
     saving_ = false;
     if (!result) {
         ui::toast_error(window_, translate("formationEditor.saveFailed"), text_of(result.error()));
+        (void)after_save_.save_ended(false, true);
         notify();
         return;
     }
@@ -130,6 +131,8 @@ void FormationEditor::apply_saved(const std::vector<Formation>& started_from, co
               backed_up ? translate("formationEditor.savedDesc") : QString());
     store::refresh_store(store_);
     notify();
+    if (after_save_.save_ended(true, is_dirty()))
+        save();
 }
 
 } // namespace corvel::formation_editor

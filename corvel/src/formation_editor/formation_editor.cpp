@@ -2,6 +2,7 @@
 
 #include "actions/editor_keys.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/field_undo_keys.hpp"
 #include "formation_editor/editor_frame.hpp"
 #include "formation_editor/units.hpp"
 #include "i18n/i18n.hpp"
@@ -46,6 +47,7 @@ FormationEditor::FormationEditor(std::string path, std::string name, editor::Edi
     name_input_->setPlaceholderText(translate("formationEditor.name"));
     // textEdited, not textChanged: the program's own setText in sync_inputs never comes back here as an edit.
     subscriptions_.push_back(connect(name_input_, &QLineEdit::textEdited, this, &FormationEditor::on_name_input));
+    new editor::FieldUndoKeys(*name_input_);
 
     for (std::size_t row = 0; row < MAX_PROBES; ++row)
         for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column) {
@@ -57,6 +59,7 @@ FormationEditor::FormationEditor(std::string path, std::string name, editor::Edi
             subscriptions_.push_back(
                 connect(input, &QLineEdit::textEdited, this,
                         [this, row, axis](const QString& text) { on_coordinate_input(row, axis, text); }));
+            new editor::FieldUndoKeys(*input);
             probe_inputs_[row][column] = input;
         }
 
@@ -117,7 +120,20 @@ void FormationEditor::redo()
 
 void FormationEditor::save_action()
 {
-    if (is_dirty() && !saving_)
+    // Only from the editor face: a reload or a failed retry shows no editor, and its edits are not to be written.
+    if (unsaved_edits() && !saving_)
+        save();
+}
+
+bool FormationEditor::unsaved_edits() const
+{
+    return load_state_.kind == editor::LoadState::Kind::Loaded && is_dirty();
+}
+
+void FormationEditor::save_then(std::function<void()> then)
+{
+    after_save_.wait(std::move(then));
+    if (!saving_)
         save();
 }
 
@@ -128,6 +144,7 @@ void FormationEditor::on_name_input(const QString& text)
         formations_[selected_].name = text.toStdString();
     if (formations_ != before.formations)
         record(std::move(before), "name");
+    history_.drop_returned_run(snapshot(), "name");
     notify();
 }
 
@@ -139,8 +156,10 @@ void FormationEditor::on_coordinate_input(std::size_t probe, Axis axis, const QS
     auto before = snapshot();
     if (selected_ < formations_.size() && probe < formations_[selected_].probes.size())
         coordinate(formations_[selected_].probes[probe], axis) = *value;
+    const auto key = "probe-" + std::to_string(probe) + "-" + std::string(axis_letter(axis));
     if (formations_ != before.formations)
-        record(std::move(before), "probe-" + std::to_string(probe) + "-" + std::string(axis_letter(axis)));
+        record(std::move(before), key);
+    history_.drop_returned_run(snapshot(), key);
     notify();
 }
 
@@ -154,6 +173,8 @@ void FormationEditor::sync_inputs()
     if (hovered_probe_ && *hovered_probe_ >= count)
         hovered_probe_.reset();
     name_input_->setText(formation != nullptr ? QString::fromStdString(formation->name) : QString());
+    if (!name_input_->hasFocus())
+        name_input_->setCursorPosition(0); // a long name shows its start, not its end
     for (std::size_t row = 0; row < MAX_PROBES; ++row)
         sync_probe_inputs(row);
     notify();
@@ -163,9 +184,14 @@ void FormationEditor::sync_probe_inputs(std::size_t row)
 {
     const auto* formation = selected_formation();
     const Probe* probe = formation != nullptr && row < formation->probes.size() ? &formation->probes[row] : nullptr;
-    for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column)
-        probe_inputs_[row][column]->setText(
-            probe != nullptr ? format_number(coordinate(*probe, AXIS_OPTIONS[column].axis)) : QString());
+    for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column) {
+        auto& input = *probe_inputs_[row][column];
+        input.setText(probe != nullptr ? format_number(coordinate(*probe, AXIS_OPTIONS[column].axis)) : QString());
+        // setText leaves the cursor at the end, and a number wider than the field would then show without its
+        // leading digits.
+        if (!input.hasFocus())
+            input.setCursorPosition(0);
+    }
 }
 
 } // namespace corvel::formation_editor

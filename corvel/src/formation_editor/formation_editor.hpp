@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/after_save.hpp"
 #include "editor/load_state.hpp"
 #include "formation_editor/formation.hpp"
 #include "history.hpp"
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -97,6 +99,11 @@ public:
     void reload();
     void save();
     void save_action();
+    // Unsaved edits on the editor face (a reload or a failed read drops the edits it holds).
+    bool unsaved_edits() const;
+    // Saves (or lets the running save end, saving again when edits came meanwhile), then runs `then` once the
+    // edits are written; a failed save drops `then`.
+    void save_then(std::function<void()> then);
     void save_clicked() { save(); }
     void reload_clicked() { reload(); }
 
@@ -208,6 +215,7 @@ private:
     std::string path_;
     std::string name_;
     editor::LoadState load_state_ = editor::LoadState::loading();
+    editor::AfterSave after_save_;
     std::vector<Formation> formations_;
     std::vector<Formation> saved_;
     std::size_t selected_ = 0;

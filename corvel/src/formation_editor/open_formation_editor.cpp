@@ -11,7 +11,10 @@ FormationEditor& open_formation_editor(const std::string& path, const std::strin
     auto& window = editor::open_editor_window(path, [&path, &name] {
         auto* window = new editor::EditorWindow(QSize(1280, 800), QSize(1040, 640), "icons/radar.svg");
         window->setObjectName(QStringLiteral("formation-editor-window"));
-        window->set_content(new FormationEditor(path, name, *window));
+        auto* editor = new FormationEditor(path, name, *window);
+        window->set_content(editor);
+        window->set_close_guard({[editor] { return editor->unsaved_edits(); },
+                                 [editor](std::function<void()> then) { editor->save_then(std::move(then)); }});
         return window;
     });
     return *window.findChild<FormationEditor*>();

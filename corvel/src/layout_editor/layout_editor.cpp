@@ -1,5 +1,7 @@
 #include "layout_editor/layout_editor.hpp"
 
+#include "editor/field_undo_keys.hpp"
+
 #include "i18n/i18n.hpp"
 #include "layout_editor/layout_canvas.hpp"
 #include "layout_editor/layout_toolbar.hpp"
@@ -47,6 +49,7 @@ LayoutEditor::LayoutEditor(std::filesystem::path path, std::string name, QWidget
         // textEdited, not textChanged: the editor's own setText must neither record a step nor raise a width.
         connect(input, &QLineEdit::textEdited, this,
                 [this, field](const QString& text) { on_geometry_input(field, text); });
+        new editor::FieldUndoKeys(*input);
         geometry_inputs_[i] = input;
     }
 

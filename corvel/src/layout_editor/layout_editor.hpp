@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/after_save.hpp"
 #include "editor/load_state.hpp"
 #include "layout_editor/drag_rules.hpp"
 #include "layout_editor/geometry_input.hpp"
@@ -98,6 +99,11 @@ public:
     void save();
     // The Save key: saves only when loaded, edited and not already saving.
     void on_save_action();
+    // Unsaved edits on the editor face (a reload or a failed read drops the edits it holds).
+    bool unsaved_edits() const;
+    // Saves (or lets the running save end, saving again when edits came meanwhile), then runs `then` once the
+    // edits are written; a failed save drops `then`.
+    void save_then(std::function<void()> then);
     void on_store_event(const store::StoreEvent& event);
 
     // View.
@@ -152,6 +158,7 @@ private:
     std::optional<WindowDrag> drag_;
     Neocom neocom_;
     editor::LoadState load_state_ = editor::LoadState::loading();
+    editor::AfterSave after_save_;
     CanvasBounds canvas_bounds_;
     PointF pan_anchor_;
     CanvasPointer pointer_ = CanvasPointer::Idle;

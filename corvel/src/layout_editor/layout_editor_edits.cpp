@@ -57,6 +57,7 @@ void LayoutEditor::on_geometry_input(RectField field, const QString& text)
     }
     if (before.entries != entries_)
         history_.record(std::move(before), rect_field_key(field));
+    history_.drop_returned_run(snapshot(), rect_field_key(field));
     notify();
 }
 

@@ -104,9 +104,21 @@ void LayoutEditor::on_refreshed(corvel_core::Result<std::string> name,
 void LayoutEditor::on_save_action()
 {
     // Only from the editor face: a reload or a failed retry shows no editor, and its edits are not to be written.
-    if (load_state_.kind != editor::LoadState::Kind::Loaded || !has_unsaved_edits() || saving_)
+    if (!unsaved_edits() || saving_)
         return;
     save();
+}
+
+bool LayoutEditor::unsaved_edits() const
+{
+    return load_state_.kind == editor::LoadState::Kind::Loaded && has_unsaved_edits();
+}
+
+void LayoutEditor::save_then(std::function<void()> then)
+{
+    after_save_.wait(std::move(then));
+    if (!saving_)
+        save();
 }
 
 void LayoutEditor::save()
@@ -135,6 +147,7 @@ void LayoutEditor::on_saved(Entries pending_saved, corvel_core::Result<void> res
     saving_ = false;
     if (!result) {
         ui::toast_error(*this, translate("layoutEditor.saveFailed"), QString::fromStdString(result.error()));
+        (void)after_save_.save_ended(false, true);
         notify();
         return;
     }
@@ -143,6 +156,8 @@ void LayoutEditor::on_saved(Entries pending_saved, corvel_core::Result<void> res
     ui::toast(*this, translate("layoutEditor.saved"), translate("layoutEditor.savedDesc"));
     store::refresh_store(store::global_store());
     notify();
+    if (after_save_.save_ended(true, has_unsaved_edits()))
+        save();
 }
 
 } // namespace corvel::layout_editor

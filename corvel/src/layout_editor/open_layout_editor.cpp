@@ -12,6 +12,8 @@ void open_layout_editor(const std::filesystem::path& path, const std::string& na
         auto* window = new editor::EditorWindow(QSize(1360, 820), QSize(1040, 600), "icons/panels-top-left.svg");
         auto* editor = new LayoutEditor(path, name);
         window->set_content(editor);
+        window->set_close_guard({[editor] { return editor->unsaved_edits(); },
+                                 [editor](std::function<void()> then) { editor->save_then(std::move(then)); }});
         window->set_title(window_title(QString::fromStdString(name)));
         QObject::connect(editor, &LayoutEditor::name_changed, window,
                          [window](const QString& changed) { window->set_title(window_title(changed)); });

@@ -18,6 +18,7 @@ inline constexpr std::string_view DEFAULT_FILTER = "warn,corvel=info,corvel_core
 inline constexpr std::string_view LOGGING_TARGET = "corvel::logging";
 inline constexpr std::string_view UI_TARGET = "corvel::ui";
 inline constexpr std::string_view MAIN_WINDOW_TARGET = "corvel::main_window";
+inline constexpr std::string_view STORE_TARGET = "corvel::store";
 
 // Sets up the process logger once: a fresh `log_file` (its folder created; when it cannot be opened, standard error
 // only, silently), the filter and colour style from the environment. A second call is a programming error.

@@ -8,9 +8,13 @@
 #include "main_window/pinned_header.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
+#include "ui/elided_label.hpp"
 #include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_style.hpp"
+
+#include <corvel_core/support/platform.hpp>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,6 +23,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <unordered_set>
@@ -52,16 +57,38 @@ QString server_key(corvel_core::GameServer server)
     return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
 }
 
+// The folder names alone in the line (the paths in its tooltip): the paths share the settings root's long prefix.
+void sync_older_installs(ui::ElidedLabel& hint, const std::vector<std::string>& paths)
+{
+    QStringList names;
+    QStringList full;
+    for (const auto& path : paths) {
+        full << ui::from_utf8(path);
+        names << ui::from_utf8(
+            corvel_core::platform::file_name_text(corvel_core::platform::path_from_text(path)).value_or(path));
+    }
+    hint.setText(translate("list.olderInstall", {{"folders", names.join(QStringLiteral(", "))}}));
+    hint.setToolTip(Qt::convertFromPlainText(full.join(QLatin1Char('\n')), Qt::WhiteSpaceNormal));
+    hint.setVisible(!paths.empty());
+}
+
 } // namespace
 
 ServerFileList::ServerFileList(QWidget* parent)
-    : QWidget(parent), scroll_(new QScrollArea(this)), content_(new QWidget), column_(new QVBoxLayout(content_)),
-      extra_header_(build_extra_header(QStringLiteral("extra-inline"))), extra_row_(new QWidget),
-      extra_title_(new QLabel), extra_text_(new QLabel)
+    : QWidget(parent), older_installs_(new ui::ElidedLabel), scroll_(new QScrollArea(this)), content_(new QWidget),
+      column_(new QVBoxLayout(content_)), extra_header_(build_extra_header(QStringLiteral("extra-inline"))),
+      extra_row_(new QWidget), extra_title_(new QLabel), extra_text_(new QLabel)
 {
     setObjectName(QStringLiteral("server-files"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    older_installs_->setObjectName(QStringLiteral("older-installs"));
+    older_installs_->setContentsMargins(ui::rem(1), ui::rem(0.5), ui::rem(1), ui::rem(0.5));
+    ui::set_text_tone(*older_installs_, ui::TextTone::Muted);
+    ui::set_text_size(*older_installs_, ui::SMALL_TEXT_PX);
+    older_installs_->hide();
+    outer->addWidget(older_installs_);
     outer->addWidget(scroll_);
     scroll_->setObjectName(QStringLiteral("browser-scroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -107,6 +134,7 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
     const bool new_server = !brackets_ || install.server != install_.server || install.path != install_.path;
     install_ = install;
     view_ = &view;
+    sync_older_installs(*older_installs_, install_.older_installs);
 
     sections_.clear();
     for (const auto& profile : install_.profiles)
@@ -273,7 +301,7 @@ void ServerFileList::place_pinned()
         header->sync(*sections_[pin->section].profile, *view_);
     if (auto* title = pinned_->findChild<QLabel*>(QStringLiteral("extra-title")))
         title->setText(translate("extra.title").toUpper());
-    pinned_->setGeometry(0, qRound(pin->top), scroll_->viewport()->width(), ui::HEADER_BAR_HEIGHT);
+    pinned_->setGeometry(0, scroll_->y() + qRound(pin->top), scroll_->viewport()->width(), ui::HEADER_BAR_HEIGHT);
     pinned_->raise();
 }
 

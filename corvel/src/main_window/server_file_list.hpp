@@ -19,15 +19,17 @@ namespace corvel::store {
 class Store;
 }
 namespace corvel::ui {
+class ElidedLabel;
 class Switch;
-}
+} // namespace corvel::ui
 
 namespace corvel::main_window {
 
 class FileRow;
 class FileSectionHeader;
 
-// What a server tab shows: each profile's accounts and then its characters as sections (a header and every row,
+// What a server tab shows: a line naming the older install folders of the server that the scan passed over (when
+// there are any), then each profile's accounts and then its characters as sections (a header and every row,
 // sorted by the view's account or character order), then the "Extra" block with the bracket-text switch. While
 // scrolled, a copy of the header of the section under the top edge stays pinned there, pushed up by the next
 // header; its place follows from the fixed heights, never from measuring. Rows and headers are kept by path and
@@ -43,6 +45,8 @@ public:
     void sync(const corvel_core::ServerInstall& install, const MainViewState& view, const store::Store& store);
 
     QScrollArea& scroll_area() const { return *scroll_; }
+    // The line naming the passed-over install folders; hidden when there are none.
+    ui::ElidedLabel& older_installs_hint() const { return *older_installs_; }
     // The pinned copy of a header, or null at the top of the list.
     QWidget* pinned_header() const { return pinned_; }
     // The row of a file path, or null.
@@ -81,6 +85,7 @@ private:
     void apply_scroll(QPoint offset);
     void place_pinned();
 
+    ui::ElidedLabel* older_installs_;
     QScrollArea* scroll_;
     QWidget* content_;
     QVBoxLayout* column_;

@@ -1,5 +1,6 @@
 #include "store/store.hpp"
 
+#include "logging/logging.hpp"
 #include "tasks/background_job.hpp"
 
 #include <corvel_core/support/platform.hpp>
@@ -33,6 +34,16 @@ std::map<std::int64_t, corvel_core::CharacterInfo> known_characters(const corvel
                         known.insert_or_assign(*id, *file.character);
                 }
     return known;
+}
+
+// The scan lists one install folder per server; the ones it passed over go to the log, for a player who wonders
+// where the accounts of an old install went.
+void log_older_installs(const corvel_core::ScanResult& scan)
+{
+    for (const auto& server : scan.servers)
+        for (const auto& older : server.older_installs)
+            logging::logger(logging::STORE_TARGET)
+                ->info("Passed over the older install folder {} for {}", older, server.path);
 }
 
 } // namespace
@@ -97,6 +108,7 @@ std::vector<std::int64_t> Store::apply_scan(corvel_core::Result<corvel_core::Sca
     }
     else {
         auto scan = std::move(*result);
+        log_older_installs(scan);
         if (scan_)
             corvel_core::apply_character_info(scan, known_characters(*scan_));
         ids = corvel_core::player_character_ids(scan);

@@ -65,6 +65,9 @@ struct ServerInstall {
     bool brackets_always_show_ship_text = false;
     GameServer server = GameServer::Tranquility;
     std::vector<Profile> profiles;
+    // Other install folders of this server that hold profiles too but whose files were written earlier: the scan
+    // lists only the newest, and these are passed over (paths, sorted).
+    std::vector<std::string> older_installs;
 };
 
 // One backup file "<name>_<char|user>_<id>_<seconds>.bak".

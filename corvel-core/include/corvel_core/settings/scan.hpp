@@ -12,7 +12,8 @@ namespace corvel_core {
 
 // Walks the settings root: servers with their profiles and files (aliases applied), and every backup, newest first.
 // Errors: "EVE settings directory not found"; the platform's text when the root exists but cannot be listed.
-// A missing root gives an empty result. Reads only.
+// A missing root gives an empty result. Of several install folders of one server the one whose settings files were
+// written last is listed, the others with profiles named in its older_installs. Reads only.
 Result<ScanResult> scan_settings(const AppPaths& paths);
 
 // The player character ids of every file, ascending, without repeats.
