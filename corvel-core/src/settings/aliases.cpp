@@ -4,6 +4,7 @@
 #include <corvel_core/settings/model.hpp>
 
 #include "support/json_file.hpp"
+#include "support/json_members.hpp"
 #include "support/utf8.hpp"
 
 #include <mutex>
@@ -51,8 +52,9 @@ Result<void> save_alias(const AppPaths& paths, const std::string& id, const std:
     else
         aliases[id] = std::string(trimmed);
     Json object = Json::object();
+    // The map's ids are unique: appended without the object's search per name.
     for (const auto& [alias_id, text] : aliases)
-        object[alias_id] = text;
+        append_new_member(object, alias_id, text);
     return write_pretty_json(object, aliases_path(paths.data_dir));
 }
 
