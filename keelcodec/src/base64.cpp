@@ -27,10 +27,11 @@ std::uint8_t byte_at(std::string_view bytes, std::size_t i)
 
 } // namespace
 
-std::string base64_encode(std::string_view bytes)
+std::string base64_encode(std::string_view bytes, std::string_view prefix)
 {
-    std::string text((bytes.size() + 2) / 3 * 4, '=');
-    char* out = text.data();
+    std::string text(prefix.size() + (bytes.size() + 2) / 3 * 4, '=');
+    prefix.copy(text.data(), prefix.size());
+    char* out = text.data() + prefix.size();
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t group =

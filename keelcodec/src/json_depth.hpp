@@ -14,6 +14,9 @@ namespace keelcodec {
 std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::uint32_t depth);
 std::expected<MarshalValue, MarshalError> parse_tagged_text_at(std::string_view text, std::uint32_t depth);
 
+// The value of a prefixed text, built over `out`, a fresh None node; errors as parse_tagged_text's.
+std::expected<void, MarshalError> tagged_text_into(std::string_view text, std::uint32_t depth, MarshalValue& out);
+
 // The InvalidJson error of a value nested deeper than max_depth.
 MarshalError too_deep();
 
