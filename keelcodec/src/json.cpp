@@ -1,6 +1,7 @@
 #include "keelcodec/json.hpp"
 
 #include "json_depth.hpp"
+#include "keelcodec/member_index.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -97,44 +98,6 @@ std::string member_name(const MarshalValue& key)
 
 namespace {
 
-// The member names of one object under construction, found by hash (ordered_json itself searches members
-// linearly, which would make large dicts quadratic). Open addressing over a flat table keeps it cache-friendly.
-class MemberIndex {
-public:
-    MemberIndex(const Json::object_t& members, std::size_t expected)
-        : members_(members), slots_(std::bit_ceil(2 * expected + 2)), mask_(slots_.size() - 1)
-    {
-    }
-
-    // The position of the member called `name`, if there is one; otherwise records `position` for it.
-    std::optional<std::size_t> find_or_add(std::string_view name, std::size_t position)
-    {
-        const std::size_t hash = std::hash<std::string_view>{}(name);
-        const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32) | 1; // 0 marks an empty slot
-        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            Slot& slot = slots_[i];
-            if (slot.tag == 0) {
-                slot = Slot{tag, static_cast<std::uint32_t>(position)};
-                return std::nullopt;
-            }
-            if (slot.tag == tag && (members_.begin() + slot.position)->first == name) {
-                return slot.position;
-            }
-        }
-    }
-
-private:
-    // Eight bytes a slot keep the table small; a dict of 2^32 pairs would need hundreds of gigabytes, so
-    // positions fit 32 bits.
-    struct Slot {
-        std::uint32_t tag = 0;
-        std::uint32_t position = 0;
-    };
-    const Json::object_t& members_;
-    std::vector<Slot> slots_;
-    std::size_t mask_;
-};
-
 Json dict_json(const Dict& dict)
 {
     Json object = Json::object();
@@ -142,13 +105,13 @@ Json dict_json(const Dict& dict)
     members.reserve(dict.pairs.size());
     std::optional<MemberIndex> index;
     if (dict.pairs.size() > indexed_dict_size) {
-        index.emplace(members, dict.pairs.size());
+        index.emplace(dict.pairs.size());
     }
     for (const auto& [key, value] : dict.pairs) {
         std::string name = member_name(key);
         // A repeated key text keeps its first place and takes the later value.
         if (index) {
-            if (const auto found = index->find_or_add(name, members.size())) {
+            if (const auto found = index->find_or_add(members, name, members.size())) {
                 (members.begin() + static_cast<std::ptrdiff_t>(*found))->second = to_json(value);
                 continue;
             }

@@ -31,34 +31,25 @@ Json* JsonDomBuilder::put_member(Open& open, Json value)
 {
     placing_member(open_.size(), pending_key_, value);
     // The members as the vector they are: the object's own operator[] looks names up.
-    Json::object_t::Container& members = open.container->get_ref<Json::object_t&>();
-    std::size_t found = members.size();
-    if (members.size() >= indexed_from) {
-        if (const auto at = open.index.find(pending_key_); at != open.index.end())
-            found = at->second;
-    }
-    else {
+    auto& object = open.container->get_ref<Json::object_t&>();
+    Json::object_t::Container& members = object;
+    if (!open.index && members.size() == indexed_from) {
+        open.index.emplace(2 * indexed_from);
         for (std::size_t i = 0; i < members.size(); ++i)
-            if (members[i].first == pending_key_) {
+            open.index->find_or_add(object, members[i].first, i);
+    }
+    std::optional<std::size_t> found;
+    if (open.index)
+        found = open.index->find_or_add(object, pending_key_, members.size());
+    else
+        for (std::size_t i = 0; i < members.size() && !found; ++i)
+            if (members[i].first == pending_key_)
                 found = i;
-                break;
-            }
+    if (found) {
+        members[*found].second = std::move(value);
+        return &members[*found].second;
     }
-    if (found < members.size()) {
-        members[found].second = std::move(value);
-        return &members[found].second;
-    }
-    // The index holds views of the member names: reindex when the names move to a larger buffer.
-    const bool moves = members.size() == members.capacity();
     members.emplace_back(std::move(pending_key_), std::move(value));
-    if (members.size() == indexed_from || (members.size() > indexed_from && moves)) {
-        open.index.clear();
-        open.index.reserve(2 * members.capacity());
-        for (std::size_t i = 0; i < members.size(); ++i)
-            open.index.emplace(members[i].first, i);
-    }
-    else if (members.size() > indexed_from)
-        open.index.emplace(members.back().first, members.size() - 1);
     return &members.back().second;
 }
 

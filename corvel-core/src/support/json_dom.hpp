@@ -2,10 +2,12 @@
 
 #include <corvel_core/settings/document.hpp>
 
+#include <keelcodec/member_index.hpp>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 namespace corvel_core {
@@ -58,7 +60,7 @@ protected:
 private:
     struct Open {
         Json* container;
-        std::unordered_map<std::string_view, std::size_t> index; // member name -> position, once indexed
+        std::optional<keelcodec::MemberIndex> index; // once the object is large
     };
 
     bool add(Json value) { return place(std::move(value)) != nullptr; }
