@@ -164,6 +164,23 @@ TEST(FromJson, FaultInNestedJsonTextCarriesTheParsersDescription)
     EXPECT_GT(value.error().message().size(), std::string_view("invalid JSON encoding: bad nested json: ").size());
 }
 
+// The text of a "json:" key is parsed with the members of large objects indexed: a repeated name keeps its first
+// place and takes the last value, as everywhere in the JSON form.
+TEST(FromJson, NestedJsonTextWithManyMembers)
+{
+    std::string text = "json:{";
+    for (int i = 0; i < 50'000; ++i) {
+        text += "\"int:" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    }
+    text += R"("int:7":"utf8:again"})";
+    auto value = parse_tagged_text(text);
+    ASSERT_TRUE(value) << value.error().message();
+    const auto& pairs = value->get_if<Dict>()->pairs;
+    ASSERT_EQ(pairs.size(), 50'000U);
+    EXPECT_EQ(pairs[7], (ValuePair{integer(7), MarshalValue{Str{"again"}}}));
+    EXPECT_EQ(pairs.back(), (ValuePair{integer(49'999), integer(49'999)}));
+}
+
 TEST(FromJson, ReadsFloatsWithoutLosingBits)
 {
     for (const double x : {0.1, -1e-300, 5e-324, 1.7976931348623157e308, 123456789.125}) {

@@ -1,6 +1,6 @@
 #include "share/share_json.hpp"
 
-#include "support/json_dom.hpp"
+#include <keelcodec/json_dom.hpp>
 
 #include <string>
 
@@ -9,14 +9,14 @@ namespace {
 
 // Builds the tree, watching the top-level "format" member: a literal too large for any integer type reaches the
 // builder as a double.
-class ShareDomBuilder final : public JsonDomBuilder {
+class ShareDomBuilder final : public keelcodec::JsonDomBuilder {
 public:
-    using JsonDomBuilder::JsonDomBuilder;
+    using keelcodec::JsonDomBuilder::JsonDomBuilder;
 
     bool number_float(number_float_t value, const string_t& literal)
     {
         float_was_huge_integer_ = literal.find_first_not_of("0123456789") == std::string::npos;
-        return JsonDomBuilder::number_float(value, literal);
+        return keelcodec::JsonDomBuilder::number_float(value, literal);
     }
 
     bool format_is_huge_integer() const { return format_is_huge_integer_; }

@@ -1,6 +1,6 @@
 #include "support/json_file.hpp"
 
-#include "support/json_dom.hpp"
+#include <keelcodec/json_dom.hpp>
 
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
@@ -17,10 +17,10 @@ namespace {
 constexpr std::size_t max_nesting = 512;
 
 // Refuses a top-level member of `unique_keys_of` given twice.
-class ObjectFileBuilder final : public JsonDomBuilder {
+class ObjectFileBuilder final : public keelcodec::JsonDomBuilder {
 public:
     ObjectFileBuilder(Json& root, std::initializer_list<std::string_view> unique_keys_of)
-        : JsonDomBuilder(root, max_nesting), unique_keys_of_(unique_keys_of)
+        : keelcodec::JsonDomBuilder(root, max_nesting), unique_keys_of_(unique_keys_of)
     {
     }
 

@@ -1,8 +1,8 @@
-#include "support/json_dom.hpp"
+#include "keelcodec/json_dom.hpp"
 
 #include <utility>
 
-namespace corvel_core {
+namespace keelcodec {
 namespace {
 
 // Objects with this many members or more get an index of their member names.
@@ -70,4 +70,4 @@ bool JsonDomBuilder::leave()
     return true;
 }
 
-} // namespace corvel_core
+} // namespace keelcodec

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <corvel_core/settings/document.hpp>
+#include "keelcodec/json.hpp"
+#include "keelcodec/member_index.hpp"
 
-#include <keelcodec/member_index.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <string>
@@ -10,15 +11,15 @@
 #include <optional>
 #include <vector>
 
-namespace corvel_core {
+namespace keelcodec {
 
 // Builds a Json tree from nlohmann's parser events (Json::sax_parse) in time linear in the text. Json's own parser
 // inserts every member through the object's lookup, a linear search, which makes an object of many members
-// quadratic to read (100,000 aliases took seconds). Here members are appended directly, with an index of the names
-// of large objects; a repeated name replaces the earlier member's value in its place, as Json's own insertion does.
-// Parsing stops as soon as containers nest deeper than `max_depth` (the top-level container is level 1).
-// Derived builders watch members through placing_member; sax_parse calls the SAX methods of the type it is given,
-// so a derived builder may also hide one of them and call the base's.
+// quadratic to read (100,000 aliases took seconds, a hostile share's "json:" key could take minutes). Here members are
+// appended directly, with an index of the names of large objects; a repeated name replaces the earlier member's value
+// in its place, as Json's own insertion does. Parsing stops as soon as containers nest deeper than `max_depth` (the
+// top-level container is level 1). Derived builders watch members through placing_member; sax_parse calls the SAX
+// methods of the type it is given, so a derived builder may also hide one of them and call the base's.
 class JsonDomBuilder {
 public:
     using number_integer_t = Json::number_integer_t;
@@ -48,10 +49,16 @@ public:
         pending_key_ = std::move(name);
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error)
+    {
+        syntax_error_ = error.what();
+        return false;
+    }
 
     // Parsing stopped because containers nested deeper than max_depth.
     bool too_deep() const { return too_deep_; }
+    // The parser's description of the syntax fault that stopped parsing, if one did.
+    const std::string& syntax_error() const { return syntax_error_; }
 
 protected:
     // Called before `value` becomes the member `name` of an object at nesting `depth` (1: the top-level object).
@@ -60,7 +67,7 @@ protected:
 private:
     struct Open {
         Json* container;
-        std::optional<keelcodec::MemberIndex> index; // once the object is large
+        std::optional<MemberIndex> index; // once the object is large
     };
 
     bool add(Json value) { return place(std::move(value)) != nullptr; }
@@ -74,7 +81,8 @@ private:
     std::size_t max_depth_;
     std::vector<Open> open_;
     std::string pending_key_;
+    std::string syntax_error_;
     bool too_deep_ = false;
 };
 
-} // namespace corvel_core
+} // namespace keelcodec
