@@ -1,11 +1,14 @@
 #include "keelcodec/json.hpp"
 
 #include "json_depth.hpp"
+#include "long_bytes.hpp"
 #include "keelcodec/member_index.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <bit>
+#include <charconv>
+#include <iterator>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -18,20 +21,6 @@ namespace {
 // Above this many pairs a dict's member names are found through a MemberIndex rather than by search.
 constexpr std::size_t indexed_dict_size = 16;
 
-std::string decimal(std::int64_t value)
-{
-    return std::to_string(value);
-}
-
-// The decimal digits of a LONG. Most (timestamps above all) fit 64 bits and skip the big-number formatter.
-std::string decimal(const BigInt& value)
-{
-    if (value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max()) {
-        return decimal(value.convert_to<std::int64_t>());
-    }
-    return value.str();
-}
-
 // `prefix` followed by `rest`, in one allocation.
 std::string prefixed(std::string_view prefix, std::string_view rest)
 {
@@ -39,6 +28,23 @@ std::string prefixed(std::string_view prefix, std::string_view rest)
     text.reserve(prefix.size() + rest.size());
     text.append(prefix).append(rest);
     return text;
+}
+
+// `prefix` and the decimal digits of `value`, in one allocation.
+std::string prefixed_decimal(std::string_view prefix, std::int64_t value)
+{
+    char digits[24];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    return prefixed(prefix, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// The same for a LONG. Most (timestamps above all) fit 64 bits and skip the big-number formatter.
+std::string prefixed_decimal(std::string_view prefix, const BigInt& value)
+{
+    if (const auto small = small_long(value)) {
+        return prefixed_decimal(prefix, *small);
+    }
+    return prefixed(prefix, value.str());
 }
 
 // An object of the one member `name`, built directly: the initializer-list form makes an array of the name and the
@@ -71,10 +77,10 @@ std::string member_name(const MarshalValue& key)
                 return payload ? "bool:true" : "bool:false";
             }
             else if constexpr (std::same_as<T, std::int64_t>) {
-                return prefixed("int:", decimal(payload));
+                return prefixed_decimal("int:", payload);
             }
             else if constexpr (std::same_as<T, BigInt>) {
-                return prefixed("long:", decimal(payload));
+                return prefixed_decimal("long:", payload);
             }
             else if constexpr (std::same_as<T, double>) {
                 return float_text(payload);
@@ -352,7 +358,7 @@ Json to_json(const MarshalValue& value)
                 return payload;
             }
             else if constexpr (std::same_as<T, BigInt>) {
-                return prefixed("long:", decimal(payload));
+                return prefixed_decimal("long:", payload);
             }
             else if constexpr (std::same_as<T, double>) {
                 return float_json(payload);
