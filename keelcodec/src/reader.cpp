@@ -111,6 +111,8 @@ private:
     [[nodiscard]] bool read_items(MarshalValue& out, std::int64_t count, bool check_remaining, bool store,
                                   std::uint32_t depth);
     [[nodiscard]] bool read_dict(MarshalValue& out, bool store, std::uint32_t depth);
+    // A dict's key, one key level deeper; refused past max_key_levels.
+    [[nodiscard]] bool read_key(MarshalValue& out, std::uint32_t depth);
     [[nodiscard, gnu::noinline]] bool read_instance(MarshalValue& out, bool store, std::uint32_t depth);
     [[nodiscard, gnu::noinline]] bool read_reduce(MarshalValue& out, bool newobj, bool store, std::uint32_t depth);
     [[nodiscard, gnu::noinline]] bool read_crc_check(MarshalValue& out, std::uint32_t depth);
@@ -138,7 +140,8 @@ private:
     bool crc_seen_ = false;
     std::uint32_t crc_expected_ = 0;
     std::size_t crc_start_ = 0;
-    std::size_t claimed_ = 0; // input bytes the elements not yet begun of exactly reserved containers need
+    std::size_t claimed_ = 0;      // input bytes the elements not yet begun of exactly reserved containers need
+    std::uint32_t key_levels_ = 0; // dict keys the value being read stands inside, itself included if it is one
     MarshalError error_;
 };
 
@@ -314,9 +317,20 @@ bool Reader::read_dict(MarshalValue& out, bool store, std::uint32_t depth)
     auto& pairs = build<Dict>(out).pairs;
     // The stream holds each pair value first, then key.
     const bool read = read_elements(pairs, static_cast<std::size_t>(count), 2, [&](ValuePair& pair) {
-        return read_nested(pair.second, depth) && read_nested(pair.first, depth);
+        return read_nested(pair.second, depth) && read_key(pair.first, depth);
     });
     return read && finish(slot, out);
+}
+
+bool Reader::read_key(MarshalValue& out, std::uint32_t depth)
+{
+    if (key_levels_ == max_key_levels) {
+        return invalid("dict keys nested too deep");
+    }
+    ++key_levels_;
+    const bool read = read_nested(out, depth);
+    --key_levels_;
+    return read;
 }
 
 bool Reader::read_instance(MarshalValue& out, bool store, std::uint32_t depth)
@@ -663,7 +677,7 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
         if (!read_size(id)) {
             return false;
         }
-        if (auto copied = shared_.copy_reference(id, depth, out, budget_); !copied) {
+        if (auto copied = shared_.copy_reference(id, depth, key_levels_, out, budget_); !copied) {
             return fail(std::move(copied.error()));
         }
         return true;

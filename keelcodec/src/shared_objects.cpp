@@ -30,12 +30,14 @@ struct Measure {
     std::uint64_t charge = 0;
     std::uint64_t memory = 0;
     std::uint32_t height = 0;
+    std::uint32_t key_levels = 0;
 
     // Heap `value` owns beyond its node: what a copy of it allocates.
     void add_heap_of(const MarshalValue& value);
     // A child node (its node is in a buffer the parent already counted), `levels` below the parent: 1, or 2 for
     // the parts of a reduce record, which sit inside its tuple.
-    void add_child(const MarshalValue& child, std::uint32_t levels = 1)
+    // `key`: the child is a dict's key, one key level deeper.
+    void add_child(const MarshalValue& child, std::uint32_t levels = 1, bool key = false)
     {
         Measure inner;
         inner.charge = node_charge;
@@ -44,6 +46,7 @@ struct Measure {
         charge += inner.charge;
         memory += inner.memory;
         height = std::max(height, inner.height + levels);
+        key_levels = std::max(key_levels, inner.key_levels + (key ? 1 : 0));
     }
     void add_buffer(std::size_t count, std::size_t element_size)
     {
@@ -58,11 +61,12 @@ struct Measure {
             add_child(item);
         }
     }
-    void add_pairs(std::span<const ValuePair> pairs)
+    // A dict's pairs (`keyed`), or a reduce record's, whose firsts are no keys.
+    void add_pairs(std::span<const ValuePair> pairs, bool keyed)
     {
         add_buffer(pairs.size(), sizeof(ValuePair));
         for (const auto& [first, second] : pairs) {
-            add_child(first);
+            add_child(first, 1, keyed);
             add_child(second);
         }
     }
@@ -89,7 +93,7 @@ struct Measure {
             add_child(**reduce.state, 2);
         }
         add_items(reduce.list_items);
-        add_pairs(reduce.dict_items);
+        add_pairs(reduce.dict_items, false);
     }
 };
 
@@ -115,7 +119,7 @@ void Measure::add_heap_of(const MarshalValue& value)
                 add_items(payload.items);
             }
             else if constexpr (std::same_as<T, Dict>) {
-                add_pairs(payload.pairs);
+                add_pairs(payload.pairs, true);
             }
             else if constexpr (std::same_as<T, Box<Instance>>) {
                 add_instance(*payload);
@@ -224,7 +228,8 @@ std::expected<void, MarshalError> SharedObjects::keep_before_taken_apart(const T
     return {};
 }
 
-std::expected<void, MarshalError> SharedObjects::copy_reference(std::int32_t id, std::uint32_t depth, MarshalValue& out,
+std::expected<void, MarshalError> SharedObjects::copy_reference(std::int32_t id, std::uint32_t depth,
+                                                                std::uint32_t key_levels, MarshalValue& out,
                                                                 DecodeBudget& budget)
 {
     const std::int64_t index = sequential_ ? std::int64_t{id} : std::int64_t{id} - 1;
@@ -238,6 +243,9 @@ std::expected<void, MarshalError> SharedObjects::copy_reference(std::int32_t id,
     }
     if (depth + slot.extent->height - 1 > max_depth) {
         return std::unexpected(MarshalError::invalid("shared object nesting too deep"));
+    }
+    if (key_levels + slot.extent->key_levels > max_key_levels) {
+        return std::unexpected(MarshalError::invalid("dict keys nested too deep"));
     }
     spent_ += slot.extent->charge;
     if (spent_ > budget_) {
@@ -257,7 +265,7 @@ SharedObjects::Extent SharedObjects::measure(const Slot& slot)
     measured.height = 1;
     if (!slot.view) {
         measured.add_heap_of(slot.own);
-        return {measured.charge, measured.memory, measured.height};
+        return {measured.charge, measured.memory, measured.height, measured.key_levels};
     }
     const View& view = *slot.view;
     switch (view.kind) {
@@ -266,7 +274,7 @@ SharedObjects::Extent SharedObjects::measure(const Slot& slot)
         measured.add_items({static_cast<const MarshalValue*>(view.at), view.count});
         break;
     case MarshalValue::Kind::Dict:
-        measured.add_pairs({static_cast<const ValuePair*>(view.at), view.count});
+        measured.add_pairs({static_cast<const ValuePair*>(view.at), view.count}, true);
         break;
     case MarshalValue::Kind::Instance:
         measured.add_instance(*static_cast<const Instance*>(view.at));
@@ -275,7 +283,7 @@ SharedObjects::Extent SharedObjects::measure(const Slot& slot)
         measured.add_reduce(*static_cast<const Reduce*>(view.at));
         break;
     }
-    return {measured.charge, measured.memory, measured.height};
+    return {measured.charge, measured.memory, measured.height, measured.key_levels};
 }
 
 MarshalValue SharedObjects::copy_of(const Slot& slot)

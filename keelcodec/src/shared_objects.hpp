@@ -34,16 +34,17 @@ public:
     // slot that stands for it gets a copy of its own, charged as a reference.
     std::expected<void, MarshalError> keep_before_taken_apart(const Tuple& tuple, DecodeBudget& budget);
     // Builds at `out` (a fresh node) a copy of the slot named by REFERENCE `id`, to be placed at nesting `depth` (the
-    // root is at 1).
-    std::expected<void, MarshalError> copy_reference(std::int32_t id, std::uint32_t depth, MarshalValue& out,
-                                                     DecodeBudget& budget);
+    // root is at 1) inside `key_levels` dict keys.
+    std::expected<void, MarshalError> copy_reference(std::int32_t id, std::uint32_t depth, std::uint32_t key_levels,
+                                                     MarshalValue& out, DecodeBudget& budget);
 
 private:
     // Estimated cost and height of a copy, measured once, when the slot is first referenced.
     struct Extent {
-        std::uint64_t charge = 0; // against the reference budget
-        std::uint64_t memory = 0; // heap the copy allocates, against the DecodeBudget
-        std::uint32_t height = 1; // levels the value spans, itself included, in stream levels
+        std::uint64_t charge = 0;     // against the reference budget
+        std::uint64_t memory = 0;     // heap the copy allocates, against the DecodeBudget
+        std::uint32_t height = 1;     // levels the value spans, itself included, in stream levels
+        std::uint32_t key_levels = 0; // dict keys nested inside each other within the value, at most
     };
     // A finished value as it stands in the tree: a tuple's or list's element buffer, a dict's pair buffer, or the
     // boxed record of an instance or reduce. These stay in place when the node holding them moves.

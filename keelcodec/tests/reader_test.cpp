@@ -238,6 +238,33 @@ TEST(Decoder, StoredValuesCostNothingUntilReferenced)
     }
 }
 
+// A container key's JSON form holds the escaped JSON texts of the keys inside it, so each level of keys inside keys
+// doubles it: a few hundred bytes nesting keys twenty deep made a JSON form of gigabytes. Three levels are read,
+// also where a reference brings them; a fourth is refused.
+TEST(Decoder, BoundsDictKeysNestedInsideKeys)
+{
+    // A dict with the one pair (None, key): the key is read after its value.
+    const auto keyed = [](std::string key) { return from_hex("16 01 01") + key; };
+    const auto tuple_of = [](std::string item) { return from_hex("25") + item; };
+    const std::string three_levels = from_hex("7D 01") + keyed(tuple_of(keyed(tuple_of(keyed("\x09")))));
+    const std::string four_levels =
+        from_hex("7D 01") + keyed(tuple_of(keyed(tuple_of(keyed(tuple_of(keyed("\x09")))))));
+    // A stored dict spanning two key levels, then a reference to it as a key, inside one key or none.
+    const std::string stored = from_hex("56 01 01") + tuple_of(keyed("\x09"));
+    const std::string referenced_at_two = from_hex("7D 01 2C") + stored + keyed(tuple_of(keyed(from_hex("1B 00"))));
+    const std::string referenced_at_one = from_hex("7D 01 2C") + stored + keyed(from_hex("1B 00"));
+
+    const std::string refused = "error: invalid marshal stream: dict keys nested too deep";
+    for (const auto& [name, stream] :
+         {std::pair{"three levels", three_levels}, std::pair{"a reference making three", referenced_at_one}}) {
+        auto decoded = decode(stream);
+        ASSERT_TRUE(decoded) << name << ": " << decoded.error().message();
+        EXPECT_TRUE(from_json(to_json(decoded->value))) << name;
+    }
+    EXPECT_EQ(outcome(four_levels), refused);
+    EXPECT_EQ(outcome(referenced_at_two), refused);
+}
+
 // The decoded tree may take 16 bytes per input byte and 16 MiB besides: a byte can ask for a whole node (an empty
 // tuple is one byte), so without the bound a few megabytes of stream would take gigabytes.
 TEST(Decoder, RefusesTreesTooLargeForTheirInput)
