@@ -162,6 +162,8 @@ Json reduce_json(const Reduce& reduce)
 // decoder does), so no node is moved once built; the first fault is kept and ends the walk.
 class FormReader {
 public:
+    explicit FormReader(std::uint32_t key_levels) : key_levels_(key_levels) {}
+
     // Builds the value of `json` at nesting `depth` over `out`, a fresh None node.
     [[nodiscard]] bool read(const Json& json, MarshalValue& out, std::uint32_t depth);
     MarshalError take_error() { return std::move(error_); }
@@ -178,7 +180,7 @@ private:
     }
     [[nodiscard]] bool read_text(std::string_view text, MarshalValue& out, std::uint32_t depth)
     {
-        if (auto built = tagged_text_into(text, depth, out); !built) {
+        if (auto built = tagged_text_into(text, depth, key_levels_, out); !built) {
             return fail(std::move(built.error()));
         }
         return true;
@@ -191,6 +193,7 @@ private:
     [[nodiscard]] bool read_reduce(const Json& inner, MarshalValue& out, std::uint32_t depth);
 
     MarshalError error_;
+    std::uint32_t key_levels_; // dict keys the value being read stands inside, as the decoder counts them
 };
 
 template <class T, class... Args> T& build(MarshalValue& out, Args&&... args)
@@ -218,8 +221,15 @@ bool FormReader::read_dict(const Json& object, MarshalValue& out, std::uint32_t 
     pairs.reserve(members.size());
     // Member names are converted before their values.
     for (const auto& [name, member] : members) {
+        // What the decoder would refuse to read back.
+        if (key_levels_ == max_key_levels) {
+            return fault("dict keys nested too deep");
+        }
         ValuePair& pair = pairs.emplace_back();
-        if (!read_text(name, pair.first, depth + 1) || !read(member, pair.second, depth + 1)) {
+        ++key_levels_;
+        const bool named = read_text(name, pair.first, depth + 1);
+        --key_levels_;
+        if (!named || !read(member, pair.second, depth + 1)) {
             return false;
         }
     }
@@ -400,10 +410,10 @@ Json to_json(const MarshalValue& value)
         value.payload);
 }
 
-std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::uint32_t depth)
+std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::uint32_t depth, std::uint32_t key_levels)
 {
     MarshalValue value;
-    FormReader reader;
+    FormReader reader(key_levels);
     if (!reader.read(json, value, depth)) {
         return std::unexpected(reader.take_error());
     }
@@ -412,7 +422,7 @@ std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::ui
 
 std::expected<MarshalValue, MarshalError> from_json(const Json& json)
 {
-    return from_json_at(json, 1);
+    return from_json_at(json, 1, 0);
 }
 
 } // namespace keelcodec

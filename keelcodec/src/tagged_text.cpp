@@ -165,13 +165,13 @@ Built parse_float(std::string_view rest, MarshalValue& out)
     return build(out, value);
 }
 
-Built parse_nested_json(std::string_view rest, std::uint32_t depth, MarshalValue& out)
+Built parse_nested_json(std::string_view rest, std::uint32_t depth, std::uint32_t key_levels, MarshalValue& out)
 {
     auto json = parse_json_text(rest);
     if (!json) {
         return bad("bad nested json: ", json.error().detail);
     }
-    auto value = from_json_at(*json, depth);
+    auto value = from_json_at(*json, depth, key_levels);
     if (!value) {
         return std::unexpected(std::move(value.error()));
     }
@@ -181,7 +181,8 @@ Built parse_nested_json(std::string_view rest, std::uint32_t depth, MarshalValue
 
 } // namespace
 
-std::expected<void, MarshalError> tagged_text_into(std::string_view text, std::uint32_t depth, MarshalValue& out)
+std::expected<void, MarshalError> tagged_text_into(std::string_view text, std::uint32_t depth, std::uint32_t key_levels,
+                                                   MarshalValue& out)
 {
     const auto rest_after = [&text](std::string_view prefix) -> std::optional<std::string_view> {
         if (text.starts_with(prefix)) {
@@ -221,23 +222,18 @@ std::expected<void, MarshalError> tagged_text_into(std::string_view text, std::u
         return build(out, Global{std::string(*rest)});
     }
     if (auto rest = rest_after("json:")) {
-        return parse_nested_json(*rest, depth, out);
+        return parse_nested_json(*rest, depth, key_levels, out);
     }
     return bad("string value/key without a recognized prefix: ", text);
 }
 
-std::expected<MarshalValue, MarshalError> parse_tagged_text_at(std::string_view text, std::uint32_t depth)
+std::expected<MarshalValue, MarshalError> parse_tagged_text(std::string_view text)
 {
     MarshalValue value;
-    if (auto built = tagged_text_into(text, depth, value); !built) {
+    if (auto built = tagged_text_into(text, 1, 0, value); !built) {
         return std::unexpected(std::move(built.error()));
     }
     return value;
-}
-
-std::expected<MarshalValue, MarshalError> parse_tagged_text(std::string_view text)
-{
-    return parse_tagged_text_at(text, 1);
 }
 
 std::string bytes_text(std::string_view bytes)

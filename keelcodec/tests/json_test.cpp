@@ -181,6 +181,25 @@ TEST(FromJson, NestedJsonTextWithManyMembers)
     EXPECT_EQ(pairs.back(), (ValuePair{integer(49'999), integer(49'999)}));
 }
 
+// The JSON form keeps to the decoder's bound on dict keys inside keys, so nothing is written that Corvel could not
+// read again.
+TEST(FromJson, DictKeysNestedInsideKeysAtMostThreeLevels)
+{
+    const auto nested = [](int levels) {
+        MarshalValue value{Dict{{{integer(1), MarshalValue{}}}}};
+        for (int level = 1; level < levels; ++level) {
+            value = MarshalValue{Dict{{{MarshalValue{Tuple{{std::move(value)}}}, MarshalValue{}}}}};
+        }
+        return value;
+    };
+    auto three = from_json(to_json(nested(3)));
+    ASSERT_TRUE(three) << three.error().message();
+    EXPECT_EQ(*three, nested(3));
+    auto four = from_json(to_json(nested(4)));
+    ASSERT_FALSE(four);
+    EXPECT_EQ(four.error().message(), "invalid JSON encoding: dict keys nested too deep");
+}
+
 TEST(FromJson, ReadsFloatsWithoutLosingBits)
 {
     for (const double x : {0.1, -1e-300, 5e-324, 1.7976931348623157e308, 123456789.125}) {
