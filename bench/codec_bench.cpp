@@ -8,7 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <random>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -173,12 +178,47 @@ void BM_decode_shared_settings(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
 
+// The densest streams of small nodes: N MiB of empty tuples in one list, each one byte of stream and a 48-byte
+// node, which the tree's budget (16 bytes per input byte and 16 MiB) must refuse quickly.
+void BM_decode_empty_tuples(benchmark::State& state)
+{
+    const auto count = static_cast<std::uint32_t>(state.range(0) << 20);
+    std::string stream = "}\x01\x15\xFF";
+    stream.append(4, '\0');
+    std::memcpy(stream.data() + 4, &count, sizeof count);
+    stream.append(count, '\x24');
+    decode_reporting_refusal(state, stream);
+}
+
+// Heap the decoded tree keeps, per byte of input (mallinfo2, glibc only): the settings-like tree of the fixture,
+// and the densest sharing that is accepted.
+void BM_decode_tree_memory(benchmark::State& state)
+{
+    const std::string stream =
+        state.range(0) == 0 ? fixture().stream : testing::shared_settings_stream(std::size_t{8} << 20);
+    double per_input_byte = 0;
+    for (auto _ : state) {
+#if defined(__GLIBC__)
+        const std::size_t before = mallinfo2().uordblks;
+        auto decoded = decode(stream);
+        per_input_byte = static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(stream.size());
+        benchmark::DoNotOptimize(decoded);
+#else
+        state.SkipWithError("mallinfo2 is glibc's");
+#endif
+    }
+    state.counters["tree_bytes_per_input_byte"] = per_input_byte;
+    state.counters["stream_bytes"] = static_cast<double>(stream.size());
+}
+
 BENCHMARK(BM_decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_to_json)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_from_json)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_decode_reference_bomb)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_decode_shared_settings)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_decode_empty_tuples)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_decode_tree_memory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_to_json_wide_dict)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_from_json_wide_dict)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity();
 

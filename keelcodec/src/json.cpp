@@ -1,35 +1,59 @@
 #include "keelcodec/json.hpp"
 
 #include "json_depth.hpp"
+#include "long_bytes.hpp"
+#include "keelcodec/member_index.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <bit>
+#include <charconv>
+#include <iterator>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace keelcodec {
 namespace {
 
-using Value = std::expected<MarshalValue, MarshalError>;
-
 // Above this many pairs a dict's member names are found through a MemberIndex rather than by search.
 constexpr std::size_t indexed_dict_size = 16;
 
-std::string decimal(std::int64_t value)
+// `prefix` followed by `rest`, in one allocation.
+std::string prefixed(std::string_view prefix, std::string_view rest)
 {
-    return std::to_string(value);
+    std::string text;
+    text.reserve(prefix.size() + rest.size());
+    text.append(prefix).append(rest);
+    return text;
 }
 
-// The decimal digits of a LONG. Most (timestamps above all) fit 64 bits and skip the big-number formatter.
-std::string decimal(const BigInt& value)
+// `prefix` and the decimal digits of `value`, in one allocation.
+std::string prefixed_decimal(std::string_view prefix, std::int64_t value)
 {
-    if (value >= std::numeric_limits<std::int64_t>::min() && value <= std::numeric_limits<std::int64_t>::max()) {
-        return decimal(value.convert_to<std::int64_t>());
+    char digits[24];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    return prefixed(prefix, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// The same for a LONG. Most (timestamps above all) fit 64 bits and skip the big-number formatter.
+std::string prefixed_decimal(std::string_view prefix, const BigInt& value)
+{
+    if (const auto small = small_long(value)) {
+        return prefixed_decimal(prefix, *small);
     }
-    return value.str();
+    return prefixed(prefix, value.str());
+}
+
+// An object of the one member `name`, built directly: the initializer-list form makes an array of the name and the
+// value first and copies them over.
+Json one_member(const char* name, Json value)
+{
+    Json object(Json::value_t::object);
+    object.get_ref<Json::object_t&>().Container::emplace_back(name, std::move(value));
+    return object;
 }
 
 Json float_json(double value)
@@ -53,10 +77,10 @@ std::string member_name(const MarshalValue& key)
                 return payload ? "bool:true" : "bool:false";
             }
             else if constexpr (std::same_as<T, std::int64_t>) {
-                return "int:" + decimal(payload);
+                return prefixed_decimal("int:", payload);
             }
             else if constexpr (std::same_as<T, BigInt>) {
-                return "long:" + decimal(payload);
+                return prefixed_decimal("long:", payload);
             }
             else if constexpr (std::same_as<T, double>) {
                 return float_text(payload);
@@ -65,10 +89,10 @@ std::string member_name(const MarshalValue& key)
                 return bytes_text(payload.bytes);
             }
             else if constexpr (std::same_as<T, Str>) {
-                return "utf8:" + payload.text;
+                return prefixed("utf8:", payload.text);
             }
             else if constexpr (std::same_as<T, Global>) {
-                return "global:" + payload.name;
+                return prefixed("global:", payload.name);
             }
             else {
                 // Containers as keys: their own JSON form, compact. Invalid UTF-8 is replaced, not thrown.
@@ -80,44 +104,6 @@ std::string member_name(const MarshalValue& key)
 
 namespace {
 
-// The member names of one object under construction, found by hash (ordered_json itself searches members
-// linearly, which would make large dicts quadratic). Open addressing over a flat table keeps it cache-friendly.
-class MemberIndex {
-public:
-    MemberIndex(const Json::object_t& members, std::size_t expected)
-        : members_(members), slots_(std::bit_ceil(2 * expected + 2)), mask_(slots_.size() - 1)
-    {
-    }
-
-    // The position of the member called `name`, if there is one; otherwise records `position` for it.
-    std::optional<std::size_t> find_or_add(std::string_view name, std::size_t position)
-    {
-        const std::size_t hash = std::hash<std::string_view>{}(name);
-        const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32) | 1; // 0 marks an empty slot
-        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            Slot& slot = slots_[i];
-            if (slot.tag == 0) {
-                slot = Slot{tag, static_cast<std::uint32_t>(position)};
-                return std::nullopt;
-            }
-            if (slot.tag == tag && (members_.begin() + slot.position)->first == name) {
-                return slot.position;
-            }
-        }
-    }
-
-private:
-    // Eight bytes a slot keep the table small; a dict of 2^32 pairs would need hundreds of gigabytes, so
-    // positions fit 32 bits.
-    struct Slot {
-        std::uint32_t tag = 0;
-        std::uint32_t position = 0;
-    };
-    const Json::object_t& members_;
-    std::vector<Slot> slots_;
-    std::size_t mask_;
-};
-
 Json dict_json(const Dict& dict)
 {
     Json object = Json::object();
@@ -125,13 +111,13 @@ Json dict_json(const Dict& dict)
     members.reserve(dict.pairs.size());
     std::optional<MemberIndex> index;
     if (dict.pairs.size() > indexed_dict_size) {
-        index.emplace(members, dict.pairs.size());
+        index.emplace(dict.pairs.size());
     }
     for (const auto& [key, value] : dict.pairs) {
         std::string name = member_name(key);
         // A repeated key text keeps its first place and takes the later value.
         if (index) {
-            if (const auto found = index->find_or_add(name, members.size())) {
+            if (const auto found = index->find_or_add(members, name, members.size())) {
                 (members.begin() + static_cast<std::ptrdiff_t>(*found))->second = to_json(value);
                 continue;
             }
@@ -149,8 +135,9 @@ Json array_of(const std::vector<MarshalValue>& items)
 {
     Json array = Json::array();
     array.get_ref<Json::array_t&>().reserve(items.size());
+    auto& elements = array.get_ref<Json::array_t&>();
     for (const MarshalValue& item : items) {
-        array.push_back(to_json(item));
+        elements.push_back(to_json(item));
     }
     return array;
 }
@@ -168,144 +155,204 @@ Json reduce_json(const Reduce& reduce)
     inner["state"] = reduce.state ? to_json(**reduce.state) : Json(nullptr);
     inner["list_items"] = array_of(reduce.list_items);
     inner["dict_items"] = std::move(pairs);
-    return Json{{"reduce", std::move(inner)}};
+    return one_member("reduce", std::move(inner));
 }
 
-std::unexpected<MarshalError> json_fault(std::string text)
-{
-    return std::unexpected(MarshalError::invalid_json(std::move(text)));
-}
+// Builds the value tree of a JSON form in place, node by node, into nodes its parent already holds (as the
+// decoder does), so no node is moved once built; the first fault is kept and ends the walk.
+class FormReader {
+public:
+    explicit FormReader(std::uint32_t key_levels) : key_levels_(key_levels) {}
 
-std::expected<std::vector<MarshalValue>, MarshalError> items_from(const Json& array, std::uint32_t depth)
-{
-    std::vector<MarshalValue> items;
-    items.reserve(array.size());
-    for (const Json& element : array) {
-        auto item = from_json_at(element, depth);
-        if (!item) {
-            return std::unexpected(item.error());
-        }
-        items.push_back(std::move(*item));
+    // Builds the value of `json` at nesting `depth` over `out`, a fresh None node.
+    [[nodiscard]] bool read(const Json& json, MarshalValue& out, std::uint32_t depth);
+    MarshalError take_error() { return std::move(error_); }
+
+private:
+    [[nodiscard, gnu::cold, gnu::noinline]] bool fail(MarshalError error)
+    {
+        error_ = std::move(error);
+        return false;
     }
-    return items;
-}
-
-Value dict_from(const Json& object, std::uint32_t depth)
-{
-    Dict dict;
-    dict.pairs.reserve(object.size());
-    for (const auto& [name, member] : object.items()) {
-        auto key = parse_tagged_text_at(name, depth + 1);
-        if (!key) {
-            return key;
-        }
-        auto value = from_json_at(member, depth + 1);
-        if (!value) {
-            return value;
-        }
-        dict.pairs.emplace_back(std::move(*key), std::move(*value));
+    [[nodiscard, gnu::cold, gnu::noinline]] bool fault(const char* text)
+    {
+        return fail(MarshalError::invalid_json(text));
     }
-    return MarshalValue{std::move(dict)};
+    [[nodiscard]] bool read_text(std::string_view text, MarshalValue& out, std::uint32_t depth)
+    {
+        if (auto built = tagged_text_into(text, depth, key_levels_, out); !built) {
+            return fail(std::move(built.error()));
+        }
+        return true;
+    }
+    // The elements of `array` into `items`, each at `depth`.
+    [[nodiscard]] bool read_items(const Json& array, std::vector<MarshalValue>& items, std::uint32_t depth);
+    [[nodiscard]] bool read_object(const Json& object, MarshalValue& out, std::uint32_t depth);
+    [[nodiscard]] bool read_dict(const Json& object, MarshalValue& out, std::uint32_t depth);
+    [[nodiscard]] bool read_instance(const Json& inner, MarshalValue& out, std::uint32_t depth);
+    [[nodiscard]] bool read_reduce(const Json& inner, MarshalValue& out, std::uint32_t depth);
+
+    MarshalError error_;
+    std::uint32_t key_levels_; // dict keys the value being read stands inside, as the decoder counts them
+};
+
+template <class T, class... Args> T& build(MarshalValue& out, Args&&... args)
+{
+    std::construct_at(&out.payload, std::in_place_type<T>, std::forward<Args>(args)...);
+    return *std::get_if<T>(&out.payload);
 }
 
-Value instance_from(const Json& inner, std::uint32_t depth)
+bool FormReader::read_items(const Json& array, std::vector<MarshalValue>& items, std::uint32_t depth)
+{
+    const auto& elements = array.get_ref<const Json::array_t&>();
+    items.reserve(elements.size());
+    for (const Json& element : elements) {
+        if (!read(element, items.emplace_back(), depth)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FormReader::read_dict(const Json& object, MarshalValue& out, std::uint32_t depth)
+{
+    const auto& members = object.get_ref<const Json::object_t&>();
+    auto& pairs = build<Dict>(out).pairs;
+    pairs.reserve(members.size());
+    // Member names are converted before their values.
+    for (const auto& [name, member] : members) {
+        // What the decoder would refuse to read back.
+        if (key_levels_ == max_key_levels) {
+            return fault("dict keys nested too deep");
+        }
+        ValuePair& pair = pairs.emplace_back();
+        ++key_levels_;
+        const bool named = read_text(name, pair.first, depth + 1);
+        --key_levels_;
+        if (!named || !read(member, pair.second, depth + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FormReader::read_instance(const Json& inner, MarshalValue& out, std::uint32_t depth)
 {
     const auto class_name = inner.find("class");
     if (class_name == inner.end() || !class_name->is_string()) {
-        return json_fault("instance missing class");
+        return fault("instance missing class");
     }
-    const auto state_json = inner.find("state");
-    if (state_json == inner.end()) {
-        return json_fault("instance missing state");
+    const auto state = inner.find("state");
+    if (state == inner.end()) {
+        return fault("instance missing state");
     }
-    auto state = from_json_at(*state_json, depth + 1);
-    if (!state) {
-        return state;
+    Instance instance{class_name->get<std::string>(), {}};
+    if (!read(*state, *instance.state, depth + 1)) {
+        return false;
     }
-    return MarshalValue{Instance{class_name->get<std::string>(), std::move(*state)}};
+    build<Box<Instance>>(out, std::move(instance));
+    return true;
 }
 
-Value reduce_from(const Json& inner, std::uint32_t depth)
+bool FormReader::read_reduce(const Json& inner, MarshalValue& out, std::uint32_t depth)
 {
     Reduce reduce;
     if (const auto newobj = inner.find("newobj"); newobj != inner.end() && newobj->is_boolean()) {
         reduce.newobj = newobj->get<bool>();
     }
-    const auto required = [&](const char* name, const char* missing,
-                              Box<MarshalValue>& into) -> std::expected<void, MarshalError> {
+    const auto required = [&](const char* name, const char* missing, Box<MarshalValue>& into) {
         const auto found = inner.find(name);
-        if (found == inner.end()) {
-            return json_fault(missing);
-        }
-        auto value = from_json_at(*found, depth + 1);
-        if (!value) {
-            return std::unexpected(value.error());
-        }
-        into = std::move(*value);
-        return {};
+        return found == inner.end() ? fault(missing) : read(*found, *into, depth + 1);
     };
-    if (auto callable = required("callable", "reduce missing callable", reduce.callable); !callable) {
-        return std::unexpected(callable.error());
-    }
-    if (auto args = required("args", "reduce missing args", reduce.args); !args) {
-        return std::unexpected(args.error());
+    if (!required("callable", "reduce missing callable", reduce.callable) ||
+        !required("args", "reduce missing args", reduce.args)) {
+        return false;
     }
     if (const auto state = inner.find("state"); state != inner.end() && !state->is_null()) {
-        auto value = from_json_at(*state, depth + 1);
-        if (!value) {
-            return value;
+        reduce.state.emplace();
+        if (!read(*state, **reduce.state, depth + 1)) {
+            return false;
         }
-        reduce.state = Box<MarshalValue>(std::move(*value));
     }
     if (const auto list_items = inner.find("list_items"); list_items != inner.end() && list_items->is_array()) {
-        auto items = items_from(*list_items, depth + 1);
-        if (!items) {
-            return std::unexpected(items.error());
+        if (!read_items(*list_items, reduce.list_items, depth + 1)) {
+            return false;
         }
-        reduce.list_items = std::move(*items);
     }
     if (const auto dict_items = inner.find("dict_items"); dict_items != inner.end() && dict_items->is_array()) {
         for (const Json& entry : *dict_items) {
             if (!entry.is_array() || entry.size() != 2) {
-                return json_fault("bad dict_items entry");
+                return fault("bad dict_items entry");
             }
-            auto pair = items_from(entry, depth + 1);
-            if (!pair) {
-                return std::unexpected(pair.error());
+            ValuePair& pair = reduce.dict_items.emplace_back();
+            if (!read(entry[0], pair.first, depth + 1) || !read(entry[1], pair.second, depth + 1)) {
+                return false;
             }
-            reduce.dict_items.emplace_back(std::move((*pair)[0]), std::move((*pair)[1]));
         }
     }
-    return MarshalValue{std::move(reduce)};
+    build<Box<Reduce>>(out, std::move(reduce));
+    return true;
 }
 
-Value object_from(const Json& object, std::uint32_t depth)
+bool FormReader::read_object(const Json& object, MarshalValue& out, std::uint32_t depth)
 {
     // The four one-member shapes; a Dict's member names always carry a prefix, so it never looks like one.
     if (object.size() == 1) {
         const auto& [name, member] = *object.get_ref<const Json::object_t&>().begin();
         if (name == "tuple" && member.is_array()) {
-            auto items = items_from(member, depth + 1);
-            if (!items) {
-                return std::unexpected(items.error());
-            }
-            return MarshalValue{Tuple{std::move(*items)}};
+            return read_items(member, build<Tuple>(out).items, depth + 1);
         }
         if (name == "instance" && member.is_object()) {
-            return instance_from(member, depth);
+            return read_instance(member, out, depth);
         }
         if (name == "reduce" && member.is_object()) {
-            return reduce_from(member, depth);
+            return read_reduce(member, out, depth);
         }
         if (name == "callback") {
-            auto inner = from_json_at(member, depth + 1);
-            if (!inner) {
-                return inner;
-            }
-            return MarshalValue{Callback{std::move(*inner)}};
+            return read(member, *build<Callback>(out).value, depth + 1);
         }
     }
-    return dict_from(object, depth);
+    return read_dict(object, out, depth);
+}
+
+bool FormReader::read(const Json& json, MarshalValue& out, std::uint32_t depth)
+{
+    if (depth > max_depth) {
+        return fail(too_deep());
+    }
+    switch (json.type()) {
+    case Json::value_t::null:
+        return true;
+    case Json::value_t::boolean:
+        build<bool>(out, json.get<bool>());
+        return true;
+    case Json::value_t::number_integer:
+        build<std::int64_t>(out, json.get<std::int64_t>());
+        return true;
+    case Json::value_t::number_unsigned: {
+        const auto number = json.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            build<std::int64_t>(out, static_cast<std::int64_t>(number));
+        }
+        else {
+            build<double>(out, static_cast<double>(number));
+        }
+        return true;
+    }
+    case Json::value_t::number_float:
+        build<double>(out, json.get<double>());
+        return true;
+    case Json::value_t::string:
+        return read_text(json.get_ref<const std::string&>(), out, depth);
+    case Json::value_t::array:
+        return read_items(json, build<List>(out).items, depth + 1);
+    case Json::value_t::object:
+        return read_object(json, out, depth);
+    case Json::value_t::binary:
+    case Json::value_t::discarded:
+        break;
+    }
+    return fault("binary or discarded JSON values have no marshal form");
 }
 
 } // namespace
@@ -321,7 +368,7 @@ Json to_json(const MarshalValue& value)
                 return payload;
             }
             else if constexpr (std::same_as<T, BigInt>) {
-                return "long:" + decimal(payload);
+                return prefixed_decimal("long:", payload);
             }
             else if constexpr (std::same_as<T, double>) {
                 return float_json(payload);
@@ -330,10 +377,10 @@ Json to_json(const MarshalValue& value)
                 return bytes_text(payload.bytes);
             }
             else if constexpr (std::same_as<T, Str>) {
-                return "utf8:" + payload.text;
+                return prefixed("utf8:", payload.text);
             }
             else if constexpr (std::same_as<T, Tuple>) {
-                return Json{{"tuple", array_of(payload.items)}};
+                return one_member("tuple", array_of(payload.items));
             }
             else if constexpr (std::same_as<T, List>) {
                 return array_of(payload.items);
@@ -342,67 +389,40 @@ Json to_json(const MarshalValue& value)
                 return dict_json(payload);
             }
             else if constexpr (std::same_as<T, Global>) {
-                return "global:" + payload.name;
+                return prefixed("global:", payload.name);
             }
             else if constexpr (std::same_as<T, Box<Instance>>) {
-                Json inner = Json::object();
-                inner["class"] = payload->class_name;
-                inner["state"] = to_json(*payload->state);
-                return Json{{"instance", std::move(inner)}};
+                Json inner(Json::value_t::object);
+                auto& members = inner.get_ref<Json::object_t&>();
+                members.reserve(2);
+                members.Container::emplace_back("class", payload->class_name);
+                members.Container::emplace_back("state", to_json(*payload->state));
+                return one_member("instance", std::move(inner));
             }
             else if constexpr (std::same_as<T, Box<Reduce>>) {
                 return reduce_json(*payload);
             }
             else {
                 static_assert(std::same_as<T, Callback>);
-                return Json{{"callback", to_json(*payload.value)}};
+                return one_member("callback", to_json(*payload.value));
             }
         },
         value.payload);
 }
 
-std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::uint32_t depth)
+std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::uint32_t depth, std::uint32_t key_levels)
 {
-    if (depth > max_depth) {
-        return std::unexpected(too_deep());
+    MarshalValue value;
+    FormReader reader(key_levels);
+    if (!reader.read(json, value, depth)) {
+        return std::unexpected(reader.take_error());
     }
-    switch (json.type()) {
-    case Json::value_t::null:
-        return MarshalValue{};
-    case Json::value_t::boolean:
-        return MarshalValue{json.get<bool>()};
-    case Json::value_t::number_integer:
-        return MarshalValue{json.get<std::int64_t>()};
-    case Json::value_t::number_unsigned: {
-        const auto number = json.get<std::uint64_t>();
-        if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            return MarshalValue{static_cast<std::int64_t>(number)};
-        }
-        return MarshalValue{static_cast<double>(number)};
-    }
-    case Json::value_t::number_float:
-        return MarshalValue{json.get<double>()};
-    case Json::value_t::string:
-        return parse_tagged_text_at(json.get_ref<const std::string&>(), depth);
-    case Json::value_t::array: {
-        auto items = items_from(json, depth + 1);
-        if (!items) {
-            return std::unexpected(items.error());
-        }
-        return MarshalValue{List{std::move(*items)}};
-    }
-    case Json::value_t::object:
-        return object_from(json, depth);
-    case Json::value_t::binary:
-    case Json::value_t::discarded:
-        break;
-    }
-    return json_fault("binary or discarded JSON values have no marshal form");
+    return value;
 }
 
 std::expected<MarshalValue, MarshalError> from_json(const Json& json)
 {
-    return from_json_at(json, 1);
+    return from_json_at(json, 1, 0);
 }
 
 } // namespace keelcodec

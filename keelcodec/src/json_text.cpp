@@ -1,6 +1,7 @@
 #include "keelcodec/json.hpp"
 
 #include "json_depth.hpp"
+#include "keelcodec/json_dom.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -52,12 +53,13 @@ std::expected<Json, MarshalError> parse_json_text(std::string_view text)
     if (bracket_depth(text) > max_depth) {
         return std::unexpected(too_deep());
     }
-    try {
-        return Json::parse(text);
+    Json value;
+    JsonDomBuilder builder(value, max_depth);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
+                         /*ignore_comments=*/false)) {
+        return std::unexpected(builder.too_deep() ? too_deep() : MarshalError::invalid_json(builder.syntax_error()));
     }
-    catch (const Json::exception& e) {
-        return std::unexpected(MarshalError::invalid_json(e.what()));
-    }
+    return value;
 }
 
 } // namespace keelcodec

@@ -45,7 +45,7 @@ class Reader {
 public:
     Reader(std::string_view data, std::size_t pos, std::size_t limit, SharedObjects shared, bool sequential)
         : data_(data), at_(data.data() + pos), end_(data.data() + limit), shared_(std::move(shared)),
-          sequential_(sequential)
+          budget_(data.size()), sequential_(sequential)
     {
     }
 
@@ -66,6 +66,7 @@ private:
     [[nodiscard, gnu::cold, gnu::noinline]] bool eof() { return fail(MarshalError::unexpected_eof()); }
     [[nodiscard, gnu::cold, gnu::noinline]] bool too_deep() { return fail(MarshalError::recursion_limit()); }
     [[nodiscard, gnu::cold, gnu::noinline]] bool invalid(const char* text) { return fail(MarshalError::invalid(text)); }
+    [[nodiscard, gnu::cold, gnu::noinline]] bool over_budget() { return fail(DecodeBudget::exceeded()); }
     [[nodiscard, gnu::cold, gnu::noinline]] bool unsupported(const char* type)
     {
         return fail(MarshalError::unsupported(type));
@@ -75,6 +76,13 @@ private:
         return fail(MarshalError::invalid("unknown type tag " + std::to_string(type) + " (" +
                                           std::string(type_name(type)) + ")"));
     }
+
+    // Charges the heap of a node's text, box or element buffer to the tree's budget.
+    [[nodiscard]] bool charge(std::uint64_t bytes) { return budget_.charge(bytes) || over_budget(); }
+    [[nodiscard]] bool charge_text(std::size_t size) { return charge(DecodeBudget::text_cost(size)); }
+    [[nodiscard]] bool charge_box(std::size_t size) { return charge(size + DecodeBudget::block_overhead); }
+    // Makes room for `wanted` elements in `items`, charging the new buffer and crediting the old one.
+    template <class Items> [[nodiscard]] bool grow(Items& items, std::size_t wanted);
 
     std::size_t remaining() const { return static_cast<std::size_t>(end_ - at_); }
     std::size_t offset() const { return static_cast<std::size_t>(at_ - data_.data()); }
@@ -103,6 +111,8 @@ private:
     [[nodiscard]] bool read_items(MarshalValue& out, std::int64_t count, bool check_remaining, bool store,
                                   std::uint32_t depth);
     [[nodiscard]] bool read_dict(MarshalValue& out, bool store, std::uint32_t depth);
+    // A dict's key, one key level deeper; refused past max_key_levels.
+    [[nodiscard]] bool read_key(MarshalValue& out, std::uint32_t depth);
     [[nodiscard, gnu::noinline]] bool read_instance(MarshalValue& out, bool store, std::uint32_t depth);
     [[nodiscard, gnu::noinline]] bool read_reduce(MarshalValue& out, bool newobj, bool store, std::uint32_t depth);
     [[nodiscard, gnu::noinline]] bool read_crc_check(MarshalValue& out, std::uint32_t depth);
@@ -122,11 +132,16 @@ private:
     const char* at_;
     const char* end_; // end of the value area; the shared-object map lies beyond it
     SharedObjects shared_;
+    DecodeBudget budget_;
+    // Values a reduce record's payload held beyond its state: dropped from the tree, but kept until the pass ends,
+    // since slots may still look into them.
+    std::vector<MarshalValue> dropped_;
     bool sequential_;
     bool crc_seen_ = false;
     std::uint32_t crc_expected_ = 0;
     std::size_t crc_start_ = 0;
-    std::size_t claimed_ = 0; // input bytes the elements not yet begun of exactly reserved containers need
+    std::size_t claimed_ = 0;      // input bytes the elements not yet begun of exactly reserved containers need
+    std::uint32_t key_levels_ = 0; // dict keys the value being read stands inside, itself included if it is one
     MarshalError error_;
 };
 
@@ -203,7 +218,7 @@ inline bool Reader::finish(std::optional<std::size_t> slot, const MarshalValue& 
     if (!slot) {
         return true;
     }
-    if (auto filled = shared_.fill(*slot, value); !filled) {
+    if (auto filled = shared_.fill(*slot, value, budget_); !filled) {
         return fail(std::move(filled.error()));
     }
     return true;
@@ -226,6 +241,19 @@ inline bool Reader::read_nested(MarshalValue& out, std::uint32_t depth)
     return read_value(out, depth + 1);
 }
 
+template <class Items> inline bool Reader::grow(Items& items, std::size_t wanted)
+{
+    constexpr std::size_t element_size = sizeof(typename Items::value_type);
+    const std::uint64_t before = items.capacity() == 0 ? 0 : items.capacity() * element_size;
+    if (!charge(wanted * element_size + DecodeBudget::block_overhead)) {
+        return false;
+    }
+    // The old buffer is freed once the elements have moved: only the new one stays in the tree.
+    budget_.refund(before == 0 ? 0 : before + DecodeBudget::block_overhead);
+    items.reserve(wanted);
+    return true;
+}
+
 template <class Items, class ReadOne>
 inline bool Reader::read_elements(Items& items, std::size_t count, std::size_t element_bytes, ReadOne read_one)
 {
@@ -233,13 +261,18 @@ inline bool Reader::read_elements(Items& items, std::size_t count, std::size_t e
     const bool claimed = count <= exact_reserve_cap && count <= unclaimed / element_bytes;
     // Reserved, not made: memory is touched only as elements prove themselves, so a count that references
     // would fill stays as cheap as the budget allows.
-    items.reserve(claimed ? count : std::min(count, reserve_cap));
+    if (count > 0 && !grow(items, claimed ? count : std::min(count, reserve_cap))) {
+        return false;
+    }
     if (claimed) {
         claimed_ += count * element_bytes;
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (claimed) {
             claimed_ -= element_bytes;
+        }
+        if (items.size() == items.capacity() && !grow(items, std::min(count, 2 * items.size()))) {
+            return false;
         }
         if (!read_one(items.emplace_back())) {
             return false;
@@ -284,15 +317,26 @@ bool Reader::read_dict(MarshalValue& out, bool store, std::uint32_t depth)
     auto& pairs = build<Dict>(out).pairs;
     // The stream holds each pair value first, then key.
     const bool read = read_elements(pairs, static_cast<std::size_t>(count), 2, [&](ValuePair& pair) {
-        return read_nested(pair.second, depth) && read_nested(pair.first, depth);
+        return read_nested(pair.second, depth) && read_key(pair.first, depth);
     });
     return read && finish(slot, out);
+}
+
+bool Reader::read_key(MarshalValue& out, std::uint32_t depth)
+{
+    if (key_levels_ == max_key_levels) {
+        return invalid("dict keys nested too deep");
+    }
+    ++key_levels_;
+    const bool read = read_nested(out, depth);
+    --key_levels_;
+    return read;
 }
 
 bool Reader::read_instance(MarshalValue& out, bool store, std::uint32_t depth)
 {
     std::optional<std::size_t> slot;
-    if (!take_slot_if(store, slot)) {
+    if (!take_slot_if(store, slot) || !charge_box(sizeof(Instance)) || !charge_box(sizeof(MarshalValue))) {
         return false;
     }
     MarshalValue class_value;
@@ -308,6 +352,9 @@ bool Reader::read_instance(MarshalValue& out, bool store, std::uint32_t depth)
     }
     else {
         return invalid("TY_INSTANCE guid isn't a string");
+    }
+    if (!charge_text(instance.class_name.size())) {
+        return false;
     }
     if (!read_nested(*instance.state, depth)) {
         return false;
@@ -335,7 +382,7 @@ template <class ReadItem> bool Reader::read_until_mark(ReadItem read_item)
 bool Reader::read_reduce(MarshalValue& out, bool newobj, bool store, std::uint32_t depth)
 {
     std::optional<std::size_t> slot;
-    if (!take_slot_if(store, slot)) {
+    if (!take_slot_if(store, slot) || !charge_box(sizeof(Reduce)) || !charge_box(2 * sizeof(MarshalValue))) {
         return false;
     }
     MarshalValue payload;
@@ -347,6 +394,10 @@ bool Reader::read_reduce(MarshalValue& out, bool newobj, bool store, std::uint32
         return invalid("reduce payload isn't a tuple");
     }
     std::vector<MarshalValue>& parts = tuple->items;
+    // The record takes the payload's elements: a slot that stands for the payload needs its own copy first.
+    if (auto kept = shared_.keep_before_taken_apart(*tuple, budget_); !kept) {
+        return fail(std::move(kept.error()));
+    }
     Reduce reduce;
     reduce.newobj = newobj;
     // REDUCE carries (callable, args[, state]); NEWOBJ carries (args[, state]) and has no callable.
@@ -359,10 +410,24 @@ bool Reader::read_reduce(MarshalValue& out, bool newobj, bool store, std::uint32
     }
     reduce.args = std::move(parts[args_at]);
     if (parts.size() > args_at + 1) {
+        if (!charge_box(sizeof(MarshalValue))) {
+            return false;
+        }
         reduce.state = Box<MarshalValue>(std::move(parts[args_at + 1]));
     }
+    for (std::size_t i = args_at + 2; i < parts.size(); ++i) {
+        dropped_.push_back(std::move(parts[i]));
+    }
+    const auto room_for_one = [this](auto& items) {
+        return items.size() < items.capacity() || grow(items, std::max<std::size_t>(4, 2 * items.size()));
+    };
     const bool read =
-        read_until_mark([&] { return read_nested(reduce.list_items.emplace_back(), depth); }) && read_until_mark([&] {
+        read_until_mark(
+            [&] { return room_for_one(reduce.list_items) && read_nested(reduce.list_items.emplace_back(), depth); }) &&
+        read_until_mark([&] {
+            if (!room_for_one(reduce.dict_items)) {
+                return false;
+            }
             ValuePair& pair = reduce.dict_items.emplace_back();
             return read_nested(pair.first, depth) && read_nested(pair.second, depth);
         });
@@ -401,7 +466,7 @@ bool Reader::read_string_table(MarshalValue& out)
         return fail(MarshalError::invalid("invalid string table index " + std::to_string(index)));
     }
     build<Bytes>(out, TextOf{*entry});
-    return true;
+    return charge_text(entry->size());
 }
 
 bool Reader::read_unicode(MarshalValue& out)
@@ -421,8 +486,9 @@ bool Reader::read_unicode(MarshalValue& out)
     if (!text) {
         return invalid("bad utf-16 data");
     }
+    const std::size_t length = text->size();
     build<Str>(out, std::move(*text));
-    return true;
+    return charge_text(length);
 }
 
 bool Reader::read_unicode_char(MarshalValue& out)
@@ -448,7 +514,7 @@ bool Reader::read_utf8(MarshalValue& out)
         return invalid("bad utf-8 data");
     }
     build<Str>(out, TextOf{bytes});
-    return true;
+    return charge_text(bytes.size());
 }
 
 bool Reader::read_bytes(MarshalValue& out, bool store)
@@ -458,7 +524,7 @@ bool Reader::read_bytes(MarshalValue& out, bool store)
         return false;
     }
     build<Bytes>(out, TextOf{bytes});
-    return stored_after_payload(store, out);
+    return charge_text(bytes.size()) && stored_after_payload(store, out);
 }
 
 bool Reader::read_short_bytes(MarshalValue& out, bool single)
@@ -469,7 +535,7 @@ bool Reader::read_short_bytes(MarshalValue& out, bool single)
         return false;
     }
     build<Bytes>(out, TextOf{bytes});
-    return true;
+    return charge_text(bytes.size());
 }
 
 bool Reader::read_global(MarshalValue& out, bool store)
@@ -482,7 +548,7 @@ bool Reader::read_global(MarshalValue& out, bool store)
         return invalid("bad utf-8 in global name");
     }
     build<Global>(out, TextOf{bytes});
-    return stored_after_payload(store, out);
+    return charge_text(bytes.size()) && stored_after_payload(store, out);
 }
 
 bool Reader::read_long(MarshalValue& out, bool store)
@@ -491,8 +557,9 @@ bool Reader::read_long(MarshalValue& out, bool store)
     if (!read_sized("negative buffer length", bytes)) {
         return false;
     }
+    // Numbers of up to two limbs live inside the node.
     build<BigInt>(out, long_from_bytes(bytes));
-    return stored_after_payload(store, out);
+    return (bytes.size() <= 16 || charge_box(bytes.size())) && stored_after_payload(store, out);
 }
 
 template <class T> bool Reader::read_int(MarshalValue& out)
@@ -604,17 +671,15 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
     case Tag::Instance:
         return read_instance(out, store, depth);
     case Tag::Callback:
-        return read_nested(*build<Callback>(out).value, depth);
+        return charge_box(sizeof(MarshalValue)) && read_nested(*build<Callback>(out).value, depth);
     case Tag::Reference: {
         std::int32_t id = 0;
         if (!read_size(id)) {
             return false;
         }
-        auto shared = shared_.reference(id, depth);
-        if (!shared) {
-            return fail(std::move(shared.error()));
+        if (auto copied = shared_.copy_reference(id, depth, key_levels_, out, budget_); !copied) {
+            return fail(std::move(copied.error()));
         }
-        std::construct_at(&out, **shared);
         return true;
     }
     case Tag::CrcCheck:

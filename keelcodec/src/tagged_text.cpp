@@ -11,16 +11,26 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace keelcodec {
 namespace {
 
-using Value = std::expected<MarshalValue, MarshalError>;
+using Built = std::expected<void, MarshalError>;
 
 std::unexpected<MarshalError> bad(std::string_view what, std::string_view rest)
 {
     return std::unexpected(MarshalError::invalid_json(std::string(what) + std::string(rest)));
+}
+
+// Builds `value` over the fresh None node `out`, without the variant's reset of the old alternative.
+template <class T> Built build(MarshalValue& out, T&& value)
+{
+    std::construct_at(&out.payload, std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value));
+    return {};
 }
 
 bool is_digit(char c)
@@ -44,54 +54,66 @@ bool take_sign(std::string_view& text)
     return false;
 }
 
-Value parse_bool(std::string_view rest)
+Built parse_bool(std::string_view rest, MarshalValue& out)
 {
     if (rest == "true" || rest == "false") {
-        return MarshalValue{rest == "true"};
+        return build(out, rest == "true");
     }
     return bad("bad bool literal ", rest);
 }
 
-Value parse_int(std::string_view rest)
+// The magnitude of 1 to 19 decimal digits, when it fits 64 bits.
+std::optional<std::uint64_t> small_magnitude(std::string_view digits)
+{
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (ec != std::errc{} || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return magnitude;
+}
+
+Built parse_int(std::string_view rest, MarshalValue& out)
 {
     std::string_view digits = rest;
     const bool negative = take_sign(digits);
-    if (!all_digits(digits)) {
-        return bad("bad int literal ", rest);
-    }
-    // Parsing the magnitude unsigned lets -2^63 through while its positive twin overflows.
-    std::uint64_t magnitude = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    // Parsing the magnitude unsigned lets -2^63 through while its positive twin overflows; it takes digits only.
+    const auto magnitude = small_magnitude(digits);
     const std::uint64_t limit = std::uint64_t{std::numeric_limits<std::int64_t>::max()} + (negative ? 1 : 0);
-    if (ec != std::errc{} || end != digits.data() + digits.size() || magnitude > limit) {
+    if (!magnitude || *magnitude > limit) {
         return bad("bad int literal ", rest);
     }
-    const std::int64_t value =
-        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-    return MarshalValue{value};
+    return build(out, negative ? static_cast<std::int64_t>(0 - *magnitude) : static_cast<std::int64_t>(*magnitude));
 }
 
-Value parse_long(std::string_view rest)
+Built parse_long(std::string_view rest, MarshalValue& out)
 {
     std::string_view digits = rest;
     const bool negative = take_sign(digits);
     if (!all_digits(digits)) {
         return bad("bad long literal ", rest);
     }
-    // Chunks of 18 digits fit a limb; parsing digits directly also keeps a leading 0 from meaning octal.
-    BigInt value;
+    // Chunks of 18 digits fit a limb; parsing digits directly also keeps a leading 0 from meaning octal. Most
+    // LONGs (timestamps above all) are one chunk and skip the big-number arithmetic.
     constexpr std::size_t chunk = 18;
-    const std::size_t first = digits.size() % chunk == 0 ? chunk : digits.size() % chunk;
-    for (std::size_t pos = 0, length = first; pos < digits.size(); pos += length, length = chunk) {
-        std::uint64_t part = 0;
-        std::from_chars(digits.data() + pos, digits.data() + pos + length, part);
-        value *= pos == 0 ? 1 : 1'000'000'000'000'000'000ULL;
-        value += part;
+    BigInt value;
+    if (digits.size() <= chunk) {
+        value = *small_magnitude(digits);
+    }
+    else {
+        const std::size_t first = digits.size() % chunk == 0 ? chunk : digits.size() % chunk;
+        for (std::size_t pos = 0, length = first; pos < digits.size(); pos += length, length = chunk) {
+            value *= pos == 0 ? 1 : 1'000'000'000'000'000'000ULL;
+            value += *small_magnitude(digits.substr(pos, length));
+        }
     }
     if (negative) {
         value = -value;
     }
-    return MarshalValue{std::move(value)};
+    return build(out, std::move(value));
 }
 
 // A decimal number: optional sign, digits with an optional fraction, optional exponent.
@@ -119,14 +141,14 @@ bool is_decimal(std::string_view text)
     return i == text.size();
 }
 
-Value parse_float(std::string_view rest)
+Built parse_float(std::string_view rest, MarshalValue& out)
 {
     if (rest == "nan") {
-        return MarshalValue{std::numeric_limits<double>::quiet_NaN()};
+        return build(out, std::numeric_limits<double>::quiet_NaN());
     }
     if (rest == "inf" || rest == "-inf") {
-        return MarshalValue{rest == "inf" ? std::numeric_limits<double>::infinity()
-                                          : -std::numeric_limits<double>::infinity()};
+        return build(out, rest == "inf" ? std::numeric_limits<double>::infinity()
+                                        : -std::numeric_limits<double>::infinity());
     }
     if (!is_decimal(rest)) {
         return bad("bad float literal ", rest);
@@ -140,21 +162,27 @@ Value parse_float(std::string_view rest)
     if (ec != std::errc{} || end != number.data() + number.size()) {
         return bad("bad float literal ", rest);
     }
-    return MarshalValue{value};
+    return build(out, value);
 }
 
-Value parse_nested_json(std::string_view rest, std::uint32_t depth)
+Built parse_nested_json(std::string_view rest, std::uint32_t depth, std::uint32_t key_levels, MarshalValue& out)
 {
     auto json = parse_json_text(rest);
     if (!json) {
         return bad("bad nested json: ", json.error().detail);
     }
-    return from_json_at(*json, depth);
+    auto value = from_json_at(*json, depth, key_levels);
+    if (!value) {
+        return std::unexpected(std::move(value.error()));
+    }
+    std::construct_at(&out, std::move(*value));
+    return {};
 }
 
 } // namespace
 
-std::expected<MarshalValue, MarshalError> parse_tagged_text_at(std::string_view text, std::uint32_t depth)
+std::expected<void, MarshalError> tagged_text_into(std::string_view text, std::uint32_t depth, std::uint32_t key_levels,
+                                                   MarshalValue& out)
 {
     const auto rest_after = [&text](std::string_view prefix) -> std::optional<std::string_view> {
         if (text.starts_with(prefix)) {
@@ -163,53 +191,59 @@ std::expected<MarshalValue, MarshalError> parse_tagged_text_at(std::string_view 
         return std::nullopt;
     };
     if (text == "none") {
-        return MarshalValue{};
+        return {};
     }
     if (auto rest = rest_after("utf8:")) {
-        return MarshalValue{Str{std::string(*rest)}};
+        return build(out, Str{std::string(*rest)});
     }
     if (auto rest = rest_after("bytes:b64:")) {
         auto bytes = base64_decode(*rest);
         if (!bytes) {
             return bad("bad base64 in bytes: ", "not canonical padded base64");
         }
-        return MarshalValue{Bytes{std::move(*bytes)}};
+        return build(out, Bytes{std::move(*bytes)});
     }
     if (auto rest = rest_after("bytes:")) {
-        return MarshalValue{Bytes{std::string(*rest)}};
+        return build(out, Bytes{std::string(*rest)});
     }
     if (auto rest = rest_after("int:")) {
-        return parse_int(*rest);
+        return parse_int(*rest, out);
     }
     if (auto rest = rest_after("long:")) {
-        return parse_long(*rest);
+        return parse_long(*rest, out);
     }
     if (auto rest = rest_after("float:")) {
-        return parse_float(*rest);
+        return parse_float(*rest, out);
     }
     if (auto rest = rest_after("bool:")) {
-        return parse_bool(*rest);
+        return parse_bool(*rest, out);
     }
     if (auto rest = rest_after("global:")) {
-        return MarshalValue{Global{std::string(*rest)}};
+        return build(out, Global{std::string(*rest)});
     }
     if (auto rest = rest_after("json:")) {
-        return parse_nested_json(*rest, depth);
+        return parse_nested_json(*rest, depth, key_levels, out);
     }
     return bad("string value/key without a recognized prefix: ", text);
 }
 
 std::expected<MarshalValue, MarshalError> parse_tagged_text(std::string_view text)
 {
-    return parse_tagged_text_at(text, 1);
+    MarshalValue value;
+    if (auto built = tagged_text_into(text, 1, 0, value); !built) {
+        return std::unexpected(std::move(built.error()));
+    }
+    return value;
 }
 
 std::string bytes_text(std::string_view bytes)
 {
     if (is_valid_utf8(bytes) && !bytes.starts_with("b64:")) {
-        return "bytes:" + std::string(bytes);
+        std::string text;
+        text.reserve(6 + bytes.size());
+        return text.append("bytes:").append(bytes);
     }
-    return "bytes:b64:" + base64_encode(bytes);
+    return base64_encode(bytes, "bytes:b64:");
 }
 
 std::string float_text(double value)

@@ -164,6 +164,42 @@ TEST(FromJson, FaultInNestedJsonTextCarriesTheParsersDescription)
     EXPECT_GT(value.error().message().size(), std::string_view("invalid JSON encoding: bad nested json: ").size());
 }
 
+// The text of a "json:" key is parsed with the members of large objects indexed: a repeated name keeps its first
+// place and takes the last value, as everywhere in the JSON form.
+TEST(FromJson, NestedJsonTextWithManyMembers)
+{
+    std::string text = "json:{";
+    for (int i = 0; i < 50'000; ++i) {
+        text += "\"int:" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    }
+    text += R"("int:7":"utf8:again"})";
+    auto value = parse_tagged_text(text);
+    ASSERT_TRUE(value) << value.error().message();
+    const auto& pairs = value->get_if<Dict>()->pairs;
+    ASSERT_EQ(pairs.size(), 50'000U);
+    EXPECT_EQ(pairs[7], (ValuePair{integer(7), MarshalValue{Str{"again"}}}));
+    EXPECT_EQ(pairs.back(), (ValuePair{integer(49'999), integer(49'999)}));
+}
+
+// The JSON form keeps to the decoder's bound on dict keys inside keys, so nothing is written that Corvel could not
+// read again.
+TEST(FromJson, DictKeysNestedInsideKeysAtMostThreeLevels)
+{
+    const auto nested = [](int levels) {
+        MarshalValue value{Dict{{{integer(1), MarshalValue{}}}}};
+        for (int level = 1; level < levels; ++level) {
+            value = MarshalValue{Dict{{{MarshalValue{Tuple{{std::move(value)}}}, MarshalValue{}}}}};
+        }
+        return value;
+    };
+    auto three = from_json(to_json(nested(3)));
+    ASSERT_TRUE(three) << three.error().message();
+    EXPECT_EQ(*three, nested(3));
+    auto four = from_json(to_json(nested(4)));
+    ASSERT_FALSE(four);
+    EXPECT_EQ(four.error().message(), "invalid JSON encoding: dict keys nested too deep");
+}
+
 TEST(FromJson, ReadsFloatsWithoutLosingBits)
 {
     for (const double x : {0.1, -1e-300, 5e-324, 1.7976931348623157e308, 123456789.125}) {

@@ -170,16 +170,10 @@ TEST(Decoder, BoundsSharedObjectExpansion)
     const auto deep_reference_at = [&](std::size_t depth) {
         return from_hex("7D 01 2C") + deep_slot + repeated("\x27", depth - 2) + from_hex("1B 00");
     };
-    // 900 nested stored lists around one 150 kB string: filling each slot copies the string.
-    const std::string copied_fills =
-        from_hex("7D 01") + repeated("\x67", 900) + from_hex("13 FF F0 49 02 00") + std::string(150'000, 'x');
-
     const std::vector<Case> cases = {
-        {"doubling references", doubling, "error: invalid marshal stream: shared object expansion too large"},
+        {"doubling references", doubling, "error: invalid marshal stream: decoded tree too large for its input"},
         {"reference nests past the bound", deep_reference_at(101),
          "error: invalid marshal stream: shared object nesting too deep"},
-        {"stored copies of a large string", copied_fills,
-         "error: invalid marshal stream: shared object expansion too large"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(outcome(c.stream), c.expected) << c.name;
@@ -201,13 +195,105 @@ TEST(Decoder, BoundsSharedObjectExpansion)
     EXPECT_EQ(to_json(items[1]).dump(), std::string(98, '[') + to_json(items[0]).dump() + std::string(98, ']'));
 }
 
-// What references may add is bounded by a budget that grows with the input up to a cap: a bomb of any size is
-// refused once it has spent the cap, while a stream that shares nearly every key stays within the slope.
+// Storing a value costs nothing: only what references copy is charged. Slots look at the stored values where they
+// stand in the tree, so a reference must still find the whole value after its parent grew or a reduce record took
+// the stored tuple apart.
+TEST(Decoder, StoredValuesCostNothingUntilReferenced)
+{
+    struct Case {
+        std::string name;
+        std::string stream;
+        std::string expected; // the JSON form
+    };
+    // 60,000 INT_0 inside twenty stored one-tuples: 60 kB that references nothing.
+    const std::string nested_tuples =
+        from_hex("7D 01") + repeated("\x65", 20) + from_hex("15 FF 60 EA 00 00") + std::string(60'000, '\x08');
+    const std::string nested_json =
+        repeated("{\"tuple\":[", 20) + "[" + repeated("0,", 59'999) + "0]" + repeated("]}", 20);
+    // 900 nested stored lists around one 150 kB string, also unreferenced.
+    const std::string nested_lists =
+        from_hex("7D 01") + repeated("\x67", 900) + from_hex("13 FF F0 49 02 00") + std::string(150'000, 'x');
+    const std::string lists_json =
+        std::string(900, '[') + "\"bytes:" + std::string(150'000, 'x') + "\"" + std::string(900, ']');
+    // A stored (None, 1) at the front of a list of 70,000 whose count the input cannot back up, so the list grows
+    // and moves it many times; the last element refers to it.
+    const std::string moved =
+        from_hex("7D 01 15 FF 70 11 01 00 6C 01 09") + std::string(69'998, '\x08') + from_hex("1B 00");
+    const std::string moved_json = "[{\"tuple\":[null,1]}," + repeated("0,", 69'998) + "{\"tuple\":[null,1]}]";
+    // A reduce record whose payload tuple is stored, and a stored list dropped from the payload as a fifth element.
+    const std::string taken_apart = from_hex("7D 01 2C 22 6C 01 09 2D 2D 1B 00");
+    const std::string dropped = from_hex("7D 01 2C 22 14 04 01 09 01 67 09 2D 2D 1B 00");
+    const std::string reduce_json = R"({"reduce":{"newobj":false,"callable":null,"args":1,"state":null,)"
+                                    R"("list_items":[],"dict_items":[]}})";
+
+    const std::vector<Case> cases = {
+        {"twenty stored tuples around 60,000 elements", nested_tuples, nested_json},
+        {"900 stored lists around a 150 kB string", nested_lists, lists_json},
+        {"stored element of a growing list", moved, moved_json},
+        {"stored payload of a reduce record", taken_apart, R"({"tuple":[)" + reduce_json + R"(,{"tuple":[null,1]}]})"},
+        {"stored element a reduce record drops", dropped, R"({"tuple":[)" + reduce_json + R"(,[1]]})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome(c.stream), c.expected) << c.name;
+    }
+}
+
+// A container key's JSON form holds the escaped JSON texts of the keys inside it, so each level of keys inside keys
+// doubles it: a few hundred bytes nesting keys twenty deep made a JSON form of gigabytes. Three levels are read,
+// also where a reference brings them; a fourth is refused.
+TEST(Decoder, BoundsDictKeysNestedInsideKeys)
+{
+    // A dict with the one pair (None, key): the key is read after its value.
+    const auto keyed = [](std::string key) { return from_hex("16 01 01") + key; };
+    const auto tuple_of = [](std::string item) { return from_hex("25") + item; };
+    const std::string three_levels = from_hex("7D 01") + keyed(tuple_of(keyed(tuple_of(keyed("\x09")))));
+    const std::string four_levels =
+        from_hex("7D 01") + keyed(tuple_of(keyed(tuple_of(keyed(tuple_of(keyed("\x09")))))));
+    // A stored dict spanning two key levels, then a reference to it as a key, inside one key or none.
+    const std::string stored = from_hex("56 01 01") + tuple_of(keyed("\x09"));
+    const std::string referenced_at_two = from_hex("7D 01 2C") + stored + keyed(tuple_of(keyed(from_hex("1B 00"))));
+    const std::string referenced_at_one = from_hex("7D 01 2C") + stored + keyed(from_hex("1B 00"));
+
+    const std::string refused = "error: invalid marshal stream: dict keys nested too deep";
+    for (const auto& [name, stream] :
+         {std::pair{"three levels", three_levels}, std::pair{"a reference making three", referenced_at_one}}) {
+        auto decoded = decode(stream);
+        ASSERT_TRUE(decoded) << name << ": " << decoded.error().message();
+        EXPECT_TRUE(from_json(to_json(decoded->value))) << name;
+    }
+    EXPECT_EQ(outcome(four_levels), refused);
+    EXPECT_EQ(outcome(referenced_at_two), refused);
+}
+
+// The decoded tree may take 16 bytes per input byte and 16 MiB besides: a byte can ask for a whole node (an empty
+// tuple is one byte), so without the bound a few megabytes of stream would take gigabytes.
+TEST(Decoder, RefusesTreesTooLargeForTheirInput)
+{
+    const auto empty_tuples = [](std::uint32_t count) {
+        return from_hex("7D 01 15 FF") + le32(count) + std::string(count, '\x24');
+    };
+    auto within = decode(empty_tuples(200'000));
+    ASSERT_TRUE(within) << within.error().message();
+    EXPECT_EQ(within->value.get_if<List>()->items.size(), 200'000U);
+    EXPECT_EQ(within->value.get_if<List>()->items.back(), MarshalValue{Tuple{}});
+    EXPECT_EQ(outcome(empty_tuples(4U << 20)), "error: invalid marshal stream: decoded tree too large for its input");
+    // Pairs of None, and one-element lists (a buffer of their own each), refused the same way.
+    const std::string none_pairs = from_hex("7D 01 16 FF") + le32(2U << 20) + std::string(4U << 20, '\x01');
+    EXPECT_EQ(outcome(none_pairs), "error: invalid marshal stream: decoded tree too large for its input");
+    const std::string small_lists = from_hex("7D 01 15 FF") + le32(2U << 20) + repeated("\x27\x08", 2U << 20);
+    EXPECT_EQ(outcome(small_lists), "error: invalid marshal stream: decoded tree too large for its input");
+}
+
+// What references may add is bounded twice: by the tree's own budget, and by a budget of copies that grows with
+// the input up to a cap. A bomb of any size is refused, while a stream that shares nearly every key is not.
 TEST(Decoder, ReferenceBudgetRefusesBombsButNotDenseSharing)
 {
-    for (const std::size_t megabytes : {1, 16}) {
-        const std::string bomb = testing::reference_bomb(megabytes << 20);
-        EXPECT_EQ(outcome(bomb), "error: invalid marshal stream: shared object expansion too large") << megabytes;
+    const std::vector<std::pair<std::size_t, std::string>> bombs = {
+        {1, "error: invalid marshal stream: decoded tree too large for its input"},
+        {16, "error: invalid marshal stream: shared object expansion too large"},
+    };
+    for (const auto& [megabytes, expected] : bombs) {
+        EXPECT_EQ(outcome(testing::reference_bomb(megabytes << 20)), expected) << megabytes;
     }
     // About 11 bytes of tree per input byte through references, beyond what the floor alone allows.
     const std::string shared = testing::shared_settings_stream(std::size_t{8} << 20);

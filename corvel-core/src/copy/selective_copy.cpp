@@ -8,6 +8,7 @@
 
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/backups.hpp>
+#include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/clock.hpp>
@@ -50,7 +51,7 @@ std::optional<std::string> merged_bytes(const CopySource& source, const std::vec
 Result<bool> copy_onto(const CopySource& source, TargetRun& run, std::size_t index, const std::filesystem::path& path,
                        bool auto_backup)
 {
-    auto read = read_file_bytes(path);
+    auto read = read_settings_file(path);
     if (!read)
         return false;
     const auto merged = merged_bytes(source, *read);
@@ -69,7 +70,7 @@ Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::str
     const auto source_path = platform::exact_path_from_text(source);
     if (!source_path)
         return std::unexpected("Failed to read file: " + source_path.error());
-    const auto source_bytes = read_file_bytes(*source_path);
+    const auto source_bytes = read_settings_file(*source_path);
     if (!source_bytes)
         return std::unexpected("Failed to read file: " + source_bytes.error());
     auto decoded = keelcodec::decode(text_of(*source_bytes));

@@ -7,6 +7,7 @@
 
 #include "support/exclusive_lock.hpp"
 #include "support/json_file.hpp"
+#include "support/json_members.hpp"
 #include "support/utf8.hpp"
 
 #include <mutex>
@@ -68,8 +69,9 @@ Result<OwnFileSave> save_alias(const AppPaths& paths, const std::string& id, con
     else
         aliases[id] = std::string(trimmed);
     Json object = Json::object();
+    // The map's ids are unique: appended without the object's search per name.
     for (const auto& [alias_id, text] : aliases)
-        object[alias_id] = text;
+        append_new_member(object, alias_id, text);
     if (auto written = write_pretty_json(object, aliases_path(paths.data_dir)); !written)
         return std::unexpected(std::move(written.error()));
     return OwnFileSave{std::move(*set_aside)};

@@ -3,6 +3,11 @@
 #include <corvel_core/settings/file_io.hpp>
 
 #include "support/json_file.hpp"
+#include "support/json_members.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace corvel_core {
 namespace {
@@ -57,7 +62,8 @@ std::optional<Config> config_from_json(const Json& object)
         else if (name == key_drone_group_pattern)
             ok = read_optional_text(value, config.drone_group_pattern);
         else
-            config.extra[name] = value;
+            // Names are unique once parsed: appended without the object's search per name.
+            append_new_member(config.extra, name, value);
         if (!ok)
             return std::nullopt;
     }
@@ -95,11 +101,16 @@ Result<OwnFileSave> save_config(const Config& config, const std::filesystem::pat
         object[key_locale] = *config.locale;
     if (config.drone_group_pattern)
         object[key_drone_group_pattern] = *config.drone_group_pattern;
-    if (config.extra.is_object())
+    if (config.extra.is_object()) {
+        // Only the known members written above can clash: extra's own names are unique.
+        std::vector<std::string> known;
+        for (const std::string_view name : member_keys(object))
+            known.emplace_back(name);
         for (const auto& [name, value] : config.extra.items())
             // A known key left in extra by a caller must not write a second member of that name.
-            if (!object.contains(name))
-                object[name] = value;
+            if (std::ranges::find(known, name) == known.end())
+                append_new_member(object, name, value);
+    }
     // A file that read as the defaults is the user's only copy of their settings: keep it before writing over it.
     auto set_aside =
         set_aside_if_unparsable(path, [](std::string_view text) { return parse_config(text).has_value(); });

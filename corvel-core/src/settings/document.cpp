@@ -24,22 +24,42 @@ Result<SettingsDocument> decode_stream(std::string_view stream)
     return SettingsDocument{keelcodec::to_json(decoded->value), decoded->checksum};
 }
 
+constexpr std::string_view too_large = "file is larger than 16 MiB, too large for a settings file";
+static_assert(max_settings_file_size == std::uintmax_t{16} << 20, "the text names the bound");
+
+std::string_view text_of(const std::vector<std::uint8_t>& bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 } // namespace
+
+Result<std::vector<std::uint8_t>> read_settings_file(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size > max_settings_file_size)
+        return std::unexpected(std::string(too_large));
+    auto bytes = read_file_bytes(path);
+    // It may have grown since it was measured.
+    if (bytes && bytes->size() > max_settings_file_size)
+        return std::unexpected(std::string(too_large));
+    return bytes;
+}
 
 Result<SettingsDocument> decode_settings_file(const std::filesystem::path& path)
 {
-    const auto bytes = read_file(path);
+    const auto bytes = read_settings_file(path);
     if (!bytes)
         return std::unexpected("Failed to read file: " + bytes.error());
-    return decode_stream(*bytes);
+    return decode_stream(text_of(*bytes));
 }
 
 Result<DecodedFile> decode_for_rewrite(const std::filesystem::path& path)
 {
-    auto bytes = read_file_bytes(path);
+    auto bytes = read_settings_file(path);
     if (!bytes)
         return std::unexpected("Failed to read file: " + bytes.error());
-    auto document = decode_stream(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    auto document = decode_stream(text_of(*bytes));
     if (!document)
         return std::unexpected(std::move(document.error()));
     return DecodedFile{std::move(*document), std::move(*bytes)};

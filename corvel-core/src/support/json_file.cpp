@@ -1,5 +1,7 @@
 #include "support/json_file.hpp"
 
+#include <keelcodec/json_dom.hpp>
+
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/platform.hpp>
@@ -15,7 +17,31 @@
 namespace corvel_core {
 namespace {
 
-constexpr int max_nesting = 512;
+// Writing such a tree back would recurse once per level; no file of ours nests anywhere near this deep.
+constexpr std::size_t max_nesting = 512;
+
+// Refuses a top-level member of `unique_keys_of` given twice.
+class ObjectFileBuilder final : public keelcodec::JsonDomBuilder {
+public:
+    ObjectFileBuilder(Json& root, std::initializer_list<std::string_view> unique_keys_of)
+        : keelcodec::JsonDomBuilder(root, max_nesting), unique_keys_of_(unique_keys_of)
+    {
+    }
+
+    bool repeated_unique_key() const { return repeated_unique_key_; }
+
+private:
+    void placing_member(std::size_t depth, const std::string& name, const Json&) override
+    {
+        if (depth == 1 && std::ranges::find(unique_keys_of_, std::string_view(name)) != unique_keys_of_.end() &&
+            !seen_.insert(name).second)
+            repeated_unique_key_ = true;
+    }
+
+    std::initializer_list<std::string_view> unique_keys_of_;
+    std::set<std::string, std::less<>> seen_;
+    bool repeated_unique_key_ = false;
+};
 
 } // namespace
 
@@ -24,22 +50,11 @@ std::optional<Json> parse_json_object(std::string_view text, std::initializer_li
     // The parser would skip a byte-order mark silently; our own files never start with one.
     if (text.starts_with("\xEF\xBB\xBF"))
         return std::nullopt;
-    bool refused = false;
-    std::set<std::string, std::less<>> seen;
-    const auto watch_keys = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        // Writing such a tree back would recurse once per level; no file of ours nests anywhere near this deep.
-        if (depth > max_nesting)
-            refused = true;
-        if (event == Json::parse_event_t::key && depth == 1) {
-            const auto& name = parsed.get_ref<const std::string&>();
-            if (std::ranges::find(unique_keys_of, std::string_view(name)) != unique_keys_of.end() &&
-                !seen.insert(name).second)
-                refused = true;
-        }
-        return true;
-    };
-    Json value = Json::parse(text.begin(), text.end(), watch_keys, /*allow_exceptions=*/false);
-    if (value.is_discarded() || !value.is_object() || refused)
+    Json value;
+    ObjectFileBuilder builder(value, unique_keys_of);
+    const bool complete = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
+                                          /*strict=*/true, /*ignore_comments=*/false);
+    if (!complete || builder.too_deep() || builder.repeated_unique_key() || !value.is_object())
         return std::nullopt;
     return value;
 }

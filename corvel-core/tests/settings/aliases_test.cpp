@@ -38,6 +38,28 @@ TEST(LoadAliases, RepeatedNameKeepsTheLastValue)
     EXPECT_EQ(load_aliases(dir.path()), (AliasMap{{"1", "last"}, {"2", "two"}}));
 }
 
+// Large objects are read through an index of their member names: a repeated name must still find its first place,
+// also after the members have moved to a larger buffer.
+TEST(LoadAliases, ManyEntriesWithRepeatedNames)
+{
+    TempDir dir;
+    std::string text = "{";
+    for (int id = 1; id <= 100'000; ++id)
+        text += "\"" + std::to_string(id) + "\": \"alias " + std::to_string(id) + "\", ";
+    text += R"("7": "seven", "100000": "last", "3": "three"})";
+    dir.write("aliases.json", text);
+    AliasMap aliases = load_aliases(dir.path());
+    ASSERT_EQ(aliases.size(), 100'000U);
+    EXPECT_EQ(aliases["7"], "seven");
+    EXPECT_EQ(aliases["100000"], "last");
+    EXPECT_EQ(aliases["3"], "three");
+    EXPECT_EQ(aliases["4"], "alias 4");
+
+    ASSERT_TRUE(save_alias(AppPaths{dir.path(), std::nullopt}, "4", std::nullopt));
+    aliases.erase("4");
+    EXPECT_EQ(load_aliases(dir.path()), aliases);
+}
+
 TEST(LoadAliases, AMemberThatIsNotAStringIsSkippedAlone)
 {
     TempDir dir;

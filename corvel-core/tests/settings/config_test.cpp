@@ -40,6 +40,36 @@ TEST(LoadConfig, KnownKeysAndExtraKeysInTheirOrder)
               "{\n  \"autoBackup\": false,\n  \"theme\": \"dark\",\n  \"x\": 1,\n  \"y\": [\n    true\n  ]\n}");
 }
 
+// Many extra keys, at the top and inside an extra object: a repeated name keeps its first place and takes the last
+// value, and a save and load gives back the same members in the same order.
+TEST(LoadConfig, ManyExtraKeysKeepTheirPlaces)
+{
+    TempDir dir;
+    std::string nested = "{";
+    std::string nested_expected = "{";
+    for (int i = 0; i < 40; ++i) {
+        nested += "\"n" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+        nested_expected += "\"n" + std::to_string(i) + "\":" + (i == 20 ? std::string("-1") : std::to_string(i)) + ",";
+    }
+    nested += "\"n20\": -1}";
+    nested_expected.back() = '}';
+    std::string text = "{";
+    std::string expected = "{";
+    for (int i = 0; i < 20'000; ++i) {
+        const std::string name = "\"key" + std::to_string(i) + "\"";
+        text += name + ": " + std::to_string(i) + ", ";
+        expected += name + ":" + (i == 3 ? std::string("\"again\"") : std::to_string(i)) + ",";
+    }
+    text += R"("autoBackup": false, "key3": "again", "nested": )" + nested + "}";
+    expected += "\"nested\":" + nested_expected + "}";
+    const auto path = dir.write("settings.json", text);
+
+    const Config config = load_config(path);
+    EXPECT_FALSE(config.auto_backup);
+    EXPECT_EQ(config.extra.dump(), expected);
+    ASSERT_TRUE(save_config(config, path));
+    EXPECT_EQ(load_config(path).extra.dump(), expected);
+}
 TEST(LoadConfig, EveryBrokenFileGivesTheDefault)
 {
     const char* texts[] = {

@@ -89,6 +89,28 @@ TEST(SettingsDocument, DecodeErrors)
     }
 }
 
+// A file over the bound is refused before it is read or decoded; one at the bound decodes (bytes after the root
+// value are not looked at), through both reading paths.
+TEST(SettingsDocument, FilesOverTheSizeBoundAreRefused)
+{
+    TempDir dir;
+    const std::string stream = "}\x01\x08";
+    const std::size_t bound = max_settings_file_size;
+    const auto at_bound = dir.write("at.dat", stream + std::string(bound - stream.size(), '\0'));
+    const auto over_bound = dir.write("over.dat", stream + std::string(bound + 1 - stream.size(), '\0'));
+
+    const auto document = decode_settings_file(at_bound);
+    ASSERT_TRUE(document) << document.error();
+    EXPECT_EQ(document->root, Json(0));
+    const auto file = decode_for_rewrite(at_bound);
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_EQ(file->bytes.size(), bound);
+
+    const std::string refused = "Failed to read file: file is larger than 16 MiB, too large for a settings file";
+    EXPECT_EQ(decode_settings_file(over_bound).error(), refused);
+    EXPECT_EQ(decode_for_rewrite(over_bound).error(), refused);
+}
+
 TEST(SettingsDocument, EncodeErrorsProduceNoBytes)
 {
     const auto unprefixed = encode_settings_file(Json{{"bytes:ui", "plain"}}, false);

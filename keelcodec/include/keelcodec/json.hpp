@@ -27,7 +27,8 @@ std::string member_name(const MarshalValue& key);
 bool json_form_round_trips(const MarshalValue& value);
 
 // The value of a JSON form. Fails with InvalidJson (first fault in member order, depth first), also for a
-// tree nested deeper than max_depth.
+// tree nested deeper than max_depth and for dict keys nested inside keys deeper than max_key_levels ("dict keys
+// nested too deep"), which the decoder would refuse.
 std::expected<MarshalValue, MarshalError> from_json(const Json& json);
 
 // The value of a prefixed text ("none", "bool:", "int:", "long:", "float:", "bytes:", "utf8:", "global:",

@@ -19,6 +19,13 @@ namespace keelcodec {
 // recurse once per level, so this bound is what keeps hostile input from exhausting the stack.
 inline constexpr std::uint32_t max_depth = 1000;
 
+// Deepest nesting of dict keys inside dict keys, a key that holds a dict with keys of its own being two levels.
+// A container key's JSON form is the escaped JSON text of the key, which holds the escaped texts of the keys inside
+// it: each level escapes all of it once more, so the JSON form of a few hundred bytes nesting keys twenty levels
+// deep would take gigabytes. Three levels keep a key's text within about 24 times its bytes; settings files use
+// texts, numbers and small tuples as keys.
+inline constexpr std::uint32_t max_key_levels = 3;
+
 using BigInt = boost::multiprecision::cpp_int;
 
 // An owning pointer that copies its pointee: lets a tree node hold a single child by value.

@@ -31,6 +31,14 @@ inline constexpr std::string_view suppress_structure = "Settings 'suppress' sect
 inline constexpr std::string_view write_failed_prefix = "Failed to write settings file: ";
 } // namespace settings_errors
 
+// The largest settings file read. Real ones are 1 to 2 MB; this leaves eight times that, while a hostile file's
+// decoded tree (at most 16 bytes per byte of file, and 16 MiB) and its JSON form stay within a few hundred MB.
+inline constexpr std::uintmax_t max_settings_file_size = std::uintmax_t{16} << 20;
+
+// The bytes of a game settings file, to be decoded; refused before it is read when over max_settings_file_size.
+// Errors: the platform's text of the I/O error, "file is larger than 16 MiB, too large for a settings file".
+Result<std::vector<std::uint8_t>> read_settings_file(const std::filesystem::path& path);
+
 // Reads and decodes a settings file. Errors: "Failed to read file: {}" (platform text),
 // "Failed to decode settings file: {}" (codec text). Writes nothing.
 Result<SettingsDocument> decode_settings_file(const std::filesystem::path& path);
