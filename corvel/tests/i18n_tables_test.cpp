@@ -75,10 +75,12 @@ constexpr std::string_view program_keys[] = {
     "copyGroups.suppress",
     "copyGroups.tabgroups",
     "copyGroups.windows",
+    "copyPanel.backupPlace",
     "copyPanel.copyOptions",
     "copyPanel.copySettings",
     "copyPanel.copying",
     "copyPanel.dropHint",
+    "copyPanel.filePlace",
     "copyPanel.noSourceSelected",
     "copyPanel.noTargetsSelected",
     "copyPanel.selectiveHint",
@@ -110,6 +112,7 @@ constexpr std::string_view program_keys[] = {
     "dialog.restoreBackup",
     "dialog.restoreBackupDesc",
     "dialog.selectEveFolder",
+    "dialog.targetPlace",
     "droneGroups.back",
     "droneGroups.category.ewar",
     "droneGroups.category.heavy",
@@ -152,6 +155,9 @@ constexpr std::string_view program_keys[] = {
     "extra.alwaysShowBracketText",
     "extra.alwaysShowBracketTextDesc",
     "extra.title",
+    "fileName.inPlace",
+    "fileName.place",
+    "fileName.withId",
     "formationEditor.addFormation",
     "formationEditor.addProbe",
     "formationEditor.allRanges",
@@ -361,6 +367,7 @@ constexpr std::string_view program_keys[] = {
     "share.importTitle",
     "share.imported",
     "share.importedDesc",
+    "share.listJoin",
     "share.mergeAdded",
     "share.mergeWithDuplicates",
     "share.noChanges",
@@ -375,7 +382,6 @@ constexpr std::string_view program_keys[] = {
     "share.saved",
     "share.settingCount",
     "share.sharedMeta",
-    "share.listJoin",
     "share.wrongKindAccount",
     "share.wrongKindCharacter",
     "table.addAll",
@@ -393,13 +399,13 @@ constexpr std::string_view program_keys[] = {
     "titleBar.toggleTheme",
     "toast.applyFailed",
     "toast.backupApplied",
-    "toast.backupNotWrittenDesc",
     "toast.backupAppliedDesc",
     "toast.backupCreated",
     "toast.backupCreatedDesc",
     "toast.backupDeleted",
     "toast.backupDeletedDesc",
     "toast.backupFailed",
+    "toast.backupNotWrittenDesc",
     "toast.backupRestored",
     "toast.backupRestoredDesc",
     "toast.backupsDeleted",
@@ -492,7 +498,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 441u);
+    ASSERT_EQ(expected.size(), 447u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

@@ -70,6 +70,16 @@ void DialogFrame::set_content(QWidget* content)
     body_->addWidget(content);
 }
 
+void DialogFrame::add_detail_line(const QString& text)
+{
+    auto* line = ui::plain_label(text, "dialog-text", this, ui::LabelWrap::Yes);
+    line->setObjectName(QStringLiteral("dialog-detail"));
+    // After the title, the paragraph and the lines added before.
+    const int after = 1 + (spec_.text.isEmpty() ? 0 : 1) + detail_lines_++;
+    body_->insertWidget(after, line);
+    adjustSize();
+}
+
 bool DialogFrame::run_action()
 {
     const bool close_now = !spec_.on_action || spec_.on_action();

@@ -37,6 +37,9 @@ public:
 
     // Puts `content` between the paragraph and the footer; the frame owns it.
     void set_content(QWidget* content);
+    // Adds a line of its own under the paragraph (before any content), such as which file a confirmation
+    // overwrites; shown as plain text.
+    void add_detail_line(const QString& text);
     // Runs the action as its button does, closing the dialog when the action answers true. Result: that answer.
     bool run_action();
 
@@ -47,6 +50,7 @@ public:
 private:
     DialogSpec spec_;
     QVBoxLayout* body_;
+    int detail_lines_ = 0;
     ui::TextButton* close_button_;
     ui::TextButton* action_button_;
 };

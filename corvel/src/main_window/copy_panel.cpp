@@ -6,6 +6,7 @@
 #include "main_window/copy_panel_row.hpp"
 #include "main_window/copy_selection.hpp"
 #include "main_window/drop_zone.hpp"
+#include "main_window/file_place.hpp"
 #include "main_window/panel_header.hpp"
 #include "store/store.hpp"
 #include "ui/metrics.hpp"
@@ -48,7 +49,27 @@ void retranslate_hint(QWidget& hint, std::string_view label_key)
 
 PanelRowContent content_of(const corvel_core::SettingsFile& file, const store::Store& store)
 {
-    return {file.kind, store.portrait(file.id), QString::fromStdString(file.display_name), false, file.server};
+    return {file.kind,
+            store.portrait(file.id),
+            QString::fromStdString(file.display_name),
+            false,
+            file.server,
+            translate("copyPanel.filePlace",
+                      {{"id", QString::fromStdString(file.id)}, {"profile", QString::fromStdString(file.profile)}})};
+}
+
+// A backup has no badge; its owner and the owner file's server and profile say whose it is.
+PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::Store& store)
+{
+    const auto scan = store.scan();
+    const auto place = scan ? place_of(*scan, backup) : std::nullopt;
+    const auto owner = QString::fromStdString(backup.owner_name ? *backup.owner_name : backup.owner_id);
+    return {backup.kind,
+            std::nullopt,
+            QString::fromStdString(backup.name),
+            true,
+            std::nullopt,
+            place ? translate("copyPanel.backupPlace", {{"owner", owner}, {"place", place_text(*place)}}) : owner};
 }
 
 } // namespace
@@ -160,9 +181,7 @@ void CopyPanel::sync_source(const MainViewState& view, const store::Store& store
         source_row_->show();
     }
     const auto& source = *view.source;
-    source_row_->sync(source.is_file() ? content_of(source.file(), store)
-                                       : PanelRowContent{source.kind(), std::nullopt,
-                                                         QString::fromStdString(source.label()), true, std::nullopt});
+    source_row_->sync(source.is_file() ? content_of(source.file(), store) : content_of(source.backup(), store));
 }
 
 void CopyPanel::sync_targets(const MainViewState& view, const store::Store& store)
