@@ -27,8 +27,8 @@ struct DialogSpec {
 
 // The one frame of the program's dialogs: modal over its window, with a title, a paragraph, optional content, and a
 // footer holding the close button "dialog-cancel" (outline, "dialog.cancel"; Esc does the same) and the action
-// button "dialog-ok". Enter presses no button of its own accord: content that wants Enter to act calls
-// run_action() itself, so one key press never acts twice. Deleted once closed.
+// button "dialog-ok", which has the focus when the dialog opens. Enter presses the focused footer button, else the
+// action button (from a field of the content too), once per key press. Deleted once closed.
 class DialogFrame final : public QDialog {
     Q_OBJECT
 

@@ -97,9 +97,7 @@ void open_create_backup_dialog(MainView& view, corvel_core::SettingsFile file)
             }},
         field.content);
     *frame_of = &frame;
-    // Enter confirms through the frame, which presses no button of its own, so one key press is one backup.
-    view.backup_name_subscription.emplace(
-        QObject::connect(field.input, &QLineEdit::returnPressed, &frame, [&frame] { (void)frame.run_action(); }));
+    // Enter in the field presses Create, the frame's default button, so one key press is one backup.
     field.input->selectAll();
     field.input->setFocus(Qt::OtherFocusReason);
 }
