@@ -211,7 +211,7 @@ Result<ImportPreview> preview_import(const AppPaths& paths, const fs::path& arch
 }
 
 Result<ImportOutcome> import_archive(const AppPaths& paths, const fs::path& archive_path,
-                                     const std::vector<std::string>& chosen)
+                                     const std::vector<std::string>& chosen, const Progress& progress)
 {
     auto opened = open_export(paths, archive_path);
     if (!opened)
@@ -223,9 +223,13 @@ Result<ImportOutcome> import_archive(const AppPaths& paths, const fs::path& arch
     auto plan = plan_import(*opened, paths, chosen_set, outcome);
     if (!plan)
         return std::unexpected(plan.error());
-    for (const PlannedWrite& write : *plan)
+    ProgressCount count(progress, plan->size());
+    count.start();
+    for (const PlannedWrite& write : *plan) {
         if (auto written = write_planned(opened->archive, write, start_seconds, outcome); !written)
             return std::unexpected(written.error());
+        count.step();
+    }
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/progress.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -35,7 +36,8 @@ Result<ImportPreview> preview_import(const AppPaths& paths, const std::filesyste
 // seconds>" beside it, aliases.json excepted; a conflict whose copy fails is left alone). Every entry, path and
 // destination is checked before the first write, so a refused archive changes nothing. Errors: preview_import's,
 // "Failed to read {} from archive: {}", "Failed to create directory: {}", "Failed to write {}: {}".
+// `progress` counts the planned writes (new files and chosen conflicts) as each is done with.
 Result<ImportOutcome> import_archive(const AppPaths& paths, const std::filesystem::path& archive_path,
-                                     const std::vector<std::string>& chosen);
+                                     const std::vector<std::string>& chosen, const Progress& progress = {});
 
 } // namespace corvel_core
