@@ -4,6 +4,8 @@
 #include "main_window/main_view.hpp"
 #include "support/main_window_tree.hpp"
 
+#include <progress_record.hpp>
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -286,6 +288,28 @@ TEST_F(BackupActions, AnUndeletableBackupIsLeftOutOfTheHonestCount)
     EXPECT_EQ(default_backups(), (std::vector<std::string>{std::filesystem::path(all[1].path).filename().string()}));
     EXPECT_TRUE(std::filesystem::is_directory(all[1].path));
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before);
+}
+
+} // namespace
+} // namespace corvel::main_window
+
+namespace corvel::main_window {
+namespace {
+
+// Each path is one step of the count, whether a file went, a folder stood in its place or nothing was there.
+TEST(DeleteBackupFiles, CountsEveryPathAsOneStep)
+{
+    testing::TempDir dir;
+    const auto file = dir.path() / "a_user_1_5.bak";
+    testing::write_file(file, "backup");
+    std::filesystem::create_directories(dir.path() / "folder.bak");
+    corvel_core::testing::ProgressRecord record;
+    EXPECT_EQ(delete_backup_files({file.string(), (dir.path() / "folder.bak").string(), (dir.path() / "gone").string()},
+                                  record.progress()),
+              1u);
+    EXPECT_EQ(record.reports(), corvel_core::testing::ProgressRecord::counting_to(3));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder.bak"));
 }
 
 } // namespace

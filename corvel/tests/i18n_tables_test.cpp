@@ -339,6 +339,13 @@ constexpr std::string_view program_keys[] = {
     "layoutEditor.zoomOut",
     "list.accounts",
     "list.characters",
+    "progress.backups",
+    "progress.copying",
+    "progress.deleting",
+    "progress.exporting",
+    "progress.files",
+    "progress.importing",
+    "progress.targets",
     "settings.about",
     "settings.autoBackup",
     "settings.backups",
@@ -498,7 +505,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 447u);
+    ASSERT_EQ(expected.size(), 454u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

@@ -3,6 +3,7 @@
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
 #include "main_window/file_place.hpp"
+#include "main_window/job_progress.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/scan_walks.hpp"
 #include "store/store.hpp"
@@ -145,9 +146,11 @@ void delete_backups_action(MainView& view, std::vector<corvel_core::BackupEntry>
     std::vector<std::string> paths;
     for (const auto& backup : backups)
         paths.push_back(backup.path);
+    const auto progress = start_job_progress(view, "progress.deleting", "progress.backups");
     tasks::run_write_job(
-        view, [paths] { return delete_backup_files(paths); },
-        [backups = std::move(backups)](MainView& done_view, std::uint64_t removed) {
+        view, [paths, report = progress->reporter()] { return delete_backup_files(paths, report); },
+        [backups = std::move(backups), progress](MainView& done_view, std::uint64_t removed) {
+            finish_job_progress(progress);
             // The source goes with any backup of its key: the backups of one copy share it, and one of them
             // may be what the panel shows as the source.
             if (done_view.source && done_view.source->is_backup() &&
@@ -168,17 +171,18 @@ void delete_backups_action(MainView& view, std::vector<corvel_core::BackupEntry>
         });
 }
 
-std::uint64_t delete_backup_files(const std::vector<std::string>& paths)
+std::uint64_t delete_backup_files(const std::vector<std::string>& paths, const corvel_core::Progress& progress)
 {
     std::uint64_t removed = 0;
+    corvel_core::ProgressCount count(progress, paths.size());
+    count.start();
     for (const auto& path : paths) {
         const auto file = corvel_core::platform::path_from_text(path);
         std::error_code error;
         // Only a file is a backup: whatever else stands at the path is left alone.
-        if (!std::filesystem::is_regular_file(file, error))
-            continue;
-        if (std::filesystem::remove(file, error) && !error)
+        if (std::filesystem::is_regular_file(file, error) && std::filesystem::remove(file, error) && !error)
             ++removed;
+        count.step();
     }
     return removed;
 }
