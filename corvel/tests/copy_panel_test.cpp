@@ -179,8 +179,9 @@ TEST_F(CopyPanelTest, ABackupSourceShowsItsNameAndBackups)
     EXPECT_TRUE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisibleTo(&panel()));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->text(), QStringLiteral("Backups"));
     EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("place-line"))->text(),
-              QString::fromUtf8("Main account \u00b7 Tranquility / Default"));
-    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge")), nullptr);
+              QString::fromUtf8("Default \u00b7 Main account"));
+    // The owner file's server tells apart the backups of one id on two servers.
+    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge"))->text(), QStringLiteral("TQ"));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"),
               QStringLiteral("icons/user.svg"));
 }

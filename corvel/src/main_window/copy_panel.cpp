@@ -49,16 +49,20 @@ void retranslate_hint(QWidget& hint, std::string_view label_key)
 
 PanelRowContent content_of(const corvel_core::SettingsFile& file, const store::Store& store)
 {
+    // The id only where the name is not the id already.
+    const auto profile = QString::fromStdString(file.profile);
     return {file.kind,
             store.portrait(file.id),
             QString::fromStdString(file.display_name),
             false,
             file.server,
-            translate("copyPanel.filePlace",
-                      {{"id", QString::fromStdString(file.id)}, {"profile", QString::fromStdString(file.profile)}})};
+            file.display_name == file.id
+                ? profile
+                : translate("copyPanel.filePlace", {{"id", QString::fromStdString(file.id)}, {"profile", profile}})};
 }
 
-// A backup has no badge; its owner and the owner file's server and profile say whose it is.
+// A backup shows the badge of its owner file's server, and that file's profile beside the owner, when the scan
+// has the profile folder it lies in.
 PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::Store& store)
 {
     const auto scan = store.scan();
@@ -68,8 +72,10 @@ PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::
             std::nullopt,
             QString::fromStdString(backup.name),
             true,
-            std::nullopt,
-            place ? translate("copyPanel.backupPlace", {{"owner", owner}, {"place", place_text(*place)}}) : owner};
+            place ? std::optional(place->server) : std::nullopt,
+            place ? translate("copyPanel.backupPlace",
+                              {{"profile", QString::fromStdString(place->profile)}, {"owner", owner}})
+                  : owner};
 }
 
 } // namespace

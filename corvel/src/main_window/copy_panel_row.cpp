@@ -73,6 +73,8 @@ CopyPanelRow::CopyPanelRow(const QString& id, QColor accent, const QString& remo
     auto* detail = new QHBoxLayout;
     detail->setContentsMargins(0, 0, 0, 0);
     detail->setSpacing(ui::rem(0.5));
+    // "Backups" stays whole; the place gives way.
+    backup_line_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     detail->addWidget(backup_line_);
     detail->addWidget(place_line_, 1);
     name_column->addStretch(1);
