@@ -4,6 +4,7 @@
 #include "main_window/file_place.hpp"
 #include "main_window/main_view.hpp"
 #include "store/store.hpp"
+#include "ui/focus_ring.hpp"
 
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -15,6 +16,7 @@ namespace corvel::main_window {
 BackupList::BackupList(MainView& view, QWidget* parent) : QAbstractScrollArea(parent), view_(view)
 {
     setObjectName(QStringLiteral("backups"));
+    ui::ring_scroll_area(*this);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -9,6 +9,7 @@
 #include "main_window/file_place.hpp"
 #include "main_window/panel_header.hpp"
 #include "store/store.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
@@ -108,6 +109,7 @@ CopyPanel::CopyPanel(QWidget* parent)
     auto* targets_column = bare_column(targets_zone_);
     targets_column->addWidget(targets_header_);
     targets_scroll_->setObjectName(QStringLiteral("targets-scroll"));
+    ui::ring_scroll_area(*targets_scroll_);
     targets_scroll_->setFrameShape(QFrame::NoFrame);
     targets_scroll_->setWidgetResizable(true);
     targets_scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -8,6 +8,7 @@
 #include "main_window/pinned_header.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_style.hpp"
@@ -64,6 +65,7 @@ ServerFileList::ServerFileList(QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll_);
     scroll_->setObjectName(QStringLiteral("browser-scroll"));
+    ui::ring_scroll_area(*scroll_);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,6 @@
 #include "ui/focus_ring.hpp"
 
+#include <QAbstractScrollArea>
 #include <QPainter>
 
 namespace corvel::ui {
@@ -17,8 +18,15 @@ QString focus_style_sheet(const ThemeColors&)
     return QStringLiteral("QPushButton[role=\"button\"][variant]:focus { border: %1; }\n"
                           "QToolButton[role=\"ghost\"]:focus { border: %1; padding: %2px; }\n"
                           "QPushButton[role=\"chip\"]:focus { border: %1; }\n"
-                          "QLineEdit:focus { border: %1; padding: 2px 5px; }\n")
+                          "QLineEdit:focus { border: %1; padding: 2px 5px; }\n"
+                          "QAbstractScrollArea[focus-ring=\"frame\"]:focus { border: %1; }\n")
         .arg(ring, QString::number(4 - FOCUS_RING_WIDTH));
+}
+
+void ring_scroll_area(QAbstractScrollArea& area)
+{
+    area.setFocusPolicy(Qt::TabFocus);
+    area.setProperty("focus-ring", "frame");
 }
 
 void paint_focus_ring(QPainter& painter, const QRectF& bounds, qreal radius)
