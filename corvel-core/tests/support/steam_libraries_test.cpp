@@ -38,6 +38,9 @@ constexpr const char* CURRENT_FORM = R"("libraryfolders"
 
 TEST(SteamLibraryFolders, ReadsEveryFormSteamWrote)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Steam's libraries are looked for on Linux only, where these paths are absolute";
+#endif
     struct Case {
         const char* name;
         std::string text;
@@ -67,6 +70,9 @@ TEST(SteamLibraryFolders, ReadsEveryFormSteamWrote)
 // come out, and text that breaks off keeps what came before.
 TEST(SteamLibraryFolders, TakesNothingButAbsoluteFoldersWhereSteamPutsThem)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Steam's libraries are looked for on Linux only, where these paths are absolute";
+#endif
     struct Case {
         const char* name;
         std::string text;
