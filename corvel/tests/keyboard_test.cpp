@@ -168,5 +168,27 @@ TEST_F(Keyboard, TheFocusedButtonWearsARing)
     EXPECT_EQ(confirm->grab().toImage(), focused);
 }
 
+// Every kind of control Tab reaches in the window shows that it has the focus: the kit's buttons through the
+// style sheet, the tabs, switches and boxes that paint themselves, and the lists as a whole.
+TEST_F(Keyboard, EveryKindOfControlShowsItsFocus)
+{
+    auto& window = fixture_.window();
+    QTest::qWait(20);
+    auto* elsewhere = window.findChild<QWidget*>(QStringLiteral("settings"));
+    const auto menu = fixture_.file("Default", SettingsKind::User, "101").string() + ":menu";
+    const std::vector<std::string> controls{menu, "tab-backups", "brackets-tranquility", "browser-scroll",
+                                            "alias-edit-" +
+                                                fixture_.file("Default", SettingsKind::User, "102").string()};
+    for (const auto& id : controls) {
+        auto* control = window.findChild<QWidget*>(QString::fromStdString(id));
+        ASSERT_NE(control, nullptr) << id;
+        elsewhere->setFocus(Qt::TabFocusReason);
+        const auto unfocused = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus()) << id;
+        EXPECT_NE(control->grab().toImage(), unfocused) << id;
+    }
+}
+
 } // namespace
 } // namespace corvel

@@ -21,7 +21,8 @@ QColor focus_ring_colour();
 // The style sheet's ":focus" rules of the kit's buttons and fields.
 QString focus_style_sheet(const ThemeColors& colours);
 
-// Lets Tab, not a click, give the scroll area the focus (its keys scroll it), ringed as a whole while it has it.
+// Lets Tab, not a click, give the scroll area the focus (its keys scroll it), ringed over its viewport while it
+// has it.
 void ring_scroll_area(QAbstractScrollArea& area);
 
 // Draws the ring just inside `bounds`, with corners of `radius`.
