@@ -4,6 +4,8 @@
 #include "main_window/main_view.hpp"
 #include "support/main_window_tree.hpp"
 
+#include <progress_record.hpp>
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -102,12 +104,33 @@ TEST_F(BackupActions, CreateRefusesAnUnsafeNameAndAVanishedFile)
     const auto before = default_backups();
     const auto errors_before = MainWindowOnTree::error_lines().size();
     open_create_backup_dialog(fixture_.view(), account("101"));
+    auto* refused = dialog();
+    const auto error_line = [&] { return refused->findChild<QLabel*>(QStringLiteral("backup-name-error")); };
+    ASSERT_FALSE(error_line()->isVisibleTo(refused));
     name_input()->setText(QStringLiteral("../x"));
     click("dialog-ok");
+    EXPECT_FALSE(button("dialog-ok")->isEnabled()) << "busy until the library answers";
     fixture_.finish_jobs();
     EXPECT_EQ(default_backups(), before);
     ASSERT_EQ(fixture_.toasts().size(), 1u);
     EXPECT_TRUE(fixture_.toasts()[0].starts_with("error: Backup failed / ")) << fixture_.toasts()[0];
+    // The dialog is still there with the typed name and, under it, why the name was refused.
+    ASSERT_EQ(dialog(), refused);
+    EXPECT_EQ(name_input()->text(), QStringLiteral("../x"));
+    EXPECT_TRUE(error_line()->isVisibleTo(refused));
+    EXPECT_EQ("error: Backup failed / " + error_line()->text().toStdString(), fixture_.toasts()[0]);
+    EXPECT_EQ(error_line()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(button("dialog-ok")->isEnabled());
+    EXPECT_EQ(refused->focusWidget(), name_input());
+    // Mending the name clears the refusal; the mended name is made and closes the dialog.
+    QTest::keyClick(name_input(), Qt::Key_End);
+    QTest::keyClicks(name_input(), QStringLiteral("y"));
+    EXPECT_FALSE(error_line()->isVisibleTo(refused));
+    name_input()->setText(QStringLiteral("x"));
+    click("dialog-ok");
+    fixture_.finish_jobs();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(default_backups(), with(before, {user_backup("x", "101", MainWindowOnTree::now)}));
 
     const auto gone = account("102");
     std::filesystem::remove(gone.path);
@@ -115,6 +138,9 @@ TEST_F(BackupActions, CreateRefusesAnUnsafeNameAndAVanishedFile)
     click("dialog-ok");
     fixture_.finish_jobs();
     EXPECT_EQ(fixture_.toasts().back(), "error: Backup failed / Source file does not exist");
+    EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("backup-name-error"))->text(), "Source file does not exist");
+    click("dialog-cancel");
+    EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 2);
 }
 
@@ -273,6 +299,28 @@ TEST_F(BackupActions, AnUndeletableBackupIsLeftOutOfTheHonestCount)
     EXPECT_EQ(default_backups(), (std::vector<std::string>{std::filesystem::path(all[1].path).filename().string()}));
     EXPECT_TRUE(std::filesystem::is_directory(all[1].path));
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before);
+}
+
+} // namespace
+} // namespace corvel::main_window
+
+namespace corvel::main_window {
+namespace {
+
+// Each path is one step of the count, whether a file went, a folder stood in its place or nothing was there.
+TEST(DeleteBackupFiles, CountsEveryPathAsOneStep)
+{
+    testing::TempDir dir;
+    const auto file = dir.path() / "a_user_1_5.bak";
+    testing::write_file(file, "backup");
+    std::filesystem::create_directories(dir.path() / "folder.bak");
+    corvel_core::testing::ProgressRecord record;
+    EXPECT_EQ(delete_backup_files({file.string(), (dir.path() / "folder.bak").string(), (dir.path() / "gone").string()},
+                                  record.progress()),
+              1u);
+    EXPECT_EQ(record.reports(), corvel_core::testing::ProgressRecord::counting_to(3));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder.bak"));
 }
 
 } // namespace

@@ -127,6 +127,9 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"), QStringLiteral("portrait"));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge"))->text(), QStringLiteral("TQ"));
     EXPECT_FALSE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisibleTo(&panel()));
+    // The id and profile tell this file apart from the character's files in other profiles.
+    EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("place-line"))->text(),
+              QString::fromUtf8("91000001 \u00b7 Default"));
     EXPECT_TRUE(element(QStringLiteral("clear-source")).isVisibleTo(&panel()));
     EXPECT_TRUE(shows(panel(), QStringLiteral("WHAT TO COPY")));
     EXPECT_FALSE(element(QStringLiteral("copy-settings")).isEnabled()) << "no targets yet";
@@ -175,7 +178,10 @@ TEST_F(CopyPanelTest, ABackupSourceShowsItsNameAndBackups)
     EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(), QStringLiteral("weekly"));
     EXPECT_TRUE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisibleTo(&panel()));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->text(), QStringLiteral("Backups"));
-    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge")), nullptr);
+    EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("place-line"))->text(),
+              QString::fromUtf8("Default \u00b7 Main account"));
+    // The owner file's server tells apart the backups of one id on two servers.
+    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge"))->text(), QStringLiteral("TQ"));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"),
               QStringLiteral("icons/user.svg"));
 }

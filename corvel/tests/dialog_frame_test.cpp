@@ -134,20 +134,34 @@ TEST_F(DialogFrames, ClosingGivesTheFocusBackToTheElementThatHeldIt)
     }
 }
 
-TEST_F(DialogFrames, EnterPressesNoButtonOfItsOwnAccord)
+// Enter presses the action button, the one the dialog opens focused on, from a field of the content too, and runs
+// the action once per key press; on a focused Cancel it presses Cancel.
+TEST_F(DialogFrames, EnterPressesTheActionButtonOnceOrTheFocusedCancel)
 {
-    int runs = 0;
-    const bool answer = true;
-    auto& frame = open_counting(runs, answer);
-    auto* input = new QLineEdit;
-    frame.set_content(input);
-    for (QWidget* focus : {static_cast<QWidget*>(input), static_cast<QWidget*>(&frame.action_button())}) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        bool focus_cancel;
+        int runs;
+    };
+    const Case cases[] = {
+        {"Return in a field", Qt::Key_Return, false, 1},
+        {"Enter in a field", Qt::Key_Enter, false, 1},
+        {"Return on Cancel", Qt::Key_Return, true, 0},
+    };
+    for (const auto& [name, key, focus_cancel, expected] : cases) {
+        int runs = 0;
+        const bool answer = true;
+        QPointer<DialogFrame> frame = &open_counting(runs, answer);
+        EXPECT_EQ(frame->focusWidget(), &frame->action_button()) << name;
+        auto* input = new QLineEdit;
+        frame->set_content(input);
+        QWidget* focus = focus_cancel ? static_cast<QWidget*>(&frame->close_button()) : input;
         focus->setFocus();
-        QTest::keyClick(focus, Qt::Key_Return);
-        QTest::keyClick(focus, Qt::Key_Enter);
+        QTest::keyClick(focus, key);
+        EXPECT_EQ(runs, expected) << name;
+        ASSERT_EVENTUALLY(frame.isNull());
     }
-    EXPECT_EQ(runs, 0);
-    EXPECT_TRUE(frame.isVisible());
 }
 
 TEST_F(DialogFrames, CloseDialogClickedClosesOnlyTheTopmostDialog)

@@ -465,6 +465,42 @@ TEST_F(FileList, SavingAnAliasOverABrokenAliasFileSetsItAsideWithAToast)
                                  .arg(QString::fromStdString(set_aside.front().string()))}));
 }
 
+// Enter in the alias editor does what its save button does, and nothing more: the list stays where it was, and
+// does not jump to the same account's row in another profile.
+TEST_F(FileList, EnterInTheAliasEditorDoesWhatTheSaveButtonDoes)
+{
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 320));
+    host.host().activateWindow();
+    const auto in_default = path("Default", SettingsKind::User, "1001");
+    auto* bar = host.list().findChild<QScrollArea*>(QStringLiteral("browser-scroll"))->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the other profile's rows are out of view";
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"save button", [&] { click(row(host, in_default), std::string("alias-save")); }},
+        {"Enter", [&] { QTest::keyClick(row(host, in_default).alias_editor(), Qt::Key_Return); }},
+        {"Enter on the keypad", [&] { QTest::keyClick(row(host, in_default).alias_editor(), Qt::Key_Enter); }},
+    };
+    for (const auto& [name, save] : cases) {
+        const auto before = bar->value();
+        click(host.list(), "alias-edit-" + in_default);
+        ASSERT_NE(row(host, in_default).alias_editor(), nullptr) << name;
+        QTest::keyClicks(row(host, in_default).alias_editor(), QStringLiteral("!"));
+        const auto typed = view().alias_edit->input->text();
+        QSignalSpy saves(&view(), &main_window::MainView::alias_save_requested);
+        save();
+        QTest::qWait(20);
+        EXPECT_EQ(saves.count(), 1) << name;
+        EXPECT_FALSE(view().alias_edit.has_value()) << name;
+        EXPECT_EQ(bar->value(), before) << name << ": the list stays where it was";
+        settle();
+        EXPECT_EQ(bar->value(), before) << name << ": after the rescan too";
+        EXPECT_EQ(corvel_core::load_aliases(tree_.tree.data_dir()).at("1001"), typed.toStdString()) << name;
+    }
+}
+
 TEST_F(FileList, TheBracketSwitchWritesEveryProfileAndShowsTheFlagOnceRescanned)
 {
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));

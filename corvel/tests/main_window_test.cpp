@@ -186,7 +186,8 @@ TEST_F(MainWindowTest, ListsBackupsNewestFirstAndSortsByNameAndDate)
     open_on_backups();
     EXPECT_EQ(row_names(), (std::vector<std::string>{"zeta", "Before patch", "Alpha", "alpha", "pre-selective-copy",
                                                      "pre-selective-copy", "weekly", "Mid"}));
-    // Owners: a fetched name, an alias, an id that no file has.
+    // Owners: a fetched name, an alias, an id that no file has; each with the server and profile of its folder,
+    // so that backups of one name and age are told apart.
     const auto texts_of = [](BackupRow* row) {
         std::vector<QString> texts;
         for (auto* label : row->findChildren<QLabel*>())
@@ -195,10 +196,17 @@ TEST_F(MainWindowTest, ListsBackupsNewestFirstAndSortsByNameAndDate)
         return texts;
     };
     const auto backups = testing::eight_backups();
-    EXPECT_EQ(texts_of(row_of(backups[2])), (std::vector<QString>{"Alpha", "Aria Voss", "2h ago"}));
-    EXPECT_EQ(texts_of(row_of(backups[3])), (std::vector<QString>{"alpha", "Main account", "3h ago"}));
-    EXPECT_EQ(texts_of(row_of(backups[0])), (std::vector<QString>{"zeta", "77777", "just now"}));
-    EXPECT_EQ(texts_of(row_of(backups[7])), (std::vector<QString>{"Mid", "4001", "10d ago"}));
+    EXPECT_EQ(texts_of(row_of(backups[2])),
+              (std::vector<QString>{"Alpha", "Aria Voss", "Tranquility / Default", "2h ago"}));
+    EXPECT_EQ(texts_of(row_of(backups[3])),
+              (std::vector<QString>{"alpha", "Main account", "Tranquility / Default", "3h ago"}));
+    EXPECT_EQ(texts_of(row_of(backups[0])),
+              (std::vector<QString>{"zeta", "77777", "Tranquility / Default", "just now"}));
+    EXPECT_EQ(texts_of(row_of(backups[7])), (std::vector<QString>{"Mid", "4001", "Serenity / Default", "10d ago"}));
+    EXPECT_EQ(texts_of(row_of(backups[4])),
+              (std::vector<QString>{"pre-selective-copy", "Kestrel Dane", "Tranquility / Default", "1d ago"}));
+    EXPECT_EQ(texts_of(row_of(backups[5])),
+              (std::vector<QString>{"pre-selective-copy", "Mira Okonkwo", "Tranquility / main", "1d ago"}));
 
     const auto chevron = [this](const char* header) {
         auto* icon = child<QLabel>(*child(*f.window, QLatin1String(header)), QStringLiteral("chevron"));

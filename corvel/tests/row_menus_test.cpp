@@ -5,7 +5,10 @@
 #include "main_window/row_menus.hpp"
 #include "support/main_window_tree.hpp"
 
+#include <corvel_core/settings/aliases.hpp>
+
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -192,8 +195,10 @@ TEST_F(RowMenus, ItemsOfOtherPartsReachTheirHooksWithTheRowsRecord)
 TEST_F(RowMenus, BackupRows)
 {
     // Every account file in scan order (profiles by name, then each profile's files), the owner's own among them.
-    const std::vector<std::string> apply_to{"Apply to... [icons/arrow-down-to-line.svg]", "  200", "  100", "  101",
-                                            "  102"};
+    const std::vector<std::string> apply_to{"Apply to... [icons/arrow-down-to-line.svg]",
+                                            "  200  \u00b7  Tranquility / Alt", "  100  \u00b7  Tranquility / Default",
+                                            "  101  \u00b7  Tranquility / Default",
+                                            "  102  \u00b7  Tranquility / Default"};
     const auto account_backup = backup("named", "user", 7200);
     struct Case {
         const char* name;
@@ -212,14 +217,48 @@ TEST_F(RowMenus, BackupRows)
         {"character backup",
          backup("pre-selective-copy", "char", 3600),
          false,
-         {"Use as source [icons/arrow-up-from-line.svg]", "Apply to... [icons/arrow-down-to-line.svg]", "  90000003",
-          "  90000001", "  90000002", "---", "Delete [icons/trash.svg]"}},
+         {"Use as source [icons/arrow-up-from-line.svg]", "Apply to... [icons/arrow-down-to-line.svg]",
+          "  90000003  \u00b7  Tranquility / Alt", "  90000001  \u00b7  Tranquility / Default",
+          "  90000002  \u00b7  Tranquility / Default", "---", "Delete [icons/trash.svg]"}},
     };
     for (const auto& [name, entry, is_source, expected] : cases) {
         QMenu menu;
         backup_row_menu(menu, {entry, &fixture_.view(), fixture_.scan(), is_source});
         EXPECT_EQ(entries_of(menu), expected) << name;
     }
+}
+
+// One account has a file in every profile, all under its one alias: each "Apply to..." entry names its own file,
+// and the confirmation says on a line of its own which one it overwrites.
+TEST_F(RowMenus, ApplyToNamesEachFileOfOneIdApart)
+{
+    const auto in_alt = fixture_.tree.add_file(MainWindowOnTree::install, "Alt", SettingsKind::User, "100",
+                                               MainWindowOnTree::settings_of("300"));
+    const auto in_default = fixture_.file("Default", SettingsKind::User, "100");
+    ASSERT_TRUE(corvel_core::save_alias(fixture_.store().paths(), "100", std::string("Main & Co")));
+    fixture_.rescan();
+    const auto default_before = MainWindowOnTree::bytes_of(in_default);
+    const auto alt_before = MainWindowOnTree::bytes_of(in_alt);
+
+    QMenu menu;
+    backup_row_menu(menu, {backup("named", "user", 7200), &fixture_.view(), fixture_.scan(), false});
+    const auto entries = entries_of(menu);
+    EXPECT_EQ(std::vector<std::string>(entries.begin() + 2, entries.begin() + 4),
+              (std::vector<std::string>{"  Main && Co (100)  \u00b7  Tranquility / Alt",
+                                        "  200  \u00b7  Tranquility / Alt"}));
+    EXPECT_EQ(entries[4], "  Main && Co (100)  \u00b7  Tranquility / Default");
+
+    action_labelled(menu, QString::fromUtf8("Main && Co (100)  \u00b7  Tranquility / Alt"))->trigger();
+    auto* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
+              "Apply \"named\" to Main & Co? This will overwrite current settings.");
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-detail"))->text(),
+              "ID 100 \u00b7 Server Tranquility \u00b7 Profile Alt");
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("dialog-ok")), Qt::LeftButton);
+    fixture_.finish_jobs();
+    EXPECT_NE(MainWindowOnTree::bytes_of(in_alt), alt_before) << "the file chosen is written";
+    EXPECT_EQ(MainWindowOnTree::bytes_of(in_default), default_before) << "its namesake in the other profile is not";
 }
 
 TEST_F(RowMenus, ABackupMenuWithoutFilesOfItsKindHasNoApplyEntry)
@@ -261,7 +300,7 @@ TEST_F(RowMenus, UseAsSourceAndDeleteActOnTheRowsBackup)
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
               "Are you sure you want to delete \"named\"?");
     delete dialog;
-    action_labelled(menu, QStringLiteral("100"))->trigger();
+    action_labelled(menu, QString::fromUtf8("100  \u00b7  Tranquility / Default"))->trigger();
     dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),

@@ -6,10 +6,14 @@
 #include "main_window/row_menus.hpp"
 #include "support/screenshots.hpp"
 #include "support/main_window_tree.hpp"
+#include "ui/progress_toast.hpp"
 #include "ui/theme.hpp"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -42,11 +46,14 @@ protected:
         return fixture_.backup("named_user_100_" + std::to_string(MainWindowOnTree::now - 7200) + ".bak");
     }
 
-    // The dialog the opener opened, drawn over the main window, then closed.
+    // The dialog the opener opened, drawn over the main window (active, as the window system makes it, so the
+    // focus ring shows), then closed.
     void shoot_dialog(const char* what)
     {
         auto* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr) << what;
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
         testing::save_composed_screenshot(fixture_.window(), {dialog}, file(what));
         delete dialog;
     }
@@ -90,6 +97,37 @@ TEST_P(ActionScreenshots, ConfirmationsAndTheCreateBackupDialog)
     shoot_dialog("dialog-delete-backups");
     open_create_backup_dialog(view, record("Default", SettingsKind::Char, "90000001"));
     shoot_dialog("dialog-create-backup");
+    // A name the library refuses, told under the field with the name kept.
+    open_create_backup_dialog(view, record("Default", SettingsKind::Char, "90000001"));
+    auto* refused = QApplication::activeModalWidget();
+    ASSERT_NE(refused, nullptr);
+    refused->findChild<QLineEdit*>(QStringLiteral("backup-name"))->setText(QStringLiteral("../before patch"));
+    QTest::mouseClick(refused->findChild<QPushButton*>(QStringLiteral("dialog-ok")), Qt::LeftButton);
+    fixture_.finish_jobs();
+    shoot_dialog("dialog-create-backup-refused");
+}
+
+// The keyboard's focus ring on a row's button, and a long job's progress toast.
+TEST_P(ActionScreenshots, FocusRingAndProgress)
+{
+    auto& window = fixture_.window();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QTest::qWait(20);
+    auto* menu_button = window.findChild<QWidget*>(
+        QString::fromStdString(fixture_.file("Default", SettingsKind::User, "101").string() + ":menu"));
+    ASSERT_NE(menu_button, nullptr);
+    menu_button->setFocus(Qt::TabFocusReason);
+    ui::ProgressToast::set_show_after(std::chrono::milliseconds(0));
+    auto* progress =
+        new ui::ProgressToast(window, translate("progress.exporting"), [](std::size_t done, std::size_t total) {
+            return translate("progress.files", {{"done", QString::number(done)}, {"total", QString::number(total)}});
+        });
+    progress->reporter()(37, 149);
+    QTest::qWait(20);
+    testing::save_screenshot(window, file("main-window-focus-and-progress"));
+    progress->finish();
+    ui::ProgressToast::set_show_after(std::chrono::milliseconds(300));
 }
 
 TEST_P(ActionScreenshots, RowMenus)

@@ -2,15 +2,20 @@
 #include "support/shown_toasts.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/progress_toast.hpp"
 #include "ui/toasts.hpp"
 
 #include <QFrame>
+#include <QPointer>
+#include <QTest>
 #include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace corvel::ui {
 namespace {
@@ -76,6 +81,53 @@ TEST_F(Toasts, AToastRaisedFromAChildGoesToItsWindow)
     toast(*child, QStringLiteral("Data refreshed"), QStringLiteral("Found 1 server(s) and 0 backup(s)"));
     EXPECT_EQ(shown(window).size(), 1u);
     EXPECT_EQ(window.findChildren<QWidget*>(QStringLiteral("toast-layer")).size(), 1);
+}
+
+} // namespace
+} // namespace corvel::ui
+
+namespace corvel::ui {
+namespace {
+
+QString count_text(std::size_t done, std::size_t total)
+{
+    return QStringLiteral("%1 of %2 file(s)").arg(done).arg(total);
+}
+
+// A long job's toast counts its steps as they come from the job's thread, and goes with the last one; a job
+// quicker than the delay shows nothing.
+TEST_F(Toasts, AProgressToastCountsALongJobsStepsAndGoesWithTheLast)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    ProgressToast::set_show_after(std::chrono::milliseconds(0));
+    QPointer<ProgressToast> progress = new ProgressToast(window, QStringLiteral("Exporting settings"), count_text);
+    const auto report = progress->reporter();
+    std::thread([&] {
+        report(0, 149);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        report(37, 149);
+        report(38, 149); // within 50 ms of the last: dropped
+    }).join();
+    QTest::qWait(20);
+    EXPECT_EQ(shown(window), (std::vector<std::pair<QString, QString>>{
+                                 {"progress", QStringLiteral("Exporting settings / 37 of 149 file(s)")}}));
+    std::thread([&] { report(149, 149); }).join();
+    QTest::qWait(20);
+    EXPECT_TRUE(shown(window).empty());
+    EXPECT_TRUE(progress.isNull());
+
+    ProgressToast::set_show_after(std::chrono::milliseconds(10000));
+    progress = new ProgressToast(window, QStringLiteral("Exporting settings"), count_text);
+    progress->reporter()(0, 3);
+    QTest::qWait(20);
+    EXPECT_TRUE(shown(window).empty()) << "not yet long enough to show";
+    progress->finish();
+    QTest::qWait(20);
+    EXPECT_TRUE(progress.isNull());
+    EXPECT_TRUE(shown(window).empty());
+    ProgressToast::set_show_after(std::chrono::milliseconds(300));
 }
 
 } // namespace

@@ -109,8 +109,11 @@ Result<void> check_output_creatable(const fs::path& output)
 }
 
 // Packs the files and the manifest into a ZIP archive at the output; returns the number of files packed.
-Result<std::uint64_t> write_archive(const std::vector<ExportFile>& files, const fs::path& output)
+Result<std::uint64_t> write_archive(const std::vector<ExportFile>& files, const fs::path& output,
+                                    const Progress& progress)
 {
+    ProgressCount count(progress, files.size());
+    count.start();
     auto writer = ZipWriter::start(output);
     if (!writer)
         return std::unexpected("Failed to create zip: " + writer.error());
@@ -125,6 +128,7 @@ Result<std::uint64_t> write_archive(const std::vector<ExportFile>& files, const 
         if (auto added = writer->add(file.relative_path, std::move(*bytes)); !added)
             return std::unexpected("Failed to add to zip: " + added.error());
         manifest.files.push_back(ManifestFileEntry{file.relative_path, std::move(digest)});
+        count.step();
     }
 
     manifest.timestamp = unix_seconds(clock_now());
@@ -162,7 +166,7 @@ Result<void> collect_profile_files(const fs::path& root, const fs::path& folder,
     return outcome;
 }
 
-Result<std::uint64_t> export_archive(const AppPaths& paths, const fs::path& output)
+Result<std::uint64_t> export_archive(const AppPaths& paths, const fs::path& output, const Progress& progress)
 {
     const auto root = game_settings_root(paths);
     if (!root)
@@ -181,7 +185,7 @@ Result<std::uint64_t> export_archive(const AppPaths& paths, const fs::path& outp
     const bool existed = fs::exists(fs::symlink_status(output, error));
     if (auto created = check_output_creatable(output); !created)
         return std::unexpected("Failed to create zip: " + created.error());
-    auto packed = write_archive(files, output);
+    auto packed = write_archive(files, output, progress);
     // A failed export leaves nothing behind: the empty file made above goes, a file that was there stays as it was.
     if (!packed && !existed)
         fs::remove(output, error);

@@ -256,7 +256,7 @@ Result<ImportPreview> preview_import(const AppPaths& paths, const fs::path& arch
 }
 
 Result<ImportOutcome> import_archive(const AppPaths& paths, const fs::path& archive_path,
-                                     const std::vector<std::string>& chosen)
+                                     const std::vector<std::string>& chosen, const Progress& progress)
 {
     auto opened = open_export(paths, archive_path);
     if (!opened)
@@ -268,11 +268,15 @@ Result<ImportOutcome> import_archive(const AppPaths& paths, const fs::path& arch
     auto plan = plan_import(*opened, paths, chosen_set, outcome);
     if (!plan)
         return std::unexpected(plan.error());
-    for (const PlannedWrite& write : *plan)
+    ProgressCount count(progress, plan->size());
+    count.start();
+    for (const PlannedWrite& write : *plan) {
         if (auto written = write_planned(opened->archive, write, start_seconds, outcome); !written)
             // The files before stay written: say how far the import got.
             return std::unexpected(written.error() + " (" + std::to_string(outcome.imported) + " of " +
                                    std::to_string(plan->size()) + " files imported)");
+        count.step();
+    }
     return outcome;
 }
 

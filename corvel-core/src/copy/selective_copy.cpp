@@ -65,7 +65,7 @@ Result<bool> copy_onto(const CopySource& source, TargetRun& run, std::size_t ind
 }
 
 Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::string> targets,
-                               std::span<const std::string> keep_group_ids, bool auto_backup)
+                               std::span<const std::string> keep_group_ids, bool auto_backup, const Progress& progress)
 {
     const auto source_path = platform::exact_path_from_text(source);
     if (!source_path)
@@ -89,19 +89,24 @@ Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::str
 
     // Each target is read, merged, backed up, written and stamped in one go, side by side on the pool when the
     // targets are distinct files.
+    ProgressCount count(progress, paths.size());
+    count.start();
     return copy_to_targets(paths, started, [&](TargetRun& run, std::size_t index) {
-        return copy_onto(copy_source, run, index, paths[index], auto_backup);
+        auto copied = copy_onto(copy_source, run, index, paths[index], auto_backup);
+        count.step();
+        return copied;
     });
 }
 
 } // namespace
 
 Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,
-                                     std::span<const std::string> keep_group_ids, bool auto_backup)
+                                     std::span<const std::string> keep_group_ids, bool auto_backup,
+                                     const Progress& progress)
 {
     Result<std::uint64_t> written;
     try {
-        written = copy_all(source, targets, keep_group_ids, auto_backup);
+        written = copy_all(source, targets, keep_group_ids, auto_backup, progress);
     }
     catch (const std::exception& error) {
         // Out of memory, as a rule; the targets before were written whole and every later one is as it was.

@@ -1,5 +1,6 @@
 #include <corvel_core/support/platform.hpp>
 
+#include "support/steam_libraries.hpp"
 #include "support/utf8.hpp"
 
 #include <algorithm>
@@ -89,15 +90,17 @@ std::optional<std::filesystem::path> xdg_folder(const char* variable, const char
     return std::nullopt;
 }
 
-// The Windows prefixes the game may run in, most specific first: Steam's prefix for the game (app 8500),
-// then the prefix the user selected, then Wine's default.
+// The Windows prefixes the game may run in, most specific first: Steam's prefix for the game (app 8500) in every
+// library of a native or Flatpak Steam, then the prefix the user selected, then Wine's default.
 std::vector<std::filesystem::path> wine_prefixes()
 {
     std::vector<std::filesystem::path> prefixes;
     const auto home = absolute_from_env("HOME");
     if (home) {
-        for (const char* steam : {".steam/steam", ".local/share/Steam"})
-            prefixes.push_back(*home / steam / "steamapps/compatdata/8500/pfx");
+        for (const char* steam :
+             {".steam/steam", ".local/share/Steam", ".var/app/com.valvesoftware.Steam/.local/share/Steam"})
+            for (const auto& library : steam_libraries_of(*home / steam))
+                prefixes.push_back(library / "steamapps/compatdata/8500/pfx");
     }
     if (auto selected = absolute_from_env("WINEPREFIX"))
         prefixes.push_back(*selected);

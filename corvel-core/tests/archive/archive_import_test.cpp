@@ -8,6 +8,7 @@
 #include "platform_texts.hpp"
 #include "failing_paths.hpp"
 #include "file_size_limit.hpp"
+#include "progress_record.hpp"
 #include "platform_texts.hpp"
 #include "scoped_clock.hpp"
 #include "temp_dir.hpp"
@@ -86,7 +87,9 @@ TEST(ArchiveImport, ExportThenImportIntoAnEmptyRootReproducesEveryFile)
     source.write("tranquility/settings_Default/backups/manual_user_1_1700000000.bak", std::string("\0\xff\x80", 3));
     source.write("Serenity \xE4\xB8\xAD/settings_\xC3\xBC/core_char_3.dat", "non-ASCII folders");
     source.temp.write("data/aliases.json", "{\"1\": \"Main\"}");
-    ASSERT_EQ(corvel_core::export_archive(source.paths(), source.archive), 6u);
+    corvel_core::testing::ProgressRecord exported;
+    ASSERT_EQ(corvel_core::export_archive(source.paths(), source.archive, exported.progress()), 6u);
+    EXPECT_EQ(exported.reports(), corvel_core::testing::ProgressRecord::counting_to(6)) << "one report per file";
 
     ImportFixture target;
     const auto preview = preview_import(target.paths(), source.archive);
@@ -95,9 +98,11 @@ TEST(ArchiveImport, ExportThenImportIntoAnEmptyRootReproducesEveryFile)
     EXPECT_TRUE(preview->conflicts.empty());
     EXPECT_TRUE(preview->unchanged.empty());
 
-    const auto outcome = import_archive(target.paths(), source.archive, {});
+    corvel_core::testing::ProgressRecord imported;
+    const auto outcome = import_archive(target.paths(), source.archive, {}, imported.progress());
 
     ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(imported.reports(), corvel_core::testing::ProgressRecord::counting_to(6));
     EXPECT_EQ(outcome->imported, 6u);
     EXPECT_EQ(outcome->skipped, 0u);
     EXPECT_EQ(outcome->backed_up, 0u);
@@ -151,8 +156,10 @@ TEST(ArchiveImport, OverAChangedRootOverwritesOnlyChosenConflictsAfterCopyingThe
     EXPECT_EQ(preview->unchanged, expected.unchanged);
     EXPECT_EQ(expected.conflicts.size(), 5u);
 
-    // Nothing chosen: only the new file is written and nothing is copied aside.
-    const auto untouched = import_archive(fixture.paths(), fixture.archive, {});
+    // Nothing chosen: only the new file is written and nothing is copied aside; the count is of writes alone.
+    corvel_core::testing::ProgressRecord writes;
+    const auto untouched = import_archive(fixture.paths(), fixture.archive, {}, writes.progress());
+    EXPECT_EQ(writes.reports(), corvel_core::testing::ProgressRecord::counting_to(1));
     ASSERT_TRUE(untouched.has_value()) << untouched.error();
     EXPECT_EQ((std::array{untouched->imported, untouched->skipped, untouched->backed_up}),
               (std::array<std::uint64_t, 3>{1, 6, 0}));

@@ -6,6 +6,7 @@
 
 #include <failing_paths.hpp>
 #include <file_size_limit.hpp>
+#include <progress_record.hpp>
 #include <read_only_file.hpp>
 #include <scoped_clock.hpp>
 #include <scoped_disk_flush.hpp>
@@ -391,6 +392,20 @@ TEST_F(SelectiveCopy, SkipsTargetsThatAreTheSourceOrCannotBeDecodedAndLeavesThem
         EXPECT_EQ(fs::last_write_time(source), file_time_at(100)) << name;
         EXPECT_FALSE(fs::exists(dir.path() / "settings_Gone")) << name;
     }
+}
+
+// The count is of the targets the copy goes to, each reported once it is done with, written or not.
+TEST_F(SelectiveCopy, ReportsEachTargetItGoesToOnce)
+{
+    const fs::path first = make_target("settings_Other/core_user_2.dat");
+    const fs::path second = make_target("settings_Other/core_user_3.dat");
+    const fs::path garbage = dir.write("settings_Default/core_user_4.dat", "not a marshal stream");
+    corvel_core::testing::ProgressRecord record;
+    EXPECT_EQ(selective_copy(source.string(),
+                             std::vector{first.string(), source.string(), garbage.string(), second.string()}, {}, false,
+                             record.progress()),
+              2u);
+    EXPECT_EQ(record.reports(), corvel_core::testing::ProgressRecord::counting_to(3)) << "the source is no target";
 }
 
 TEST_F(SelectiveCopy, SourceRootThatIsNotAnObjectWritesNoTarget)

@@ -1,6 +1,7 @@
 #include <corvel_core/settings/paths.hpp>
 #include <corvel_core/support/platform.hpp>
 
+#include "../../src/support/steam_libraries.hpp"
 #include "platform_texts.hpp"
 #include "scoped_environment.hpp"
 #include "temp_dir.hpp"
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 using namespace corvel_core;
 using corvel_core::testing::ScopedEnvironment;
@@ -76,7 +80,7 @@ TEST(Platform, LocalFolderIsTheFirstWinePrefixHoldingTheGame)
 #else
     ScopedEnvironment env;
     const auto steam = env.home() / ".steam/steam/steamapps/compatdata/8500/pfx";
-    const auto flatpak_steam = env.home() / ".local/share/Steam/steamapps/compatdata/8500/pfx";
+    const auto second_steam = env.home() / ".local/share/Steam/steamapps/compatdata/8500/pfx";
     const auto selected = env.home() / "games/eve-prefix";
     const auto wine = env.home() / ".wine";
     const auto game_in = [](const std::filesystem::path& prefix, const char* user) {
@@ -95,8 +99,8 @@ TEST(Platform, LocalFolderIsTheFirstWinePrefixHoldingTheGame)
     EXPECT_EQ(platform::local_app_data_dir(), in_wine);
     const auto in_selected = game_in(selected, "pilot");
     EXPECT_EQ(platform::local_app_data_dir(), in_selected);
-    const auto in_flatpak = game_in(flatpak_steam, "steamuser");
-    EXPECT_EQ(platform::local_app_data_dir(), in_flatpak);
+    const auto in_second_steam = game_in(second_steam, "steamuser");
+    EXPECT_EQ(platform::local_app_data_dir(), in_second_steam);
     const auto in_steam = game_in(steam, "steamuser");
     EXPECT_EQ(platform::local_app_data_dir(), in_steam);
 
@@ -110,6 +114,70 @@ TEST(Platform, LocalFolderIsTheFirstWinePrefixHoldingTheGame)
     env.set("WINEPREFIX", "games/eve-prefix");
     EXPECT_EQ(platform::local_app_data_dir(), in_wine);
     EXPECT_EQ(game_settings_root(AppPaths{env.roaming(), std::nullopt}), in_wine / "CCP/EVE");
+#endif
+}
+
+void write_text(const std::filesystem::path& file, const std::string& text)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// Steam's libraryfolders.vdf listing `libraries` in the form Steam writes today.
+void list_steam_libraries(const std::filesystem::path& steam, const std::vector<std::filesystem::path>& libraries)
+{
+    std::string text = "\"libraryfolders\"\n{\n";
+    for (std::size_t i = 0; i < libraries.size(); ++i)
+        text += "\t\"" + std::to_string(i) + "\"\n\t{\n\t\t\"path\"\t\t\"" + libraries[i].string() +
+                "\"\n\t\t\"label\"\t\t\"\"\n\t}\n";
+    write_text(steam / "steamapps/libraryfolders.vdf", text + "}\n");
+}
+
+// Where Steam's prefix of the game keeps the local application data, in one library.
+std::filesystem::path game_in_library(const std::filesystem::path& library)
+{
+    const auto local = library / "steamapps/compatdata/8500/pfx/drive_c/users/steamuser/AppData/Local";
+    std::filesystem::create_directories(local / "CCP/EVE");
+    return local;
+}
+
+// A game installed in a second Steam library, or under Flatpak's Steam, sits in that library's compatdata; the
+// libraries come from Steam's steamapps/libraryfolders.vdf.
+TEST(Platform, LocalFolderIsFoundInEverySteamLibrary)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows answers from the shell's known folders";
+#else
+    ScopedEnvironment env;
+    const auto native = env.home() / ".local/share/Steam";
+    const auto flatpak = env.home() / ".var/app/com.valvesoftware.Steam/.local/share/Steam";
+    const auto second_library = env.home() / "mnt/games/Steam Library";
+
+    list_steam_libraries(native, {native, second_library});
+    const auto in_second = game_in_library(second_library);
+    EXPECT_EQ(platform::local_app_data_dir(), in_second) << "the game only in the second library";
+    EXPECT_EQ(game_settings_root(AppPaths{env.roaming(), std::nullopt}), in_second / "CCP/EVE");
+    const auto in_native = game_in_library(native);
+    EXPECT_EQ(platform::local_app_data_dir(), in_native) << "the Steam's own library before those it lists";
+
+    std::filesystem::remove_all(native);
+    const auto flatpak_library = env.home() / "flatpak-games";
+    list_steam_libraries(flatpak, {flatpak, flatpak_library});
+    const auto in_flatpak_library = game_in_library(flatpak_library);
+    EXPECT_EQ(platform::local_app_data_dir(), in_flatpak_library) << "a library of Flatpak's Steam";
+    const auto in_flatpak = game_in_library(flatpak);
+    EXPECT_EQ(platform::local_app_data_dir(), in_flatpak) << "Flatpak's Steam itself";
+
+    // Libraries nobody lists any more are not looked at; a listing that is a folder or too large adds none.
+    std::filesystem::remove_all(flatpak);
+    EXPECT_EQ(platform::local_app_data_dir(), env.local());
+    std::filesystem::create_directories(native / "steamapps/libraryfolders.vdf");
+    EXPECT_EQ(platform::local_app_data_dir(), env.local());
+    const auto flatpak_listing = flatpak / "steamapps/libraryfolders.vdf";
+    list_steam_libraries(flatpak, {flatpak_library});
+    EXPECT_EQ(platform::local_app_data_dir(), in_flatpak_library);
+    std::filesystem::resize_file(flatpak_listing, platform::STEAM_LIBRARY_FILE_LIMIT + 1);
+    EXPECT_EQ(platform::local_app_data_dir(), env.local());
 #endif
 }
 

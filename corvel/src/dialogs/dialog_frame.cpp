@@ -19,12 +19,11 @@ namespace {
 // The width of a dialog that sets none of its own.
 constexpr int default_width = ui::rem(28);
 
-// Neither footer button may become the dialog's default, or Enter would press it besides what the content does.
+// Enter presses the footer button that has the focus, else the action button, the dialog's default.
 ui::TextButton* footer_button(const QString& id, const QString& label, ui::ButtonStyle style, QWidget* parent)
 {
     auto* button = new ui::TextButton(id, label, style, ui::ButtonSize::Default, parent);
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -60,6 +59,7 @@ DialogFrame::DialogFrame(QWidget& window, DialogSpec spec)
     footer_->addWidget(action_button_);
     column->addLayout(footer_);
 
+    action_button_->setDefault(true);
     connect(close_button_, &QPushButton::clicked, this, &QDialog::reject);
     connect(action_button_, &QPushButton::clicked, this, [this] { (void)run_action(); });
 }
@@ -77,6 +77,16 @@ ui::TextButton& DialogFrame::add_footer_button(const QString& object_name, const
     return *button;
 }
 
+void DialogFrame::add_detail_line(const QString& text)
+{
+    auto* line = ui::plain_label(text, "dialog-text", this, ui::LabelWrap::Yes);
+    line->setObjectName(QStringLiteral("dialog-detail"));
+    // After the title, the paragraph and the lines added before.
+    const int after = 1 + (spec_.text.isEmpty() ? 0 : 1) + detail_lines_++;
+    body_->insertWidget(after, line);
+    adjustSize();
+}
+
 bool DialogFrame::run_action()
 {
     const bool close_now = !spec_.on_action || spec_.on_action();
@@ -92,6 +102,9 @@ DialogFrame& open_dialog(QWidget& window, DialogSpec spec, QWidget* content)
         frame->set_content(content);
     frame->adjustSize();
     frame->open();
+    // Typing Enter at once confirms, and the ring shows what it will press; content that wants the keys takes the
+    // focus after this.
+    frame->action_button().setFocus(Qt::OtherFocusReason);
     return *frame;
 }
 

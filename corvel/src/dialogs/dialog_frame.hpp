@@ -28,8 +28,8 @@ struct DialogSpec {
 
 // The one frame of the program's dialogs: modal over its window, with a title, a paragraph, optional content, and a
 // footer holding the close button "dialog-cancel" (outline, "dialog.cancel"; Esc does the same) and the action
-// button "dialog-ok". Enter presses no button of its own accord: content that wants Enter to act calls
-// run_action() itself, so one key press never acts twice. Deleted once closed.
+// button "dialog-ok", which has the focus when the dialog opens. Enter presses the focused footer button, else the
+// action button (from a field of the content too), once per key press. Deleted once closed.
 class DialogFrame final : public QDialog {
     Q_OBJECT
 
@@ -41,6 +41,9 @@ public:
     // A further footer button at the footer's start, apart from the two: for a third answer beside cancelling and
     // the action. Clicking it does only what the caller connects.
     ui::TextButton& add_footer_button(const QString& object_name, const QString& label, ui::ButtonStyle style);
+    // Adds a line of its own under the paragraph (before any content), such as which file a confirmation
+    // overwrites; shown as plain text.
+    void add_detail_line(const QString& text);
     // Runs the action as its button does, closing the dialog when the action answers true. Result: that answer.
     bool run_action();
 
@@ -52,6 +55,7 @@ private:
     DialogSpec spec_;
     QVBoxLayout* body_;
     QHBoxLayout* footer_;
+    int detail_lines_ = 0;
     ui::TextButton* close_button_;
     ui::TextButton* action_button_;
 };

@@ -3,6 +3,7 @@
 #include "desktop/file_prompts.hpp"
 #include "desktop/path_text.hpp"
 #include "i18n/i18n.hpp"
+#include "main_window/job_progress.hpp"
 #include "main_window/main_view.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
@@ -37,9 +38,14 @@ void export_settings_action(MainView& view)
 void export_to_path_action(MainView& view, const std::filesystem::path& archive)
 {
     const auto path_text = desktop::qt_text(archive);
+    const auto progress = start_job_progress(view, "progress.exporting", "progress.files");
     tasks::run_job(
-        view, [paths = view.store().paths(), archive] { return corvel_core::export_archive(paths, archive); },
-        [path_text](MainView& done, corvel_core::Result<std::uint64_t> written) {
+        view,
+        [paths = view.store().paths(), archive, report = progress->reporter()] {
+            return corvel_core::export_archive(paths, archive, report);
+        },
+        [path_text, progress](MainView& done, corvel_core::Result<std::uint64_t> written) {
+            finish_job_progress(progress);
             on_export_settings_done(done, written, path_text);
         });
 }

@@ -3,6 +3,7 @@
 #include "desktop/file_prompts.hpp"
 #include "dialogs/import_dialog.hpp"
 #include "i18n/i18n.hpp"
+#include "main_window/job_progress.hpp"
 #include "main_window/main_view.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
@@ -30,12 +31,14 @@ void import_settings_action(MainView& view)
 
 void import_archive_action(MainView& view, const std::filesystem::path& archive, std::vector<std::string> overwrite)
 {
+    const auto progress = start_job_progress(view, "progress.importing", "progress.files");
     tasks::run_write_job(
         view,
-        [paths = view.store().paths(), archive, overwrite = std::move(overwrite)] {
-            return corvel_core::import_archive(paths, archive, overwrite);
+        [paths = view.store().paths(), archive, overwrite = std::move(overwrite), report = progress->reporter()] {
+            return corvel_core::import_archive(paths, archive, overwrite, report);
         },
-        [](MainView& done, corvel_core::Result<corvel_core::ImportOutcome> outcome) {
+        [progress](MainView& done, corvel_core::Result<corvel_core::ImportOutcome> outcome) {
+            finish_job_progress(progress);
             on_import_archive_done(done, outcome);
         });
 }

@@ -2,6 +2,8 @@
 
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
+#include "main_window/file_place.hpp"
+#include "main_window/job_progress.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/scan_walks.hpp"
 #include "store/store.hpp"
@@ -27,15 +29,20 @@ QString text(const std::string& value)
 }
 
 // Opens the danger confirmation whose action runs `act` on the view while it exists.
-void confirm(MainView& view, QString title, QString description, QString label, std::function<void(MainView&)> act)
+// `detail`, when given, is a line of its own saying which file is overwritten.
+void confirm(MainView& view, QString title, QString description, QString label, std::function<void(MainView&)> act,
+             QString detail = {})
 {
     QPointer<MainView> weak(&view);
-    dialogs::open_dialog(view, dialogs::DialogSpec{std::move(title), std::move(description), std::move(label),
-                                                   dialogs::ActionVariant::Danger, [weak, act = std::move(act)] {
-                                                       if (weak)
-                                                           act(*weak);
-                                                       return true;
-                                                   }});
+    auto& frame =
+        dialogs::open_dialog(view, dialogs::DialogSpec{std::move(title), std::move(description), std::move(label),
+                                                       dialogs::ActionVariant::Danger, [weak, act = std::move(act)] {
+                                                           if (weak)
+                                                               act(*weak);
+                                                           return true;
+                                                       }});
+    if (!detail.isEmpty())
+        frame.add_detail_line(detail);
 }
 
 // What a copy of a backup over one file reports: `done` with the count when it wrote the file, else the error
@@ -68,10 +75,13 @@ void confirm_apply_backup(MainView& view, corvel_core::BackupEntry backup, corve
 {
     const auto description =
         translate("dialog.applyBackupDesc", {{"backup", text(backup.name)}, {"target", text(target.display_name)}});
-    confirm(view, translate("dialog.applyBackup"), description, translate("dialog.apply"),
-            [backup = std::move(backup), target = std::move(target)](MainView& confirmed) {
-                apply_backup_action(confirmed, backup, target);
-            });
+    const auto place = target_place_line(target);
+    confirm(
+        view, translate("dialog.applyBackup"), description, translate("dialog.apply"),
+        [backup = std::move(backup), target = std::move(target)](MainView& confirmed) {
+            apply_backup_action(confirmed, backup, target);
+        },
+        place);
 }
 
 void apply_backup_action(MainView& view, const corvel_core::BackupEntry& backup,
@@ -89,10 +99,13 @@ void confirm_restore_backup(MainView& view, corvel_core::SettingsFile file, corv
 {
     const auto description =
         translate("dialog.restoreBackupDesc", {{"backup", text(backup.name)}, {"target", text(file.display_name)}});
-    confirm(view, translate("dialog.restoreBackup"), description, translate("dialog.restore"),
-            [file = std::move(file), backup = std::move(backup)](MainView& confirmed) {
-                restore_backup_action(confirmed, backup, file);
-            });
+    const auto place = target_place_line(file);
+    confirm(
+        view, translate("dialog.restoreBackup"), description, translate("dialog.restore"),
+        [file = std::move(file), backup = std::move(backup)](MainView& confirmed) {
+            restore_backup_action(confirmed, backup, file);
+        },
+        place);
 }
 
 void restore_backup_action(MainView& view, const corvel_core::BackupEntry& backup,
@@ -133,9 +146,11 @@ void delete_backups_action(MainView& view, std::vector<corvel_core::BackupEntry>
     std::vector<std::string> paths;
     for (const auto& backup : backups)
         paths.push_back(backup.path);
+    const auto progress = start_job_progress(view, "progress.deleting", "progress.backups");
     tasks::run_write_job(
-        view, [paths] { return delete_backup_files(paths); },
-        [backups = std::move(backups)](MainView& done_view, std::uint64_t removed) {
+        view, [paths, report = progress->reporter()] { return delete_backup_files(paths, report); },
+        [backups = std::move(backups), progress](MainView& done_view, std::uint64_t removed) {
+            finish_job_progress(progress);
             // The source goes with any backup of its key: the backups of one copy share it, and one of them
             // may be what the panel shows as the source.
             if (done_view.source && done_view.source->is_backup() &&
@@ -156,17 +171,18 @@ void delete_backups_action(MainView& view, std::vector<corvel_core::BackupEntry>
         });
 }
 
-std::uint64_t delete_backup_files(const std::vector<std::string>& paths)
+std::uint64_t delete_backup_files(const std::vector<std::string>& paths, const corvel_core::Progress& progress)
 {
     std::uint64_t removed = 0;
+    corvel_core::ProgressCount count(progress, paths.size());
+    count.start();
     for (const auto& path : paths) {
         const auto file = corvel_core::platform::path_from_text(path);
         std::error_code error;
         // Only a file is a backup: whatever else stands at the path is left alone.
-        if (!std::filesystem::is_regular_file(file, error))
-            continue;
-        if (std::filesystem::remove(file, error) && !error)
+        if (std::filesystem::is_regular_file(file, error) && std::filesystem::remove(file, error) && !error)
             ++removed;
+        count.step();
     }
     return removed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvel_core/settings/model.hpp>
+#include <corvel_core/support/progress.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -40,7 +41,8 @@ void confirm_delete_backups(MainView& view, std::vector<corvel_core::BackupEntry
 void delete_backups_action(MainView& view, std::vector<corvel_core::BackupEntry> backups);
 
 // Removes every path that names a file, in order, and counts those removed; nothing else is reported (a path
-// already gone, a folder standing in its place or a file that cannot be removed only lowers the count).
-std::uint64_t delete_backup_files(const std::vector<std::string>& paths);
+// already gone, a folder standing in its place or a file that cannot be removed only lowers the count). `progress`
+// counts the paths done with.
+std::uint64_t delete_backup_files(const std::vector<std::string>& paths, const corvel_core::Progress& progress = {});
 
 } // namespace corvel::main_window

@@ -1,7 +1,10 @@
 #include "main_window/backup_list.hpp"
 
 #include "main_window/backup_row.hpp"
+#include "main_window/file_place.hpp"
 #include "main_window/main_view.hpp"
+#include "store/store.hpp"
+#include "ui/focus_ring.hpp"
 
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -13,6 +16,7 @@ namespace corvel::main_window {
 BackupList::BackupList(MainView& view, QWidget* parent) : QAbstractScrollArea(parent), view_(view)
 {
     setObjectName(QStringLiteral("backups"));
+    ui::ring_scroll_area(*this);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -64,6 +68,7 @@ void BackupList::place_rows()
         rows_.push_back(row);
         emit row_created(row);
     }
+    const auto scan = view_.store().scan();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         auto* row = rows_[i];
         if (i >= needed) {
@@ -72,7 +77,9 @@ void BackupList::place_rows()
         }
         const auto index = first + static_cast<int>(i);
         const auto& backup = backups_[static_cast<std::size_t>(index)];
-        row->show_backup(backup, view_.selected_backups.contains(backup.path), is_source(view_, backup));
+        const auto place = scan ? place_of(*scan, backup) : std::nullopt;
+        row->show_backup(backup, view_.selected_backups.contains(backup.path), is_source(view_, backup),
+                         place ? place_text(*place) : QString());
         row->setGeometry(0, index * BACKUP_ROW_HEIGHT - offset, viewport()->width(), BACKUP_ROW_HEIGHT);
         row->show();
     }

@@ -36,7 +36,7 @@ QString text_of(const std::string& text)
 
 BackupRow::BackupRow(QWidget* parent)
     : QWidget(parent), row_(new ui::ListRow(QString(), std::nullopt)), tick_(new ui::CheckBox), kind_cell_(new QWidget),
-      name_(new ui::ElidedLabel), owner_(new ui::ElidedLabel), age_(new QLabel),
+      name_(new ui::ElidedLabel), owner_(new ui::ElidedLabel), place_(new ui::ElidedLabel), age_(new QLabel),
       menu_(new ui::IconButton("menu", "icons/ellipsis.svg", "common.moreActions", this))
 {
     setFixedHeight(BACKUP_ROW_HEIGHT);
@@ -48,6 +48,9 @@ BackupRow::BackupRow(QWidget* parent)
     auto* kind_layout = new QHBoxLayout(kind_cell_);
     kind_layout->setContentsMargins(0, 0, 0, 0);
     owner_->setProperty("role", "row-detail");
+    owner_->setObjectName(QStringLiteral("owner"));
+    place_->setProperty("role", "row-detail");
+    place_->setObjectName(QStringLiteral("place"));
     age_->setProperty("role", "row-age");
     age_->setTextFormat(Qt::PlainText);
 
@@ -56,8 +59,10 @@ BackupRow::BackupRow(QWidget* parent)
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(ui::rem(0.5));
     names->addWidget(name_, 0);
-    names->addWidget(owner_, 1);
+    names->addWidget(owner_, 0);
+    names->addWidget(place_, 1);
     name_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    owner_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     auto* cells = static_cast<QHBoxLayout*>(row_->layout());
     cells->addWidget(ui::check_cell(tick_));
@@ -76,7 +81,7 @@ BackupRow::BackupRow(QWidget* parent)
     make_drag_source(*row_, [this] { return RowDrag{CopySource(backup_), std::nullopt}; });
 }
 
-void BackupRow::show_backup(const corvel_core::BackupEntry& backup, bool selected, bool is_source)
+void BackupRow::show_backup(const corvel_core::BackupEntry& backup, bool selected, bool is_source, const QString& place)
 {
     backup_ = backup;
     const auto path = text_of(backup.path);
@@ -87,6 +92,7 @@ void BackupRow::show_backup(const corvel_core::BackupEntry& backup, bool selecte
     show_kind(backup.kind);
     name_->setText(text_of(backup.name));
     owner_->setText(text_of(backup.owner_name ? *backup.owner_name : backup.owner_id));
+    place_->setText(place);
     age_->setText(ui::relative_time(backup.created));
 
     std::optional<QColor> accent;

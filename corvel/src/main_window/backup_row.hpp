@@ -26,7 +26,8 @@ inline constexpr float BACKUP_TIME_WIDTH = 112.0f;
 inline constexpr float BACKUP_MENU_WIDTH = 40.0f;
 inline constexpr int BACKUP_ROW_HEIGHT = 44;
 
-// One row of the backups list: tick, kind icon, name and owner, age, menu button. The virtualised list shows a
+// One row of the backups list: tick, kind icon, name, owner and the owner file's server and profile (one id has a
+// file in every profile), age, menu button. The virtualised list shows a
 // row for one backup after another as it scrolls; show() makes it the row of `backup`.
 class BackupRow final : public QWidget {
     Q_OBJECT
@@ -35,7 +36,8 @@ public:
     explicit BackupRow(QWidget* parent = nullptr);
 
     // Makes this the row of `backup` (a copy is kept), ticked when selected, tinted as the source or as ticked.
-    void show_backup(const corvel_core::BackupEntry& backup, bool selected, bool is_source);
+    // `place` is "Tranquility / Default", empty when the scan has no profile folder for it.
+    void show_backup(const corvel_core::BackupEntry& backup, bool selected, bool is_source, const QString& place);
 
     const corvel_core::BackupEntry& backup() const { return backup_; }
     // The "{}:menu" button; the row menu's items are built when it is pressed.
@@ -56,6 +58,7 @@ private:
     std::optional<corvel_core::SettingsKind> shown_kind_;
     ui::ElidedLabel* name_;
     ui::ElidedLabel* owner_;
+    ui::ElidedLabel* place_;
     QLabel* age_;
     ui::IconButton* menu_;
 };

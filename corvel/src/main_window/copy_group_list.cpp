@@ -1,6 +1,7 @@
 #include "main_window/copy_group_list.hpp"
 
 #include "i18n/i18n.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@ QString id_text(std::string_view id)
 CopyGroupList::CopyGroupList(QWidget* parent) : QScrollArea(parent), rows_(new QWidget), column_(new QVBoxLayout(rows_))
 {
     setObjectName(QStringLiteral("copy-groups"));
+    ui::ring_scroll_area(*this);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,8 +6,10 @@
 #include "main_window/copy_panel_row.hpp"
 #include "main_window/copy_selection.hpp"
 #include "main_window/drop_zone.hpp"
+#include "main_window/file_place.hpp"
 #include "main_window/panel_header.hpp"
 #include "store/store.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
@@ -48,7 +50,33 @@ void retranslate_hint(QWidget& hint, std::string_view label_key)
 
 PanelRowContent content_of(const corvel_core::SettingsFile& file, const store::Store& store)
 {
-    return {file.kind, store.portrait(file.id), QString::fromStdString(file.display_name), false, file.server};
+    // The id only where the name is not the id already.
+    const auto profile = QString::fromStdString(file.profile);
+    return {file.kind,
+            store.portrait(file.id),
+            QString::fromStdString(file.display_name),
+            false,
+            file.server,
+            file.display_name == file.id
+                ? profile
+                : translate("copyPanel.filePlace", {{"id", QString::fromStdString(file.id)}, {"profile", profile}})};
+}
+
+// A backup shows the badge of its owner file's server, and that file's profile beside the owner, when the scan
+// has the profile folder it lies in.
+PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::Store& store)
+{
+    const auto scan = store.scan();
+    const auto place = scan ? place_of(*scan, backup) : std::nullopt;
+    const auto owner = QString::fromStdString(backup.owner_name ? *backup.owner_name : backup.owner_id);
+    return {backup.kind,
+            std::nullopt,
+            QString::fromStdString(backup.name),
+            true,
+            place ? std::optional(place->server) : std::nullopt,
+            place ? translate("copyPanel.backupPlace",
+                              {{"profile", QString::fromStdString(place->profile)}, {"owner", owner}})
+                  : owner};
 }
 
 } // namespace
@@ -81,6 +109,7 @@ CopyPanel::CopyPanel(QWidget* parent)
     auto* targets_column = bare_column(targets_zone_);
     targets_column->addWidget(targets_header_);
     targets_scroll_->setObjectName(QStringLiteral("targets-scroll"));
+    ui::ring_scroll_area(*targets_scroll_);
     targets_scroll_->setFrameShape(QFrame::NoFrame);
     targets_scroll_->setWidgetResizable(true);
     targets_scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -160,9 +189,7 @@ void CopyPanel::sync_source(const MainViewState& view, const store::Store& store
         source_row_->show();
     }
     const auto& source = *view.source;
-    source_row_->sync(source.is_file() ? content_of(source.file(), store)
-                                       : PanelRowContent{source.kind(), std::nullopt,
-                                                         QString::fromStdString(source.label()), true, std::nullopt});
+    source_row_->sync(source.is_file() ? content_of(source.file(), store) : content_of(source.backup(), store));
 }
 
 void CopyPanel::sync_targets(const MainViewState& view, const store::Store& store)

@@ -44,13 +44,14 @@ bool same(const PanelRowContent& a, const PanelRowContent& b)
 {
     const auto key = [](const std::optional<QImage>& image) { return image ? image->cacheKey() : -1; };
     return a.kind == b.kind && key(a.portrait) == key(b.portrait) && a.label == b.label && a.backup == b.backup &&
-           a.server == b.server;
+           a.server == b.server && a.place == b.place;
 }
 
 } // namespace
 
 CopyPanelRow::CopyPanelRow(const QString& id, QColor accent, const QString& remove_id, QWidget* parent)
-    : QWidget(parent), row_(ui::list_row(id, accent)), label_(new ui::ElidedLabel), backup_line_(new QLabel)
+    : QWidget(parent), row_(ui::list_row(id, accent)), label_(new ui::ElidedLabel), backup_line_(new QLabel),
+      place_line_(new ui::ElidedLabel)
 {
     setFixedHeight(ui::LIST_ROW_HEIGHT);
     row_->setFixedHeight(ui::LIST_ROW_HEIGHT);
@@ -66,9 +67,19 @@ CopyPanelRow::CopyPanelRow(const QString& id, QColor accent, const QString& remo
     backup_line_->setObjectName(QStringLiteral("backup-line"));
     ui::set_text_tone(*backup_line_, ui::TextTone::Muted);
     ui::set_text_size(*backup_line_, ui::SMALL_TEXT_PX);
+    place_line_->setObjectName(QStringLiteral("place-line"));
+    ui::set_text_tone(*place_line_, ui::TextTone::Muted);
+    ui::set_text_size(*place_line_, ui::SMALL_TEXT_PX);
+    auto* detail = new QHBoxLayout;
+    detail->setContentsMargins(0, 0, 0, 0);
+    detail->setSpacing(ui::rem(0.5));
+    // "Backups" stays whole; the place gives way.
+    backup_line_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    detail->addWidget(backup_line_);
+    detail->addWidget(place_line_, 1);
     name_column->addStretch(1);
     name_column->addWidget(label_);
-    name_column->addWidget(backup_line_);
+    name_column->addLayout(detail);
     name_column->addStretch(1);
     auto* badge_cell = new QWidget;
     badge_layout_ = bare_row(badge_cell);
@@ -99,6 +110,8 @@ void CopyPanelRow::sync(const PanelRowContent& content)
     avatar_->show();
     label_->setText(content.label);
     backup_line_->setVisible(content.backup);
+    place_line_->setText(content.place);
+    place_line_->setVisible(!content.place.isEmpty());
     retire(badge_);
     badge_ = content.server ? static_cast<QWidget*>(ui::server_badge(*content.server)) : ui::empty_element();
     badge_layout_->addWidget(badge_);

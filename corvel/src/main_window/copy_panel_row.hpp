@@ -19,14 +19,15 @@ class IconButton;
 
 namespace corvel::main_window {
 
-// What a copy panel row shows: the avatar (portrait or kind icon), the name cut with "…", the second line
-// "Backups" for a backup, and the server badge of a file.
+// What a copy panel row shows: the avatar (portrait or kind icon), the name cut with "…", a second line ("Backups"
+// for a backup) with `place` beside it, which tells apart the files of one id, and the server badge of a file.
 struct PanelRowContent {
     corvel_core::SettingsKind kind = corvel_core::SettingsKind::User;
     std::optional<QImage> portrait;
     QString label;
     bool backup = false;
     std::optional<corvel_core::GameServer> server;
+    QString place;
 };
 
 // The source row or a target row of the copy panel: 44 px, tinted with its accent and marked by its 3 px bar.
@@ -49,6 +50,7 @@ private:
     QWidget* avatar_ = nullptr;
     ui::ElidedLabel* label_;
     QLabel* backup_line_;
+    ui::ElidedLabel* place_line_;
     QHBoxLayout* badge_layout_;
     QWidget* badge_ = nullptr;
     std::optional<PanelRowContent> shown_;

@@ -3,6 +3,7 @@
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
 #include "main_window/copy_group_selection.hpp"
+#include "main_window/job_progress.hpp"
 #include "main_window/main_view.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
@@ -64,13 +65,15 @@ void copy_settings_action(MainView& view)
     request.auto_backup = view.store().config().auto_backup;
     view.copying = true;
     view.notify();
+    const auto progress = start_job_progress(view, "progress.copying", "progress.targets");
     tasks::run_write_job(
         view,
-        [request] {
+        [request, report = progress->reporter()] {
             return corvel_core::selective_copy(request.source, request.targets, request.kept_groups,
-                                               request.auto_backup);
+                                               request.auto_backup, report);
         },
-        [request](MainView& done_view, corvel_core::Result<std::uint64_t> written) {
+        [request, progress](MainView& done_view, corvel_core::Result<std::uint64_t> written) {
+            finish_job_progress(progress);
             on_copy_settings_done(done_view, request, written);
         });
 }

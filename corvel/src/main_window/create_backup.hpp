@@ -4,17 +4,24 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace corvel::main_window {
 
 class MainView;
 
 // The row menu's "Create backup": a dialog asking for the backup's name, preset to the file's display name, with
 // the focus in the input. Create and Enter each accept a name that is not blank once trimmed and start exactly
-// one backup; a blank name keeps the dialog open.
+// one backup; a blank name keeps the dialog open. The dialog stays open, its Create button busy, until the backup
+// is made; a name the library refuses is explained under the field, the typed name kept.
 void open_create_backup_dialog(MainView& view, corvel_core::SettingsFile file);
 
+// Told the library's error text when the backup failed, the empty text when it was made.
+using BackupOutcome = std::function<void(const QString& error)>;
+
 // Makes the named backup on the write worker (whatever the automatic-backup setting says), then a toast with the
-// name and a rescan.
-void create_backup_action(MainView& view, const corvel_core::SettingsFile& file, const QString& name);
+// name, `outcome` when given, and a rescan.
+void create_backup_action(MainView& view, const corvel_core::SettingsFile& file, const QString& name,
+                          BackupOutcome outcome = {});
 
 } // namespace corvel::main_window

@@ -12,6 +12,7 @@
 #include "ui/relative_time.hpp"
 #include "ui/text_style.hpp"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -125,6 +126,10 @@ void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& st
     const auto shown = name_for(state);
     if (shown != shown_) {
         shown_ = shown;
+        // A hidden focus widget hands the focus to the next one, which may be the same account's editor in another
+        // profile, and the list would scroll there; the row keeps it instead.
+        if (name_ != nullptr && name_->isAncestorOf(QApplication::focusWidget()))
+            setFocus(Qt::OtherFocusReason);
         retire(name_);
         editor_input_ = nullptr;
         name_ = build_name(shown);
@@ -204,10 +209,6 @@ QWidget* FileRow::build_editor(QLineEdit& input)
         if (mirror->text() != text)
             mirror->setText(text);
     });
-    connect(editor_input_, &QLineEdit::returnPressed, &input, [input = QPointer<QLineEdit>(&input)] {
-        if (input)
-            emit input->returnPressed();
-    });
     auto* save = row_button("alias-save", "icons/check.svg", "");
     auto* cancel = row_button("alias-cancel", "icons/x.svg", "");
     connect(save, &QToolButton::clicked, this, &FileRow::alias_save_clicked);
@@ -221,8 +222,16 @@ QWidget* FileRow::build_editor(QLineEdit& input)
 
 bool FileRow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == editor_input_ && event->type() == QEvent::KeyPress)
-        emit alias_key_pressed(static_cast<QKeyEvent*>(event)->key());
+    if (watched == editor_input_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Enter is the save button, whatever modifier comes with it; taken here, it goes no further up the
+        // window, where a list or a dialog would act on it as well.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit alias_save_clicked();
+            return true;
+        }
+        emit alias_key_pressed(key);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

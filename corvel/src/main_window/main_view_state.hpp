@@ -5,7 +5,6 @@
 #include "main_window/scroll_handle.hpp"
 #include "main_window/server_tab.hpp"
 #include "main_window/sort_state.hpp"
-#include "main_window/subscription.hpp"
 
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/model.hpp>
@@ -22,8 +21,6 @@ namespace corvel::main_window {
 // Everything the main window shows that is not scan data. The scan itself stays in the Store and is read from
 // there on every sync; `source` and `targets` are copies of scan records, matched again after every scan.
 struct MainViewState {
-    // The events of the create-backup dialog's name input (Enter confirms); replaced when that dialog opens.
-    std::optional<Subscription> backup_name_subscription;
     // The copy targets in the order they were added.
     std::vector<corvel_core::SettingsFile> targets;
     std::optional<AliasEdit> alias_edit;

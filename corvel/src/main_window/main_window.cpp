@@ -4,6 +4,7 @@
 #include "main_window/main_view.hpp"
 #include "main_window/settings_panel.hpp"
 #include "store/store.hpp"
+#include "ui/reading_order.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
@@ -82,11 +83,16 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent) : u
 
     connect(view_, &MainView::synced, this, &MainWindow::sync_title_bar);
     sync_title_bar();
+    // The window opens with the focus on its content, not on the first button, whose ring would greet the user;
+    // the first Tab goes on from there.
+    view_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::sync_title_bar()
 {
     refresh_->set_busy(view_->store().loading());
+    // Rows come and go with every sync; Tab follows the new ones in the order they are shown.
+    ui::order_tab_chain(*this);
 }
 
 } // namespace corvel::main_window

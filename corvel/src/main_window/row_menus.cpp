@@ -3,6 +3,7 @@
 #include "i18n/i18n.hpp"
 #include "main_window/backup_actions.hpp"
 #include "main_window/create_backup.hpp"
+#include "main_window/file_place.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/row_menu_hooks.hpp"
 #include "main_window/scan_walks.hpp"
@@ -111,7 +112,7 @@ void backup_row_menu(QMenu& menu, const BackupRowMenuState& state)
             if (submenu == nullptr)
                 submenu = ui::add_submenu(menu, translate("actions.applyTo"), "icons/arrow-down-to-line.svg");
             ui::add_menu_item(
-                *submenu, shown(file.display_name), {}, true,
+                *submenu, ui::menu_text(unique_file_name(file)), {}, true,
                 on_view(state.view, [backup, file](MainView& view) { confirm_apply_backup(view, backup, file); }));
         }
     }

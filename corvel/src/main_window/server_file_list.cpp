@@ -9,6 +9,7 @@
 #include "store/store.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/switch.hpp"
@@ -91,6 +92,7 @@ ServerFileList::ServerFileList(QWidget* parent)
     outer->addWidget(older_installs_);
     outer->addWidget(scroll_);
     scroll_->setObjectName(QStringLiteral("browser-scroll"));
+    ui::ring_scroll_area(*scroll_);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "i18n/i18n.hpp"
 #include "main_window/main_view.hpp"
 #include "store/store.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/icons.hpp"
 #include "ui/identity.hpp"
 #include "ui/metrics.hpp"
@@ -42,6 +43,8 @@ ServerTabButton::ServerTabButton(ServerTab tab, QWidget* parent)
     setObjectName(QStringLiteral("tab-") + QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));
     setProperty("role", "server-tab");
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab and chosen by Space; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setFixedHeight(TAB_BAR_HEIGHT);
     marker_->setObjectName(QStringLiteral("tab-marker"));
@@ -94,9 +97,11 @@ QSize ServerTabButton::sizeHint() const
 
 void ServerTabButton::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    if (hasFocus())
+        ui::paint_focus_ring(painter, QRectF(rect()).adjusted(2, 4, -2, -4), 6);
     if (!active_)
         return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath bar;
     const QRectF underline(ui::rem(0.75), height() - 2, width() - 2 * ui::rem(0.75), 4);

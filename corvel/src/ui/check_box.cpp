@@ -1,5 +1,6 @@
 #include "ui/check_box.hpp"
 
+#include "ui/focus_ring.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
 
@@ -16,6 +17,8 @@ CheckBox::CheckBox(const QString& object_name, QWidget* parent) : QCheckBox(pare
 {
     setObjectName(object_name);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab and ticked by Space; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
 }
@@ -56,6 +59,8 @@ void CheckBox::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box, 4, 4);
     }
+    if (hasFocus())
+        paint_focus_ring(painter, box.adjusted(-2.5, -2.5, 2.5, 2.5), 6);
 }
 
 } // namespace corvel::ui

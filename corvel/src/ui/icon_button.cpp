@@ -17,7 +17,8 @@ IconButton::IconButton(std::string_view object_name, std::string_view icon_path,
     setObjectName(QString::fromUtf8(object_name.data(), static_cast<qsizetype>(object_name.size())));
     setProperty("role", "ghost");
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click, so the focus ring shows only for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
     setIconSize(QSize(ICON_SIZE_MEDIUM, ICON_SIZE_MEDIUM));
     sync_icon();
     sync_texts();

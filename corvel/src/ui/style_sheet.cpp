@@ -1,6 +1,7 @@
 #include "ui/style_sheet.hpp"
 
 #include "ui/dialog_style_sheet.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
 
 #include <optional>
@@ -152,6 +153,7 @@ QString style_sheet(const ThemeColors& c)
                             "QWidget[role=\"panel-footer\"] { border-top: 1px solid %1; }\n")
                  .arg(css(c.border), css(c.background), css(with_alpha(c.border, 0.6)), css(with_alpha(c.muted, 0.6)));
     sheet += dialog_style_sheet(c);
+    sheet += focus_style_sheet(c);
     return sheet;
 }
 

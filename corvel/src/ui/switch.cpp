@@ -1,5 +1,6 @@
 #include "ui/switch.hpp"
 
+#include "ui/focus_ring.hpp"
 #include "ui/theme.hpp"
 
 #include <QPainter>
@@ -11,6 +12,8 @@ Switch::Switch(const QString& object_name, SwitchSize size, QWidget* parent) : Q
     setObjectName(object_name);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab and toggled by Space; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this, [this] { emit requested(!isChecked()); });
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
@@ -47,11 +50,8 @@ void Switch::paintEvent(QPaintEvent*)
     const bool dark = Theme::instance().mode() == ThemeMode::Dark;
     painter.setBrush(isChecked() ? colors.primary_foreground : dark ? colors.foreground : colors.background);
     painter.drawEllipse(QRectF(left, track.top() + inset, diameter, diameter));
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(with_alpha(colors.foreground, 0.4), 1));
-        painter.drawRoundedRect(track, radius, radius);
-    }
+    if (hasFocus())
+        paint_focus_ring(painter, rect(), radius);
 }
 
 } // namespace corvel::ui

@@ -19,6 +19,8 @@ constexpr int toast_width = 340;
 constexpr int margin = 16;
 constexpr int visible_ms = 5000;
 constexpr int icon_gap = 10;
+// Between a toast's title and its message.
+constexpr int text_gap = 2;
 
 const char* kind_name(ToastKind kind)
 {
@@ -85,6 +87,19 @@ ToastLayer::ToastLayer(QWidget& window) : QWidget(&window)
 
 void ToastLayer::push(ToastKind kind, const QString& title, const QString& message)
 {
+    auto& toast = add(kind, title, message);
+    QTimer::singleShot(visible_ms, &toast, [this, &toast] { remove(toast); });
+}
+
+QFrame& ToastLayer::add_lasting(const QString& title, const QString& message)
+{
+    auto& toast = add(ToastKind::Plain, title, message);
+    toast.setProperty("lasting", true);
+    return toast;
+}
+
+QFrame& ToastLayer::add(ToastKind kind, const QString& title, const QString& message)
+{
     auto* toast = new QFrame(this);
     toast->setObjectName(QStringLiteral("toast"));
     toast->setProperty("role", "toast");
@@ -93,37 +108,48 @@ void ToastLayer::push(ToastKind kind, const QString& title, const QString& messa
     auto* row = new QHBoxLayout(toast);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(icon_gap);
-    int text_width = toast_width - 28;
-    if (kind != ToastKind::Plain) {
+    if (kind != ToastKind::Plain)
         row->addWidget(kind_icon(kind, toast));
-        text_width -= ICON_SIZE_MEDIUM + icon_gap;
-    }
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(text_gap);
     auto* title_label = text_label("toast-title", title, toast);
     auto* message_label = text_label("toast-message", message, toast);
     message_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A toast without a message is one line high.
-    message_label->setVisible(!message.isEmpty());
     texts->addWidget(title_label);
     texts->addWidget(message_label);
     row->addLayout(texts, 1);
-    // Word-wrapped texts only know their height for a width: fix it now, so the layer can stack the toasts.
-    toast->ensurePolished();
-    int height = 24 + wrapped_height(*title_label, text_width);
-    if (!message.isEmpty())
-        height += texts->spacing() + wrapped_height(*message_label, text_width);
-    toast->setFixedHeight(height);
     layout()->addWidget(toast);
+    set_message(*toast, message);
     toast->show();
-    QTimer::singleShot(visible_ms, toast, [this, toast] {
-        toast->hide();
-        toast->deleteLater();
-        place();
-    });
-    place();
     show();
     raise();
+    return *toast;
+}
+
+void ToastLayer::set_message(QFrame& toast, const QString& message)
+{
+    auto* title_label = toast.findChild<QLabel*>(QStringLiteral("toast-title"));
+    auto* message_label = toast.findChild<QLabel*>(QStringLiteral("toast-message"));
+    message_label->setText(message);
+    // A toast without a message is one line high.
+    message_label->setVisible(!message.isEmpty());
+    // Word-wrapped texts only know their height for a width: fix it now, so the layer can stack the toasts.
+    toast.ensurePolished();
+    // A plain toast has no icon: its texts take the icon's room.
+    const bool has_icon = toast.findChild<QLabel*>(QStringLiteral("toast-icon")) != nullptr;
+    const int text_width = toast_width - 28 - (has_icon ? ICON_SIZE_MEDIUM + icon_gap : 0);
+    int height = 24 + wrapped_height(*title_label, text_width);
+    if (!message.isEmpty())
+        height += text_gap + wrapped_height(*message_label, text_width);
+    toast.setFixedHeight(height);
+    place();
+}
+
+void ToastLayer::remove(QFrame& toast)
+{
+    toast.hide();
+    toast.deleteLater();
+    place();
 }
 
 bool ToastLayer::eventFilter(QObject* watched, QEvent* event)

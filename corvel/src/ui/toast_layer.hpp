@@ -19,11 +19,18 @@ public:
     // Shows one toast; the texts are copied.
     void push(ToastKind kind, const QString& title, const QString& message);
 
+    // Shows a toast that stays until remove(), for a job that tells how far it has come; the texts are copied.
+    QFrame& add_lasting(const QString& title, const QString& message);
+    // Gives a lasting toast a new message, its height following.
+    void set_message(QFrame& toast, const QString& message);
+    void remove(QFrame& toast);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit ToastLayer(QWidget& window);
+    QFrame& add(ToastKind kind, const QString& title, const QString& message);
     void place();
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/progress.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -40,7 +41,9 @@ Result<void> collect_profile_files(const std::filesystem::path& root, const std:
 // manifest excluded). Errors: "EVE settings directory not found", "EVE settings directory does not exist", the
 // root's listing error, "Failed to create zip: {}", "Failed to read {}: {}", "Failed to add to zip: {}",
 // "Failed to add manifest: {}", "Failed to finalize zip: {}" (entry bytes are written when the archive is finished,
-// so a failed write shows there). A failed export leaves the output path as it was before the call.
-Result<std::uint64_t> export_archive(const AppPaths& paths, const std::filesystem::path& output);
+// so a failed write shows there). A failed export leaves the output path as it was before the call. `progress`
+// counts the files packed.
+Result<std::uint64_t> export_archive(const AppPaths& paths, const std::filesystem::path& output,
+                                     const Progress& progress = {});
 
 } // namespace corvel_core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/progress.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -42,7 +43,8 @@ Result<ImportPreview> preview_import(const AppPaths& paths, const std::filesyste
 // archive changes nothing; an aliases.json above MAX_IMPORTED_ALIASES_BYTES is refused so. Errors: preview_import's,
 // "Failed to read {} from archive: {}"; once writing began, "Failed to read {} from archive: {}", "Failed to create
 // directory: {}" or "Failed to write {}: {}", each followed by " ({} of {} files imported)".
+// `progress` counts the planned writes (new files and chosen conflicts) as each is done with.
 Result<ImportOutcome> import_archive(const AppPaths& paths, const std::filesystem::path& archive_path,
-                                     const std::vector<std::string>& chosen);
+                                     const std::vector<std::string>& chosen, const Progress& progress = {});
 
 } // namespace corvel_core

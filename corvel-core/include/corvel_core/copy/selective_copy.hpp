@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/support/progress.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -17,7 +18,9 @@ namespace corvel_core {
 // skipped and left as they were. Returns the number of targets written. Errors: the source's decoding text
 // ("Failed to read file: {}", "Failed to decode settings file: {}"; nothing touched), and
 // "Failed to write settings file: {}" when a failed write could not be undone (later targets are not touched).
+// `progress` counts the targets to go to (the source and names of no file left out) as each is done with.
 Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,
-                                     std::span<const std::string> keep_group_ids, bool auto_backup);
+                                     std::span<const std::string> keep_group_ids, bool auto_backup,
+                                     const Progress& progress = {});
 
 } // namespace corvel_core

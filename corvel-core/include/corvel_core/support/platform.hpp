@@ -17,9 +17,10 @@ namespace corvel_core::platform {
 std::optional<std::filesystem::path> roaming_app_data_dir();
 
 // The local application-data folder (Windows FOLDERID_LocalAppData). Elsewhere the first Windows prefix whose
-// drive_c/users/*/AppData/Local holds CCP/EVE answers (Steam's prefix for the game under ~/.steam/steam or
-// ~/.local/share/Steam, then $WINEPREFIX, then ~/.wine), else $XDG_DATA_HOME or $HOME/.local/share; absent when
-// it cannot be resolved.
+// drive_c/users/*/AppData/Local holds CCP/EVE answers (Steam's prefix for the game in each library of the Steam
+// under ~/.steam/steam, ~/.local/share/Steam or Flatpak's ~/.var/app/com.valvesoftware.Steam/.local/share/Steam,
+// the libraries as its steamapps/libraryfolders.vdf lists them; then $WINEPREFIX, then ~/.wine), else
+// $XDG_DATA_HOME or $HOME/.local/share; absent when it cannot be resolved.
 std::optional<std::filesystem::path> local_app_data_dir();
 
 // The user's Downloads folder (Windows FOLDERID_Downloads; else $XDG_DOWNLOAD_DIR or $HOME/Downloads);
