@@ -36,13 +36,14 @@ Result<SettingsDocument> decode_settings_file(const std::filesystem::path& path)
 
 Result<DecodedFile> decode_for_rewrite(const std::filesystem::path& path)
 {
-    auto bytes = read_file_bytes(path);
-    if (!bytes)
-        return std::unexpected("Failed to read file: " + bytes.error());
-    auto document = decode_stream(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    auto read = read_file_stamped(path);
+    if (!read)
+        return std::unexpected("Failed to read file: " + read.error());
+    auto document =
+        decode_stream(std::string_view(reinterpret_cast<const char*>(read->bytes.data()), read->bytes.size()));
     if (!document)
         return std::unexpected(std::move(document.error()));
-    return DecodedFile{std::move(*document), std::move(*bytes)};
+    return DecodedFile{std::move(*document), PreviousContent{std::move(read->bytes), read->stamp}};
 }
 
 Result<std::vector<std::uint8_t>> encode_settings_file(const Json& root, bool checksum)

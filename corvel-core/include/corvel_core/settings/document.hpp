@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <nlohmann/json.hpp>
@@ -35,10 +36,11 @@ inline constexpr std::string_view write_failed_prefix = "Failed to write setting
 // "Failed to decode settings file: {}" (codec text). Writes nothing.
 Result<SettingsDocument> decode_settings_file(const std::filesystem::path& path);
 
-// A settings file decoded together with the bytes it was decoded from, which its rewrite puts back should it fail.
+// A settings file decoded together with the bytes it was decoded from and the stamp of the file they came from: its
+// rewrite writes only over that same file, and puts those bytes back should it fail.
 struct DecodedFile {
     SettingsDocument document;
-    std::vector<std::uint8_t> bytes;
+    PreviousContent previous;
 };
 
 // Reads the file once and decodes those bytes. Errors as decode_settings_file's. Writes nothing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -16,6 +17,14 @@ Result<std::string> read_file(const std::filesystem::path& path);
 
 // The whole content of a file as bytes; failures as read_file.
 Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& path);
+
+// The whole content of a file and the stamp it had while it was read (read again while the file changed under the
+// read); failures as read_file.
+struct StampedBytes {
+    std::vector<std::uint8_t> bytes;
+    platform::FileStamp stamp;
+};
+Result<StampedBytes> read_file_stamped(const std::filesystem::path& path);
 
 // Writes bytes to the path, replacing the file's content in place; on failure the platform's text of the
 // I/O error alone (the file may then be partly written).

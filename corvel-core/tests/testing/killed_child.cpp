@@ -1,0 +1,102 @@
+#include "killed_child.hpp"
+
+#include <corvel_core/support/platform_files.hpp>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#endif
+
+namespace corvel_core::testing {
+
+#ifdef _WIN32
+
+bool can_kill_children()
+{
+    return false;
+}
+
+ChildEnd run_killed_at(std::size_t, bool, const std::function<void()>&)
+{
+    return ChildEnd::failed;
+}
+
+#else
+
+namespace {
+
+// The child's own count; set before the work starts, read by every thread of it.
+std::atomic<std::size_t> steps_left{0};
+bool cut_midway = false;
+
+[[noreturn]] void die()
+{
+    kill(getpid(), SIGKILL);
+    for (;;)
+        pause();
+}
+
+bool at_kill_point()
+{
+    return steps_left.fetch_sub(1) == 0;
+}
+
+std::size_t killing_write(const void* data, std::size_t size, std::FILE* file)
+{
+    if (at_kill_point()) {
+        if (cut_midway) {
+            std::fwrite(data, 1, size / 2, file);
+            std::fflush(file);
+        }
+        die();
+    }
+    return std::fwrite(data, 1, size, file);
+}
+
+corvel_core::Result<void> killing_flush(std::FILE* file)
+{
+    if (at_kill_point())
+        die();
+    if (fsync(fileno(file)) != 0)
+        return std::unexpected(std::string("fsync failed"));
+    return {};
+}
+
+} // namespace
+
+bool can_kill_children()
+{
+    return true;
+}
+
+ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<void()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return ChildEnd::failed;
+    if (child == 0) {
+        steps_left.store(kill_at);
+        cut_midway = midway;
+        corvel_core::platform::set_file_write(&killing_write);
+        corvel_core::platform::set_disk_flush(&killing_flush);
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return ChildEnd::failed;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return ChildEnd::killed;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildEnd::finished : ChildEnd::failed;
+}
+
+#endif
+
+} // namespace corvel_core::testing
