@@ -154,12 +154,14 @@ std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::pa
     std::vector<std::filesystem::path> targets;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (auto target = write_journal::target_of_journal(it->path()))
+        if (auto target = write_journal::target_of(it->path()))
             targets.push_back(std::move(*target));
     std::ranges::sort(targets);
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
     std::vector<RecoveredWrite> recovered;
     for (const auto& target : targets) {
-        // Waits for a write in progress in another process: its journal is not one cut off.
+        // Waits for a write in progress in another process: its journal is not one cut off. Letting go of the lock
+        // removes a lock file that a process killed while writing left behind.
         const auto lock = platform::FileLock::acquire(write_journal::lock_path(target));
         if (!lock)
             continue;

@@ -108,13 +108,14 @@ fs::path lock_path(const fs::path& target)
     return target.parent_path() / (std::string(name_start) + target.filename().string() + std::string(lock_end));
 }
 
-std::optional<fs::path> target_of_journal(const fs::path& journal)
+std::optional<fs::path> target_of(const fs::path& journal_or_lock)
 {
-    const std::string name = journal.filename().string();
-    if (name.size() <= name_start.size() + journal_end.size() || !name.starts_with(name_start) ||
-        !name.ends_with(journal_end))
-        return std::nullopt;
-    return journal.parent_path() / name.substr(name_start.size(), name.size() - name_start.size() - journal_end.size());
+    const std::string name = journal_or_lock.filename().string();
+    for (const std::string_view end : {journal_end, lock_end})
+        if (name.size() > name_start.size() + end.size() && name.starts_with(name_start) && name.ends_with(end))
+            return journal_or_lock.parent_path() /
+                   name.substr(name_start.size(), name.size() - name_start.size() - end.size());
+    return std::nullopt;
 }
 
 Result<void> write(const fs::path& target, const PreviousContent& previous)

@@ -16,8 +16,8 @@ namespace corvel_core::write_journal {
 std::filesystem::path journal_path(const std::filesystem::path& target);
 std::filesystem::path lock_path(const std::filesystem::path& target);
 
-// The settings file a journal's name stands for, or absent when the name is not a journal's.
-std::optional<std::filesystem::path> target_of_journal(const std::filesystem::path& journal);
+// The settings file whose journal or lock file this is, or absent when the name is neither's.
+std::optional<std::filesystem::path> target_of(const std::filesystem::path& journal_or_lock);
 
 // Writes the journal of `target`, which holds `previous`, and flushes it and its folder to the disk; a journal that
 // cannot be made complete is removed again. Error: the platform's text.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <vector>
 #endif
 
 namespace corvel_core::testing {
@@ -24,6 +25,11 @@ bool can_kill_children()
 ChildEnd run_killed_at(std::size_t, bool, const std::function<void()>&)
 {
     return ChildEnd::failed;
+}
+
+bool run_side_by_side(std::size_t, const std::function<void(std::size_t)>&)
+{
+    return false;
 }
 
 #else
@@ -95,6 +101,29 @@ ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<voi
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         return ChildEnd::killed;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildEnd::finished : ChildEnd::failed;
+}
+
+bool run_side_by_side(std::size_t count, const std::function<void(std::size_t)>& work)
+{
+    std::fflush(nullptr);
+    std::vector<pid_t> children;
+    for (std::size_t i = 0; i < count; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            work(i);
+            _exit(0);
+        }
+        if (child > 0)
+            children.push_back(child);
+    }
+    bool all_finished = children.size() == count;
+    for (const pid_t child : children) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        all_finished = all_finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return all_finished;
 }
 
 #endif

@@ -17,4 +17,8 @@ enum class ChildEnd { finished, killed, failed };
 // work was done before that step (the child exited 0), `failed` when the child ended otherwise.
 ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<void()>& work);
 
+// Runs `work(i)` for i = 0 .. count - 1 in as many child processes at once and waits for all of them; true when
+// every one exited 0.
+bool run_side_by_side(std::size_t count, const std::function<void(std::size_t)>& work);
+
 } // namespace corvel_core::testing

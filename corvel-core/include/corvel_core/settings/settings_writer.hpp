@@ -71,7 +71,8 @@ struct RecoveredWrite {
 };
 
 // Puts back the old bytes of every write cut off in `folder` (whose journal is still there and whose lock is free)
-// and removes its journal. What was found, in name order; nothing when the folder holds none or cannot be listed.
+// and removes its journal and the lock files such writes left. What was found, in name order; nothing when the folder
+// holds none or cannot be listed.
 std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder);
 
 } // namespace corvel_core
