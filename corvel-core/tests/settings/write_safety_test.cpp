@@ -1,6 +1,7 @@
 // Game-file writes against what happens around them: Corvel killed at any step of a write, a second Corvel process
 // writing the same files, and the game saving or removing a file between its read and its write.
 
+#include <corvel_core/archive/archive_export.hpp>
 #include <corvel_core/copy/copy.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
 #include <corvel_core/settings/document.hpp>
@@ -12,12 +13,15 @@
 
 #include "killed_child.hpp"
 #include "scoped_clock.hpp"
+#include "scoped_file_writes.hpp"
 #include "settings_tree.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <optional>
@@ -208,6 +212,65 @@ TEST(ConcurrentWrites, TwoProcessesCopyingOntoOneTargetNeverInterleave)
     ASSERT_TRUE(document) << document.error();
     EXPECT_TRUE(document->root == roots[0] || document->root == roots[1]);
     EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
+}
+
+TEST(CutOffWrites, TheScanPutsThemBackWhereverTheLibraryWritesAndNoListingTakesTheirFilesForItsOwn)
+{
+    const SettingsTree tree;
+    const fs::path profile = tree.profile("tranquility", "Default");
+    fs::create_directories(tree.data_dir());
+    // A settings file, a backup and prefs.ini of a profile, and aliases.json: an archive import writes all four.
+    const std::vector<std::pair<fs::path, std::string>> files = {
+        {tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 10)), ""},
+        {tree.write("tranquility/settings_Default/backups/mine_user_2_100.bak", "backup bytes"), "backup bytes"},
+        {tree.write("tranquility/settings_Default/prefs.ini", "a=1"), "a=1"},
+        {tree.data_dir() / "aliases.json", "{}"},
+    };
+    std::ofstream(files[3].first) << files[3].second;
+    std::vector<std::string> before;
+    for (const auto& [file, _] : files)
+        before.push_back(testing::read_text(file));
+    // Each write is cut off so badly that only its journal can put the old bytes back.
+    for (const auto& [file, _] : files) {
+        const auto previous = read_previous_content(file);
+        ASSERT_TRUE(previous);
+        const testing::ScopedFileWrites writes(file, 2);
+        const auto written = write_settings_file(file, std::vector<std::uint8_t>(64 * 1024, 'n'), *previous);
+        ASSERT_FALSE(written);
+        ASSERT_FALSE(written.error().restored);
+    }
+    // And a lock file that a killed write left.
+    tree.write("tranquility/settings_Default/.core_user_3.dat.corvel-lock", "");
+
+    // Meanwhile no listing takes a journal or lock file for a settings file, a backup or a file to export.
+    std::vector<ExportFile> exported;
+    ASSERT_TRUE(collect_profile_files(tree.root(), profile, false, exported));
+    ASSERT_TRUE(collect_profile_files(tree.root(), profile / "backups", true, exported));
+    std::vector<std::string> names;
+    for (const ExportFile& file : exported)
+        names.push_back(file.relative_path);
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"tranquility/settings_Default/backups/mine_user_2_100.bak",
+                                               "tranquility/settings_Default/core_user_2.dat",
+                                               "tranquility/settings_Default/prefs.ini"}));
+
+    const auto scan = scan_settings(tree.app_paths());
+
+    ASSERT_TRUE(scan) << scan.error();
+    ASSERT_EQ(scan->recovered_writes.size(), files.size());
+    for (const RecoveredWrite& write : scan->recovered_writes)
+        EXPECT_EQ(write.outcome, RecoveredWrite::Outcome::restored) << write.path;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(testing::read_text(files[i].first), before[i]) << files[i].first;
+    ASSERT_EQ(scan->servers.size(), 1u);
+    ASSERT_EQ(scan->servers[0].profiles.size(), 1u);
+    EXPECT_EQ(scan->servers[0].profiles[0].users.size(), 1u);
+    EXPECT_TRUE(scan->servers[0].profiles[0].chars.empty());
+    EXPECT_EQ(scan->backups.size(), 1u);
+    for (const fs::path& folder : {profile, profile / "backups", tree.data_dir()})
+        EXPECT_EQ(write_leftovers(folder), std::vector<std::string>()) << folder;
+    // Nothing is left to put back the next time.
+    EXPECT_TRUE(scan_settings(tree.app_paths())->recovered_writes.empty());
 }
 
 // Holds the lock of a game file the way a second Corvel process writing it would.
