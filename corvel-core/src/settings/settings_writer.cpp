@@ -138,6 +138,9 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
                                                       std::span<const std::uint8_t> bytes,
                                                       const PreviousContent& previous)
 {
+    // Such a file would pass for a journal or a lock file at the next scan; only this writer makes them.
+    if (write_journal::target_of(path))
+        return failure(std::string(write_reasons::reserved), true);
     // Held from the check that the file is the one read until the journal is gone, so that another Corvel process
     // neither writes between the two nor takes this write's journal for one cut off.
     const auto lock = platform::FileLock::acquire(write_journal::lock_path(path));

@@ -18,10 +18,12 @@ constexpr std::string_view name_start = ".";
 constexpr std::string_view journal_end = ".corvel-journal";
 constexpr std::string_view lock_end = ".corvel-lock";
 
-// The journal: this magic, whether a file was there, its identity and last-write time, the length of its old bytes,
-// the bytes, and a CRC-32 of everything before it, so that a journal cut off while being written is told apart.
+// The journal: this magic, whether a file was there, its identity (device, file, birth time) and last-write time, the
+// length of its old bytes, the bytes, and a CRC-32 of everything before it, so that a journal cut off while being
+// written is told apart.
 constexpr std::string_view magic = "CVJRNL01";
-constexpr std::size_t header_size = magic.size() + 1 + 4 * 8;
+constexpr std::size_t fields_at = magic.size() + 1;
+constexpr std::size_t header_size = fields_at + 5 * 8;
 constexpr std::size_t check_size = 4;
 
 void put_u64(std::vector<std::uint8_t>& out, std::uint64_t value)
@@ -50,7 +52,7 @@ std::uint32_t crc_of(std::span<const std::uint8_t> bytes)
 
 struct Journal {
     bool existed = false;
-    platform::FileStamp identity; // device and file only
+    platform::FileStamp identity; // device, file and birth time only
     TimePoint written;
     std::vector<std::uint8_t> bytes;
 };
@@ -61,6 +63,7 @@ std::vector<std::uint8_t> journal_head(const PreviousContent& previous, TimePoin
     head.push_back(previous.bytes ? 1 : 0);
     put_u64(head, previous.stamp.device);
     put_u64(head, previous.stamp.file);
+    put_u64(head, static_cast<std::uint64_t>(previous.stamp.born));
     put_u64(head, static_cast<std::uint64_t>(written.time_since_epoch().count()));
     put_u64(head, previous.bytes ? previous.bytes->size() : 0);
     return head;
@@ -71,8 +74,7 @@ std::optional<Journal> parse(std::span<const std::uint8_t> content)
     if (content.size() < header_size + check_size ||
         !std::equal(magic.begin(), magic.end(), content.begin(), content.begin() + magic.size()))
         return std::nullopt;
-    const std::size_t length_at = magic.size() + 1 + 3 * 8;
-    const std::uint64_t length = get_u64(content, length_at);
+    const std::uint64_t length = get_u64(content, fields_at + 4 * 8);
     if (length != content.size() - header_size - check_size)
         return std::nullopt;
     const auto body = content.first(content.size() - check_size);
@@ -80,9 +82,10 @@ std::optional<Journal> parse(std::span<const std::uint8_t> content)
         return std::nullopt;
     Journal journal;
     journal.existed = content[magic.size()] != 0;
-    journal.identity.device = get_u64(content, magic.size() + 1);
-    journal.identity.file = get_u64(content, magic.size() + 1 + 8);
-    journal.written = TimePoint(TimePoint::duration(static_cast<TimePoint::rep>(get_u64(content, magic.size() + 17))));
+    journal.identity.device = get_u64(content, fields_at);
+    journal.identity.file = get_u64(content, fields_at + 8);
+    journal.identity.born = static_cast<std::int64_t>(get_u64(content, fields_at + 2 * 8));
+    journal.written = TimePoint(TimePoint::duration(static_cast<TimePoint::rep>(get_u64(content, fields_at + 3 * 8))));
     journal.bytes.assign(content.begin() + header_size, content.end() - check_size);
     return journal;
 }

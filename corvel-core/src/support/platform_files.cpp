@@ -82,7 +82,7 @@ Result<FileStamp> handle_stamp(HANDLE handle)
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info))
         return std::unexpected(system_error_text(GetLastError()));
-    return FileStamp{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+    return FileStamp{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, 0,
                      (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
                      static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
                                                info.ftLastWriteTime.dwLowDateTime)};
@@ -90,11 +90,25 @@ Result<FileStamp> handle_stamp(HANDLE handle)
 
 #else
 
-FileStamp stamp_of(const struct stat& status)
+std::int64_t nanoseconds(const struct statx_timestamp& time)
 {
-    return FileStamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-                     static_cast<std::uint64_t>(status.st_size),
-                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// statx of the descriptor (with AT_EMPTY_PATH and an empty path) or of the path, links followed.
+Result<std::optional<FileStamp>> statx_stamp(int folder, const char* path, int flags)
+{
+    struct statx status {};
+    errno = 0;
+    if (statx(folder, path, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::optional<FileStamp>();
+        return std::unexpected(last_file_error_text());
+    }
+    return std::optional<FileStamp>(FileStamp{(std::uint64_t{status.stx_dev_major} << 32) | status.stx_dev_minor,
+                                              status.stx_ino,
+                                              (status.stx_mask & STATX_BTIME) != 0 ? nanoseconds(status.stx_btime) : 0,
+                                              status.stx_size, nanoseconds(status.stx_mtime)});
 }
 
 #endif
@@ -154,10 +168,12 @@ Result<FileStamp> open_file_stamp(std::FILE* file)
 #ifdef _WIN32
     return handle_stamp(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
 #else
-    struct stat status {};
-    if (fstat(fileno(file), &status) != 0)
-        return std::unexpected(last_file_error_text());
-    return stamp_of(status);
+    auto stamp = statx_stamp(fileno(file), "", AT_EMPTY_PATH);
+    if (!stamp)
+        return std::unexpected(std::move(stamp.error()));
+    if (!*stamp)
+        return std::unexpected(error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
+    return **stamp;
 #endif
 }
 
@@ -178,13 +194,7 @@ Result<std::optional<FileStamp>> file_stamp(const std::filesystem::path& path)
         return std::unexpected(std::move(stamp.error()));
     return std::optional<FileStamp>(*stamp);
 #else
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return std::optional<FileStamp>();
-        return std::unexpected(last_file_error_text());
-    }
-    return std::optional<FileStamp>(stamp_of(status));
+    return statx_stamp(AT_FDCWD, path.c_str(), 0);
 #endif
 }
 
@@ -241,7 +251,7 @@ Result<FileLock> FileLock::acquire(const std::filesystem::path& lock_file)
     // the lock counts only once the path still names the file locked.
     for (;;) {
 #ifdef _WIN32
-        const HANDLE handle = CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
+        const HANDLE handle = CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_all, nullptr,
                                           OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD failure = GetLastError();
@@ -263,6 +273,7 @@ Result<FileLock> FileLock::acquire(const std::filesystem::path& lock_file)
         if (locked && named && *named && locked->same_file(**named))
             return FileLock(lock_file, reinterpret_cast<std::intptr_t>(handle));
         CloseHandle(handle);
+        Sleep(1);
 #else
         const int descriptor = open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (descriptor < 0)

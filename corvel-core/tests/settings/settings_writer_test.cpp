@@ -245,6 +245,22 @@ TEST(WriteSettingsFile, WaitsForTheLockAnotherWriterHolds)
     EXPECT_EQ(leftovers(dir.path(), file), std::vector<std::string>());
 }
 
+TEST(WriteSettingsFile, RefusesTheNamesOfItsJournalAndLockFiles)
+{
+    // An imported archive could otherwise plant a journal that the next scan would "put back" over a settings file.
+    for (const char* name : {".core_user_1.dat.corvel-journal", ".core_user_1.dat.corvel-lock"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const fs::path file = dir.path() / name;
+
+        const auto written = write_settings_file(file, bytes_of("planted"), previous_of(file));
+
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().reason, write_reasons::reserved);
+        EXPECT_FALSE(fs::exists(file));
+    }
+}
+
 TEST(ReadPreviousContent, BytesOrAbsentOrThePlatformText)
 {
     TempDir dir;

@@ -335,10 +335,8 @@ TEST(GameSavesMeanwhile, ATargetReplacedOrRemovedBetweenItsReadAndItsWriteIsNeve
         if (c.change == Change::saved) {
             const fs::path saving = target.parent_path() / "core_user_2.dat.tmp";
             const auto bytes = testing::settings_bytes(saved_root);
-            std::FILE* file = std::fopen(saving.c_str(), "wb");
-            ASSERT_NE(file, nullptr);
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
+            std::ofstream(saving, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             fs::rename(saving, target);
         }
         else {

@@ -34,6 +34,7 @@ Result<PreviousContent> read_previous_content(const std::filesystem::path& path)
 namespace write_reasons {
 inline constexpr std::string_view changed = "the file changed on disk since it was read; it was left as it is";
 inline constexpr std::string_view removed = "the file was removed since it was read; it was not created again";
+inline constexpr std::string_view reserved = "the name is kept for Corvel's journal and lock files";
 } // namespace write_reasons
 
 // A write that did not take place.
@@ -49,9 +50,9 @@ struct WriteFailure {
 // Overwrites the file in place with `bytes` (creating it when `previous` says there was none) and succeeds only once
 // they have been flushed to the storage device. Before the first byte, the old bytes are made durable in the journal
 // beside the file, which goes once the write is through. Refused, untouched, when the file is no longer the one
-// `previous` was read from (another file renamed over it, changed, removed, or created where none was). On any
-// other failure the previous content is put back; `restored` says whether that worked (when not, the journal stays
-// for the next scan to put back).
+// `previous` was read from (another file renamed over it, changed, removed, or created where none was), and when it
+// is named as a journal or lock file is. On any other failure the previous content is put back; `restored` says
+// whether that worked (when not, the journal stays for the next scan to put back).
 std::expected<void, WriteFailure> write_settings_file(const std::filesystem::path& path,
                                                       std::span<const std::uint8_t> bytes,
                                                       const PreviousContent& previous);

@@ -23,15 +23,20 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // is open here. Null on failure, with errno set.
 FileHandle open_file(const std::filesystem::path& path, const char* mode);
 
-// Which file a path names and how it looked: equal stamps mean one file (device and inode; on Windows volume serial
-// and file index), unchanged in size and last-write time.
+// Which file a path names and how it looked: equal stamps mean one file (device, inode and, where the file system
+// keeps it, birth time, since a removed file's inode number is soon given to a new one; on Windows volume serial and
+// file index, which holds a sequence number of its own), unchanged in size and last-write time.
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t file = 0;
+    std::int64_t born = 0; // birth time in the file system's own steps; 0 where it is not kept
     std::uint64_t size = 0;
     std::int64_t written = 0; // last-write time in the file system's own steps
     bool operator==(const FileStamp&) const = default;
-    bool same_file(const FileStamp& other) const { return device == other.device && file == other.file; }
+    bool same_file(const FileStamp& other) const
+    {
+        return device == other.device && file == other.file && born == other.born;
+    }
 };
 
 // The stamp of the open file. Error: the platform's text.
