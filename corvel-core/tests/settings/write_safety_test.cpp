@@ -26,6 +26,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -271,6 +272,27 @@ TEST(CutOffWrites, TheScanPutsThemBackWhereverTheLibraryWritesAndNoListingTakesT
         EXPECT_EQ(write_leftovers(folder), std::vector<std::string>()) << folder;
     // Nothing is left to put back the next time.
     EXPECT_TRUE(scan_settings(tree.app_paths())->recovered_writes.empty());
+}
+
+TEST(GameSavesMeanwhile, AFileOpenHereCanStillBeRenamedOrRemovedByTheGame)
+{
+    // Windows refuses to rename or remove a file that is open without delete sharing: the game's save, which moves
+    // the old file aside or removes it, would fail while Corvel reads or writes it.
+    for (const char* mode : {"rb", "r+b"}) {
+        SCOPED_TRACE(mode);
+        const SettingsTree tree;
+        const fs::path target = tree.write("tq/settings_Default/core_user_2.dat", "old");
+        const fs::path aside = target.parent_path() / "core_user_2.dat.old";
+        const platform::FileHandle open = platform::open_file(target, mode);
+        ASSERT_TRUE(open);
+
+        std::error_code error;
+        fs::rename(target, aside, error);
+        EXPECT_FALSE(error) << error.message();
+        EXPECT_EQ(testing::read_text(aside), "old");
+        fs::remove(aside, error);
+        EXPECT_FALSE(error) << error.message();
+    }
 }
 
 // Holds the lock of a game file the way a second Corvel process writing it would.
