@@ -147,8 +147,10 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
     if (!lock)
         return failure(lock.error(), true);
     // A write of an earlier run cut off here is undone first; the file is then not the one read, unless that
-    // write had not touched it.
-    (void)write_journal::recover(path);
+    // write had not touched it. Its journal, when it cannot be undone now, must stay for a later try.
+    if (const auto recovered = write_journal::recover(path);
+        recovered && recovered->outcome == RecoveredWrite::Outcome::failed)
+        return failure(recovered->detail, true);
     return previous.bytes ? overwrite(path, bytes, previous) : create(path, bytes, previous);
 }
 

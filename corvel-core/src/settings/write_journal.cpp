@@ -188,8 +188,11 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
     if (!now)
         return failed(now.error());
     if (!journal->existed) {
-        // The write was to create the file: whatever it left goes.
-        if (*now) {
+        // The write was to create the file: the plain file it left goes; anything else was made by someone else.
+        if (*now && fs::symlink_status(target, error).type() != fs::file_type::regular) {
+            found.outcome = RecoveredWrite::Outcome::superseded;
+        }
+        else if (*now) {
             fs::remove(target, error);
             if (error)
                 return failed(platform::error_text(error));

@@ -249,14 +249,20 @@ Result<FileLock> FileLock::acquire(const std::filesystem::path& lock_file)
 {
     // A holder removes the lock file before it lets go, so a waiter may end up holding a file no longer there:
     // the lock counts only once the path still names the file locked.
+#ifdef _WIN32
+    // A lock file whose holder let go is refused until it is gone, which takes moments; a folder that refuses it
+    // for longer is one that cannot be written.
+    constexpr int refusals_allowed = 10000;
+    int refusals = 0;
+#endif
     for (;;) {
 #ifdef _WIN32
         const HANDLE handle = CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_all, nullptr,
                                           OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD failure = GetLastError();
-            // A lock file whose holder let go is refused until it is gone.
-            if (failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION) {
+            if ((failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION) &&
+                ++refusals < refusals_allowed) {
                 Sleep(1);
                 continue;
             }

@@ -9,6 +9,7 @@
 #include <corvel_core/settings/scan.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/share/share_import.hpp>
+#include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
 #include "killed_child.hpp"
@@ -293,6 +294,32 @@ TEST(GameSavesMeanwhile, AFileOpenHereCanStillBeRenamedOrRemovedByTheGame)
         fs::remove(aside, error);
         EXPECT_FALSE(error) << error.message();
     }
+}
+
+TEST(CutOffWrites, AFileTheGameSavedSinceIsLeftAsTheGameLeftIt)
+{
+    const SettingsTree tree;
+    const fs::path target = tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 10));
+    {
+        const auto previous = read_previous_content(target);
+        ASSERT_TRUE(previous);
+        const testing::ScopedFileWrites writes(target, 2);
+        ASSERT_FALSE(write_settings_file(target, std::vector<std::uint8_t>(64 * 1024, 'n'), *previous));
+    }
+    // The game saves before Corvel starts again.
+    const auto saved = testing::settings_bytes(account_tree("game", 10));
+    const fs::path saving = target.parent_path() / "core_user_2.dat.tmp";
+    std::ofstream(saving, std::ios::binary)
+        .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
+    fs::rename(saving, target);
+
+    const auto scan = scan_settings(tree.app_paths());
+
+    ASSERT_TRUE(scan) << scan.error();
+    EXPECT_EQ(scan->recovered_writes,
+              (std::vector<RecoveredWrite>{{platform::path_text(target), RecoveredWrite::Outcome::superseded, {}}}));
+    EXPECT_EQ(bytes_at(target), saved);
+    EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
 }
 
 // Holds the lock of a game file the way a second Corvel process writing it would.
