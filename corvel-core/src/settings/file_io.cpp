@@ -58,7 +58,8 @@ Result<StampedBytes> read_file_stamped(const std::filesystem::path& path)
     platform::FileHandle file = platform::open_file(path, "rb");
     if (!file)
         return std::unexpected(platform::last_file_error_text());
-    // A file written while it is read may give a mix of old and new bytes: such a read does not count.
+    // A file written while it is read may give a mix of old and new bytes: such a read is done again, and the last
+    // one carries the stamp from before it, so that a write checked against it is refused.
     constexpr int attempts = 3;
     for (int attempt = 1;; ++attempt) {
         const auto before = platform::open_file_stamp(file.get());
@@ -71,7 +72,7 @@ Result<StampedBytes> read_file_stamped(const std::filesystem::path& path)
         if (!after)
             return std::unexpected(after.error());
         if (*after == *before || attempt == attempts)
-            return StampedBytes{std::move(*bytes), *after};
+            return StampedBytes{std::move(*bytes), *before};
         std::rewind(file.get());
     }
 }

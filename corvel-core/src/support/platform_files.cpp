@@ -28,6 +28,7 @@ namespace {
 
 std::atomic<DiskFlush> installed_flush{nullptr};
 std::atomic<FileWrite> installed_write{nullptr};
+std::atomic<FolderFlush> installed_folder_flush{nullptr};
 
 #ifdef _WIN32
 
@@ -127,6 +128,32 @@ Result<void> system_disk_flush(std::FILE* file)
     return {};
 }
 
+Result<void> system_folder_flush(const std::filesystem::path& folder)
+{
+#ifdef _WIN32
+    // NTFS flushes a folder only through a handle opened for writing, which it may refuse; the file's own flush
+    // then has to do.
+    const HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        FlushFileBuffers(handle);
+        CloseHandle(handle);
+    }
+    return {};
+#else
+    const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::unexpected(last_file_error_text());
+    errno = 0;
+    const bool flushed = fsync(descriptor) == 0;
+    const std::string failure = flushed ? std::string() : last_file_error_text();
+    close(descriptor);
+    if (!flushed)
+        return std::unexpected(failure);
+    return {};
+#endif
+}
+
 } // namespace
 
 FileHandle open_file(const std::filesystem::path& path, const char* mode)
@@ -221,28 +248,13 @@ void set_file_write(FileWrite write)
 
 Result<void> flush_folder(const std::filesystem::path& folder)
 {
-#ifdef _WIN32
-    // NTFS flushes a folder only through a handle opened for writing, which it may refuse; the file's own flush
-    // then has to do.
-    const HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        FlushFileBuffers(handle);
-        CloseHandle(handle);
-    }
-    return {};
-#else
-    const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return std::unexpected(last_file_error_text());
-    errno = 0;
-    const bool flushed = fsync(descriptor) == 0;
-    const std::string failure = flushed ? std::string() : last_file_error_text();
-    close(descriptor);
-    if (!flushed)
-        return std::unexpected(failure);
-    return {};
-#endif
+    const FolderFlush flush = installed_folder_flush.load();
+    return flush ? flush(folder) : system_folder_flush(folder);
+}
+
+void set_folder_flush(FolderFlush flush)
+{
+    installed_folder_flush.store(flush);
 }
 
 Result<FileLock> FileLock::acquire(const std::filesystem::path& lock_file)

@@ -5,6 +5,7 @@
 #ifndef _WIN32
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,18 @@ corvel_core::Result<void> killing_flush(std::FILE* file)
     return {};
 }
 
+corvel_core::Result<void> killing_folder_flush(const std::filesystem::path& folder)
+{
+    if (at_kill_point())
+        die();
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
+    }
+    return {};
+}
+
 } // namespace
 
 bool can_kill_children()
@@ -91,6 +104,7 @@ ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<voi
         cut_midway = midway;
         corvel_core::platform::set_file_write(&killing_write);
         corvel_core::platform::set_disk_flush(&killing_flush);
+        corvel_core::platform::set_folder_flush(&killing_folder_flush);
         work();
         _exit(0);
     }

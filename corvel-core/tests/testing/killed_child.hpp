@@ -12,7 +12,7 @@ bool can_kill_children();
 enum class ChildEnd { finished, killed, failed };
 
 // Runs `work` in a child process that kills itself with SIGKILL at its `kill_at`-th step (counted from 0) that
-// pushes bytes to a file: each write through the library and each of its disk flushes counts. With `midway`, a write
+// pushes bytes to a file: each write through the library and each of its disk and folder flushes counts. With `midway`, a write
 // chosen to be the step first hands half of its bytes to the system, so the kill cuts it off. `finished` when the
 // work was done before that step (the child exited 0), `failed` when the child ended otherwise.
 ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<void()>& work);

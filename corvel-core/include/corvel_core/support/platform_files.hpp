@@ -61,6 +61,10 @@ void set_file_write(FileWrite write);
 // cannot always be opened for that, a folder that cannot be flushed is not an error.
 Result<void> flush_folder(const std::filesystem::path& folder);
 
+// The system call of flush_folder, replaceable as the disk flush is; null restores the system's own.
+using FolderFlush = Result<void> (*)(const std::filesystem::path& folder);
+void set_folder_flush(FolderFlush flush);
+
 // An exclusive lock on a lock file, held until the object goes; the lock file is created when missing and removed
 // when the lock is let go. Every process and every open within one process excludes the others (flock; LockFileEx
 // on Windows), and a process that dies lets go of its locks.
