@@ -133,31 +133,66 @@ std::vector<Operation> operations()
     };
 }
 
-TEST(KilledWrites, EveryTargetHoldsItsOldOrItsNewBytesOnceTheScanRecovered)
+// What each target of an operation holds before and after it, from a run that is not cut off.
+struct TargetContents {
+    std::vector<std::vector<std::uint8_t>> old_bytes;
+    std::vector<std::vector<std::uint8_t>> new_bytes;
+};
+
+TargetContents contents_around(const Operation& operation)
+{
+    TargetContents contents;
+    const SettingsTree tree;
+    const auto targets = operation.prepare(tree);
+    for (const fs::path& target : targets)
+        contents.old_bytes.push_back(*bytes_at(target));
+    operation.run(tree);
+    for (const fs::path& target : targets)
+        contents.new_bytes.push_back(*bytes_at(target));
+    return contents;
+}
+
+struct KillTally {
+    std::size_t trials = 0;
+    std::size_t damaged = 0;
+    std::size_t put_back = 0;
+};
+
+// After a kill: the scan puts back what was cut off; then every target must hold its old or its new bytes, whole,
+// and no journal or lock file may be left.
+void check_after_kill(const SettingsTree& tree, const std::vector<fs::path>& targets, const TargetContents& contents,
+                      const std::string& when, KillTally& tally)
+{
+    ++tally.trials;
+    const auto scan = scan_settings(tree.app_paths());
+    ASSERT_TRUE(scan) << scan.error();
+    for (const RecoveredWrite& write : scan->recovered_writes) {
+        EXPECT_NE(write.outcome, RecoveredWrite::Outcome::failed) << write.path << ": " << write.detail;
+        tally.put_back += write.outcome == RecoveredWrite::Outcome::restored ? 1 : 0;
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const auto now = bytes_at(targets[i]);
+        const bool whole = now && (*now == contents.old_bytes[i] || *now == contents.new_bytes[i]);
+        if (!whole || !decode_settings_file(targets[i])) {
+            ++tally.damaged;
+            ADD_FAILURE() << targets[i] << " neither old nor new after a kill " << when;
+        }
+    }
+    EXPECT_EQ(write_leftovers(targets.front().parent_path()), std::vector<std::string>()) << when;
+}
+
+TEST(KilledWrites, AtEveryStepEveryTargetHoldsItsOldOrItsNewBytesOnceTheScanRecovered)
 {
     if (!testing::can_kill_children())
         GTEST_SKIP() << "this system cannot fork and kill a child process";
     const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
     for (const Operation& operation : operations()) {
         SCOPED_TRACE(operation.name);
-        // What each target holds before and after the whole operation, from a run that is not cut off.
-        std::vector<std::vector<std::uint8_t>> old_bytes;
-        std::vector<std::vector<std::uint8_t>> new_bytes;
-        {
-            const SettingsTree tree;
-            const auto targets = operation.prepare(tree);
-            for (const fs::path& target : targets)
-                old_bytes.push_back(*bytes_at(target));
-            operation.run(tree);
-            for (const fs::path& target : targets)
-                new_bytes.push_back(*bytes_at(target));
-        }
-        for (std::size_t i = 0; i < old_bytes.size(); ++i)
-            ASSERT_NE(old_bytes[i], new_bytes[i]) << "the operation must change every target";
+        const TargetContents contents = contents_around(operation);
+        for (std::size_t i = 0; i < contents.old_bytes.size(); ++i)
+            ASSERT_NE(contents.old_bytes[i], contents.new_bytes[i]) << "the operation must change every target";
 
-        std::size_t trials = 0;
-        std::size_t damaged = 0;
-        std::size_t recovered = 0;
+        KillTally tally;
         for (const bool midway : {false, true}) {
             for (std::size_t kill_at = 0;; ++kill_at) {
                 const SettingsTree tree;
@@ -166,29 +201,49 @@ TEST(KilledWrites, EveryTargetHoldsItsOldOrItsNewBytesOnceTheScanRecovered)
                 ASSERT_NE(end, ChildEnd::failed) << kill_at;
                 if (end == ChildEnd::finished)
                     break;
-                ++trials;
-                const auto scan = scan_settings(tree.app_paths());
-                ASSERT_TRUE(scan) << scan.error();
-                for (const RecoveredWrite& write : scan->recovered_writes) {
-                    EXPECT_NE(write.outcome, RecoveredWrite::Outcome::failed) << write.path << ": " << write.detail;
-                    recovered += write.outcome == RecoveredWrite::Outcome::restored ? 1 : 0;
-                }
-                for (std::size_t i = 0; i < targets.size(); ++i) {
-                    const auto now = bytes_at(targets[i]);
-                    const bool whole = now && (*now == old_bytes[i] || *now == new_bytes[i]);
-                    const bool decodes = decode_settings_file(targets[i]).has_value();
-                    if (!whole || !decodes) {
-                        ++damaged;
-                        ADD_FAILURE() << targets[i] << " neither old nor new after a kill at step " << kill_at
-                                      << (midway ? " (midway)" : "");
-                    }
-                }
-                EXPECT_EQ(write_leftovers(targets.front().parent_path()), std::vector<std::string>()) << kill_at;
+                check_after_kill(tree, targets, contents,
+                                 "at step " + std::to_string(kill_at) + (midway ? " (midway)" : ""), tally);
             }
         }
-        EXPECT_GT(recovered, 0u);
-        std::printf("[ figures  ] %s: %zu kill trials, %zu targets damaged after recovery, %zu writes put back\n",
-                    operation.name, trials, damaged, recovered);
+        EXPECT_GT(tally.put_back, 0u);
+        std::printf("[ figures  ] %s, at every step: %zu kill trials, %zu targets damaged after recovery, %zu writes "
+                    "put back\n",
+                    operation.name, tally.trials, tally.damaged, tally.put_back);
+    }
+}
+
+TEST(KilledWrites, AtAnyMomentEveryTargetHoldsItsOldOrItsNewBytesOnceTheScanRecovered)
+{
+    if (!testing::can_kill_children())
+        GTEST_SKIP() << "this system cannot fork and kill a child process";
+    const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
+    constexpr int moments = 40;
+    for (const Operation& operation : operations()) {
+        SCOPED_TRACE(operation.name);
+        const TargetContents contents = contents_around(operation);
+        // How long a whole run takes in a child; the kills are spread over it, and a little past it.
+        const auto started = std::chrono::steady_clock::now();
+        {
+            const SettingsTree tree;
+            operation.prepare(tree);
+            ASSERT_EQ(testing::run_killed_after(std::chrono::seconds(30), [&] { operation.run(tree); }),
+                      ChildEnd::finished);
+        }
+        const auto span =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        KillTally tally;
+        for (int moment = 0; moment < moments; ++moment) {
+            const SettingsTree tree;
+            const auto targets = operation.prepare(tree);
+            const auto delay = span * moment / (moments - 8);
+            const ChildEnd end = testing::run_killed_after(delay, [&] { operation.run(tree); });
+            ASSERT_NE(end, ChildEnd::failed);
+            if (end == ChildEnd::killed)
+                check_after_kill(tree, targets, contents, "after " + std::to_string(delay.count()) + " us", tally);
+        }
+        std::printf("[ figures  ] %s, at moments: %zu kill trials, %zu targets damaged after recovery, %zu writes "
+                    "put back\n",
+                    operation.name, tally.trials, tally.damaged, tally.put_back);
     }
 }
 

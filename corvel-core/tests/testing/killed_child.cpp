@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 #endif
 
@@ -24,6 +25,11 @@ bool can_kill_children()
 }
 
 ChildEnd run_killed_at(std::size_t, bool, const std::function<void()>&)
+{
+    return ChildEnd::failed;
+}
+
+ChildEnd run_killed_after(std::chrono::microseconds, const std::function<void()>&)
 {
     return ChildEnd::failed;
 }
@@ -86,6 +92,17 @@ corvel_core::Result<void> killing_folder_flush(const std::filesystem::path& fold
     return {};
 }
 
+ChildEnd end_of(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return ChildEnd::failed;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return ChildEnd::killed;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildEnd::finished : ChildEnd::failed;
+}
+
 } // namespace
 
 bool can_kill_children()
@@ -108,13 +125,32 @@ ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<voi
         work();
         _exit(0);
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
+    return end_of(child);
+}
+
+ChildEnd run_killed_after(std::chrono::microseconds delay, const std::function<void()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return ChildEnd::failed;
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    // Polled, so that a child done before the delay is not waited for.
+    const auto deadline = std::chrono::steady_clock::now() + delay;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildEnd::finished : ChildEnd::failed;
+        if (ended < 0 && errno != EINTR)
             return ChildEnd::failed;
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        return ChildEnd::killed;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildEnd::finished : ChildEnd::failed;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    kill(child, SIGKILL);
+    return end_of(child);
 }
 
 bool run_side_by_side(std::size_t count, const std::function<void(std::size_t)>& work)

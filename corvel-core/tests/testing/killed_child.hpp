@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 
@@ -12,10 +13,14 @@ bool can_kill_children();
 enum class ChildEnd { finished, killed, failed };
 
 // Runs `work` in a child process that kills itself with SIGKILL at its `kill_at`-th step (counted from 0) that
-// pushes bytes to a file: each write through the library and each of its disk and folder flushes counts. With `midway`, a write
-// chosen to be the step first hands half of its bytes to the system, so the kill cuts it off. `finished` when the
-// work was done before that step (the child exited 0), `failed` when the child ended otherwise.
+// pushes bytes to a file: each write through the library and each of its disk and folder flushes counts. With `midway`,
+// a write chosen to be the step first hands half of its bytes to the system, so the kill cuts it off. `finished` when
+// the work was done before that step (the child exited 0), `failed` when the child ended otherwise.
 ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<void()>& work);
+
+// Runs `work` in a child process and kills it with SIGKILL `delay` after it started, wherever it is then. Ends as
+// run_killed_at's.
+ChildEnd run_killed_after(std::chrono::microseconds delay, const std::function<void()>& work);
 
 // Runs `work(i)` for i = 0 .. count - 1 in as many child processes at once and waits for all of them; true when
 // every one exited 0.
