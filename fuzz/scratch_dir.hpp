@@ -46,10 +46,12 @@ inline std::string_view input_text(const std::uint8_t* data, std::size_t size)
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// The same time on every run, so what the library stamps is the same for the same input; and no disk flush after
-// each write, which only costs time in a scratch folder.
+// The same time on every run, so what the library stamps is the same for the same input; and no disk or folder
+// flush after each write, which only costs time in a scratch folder.
 inline void make_runs_repeatable()
 {
     corvel_core::set_clock_source([] { return corvel_core::TimePoint(std::chrono::seconds(1700000000)); });
     corvel_core::platform::set_disk_flush([](std::FILE*) -> corvel_core::Result<void> { return {}; });
+    corvel_core::platform::set_folder_flush(
+        [](const std::filesystem::path&) -> corvel_core::Result<void> { return {}; });
 }

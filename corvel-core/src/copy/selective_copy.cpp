@@ -46,22 +46,34 @@ std::optional<std::string> merged_bytes(const CopySource& source, const std::vec
     return source.merged_with(*decoded);
 }
 
-// Reads, merges, backs up, writes and stamps one target. Whether it was written; an error only when a failed write
-// could not be undone.
+// How often a target that the game saved between its read and its write is read and merged anew before it is
+// given up: a file saved that often within one copy is in use.
+constexpr int merge_attempts = 3;
+
+// Reads, merges, backs up, writes and stamps one target; when the game saved it in between, reads and merges it
+// again, so that its save is never overwritten with a merge of what it replaced. Whether it was written (a target
+// removed meanwhile is not created again); an error only when a failed write could not be undone.
 Result<bool> copy_onto(const CopySource& source, TargetRun& run, std::size_t index, const std::filesystem::path& path,
                        bool auto_backup)
 {
-    auto read = read_settings_file(path);
-    if (!read)
-        return false;
-    const auto merged = merged_bytes(source, *read);
-    // A target that cannot be written is skipped: a backup of it would only stand for a change never made.
-    if (!merged || !run.may_write(index) || !can_write_in_place(path))
-        return false;
-    if (auto_backup && !make_backup(path, backup_reasons::selective_copy))
-        return false;
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(merged->data()), merged->size());
-    return run.write(index, path, bytes, PreviousContent(std::move(*read)));
+    for (int attempt = 0; attempt < merge_attempts; ++attempt) {
+        auto read = read_settings_file(path);
+        if (!read)
+            return false;
+        const auto merged = merged_bytes(source, read->bytes);
+        // A target that cannot be written is skipped: a backup of it would only stand for a change never made.
+        if (!merged || !run.may_write(index) || !can_write_in_place(path))
+            return false;
+        if (auto_backup && !make_backup(path, backup_reasons::selective_copy))
+            return false;
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(merged->data()), merged->size());
+        const auto written = run.write(index, path, bytes, PreviousContent{std::move(read->bytes), read->stamp});
+        if (!written)
+            return std::unexpected(written.error());
+        if (*written != TargetRun::Outcome::changed)
+            return *written == TargetRun::Outcome::written;
+    }
+    return false;
 }
 
 Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::string> targets,
@@ -73,7 +85,7 @@ Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::str
     const auto source_bytes = read_settings_file(*source_path);
     if (!source_bytes)
         return std::unexpected("Failed to read file: " + source_bytes.error());
-    auto decoded = keelcodec::decode(text_of(*source_bytes));
+    auto decoded = keelcodec::decode(text_of(source_bytes->bytes));
     if (!decoded)
         return std::unexpected("Failed to decode settings file: " + decoded.error().message());
     const TimePoint started = clock_now();

@@ -19,19 +19,21 @@ std::size_t writers_for(std::span<const std::filesystem::path> targets)
     return pool_size_for(targets.size());
 }
 
-Result<bool> TargetRun::write(std::size_t index, const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                              PreviousContent previous)
+Result<TargetRun::Outcome> TargetRun::write(std::size_t index, const std::filesystem::path& path,
+                                            std::span<const std::uint8_t> bytes, PreviousContent previous)
 {
     if (!may_write(index))
-        return false;
+        return Outcome::skipped;
     std::optional<TimePoint> previous_time;
-    if (previous)
+    if (previous.bytes)
         if (auto time = platform::last_write_time(path))
             previous_time = *time;
     if (auto written = write_settings_file(path, bytes, previous); !written) {
+        if (written.error().changed)
+            return Outcome::changed;
         // A target left as it was is only skipped; one that could not be put back must be told, and stops the run.
         if (written.error().restored)
-            return false;
+            return Outcome::skipped;
         std::size_t failed = failed_at_.load();
         while (index < failed && !failed_at_.compare_exchange_weak(failed, index)) {
         }
@@ -40,11 +42,11 @@ Result<bool> TargetRun::write(std::size_t index, const std::filesystem::path& pa
     stamp_last_write_time(path, stamp_);
     // A file this run created is never undone: only a run one target after another creates files, and it stops
     // before any later target.
-    if (previous) {
+    if (previous.bytes) {
         const std::lock_guard lock(mutex_);
-        unsettled_.emplace(index, Undo{path, std::move(*previous), previous_time});
+        unsettled_.emplace(index, Undo{path, std::move(*previous.bytes), previous_time});
     }
-    return true;
+    return Outcome::written;
 }
 
 void TargetRun::settle(std::size_t index)
@@ -59,7 +61,7 @@ void TargetRun::undo_unsettled()
     for (const auto& [index, undo] : unsettled_) {
         // The run already reports its failure; a target that cannot be put back cannot be helped further.
         const auto current = read_previous_content(undo.path);
-        if (!current || !write_settings_file(undo.path, undo.previous, *current))
+        if (!current || !current->bytes || !write_settings_file(undo.path, undo.previous, *current))
             continue;
         if (undo.previous_time)
             (void)platform::set_last_write_time(undo.path, *undo.previous_time);

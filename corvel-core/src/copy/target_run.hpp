@@ -38,11 +38,17 @@ public:
     // Whether target `index` may still be touched: no earlier target's write failed beyond undoing.
     bool may_write(std::size_t index) const { return index < failed_at_.load(); }
 
-    // Writes `bytes` over target `index`, which holds `previous`, and stamps it; from any thread, one call per
-    // target. Whether it was written (a failed write that was put back, or one no longer allowed, is only skipped);
-    // the error when a failed write could not be undone.
-    Result<bool> write(std::size_t index, const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                       PreviousContent previous);
+    // How one write of a target went.
+    enum class Outcome {
+        written,
+        skipped, // a failed write that was put back, or one no longer allowed
+        changed, // the file is no longer the one read (the game saved or removed it meanwhile): untouched
+    };
+
+    // Writes `bytes` over target `index`, which held `previous` when read, and stamps it; from any thread, one call
+    // at a time per target. Error: a failed write that could not be undone.
+    Result<Outcome> write(std::size_t index, const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                          PreviousContent previous);
 
     // Target `index` and every one before it are final: they no longer need to be undone.
     void settle(std::size_t index);

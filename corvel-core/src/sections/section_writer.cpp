@@ -28,7 +28,7 @@ Result<void> rewrite_settings_file(const std::filesystem::path& path, bool auto_
     const auto bytes = encode_settings_file(file->document.root, file->document.checksum);
     if (!bytes)
         return std::unexpected(bytes.error());
-    if (auto written = write_settings_file(path, *bytes, file->bytes); !written)
+    if (auto written = write_settings_file(path, *bytes, file->previous); !written)
         return std::unexpected(written.error().message());
     return {};
 }

@@ -34,35 +34,35 @@ std::string_view text_of(const std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
-Result<std::vector<std::uint8_t>> read_settings_file(const std::filesystem::path& path)
+Result<StampedBytes> read_settings_file(const std::filesystem::path& path)
 {
     std::error_code error;
     if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size > max_settings_file_size)
         return std::unexpected(std::string(too_large));
-    auto bytes = read_file_bytes(path);
+    auto read = read_file_stamped(path);
     // It may have grown since it was measured.
-    if (bytes && bytes->size() > max_settings_file_size)
+    if (read && read->bytes.size() > max_settings_file_size)
         return std::unexpected(std::string(too_large));
-    return bytes;
+    return read;
 }
 
 Result<SettingsDocument> decode_settings_file(const std::filesystem::path& path)
 {
-    const auto bytes = read_settings_file(path);
-    if (!bytes)
-        return std::unexpected("Failed to read file: " + bytes.error());
-    return decode_stream(text_of(*bytes));
+    const auto read = read_settings_file(path);
+    if (!read)
+        return std::unexpected("Failed to read file: " + read.error());
+    return decode_stream(text_of(read->bytes));
 }
 
 Result<DecodedFile> decode_for_rewrite(const std::filesystem::path& path)
 {
-    auto bytes = read_settings_file(path);
-    if (!bytes)
-        return std::unexpected("Failed to read file: " + bytes.error());
-    auto document = decode_stream(text_of(*bytes));
+    auto read = read_settings_file(path);
+    if (!read)
+        return std::unexpected("Failed to read file: " + read.error());
+    auto document = decode_stream(text_of(read->bytes));
     if (!document)
         return std::unexpected(std::move(document.error()));
-    return DecodedFile{std::move(*document), std::move(*bytes)};
+    return DecodedFile{std::move(*document), PreviousContent{std::move(read->bytes), read->stamp}};
 }
 
 Result<std::vector<std::uint8_t>> encode_settings_file(const Json& root, bool checksum)

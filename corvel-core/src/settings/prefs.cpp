@@ -2,12 +2,12 @@
 
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/settings/model.hpp>
-#include <corvel_core/support/platform.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 
 #include "support/utf8.hpp"
 
+#include <span>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace corvel_core {
@@ -70,22 +70,16 @@ std::string with_flag_line(std::string_view text, std::string_view flag_line)
     return content;
 }
 
-// The new prefs.ini content, or the I/O error that must stop the switch. Only a prefs.ini that does not exist is
-// started afresh; one whose metadata or content cannot be read is left alone.
-Result<std::string> new_prefs_content(const std::filesystem::path& prefs, std::string_view flag_line)
+// The new prefs.ini content for what it held when read, or the error that must stop the switch. Only a prefs.ini
+// that does not exist is started afresh.
+Result<std::string> new_prefs_content(const PreviousContent& previous, std::string_view flag_line)
 {
-    std::error_code error;
-    const auto status = std::filesystem::status(prefs, error);
-    if (status.type() == std::filesystem::file_type::not_found)
+    if (!previous.bytes)
         return std::string(flag_line);
-    if (error)
-        return std::unexpected(platform::error_text(error));
-    auto text = read_file(prefs);
-    if (!text)
-        return std::unexpected(std::move(text.error()));
-    if (!is_valid_utf8(*text))
+    const std::string_view text(reinterpret_cast<const char*>(previous.bytes->data()), previous.bytes->size());
+    if (!is_valid_utf8(text))
         return std::unexpected(std::string("stream did not contain valid UTF-8"));
-    return with_flag_line(*text, flag_line);
+    return with_flag_line(text, flag_line);
 }
 
 } // namespace
@@ -105,11 +99,17 @@ Result<void> set_prefs_flag(const std::filesystem::path& install_folder, bool on
     const std::string flag_line = std::string(flag_key) + (on ? "1" : "0");
     for (const auto& folder : profile_folders(install_folder)) {
         const std::filesystem::path prefs = folder / "prefs.ini";
-        auto content = new_prefs_content(prefs, flag_line);
+        // The game writes this file too: it goes through the guarded writer like the settings files. One whose
+        // metadata or content cannot be read is left alone.
+        const auto previous = read_previous_content(prefs);
+        if (!previous)
+            return std::unexpected(previous.error());
+        auto content = new_prefs_content(*previous, flag_line);
         if (!content)
             return std::unexpected(std::move(content.error()));
-        if (auto written = write_file(prefs, *content); !written)
-            return written;
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content->data()), content->size());
+        if (auto written = write_settings_file(prefs, bytes, *previous); !written)
+            return std::unexpected(std::move(written.error().reason));
     }
     return {};
 }

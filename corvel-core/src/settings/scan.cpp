@@ -203,6 +203,30 @@ void set_owner_names(ScanResult& scan)
     }
 }
 
+// Undoes every game-file write cut off under the root: in the root itself, each folder in it (the install folders),
+// their profile folders and those folders' backups, which is everywhere the library and an imported export write;
+// and in the application's folder, where an import writes aliases.json.
+std::vector<RecoveredWrite> recover_writes(const fs::path& root, const fs::path& data_dir)
+{
+    std::vector<RecoveredWrite> recovered;
+    const auto recover_in = [&](const fs::path& folder) {
+        auto found = recover_interrupted_writes(folder);
+        recovered.insert(recovered.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    };
+    recover_in(data_dir);
+    recover_in(root);
+    for_each_entry(root, [&](const fs::directory_entry& install) {
+        if (!is_directory(install))
+            return;
+        recover_in(install.path());
+        for (const auto& profile : profile_folders(install.path())) {
+            recover_in(profile);
+            recover_in(profile / "backups");
+        }
+    });
+    return recovered;
+}
+
 } // namespace
 
 Result<ScanResult> scan_settings(const AppPaths& paths)
@@ -213,6 +237,8 @@ Result<ScanResult> scan_settings(const AppPaths& paths)
     const AliasMap aliases = load_aliases(paths.data_dir);
 
     ScanResult scan;
+    // Before anything is read, so that the walk lists what the files hold again.
+    scan.recovered_writes = recover_writes(*root, paths.data_dir);
     std::error_code error;
     if (fs::exists(*root, error) && !error) {
         std::vector<std::optional<FoundInstall>> found(ALL_GAME_SERVERS.size());

@@ -1,74 +1,132 @@
 #include <corvel_core/settings/settings_writer.hpp>
 
+#include "settings/write_journal.hpp"
+
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
-#include <corvel_core/support/platform_files.hpp>
+#include <corvel_core/support/platform.hpp>
 
+#include <algorithm>
 #include <system_error>
 
 namespace corvel_core {
 namespace {
 
-bool is_absent(const std::filesystem::path& path)
+namespace fs = std::filesystem;
+
+std::unexpected<WriteFailure> failure(std::string reason, bool restored)
 {
-    std::error_code error;
-    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found;
+    return std::unexpected(WriteFailure{std::move(reason), restored});
 }
 
-// Writes the bytes over the file's own and cuts it to their length, then flushes it to the disk; a failed flush or
-// close is a failed write. Overwriting in place, rather than truncating first, keeps the file's blocks: the flush
-// then only writes them back instead of allocating the file anew, which halves its cost on a journalling file
-// system. A file that is not there is created.
-Result<void> write_through(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+std::unexpected<WriteFailure> left_to_others(std::string_view reason)
 {
-    platform::FileHandle file = platform::open_file(path, "r+b");
-    if (!file)
-        file = platform::open_file(path, "wb");
-    if (!file)
-        return std::unexpected(platform::last_file_error_text());
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return std::unexpected(platform::last_file_error_text());
-    if (auto resized = platform::resize_open_file(file.get(), bytes.size()); !resized)
-        return resized;
-    if (auto flushed = platform::flush_to_disk(file.get()); !flushed)
-        return flushed;
-    if (std::fclose(file.release()) != 0)
-        return std::unexpected(platform::last_file_error_text());
-    return {};
+    return std::unexpected(WriteFailure{std::string(reason), true, true});
 }
 
-bool put_back(const std::filesystem::path& path, const PreviousContent& previous)
+// Whether the path still names the open file: the game saves by writing a new file and renaming it over the old.
+bool still_named(const fs::path& path, const platform::FileStamp& open)
 {
-    if (previous)
-        return write_through(path, *previous).has_value();
-    // Only the file this write created goes: opening for writing makes nothing but a plain file, so anything else
-    // standing there was there before.
-    std::error_code error;
-    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::regular)
-        return true;
-    std::filesystem::remove(path, error);
-    return !error;
+    const auto named = platform::file_stamp(path);
+    return named && *named && (*named)->same_file(open);
 }
 
 // A put-back whose own flush failed may still have left the old bytes in place.
-bool holds(const std::filesystem::path& path, const PreviousContent& content)
+bool holds(const fs::path& path, std::span<const std::uint8_t> content)
 {
-    if (!content)
-        return is_absent(path);
     const auto now = read_file_bytes(path);
-    return now && *now == *content;
+    return now && std::ranges::equal(*now, content);
+}
+
+// The file was there when read: it is overwritten through one open handle, checked to be the file read, so that
+// what was read, what is journalled and what is written all are one file.
+std::expected<void, WriteFailure> overwrite(const fs::path& path, std::span<const std::uint8_t> bytes,
+                                            const PreviousContent& previous)
+{
+    platform::FileHandle file = platform::open_file(path, "r+b");
+    if (!file) {
+        const std::string reason = platform::last_file_error_text();
+        const auto now = platform::file_stamp(path);
+        if (now && !*now)
+            return left_to_others(write_reasons::removed);
+        return failure(reason, true);
+    }
+    const auto opened = platform::open_file_stamp(file.get());
+    if (!opened)
+        return failure(opened.error(), true);
+    if (*opened != previous.stamp)
+        return left_to_others(write_reasons::changed);
+    if (auto journalled = write_journal::write(path, previous); !journalled)
+        return failure(journalled.error(), true);
+
+    auto written = write_journal::overwrite_open_file(file.get(), bytes);
+    if (written && !still_named(path, *opened)) {
+        // Replaced while it was written: the new bytes went to the file the game let go of, and the journal does not
+        // belong to the file that stands there now.
+        (void)write_journal::remove(path);
+        return left_to_others(write_reasons::changed);
+    }
+    if (written && std::fclose(file.release()) != 0)
+        written = std::unexpected(platform::last_file_error_text());
+    if (written)
+        written = write_journal::remove(path);
+    if (written)
+        return {};
+
+    // The journal stays unless the old bytes are back for sure: the next scan puts them back again.
+    if (!file)
+        file = platform::open_file(path, "r+b");
+    const bool put_back = file && write_journal::overwrite_open_file(file.get(), *previous.bytes).has_value() &&
+                          std::fclose(file.release()) == 0;
+    if (put_back)
+        (void)write_journal::remove(path);
+    return failure(std::move(written.error()), put_back || holds(path, *previous.bytes));
+}
+
+// No file was there when read: it is created, and removed again when the write fails.
+std::expected<void, WriteFailure> create(const fs::path& path, std::span<const std::uint8_t> bytes,
+                                         const PreviousContent& previous)
+{
+    if (const auto now = platform::file_stamp(path); !now || *now)
+        return now ? left_to_others(write_reasons::changed) : failure(now.error(), true);
+    if (auto journalled = write_journal::write(path, previous); !journalled)
+        return failure(journalled.error(), true);
+    platform::FileHandle file = platform::open_file(path, "wbx");
+    if (!file) {
+        const std::string reason = platform::last_file_error_text();
+        (void)write_journal::remove(path);
+        return failure(reason, true);
+    }
+    auto written = write_journal::overwrite_open_file(file.get(), bytes);
+    if (written && std::fclose(file.release()) != 0)
+        written = std::unexpected(platform::last_file_error_text());
+    if (written)
+        written = platform::flush_folder(path.parent_path());
+    if (written)
+        written = write_journal::remove(path);
+    if (written)
+        return {};
+
+    file.reset();
+    std::error_code error;
+    // Only the file this write created goes: it was opened as a new plain file.
+    const bool removed = fs::remove(path, error) && !error;
+    if (removed)
+        (void)write_journal::remove(path);
+    return failure(std::move(written.error()), removed || !fs::exists(fs::symlink_status(path, error)));
 }
 
 } // namespace
 
 Result<PreviousContent> read_previous_content(const std::filesystem::path& path)
 {
-    if (is_absent(path))
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
         return PreviousContent();
-    auto bytes = read_file_bytes(path);
-    if (!bytes)
-        return std::unexpected(std::move(bytes.error()));
-    return PreviousContent(std::move(*bytes));
+    auto read = read_file_stamped(path);
+    if (!read)
+        return std::unexpected(std::move(read.error()));
+    return PreviousContent{std::move(read->bytes), read->stamp};
 }
 
 std::string WriteFailure::message() const
@@ -80,11 +138,42 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
                                                       std::span<const std::uint8_t> bytes,
                                                       const PreviousContent& previous)
 {
-    auto written = write_through(path, bytes);
-    if (written)
-        return {};
-    const bool restored = put_back(path, previous) || holds(path, previous);
-    return std::unexpected(WriteFailure{std::move(written.error()), restored});
+    // Such a file would pass for a journal or a lock file at the next scan; only this writer makes them.
+    if (write_journal::target_of(path))
+        return failure(std::string(write_reasons::reserved), true);
+    // Held from the check that the file is the one read until the journal is gone, so that another Corvel process
+    // neither writes between the two nor takes this write's journal for one cut off.
+    const auto lock = platform::FileLock::acquire(write_journal::lock_path(path));
+    if (!lock)
+        return failure(lock.error(), true);
+    // A write of an earlier run cut off here is undone first; the file is then not the one read, unless that
+    // write had not touched it. Its journal, when it cannot be undone now, must stay for a later try.
+    if (const auto recovered = write_journal::recover(path);
+        recovered && recovered->outcome == RecoveredWrite::Outcome::failed)
+        return failure(recovered->detail, true);
+    return previous.bytes ? overwrite(path, bytes, previous) : create(path, bytes, previous);
+}
+
+std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> targets;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (auto target = write_journal::target_of(it->path()))
+            targets.push_back(std::move(*target));
+    std::ranges::sort(targets);
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+    std::vector<RecoveredWrite> recovered;
+    for (const auto& target : targets) {
+        // Waits for a write in progress in another process: its journal is not one cut off. Letting go of the lock
+        // removes a lock file that a process killed while writing left behind.
+        const auto lock = platform::FileLock::acquire(write_journal::lock_path(target));
+        if (!lock)
+            continue;
+        if (auto found = write_journal::recover(target))
+            recovered.push_back(std::move(*found));
+    }
+    return recovered;
 }
 
 } // namespace corvel_core

@@ -155,7 +155,7 @@ Result<void> apply_share(const SharePack& pack, const std::filesystem::path& pat
     if (auto_backup)
         if (auto backup = make_backup(path, backup_reasons::share_import); !backup)
             return std::unexpected(std::move(backup.error()));
-    if (auto written = write_settings_file(path, *bytes, file->bytes); !written)
+    if (auto written = write_settings_file(path, *bytes, file->previous); !written)
         return std::unexpected(written.error().message());
     return {};
 }

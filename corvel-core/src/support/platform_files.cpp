@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #ifdef _WIN32
@@ -17,6 +19,7 @@
 #else
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -27,6 +30,8 @@ namespace corvel_core::platform {
 namespace {
 
 std::atomic<DiskFlush> installed_flush{nullptr};
+std::atomic<FileWrite> installed_write{nullptr};
+std::atomic<FolderFlush> installed_folder_flush{nullptr};
 
 #ifdef _WIN32
 
@@ -52,6 +57,64 @@ FILETIME to_file_time(TimePoint time)
     return FILETIME{static_cast<DWORD>(steps & 0xFFFFFFFFu), static_cast<DWORD>(steps >> 32)};
 }
 
+struct OpenMode {
+    DWORD access;
+    DWORD disposition;
+    int flags;
+    const wchar_t* stream_mode;
+};
+
+std::optional<OpenMode> open_mode(std::string_view mode)
+{
+    if (mode == "rb")
+        return OpenMode{GENERIC_READ, OPEN_EXISTING, _O_RDONLY | _O_BINARY, L"rb"};
+    if (mode == "r+b")
+        return OpenMode{GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, _O_RDWR | _O_BINARY, L"r+b"};
+    if (mode == "wb")
+        return OpenMode{GENERIC_WRITE, CREATE_ALWAYS, _O_WRONLY | _O_BINARY, L"wb"};
+    if (mode == "wbx")
+        return OpenMode{GENERIC_WRITE, CREATE_NEW, _O_WRONLY | _O_BINARY, L"wb"};
+    if (mode == "ab")
+        return OpenMode{GENERIC_WRITE, OPEN_ALWAYS, _O_WRONLY | _O_APPEND | _O_BINARY, L"ab"};
+    return std::nullopt;
+}
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+Result<FileStamp> handle_stamp(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info))
+        return std::unexpected(system_error_text(GetLastError()));
+    return FileStamp{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, 0,
+                     (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                     static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                               info.ftLastWriteTime.dwLowDateTime)};
+}
+
+#else
+
+std::int64_t nanoseconds(const struct statx_timestamp& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// statx of the descriptor (with AT_EMPTY_PATH and an empty path) or of the path, links followed.
+Result<std::optional<FileStamp>> statx_stamp(int folder, const char* path, int flags)
+{
+    struct statx status {};
+    errno = 0;
+    if (statx(folder, path, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::optional<FileStamp>();
+        return std::unexpected(last_file_error_text());
+    }
+    return std::optional<FileStamp>(FileStamp{(std::uint64_t{status.stx_dev_major} << 32) | status.stx_dev_minor,
+                                              status.stx_ino,
+                                              (status.stx_mask & STATX_BTIME) != 0 ? nanoseconds(status.stx_btime) : 0,
+                                              status.stx_size, nanoseconds(status.stx_mtime)});
+}
+
 #endif
 
 Result<void> system_disk_flush(std::FILE* file)
@@ -68,6 +131,32 @@ Result<void> system_disk_flush(std::FILE* file)
     return {};
 }
 
+Result<void> system_folder_flush(const std::filesystem::path& folder)
+{
+#ifdef _WIN32
+    // NTFS flushes a folder only through a handle opened for writing, which it may refuse; the file's own flush
+    // then has to do.
+    const HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        FlushFileBuffers(handle);
+        CloseHandle(handle);
+    }
+    return {};
+#else
+    const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::unexpected(last_file_error_text());
+    errno = 0;
+    const bool flushed = fsync(descriptor) == 0;
+    const std::string failure = flushed ? std::string() : last_file_error_text();
+    close(descriptor);
+    if (!flushed)
+        return std::unexpected(failure);
+    return {};
+#endif
+}
+
 } // namespace
 
 FileHandle open_file(const std::filesystem::path& path, const char* mode)
@@ -76,8 +165,29 @@ FileHandle open_file(const std::filesystem::path& path, const char* mode)
 #ifdef _WIN32
     // Cleared, so that a failure of this file that the C library alone found is not told with an older one's text.
     _doserrno = 0;
-    const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
-    return FileHandle(_wfopen(path.c_str(), wide_mode.c_str()));
+    const auto how = open_mode(mode);
+    if (!how) {
+        const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
+        return FileHandle(_wfopen(path.c_str(), wide_mode.c_str()));
+    }
+    // The C library's own open shares neither delete nor rename, which would make the game's save by rename fail
+    // while a file is open here.
+    const HANDLE handle =
+        CreateFileW(path.c_str(), how->access, share_all, nullptr, how->disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        _doserrno = GetLastError();
+        errno = EACCES;
+        return nullptr;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), how->flags);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = _wfdopen(descriptor, how->stream_mode);
+    if (file == nullptr)
+        _close(descriptor);
+    return FileHandle(file);
 #else
     return FileHandle(std::fopen(path.c_str(), mode));
 #endif
@@ -185,6 +295,146 @@ Result<std::filesystem::path> create_private_folder(const std::filesystem::path&
     if (!S_ISDIR(made.st_mode) || made.st_uid != geteuid() || (made.st_mode & 077) != 0)
         return std::unexpected("Folder " + pattern + " is open to other users");
     return std::filesystem::path(pattern);
+Result<FileStamp> open_file_stamp(std::FILE* file)
+{
+#ifdef _WIN32
+    return handle_stamp(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
+#else
+    auto stamp = statx_stamp(fileno(file), "", AT_EMPTY_PATH);
+    if (!stamp)
+        return std::unexpected(std::move(stamp.error()));
+    if (!*stamp)
+        return std::unexpected(error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
+    return **stamp;
+#endif
+}
+
+Result<std::optional<FileStamp>> file_stamp(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD failure = GetLastError();
+        if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND)
+            return std::optional<FileStamp>();
+        return std::unexpected(system_error_text(failure));
+    }
+    auto stamp = handle_stamp(handle);
+    CloseHandle(handle);
+    if (!stamp)
+        return std::unexpected(std::move(stamp.error()));
+    return std::optional<FileStamp>(*stamp);
+#else
+    return statx_stamp(AT_FDCWD, path.c_str(), 0);
+#endif
+}
+
+Result<void> write_to_file(std::FILE* file, std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return {};
+    errno = 0;
+#ifdef _WIN32
+    _doserrno = 0;
+#endif
+    const FileWrite write = installed_write.load();
+    const std::size_t count =
+        write ? write(bytes.data(), bytes.size(), file) : std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (count != bytes.size())
+        return std::unexpected(last_file_error_text());
+    return {};
+}
+
+void set_file_write(FileWrite write)
+{
+    installed_write.store(write);
+}
+
+Result<void> flush_folder(const std::filesystem::path& folder)
+{
+    const FolderFlush flush = installed_folder_flush.load();
+    return flush ? flush(folder) : system_folder_flush(folder);
+}
+
+void set_folder_flush(FolderFlush flush)
+{
+    installed_folder_flush.store(flush);
+}
+
+Result<FileLock> FileLock::acquire(const std::filesystem::path& lock_file)
+{
+    // A holder removes the lock file before it lets go, so a waiter may end up holding a file no longer there:
+    // the lock counts only once the path still names the file locked.
+#ifdef _WIN32
+    // A lock file whose holder let go is refused until it is gone, which takes moments; a folder that refuses it
+    // for longer is one that cannot be written.
+    constexpr int refusals_allowed = 10000;
+    int refusals = 0;
+#endif
+    for (;;) {
+#ifdef _WIN32
+        const HANDLE handle = CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_all, nullptr,
+                                          OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD failure = GetLastError();
+            if ((failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION) &&
+                ++refusals < refusals_allowed) {
+                Sleep(1);
+                continue;
+            }
+            return std::unexpected(system_error_text(failure));
+        }
+        OVERLAPPED whole{};
+        if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) {
+            const DWORD failure = GetLastError();
+            CloseHandle(handle);
+            return std::unexpected(system_error_text(failure));
+        }
+        const auto locked = handle_stamp(handle);
+        const auto named = file_stamp(lock_file);
+        if (locked && named && *named && locked->same_file(**named))
+            return FileLock(lock_file, reinterpret_cast<std::intptr_t>(handle));
+        CloseHandle(handle);
+        Sleep(1);
+#else
+        const int descriptor = open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (descriptor < 0)
+            return std::unexpected(last_file_error_text());
+        int locked = 0;
+        while ((locked = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            const std::string failure = last_file_error_text();
+            close(descriptor);
+            return std::unexpected(failure);
+        }
+        struct stat held {};
+        struct stat named {};
+        if (fstat(descriptor, &held) == 0 && stat(lock_file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return FileLock(lock_file, descriptor);
+        close(descriptor);
+#endif
+    }
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_)
+{
+    other.handle_ = -1;
+}
+
+FileLock::~FileLock()
+{
+    if (handle_ == -1)
+        return;
+#ifdef _WIN32
+    // Opened to be deleted on close: the file goes with the last handle on it.
+    CloseHandle(reinterpret_cast<HANDLE>(handle_));
+#else
+    // Removed while still held, so that no one locks it anew before it is gone.
+    unlink(path_.c_str());
+    close(static_cast<int>(handle_));
 #endif
 }
 

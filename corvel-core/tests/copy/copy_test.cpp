@@ -1,5 +1,6 @@
 #include <corvel_core/copy/copy.hpp>
 #include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
@@ -8,6 +9,7 @@
 #include <platform_texts.hpp>
 #include <scoped_clock.hpp>
 #include <scoped_disk_flush.hpp>
+#include <scoped_file_writes.hpp>
 #include <settings_tree.hpp>
 #include <temp_dir.hpp>
 
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace corvel_core {
@@ -185,21 +188,23 @@ TEST_F(CopySettingsFile, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 
 TEST_F(CopySettingsFile, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftAlone)
 {
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
-    // The short new bytes are written, their flush fails, and the long old ones no longer fit the disk.
-    dir.write("settings_Default/backups/mine_user_7_100.bak", settings_stream(std::string(1024, 'n')));
-    const fs::path damaged = dir.write("settings_Default/core_user_7.dat", std::string(32 * 1024, 'o'));
+    // The long new bytes are cut off midway, and so are the short old ones put back over them.
+    dir.write("settings_Default/backups/mine_user_7_100.bak", settings_stream(std::string(64 * 1024, 'n')));
+    const fs::path damaged = dir.write("settings_Default/core_user_7.dat", std::string(1024, 'o'));
     const fs::path later = dir.write("settings_Default/core_user_8.dat", "later");
 
     std::expected<std::uint64_t, std::string> written;
     {
-        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
-        const corvel_core::testing::ScopedDiskFlush flush(damaged, 1);
+        const corvel_core::testing::ScopedFileWrites writes(damaged, 2);
         written = copy_settings_file(source.string(), std::vector{damaged.string(), later.string()});
     }
 
-    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: Input/output error")));
+    EXPECT_EQ(written, std::unexpected("Failed to write settings file: " +
+                                       platform::error_text(std::make_error_code(std::errc::io_error))));
     EXPECT_EQ(read_text(later), "later");
+    // Its journal stays, and the next scan puts the old bytes back.
+    EXPECT_EQ(recover_interrupted_writes(damaged.parent_path()).size(), 1u);
+    EXPECT_EQ(read_text(damaged), std::string(1024, 'o'));
 }
 
 // ---- many targets at once: read ahead side by side, written and stamped in list order ----

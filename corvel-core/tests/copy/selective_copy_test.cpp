@@ -3,6 +3,8 @@
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <failing_paths.hpp>
 #include <file_size_limit.hpp>
@@ -10,14 +12,17 @@
 #include <read_only_file.hpp>
 #include <scoped_clock.hpp>
 #include <scoped_disk_flush.hpp>
+#include <scoped_file_writes.hpp>
 #include <temp_dir.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -521,23 +526,25 @@ TEST_F(SelectiveCopy, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 
 TEST_F(SelectiveCopy, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftAlone)
 {
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
-    // The short merged bytes are written, their flush fails, and the long old ones no longer fit the disk.
-    target_root["bytes:A"] = "utf8:" + std::string(32 * 1024, 't');
+    // The long merged bytes are cut off midway, and so are the short old ones put back over them.
+    write_tree(source, {{"bytes:A", "utf8:" + std::string(64 * 1024, 's')}});
     const fs::path damaged = make_target("settings_Default/core_user_2.dat");
-    target_root.erase("bytes:A");
+    const auto damaged_before = bytes_of(damaged);
     const fs::path later = make_target("settings_Default/core_user_3.dat");
     const auto later_before = bytes_of(later);
 
     std::expected<std::uint64_t, std::string> written;
     {
-        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
-        const corvel_core::testing::ScopedDiskFlush flush(damaged, 1);
+        const corvel_core::testing::ScopedFileWrites writes(damaged, 2);
         written = selective_copy(source.string(), std::vector{damaged.string(), later.string()}, {}, false);
     }
 
-    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: Input/output error")));
+    EXPECT_EQ(written, std::unexpected("Failed to write settings file: " +
+                                       platform::error_text(std::make_error_code(std::errc::io_error))));
     EXPECT_EQ(bytes_of(later), later_before);
+    // Its journal stays, and the next scan puts the old bytes back.
+    EXPECT_EQ(recover_interrupted_writes(damaged.parent_path()).size(), 1u);
+    EXPECT_EQ(bytes_of(damaged), damaged_before);
 }
 
 // ---- many targets at once: prepared side by side, backed up, written and stamped in list order ----
@@ -624,15 +631,13 @@ TEST_F(SelectiveCopy, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
 
 TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
 {
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
-    // Only the flush of the thirteenth target fails, and the bytes it held (a large section the source lacks) are
-    // too large to be put back.
+    // Only the writes of the thirteenth target fail: its long merged bytes (a large section of the source) are cut
+    // off midway, and so are its short old ones put back over them.
+    source_root["bytes:own"] = "utf8:" + std::string(32 * 1024, 's');
+    write_tree(source, source_root);
     std::vector<std::string> targets;
     for (int i = 0; i < 30; ++i) {
-        if (i == 12)
-            target_root["bytes:own"] = "utf8:" + std::string(32 * 1024, 'w');
         const fs::path path = make_target("settings_Default/core_user_" + std::to_string(10 + i) + ".dat");
-        target_root.erase("bytes:own");
         fs::last_write_time(path, file_time_at(100));
         targets.push_back(path.string());
     }
@@ -643,17 +648,20 @@ TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
     std::expected<std::uint64_t, std::string> written;
     std::vector<std::string> flushes;
     {
-        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
-        const corvel_core::testing::ScopedDiskFlush flush(targets[12], 1);
+        const corvel_core::testing::ScopedDiskFlush flush;
+        const corvel_core::testing::ScopedFileWrites writes(targets[12], 2);
         written = selective_copy(source.string(), targets, std::vector<std::string>{"windows"}, false);
         flushes = flush.flushed();
     }
 
-    EXPECT_EQ(written, std::unexpected(std::string("Failed to write settings file: Input/output error")));
+    EXPECT_EQ(written, std::unexpected("Failed to write settings file: " +
+                                       platform::error_text(std::make_error_code(std::errc::io_error))));
     // Written side by side (with more than one core to write on), later targets were flushed while the thirteenth
     // failed, and then put back.
     if (std::thread::hardware_concurrency() > 1) {
-        EXPECT_GT(flushes.size(), 13u);
+        const auto targets_flushed =
+            std::ranges::count_if(flushes, [](const std::string& content) { return !content.starts_with("CVJRNL01"); });
+        EXPECT_GT(targets_flushed, 13);
     }
     for (std::size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(read_tree(targets[i]).root, source_root) << i;

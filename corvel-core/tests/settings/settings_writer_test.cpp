@@ -10,17 +10,24 @@
 #include <corvel_core/sections/name_pattern.hpp>
 #include <corvel_core/sections/window_layout.hpp>
 #include <corvel_core/share/share_import.hpp>
+#include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include "platform_texts.hpp"
 #include "failing_paths.hpp"
 #include "file_size_limit.hpp"
 #include "scoped_disk_flush.hpp"
+#include "scoped_file_writes.hpp"
 #include "settings_tree.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <functional>
+#include <future>
+#include <system_error>
 #include <variant>
 
 namespace {
@@ -38,7 +45,28 @@ std::vector<std::uint8_t> bytes_of(std::string_view text)
     return {text.begin(), text.end()};
 }
 
-TEST(WriteSettingsFile, SucceedsOnlyOnceTheNewBytesWereFlushedToTheDisk)
+// What the file holds now, as the writer is handed it.
+PreviousContent previous_of(const fs::path& file)
+{
+    return read_previous_content(file).value();
+}
+
+// The names in the folder besides `keep`: a finished or refused write leaves no journal or lock file behind.
+std::vector<std::string> leftovers(const fs::path& folder, const fs::path& keep)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path() != keep)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+bool is_journal(const std::string& content)
+{
+    return content.starts_with("CVJRNL01");
+}
+
+TEST(WriteSettingsFile, SucceedsOnlyOnceTheOldBytesWereJournalledAndTheNewOnesFlushedToTheDisk)
 {
     // The new bytes are written over the old ones in place: a longer old content must not leave its tail behind.
     struct Case {
@@ -59,35 +87,46 @@ TEST(WriteSettingsFile, SucceedsOnlyOnceTheNewBytesWereFlushedToTheDisk)
         const fs::path file = dir.path() / "core_user_1.dat";
         if (c.before)
             dir.write("core_user_1.dat", *c.before);
+        const PreviousContent previous = previous_of(file);
         const ScopedDiskFlush flush;
 
-        const auto written = write_settings_file(file, bytes_of(c.after),
-                                                 c.before ? PreviousContent(bytes_of(*c.before)) : PreviousContent());
+        const auto written = write_settings_file(file, bytes_of(c.after), previous);
 
         ASSERT_TRUE(written);
-        EXPECT_EQ(flush.flushed(), std::vector<std::string>{c.after});
+        const auto flushed = flush.flushed();
+        ASSERT_EQ(flushed.size(), 2u);
+        EXPECT_TRUE(is_journal(flushed[0]));
+        EXPECT_NE(flushed[0].find(c.before.value_or("")), std::string::npos);
+        EXPECT_EQ(flushed[1], c.after);
         EXPECT_EQ(read_text(file), c.after);
+        EXPECT_EQ(leftovers(dir.path(), file), std::vector<std::string>());
     }
 }
 
-TEST(WriteSettingsFile, AFailedWriteLeavesTheFileAsItWasOrSaysItCouldNot)
+TEST(WriteSettingsFile, AFailedWriteLeavesTheFileAsItWasOrLeavesItsJournalForTheScan)
 {
+    const std::string io_error = platform::error_text(std::make_error_code(std::errc::io_error));
     struct Case {
         const char* name;
         std::optional<std::string> before; // absent: no file there
         std::size_t new_size;
         std::optional<std::uint64_t> size_cap; // the disk full past this many bytes
+        std::size_t passing_flushes;
         std::size_t failing_flushes;
-        const char* reason;
+        std::size_t failing_writes; // of the file itself, each cut off halfway
+        std::string reason;
         bool restored;
     };
     const std::vector<Case> cases = {
-        {"flush fails", std::string("old bytes"), 10, std::nullopt, 1, "Input/output error", true},
-        {"flush fails, no file before", std::nullopt, 10, std::nullopt, 1, "Input/output error", true},
-        {"disk full midway", std::string(1024, 'o'), 64 * 1024, 16 * 1024, 0, "File too large", true},
-        // The new bytes cut the file short; putting the old ones back runs into the full disk.
-        {"put back fails too", std::string(32 * 1024, 'o'), 1024, 16 * 1024, 1, "Input/output error", false},
-        {"every flush fails", std::string("old bytes"), 10, std::nullopt, 2, "Input/output error", true},
+        {"the journal's flush fails", std::string("old bytes"), 10, std::nullopt, 0, 1, 0, "Input/output error", true},
+        {"the file's flush fails", std::string("old bytes"), 10, std::nullopt, 1, 1, 0, "Input/output error", true},
+        {"the file's flush fails, no file before", std::nullopt, 10, std::nullopt, 1, 1, 0, "Input/output error", true},
+        {"every flush fails", std::string("old bytes"), 10, std::nullopt, 0, 3, 0, "Input/output error", true},
+        {"disk full midway", std::string(1024, 'o'), 64 * 1024, 16 * 1024, 0, 0, 0, "File too large", true},
+        // Too large for the full disk, the journal fails before the file is touched.
+        {"disk full for the journal", std::string(32 * 1024, 'o'), 1024, 16 * 1024, 0, 0, 0, "File too large", true},
+        // The new bytes are cut off midway, and so are the old ones put back: only the journal holds them now.
+        {"put back fails too", std::string(1024, 'o'), 64 * 1024, std::nullopt, 0, 0, 2, io_error, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,50 +136,136 @@ TEST(WriteSettingsFile, AFailedWriteLeavesTheFileAsItWasOrSaysItCouldNot)
         const fs::path file = dir.path() / "core_user_1.dat";
         if (c.before)
             dir.write("core_user_1.dat", *c.before);
-        const ScopedDiskFlush flush(c.failing_flushes);
-        const std::vector<std::uint8_t> previous = c.before ? bytes_of(*c.before) : std::vector<std::uint8_t>();
+        const PreviousContent previous = previous_of(file);
 
         std::expected<void, WriteFailure> written;
         {
+            const ScopedDiskFlush flush(c.failing_flushes, c.passing_flushes);
+            const corvel_core::testing::ScopedFileWrites writes(file, c.failing_writes);
             std::optional<corvel_core::testing::FileSizeLimit> limit;
             if (c.size_cap)
                 limit.emplace(*c.size_cap);
-            written = write_settings_file(file, std::vector<std::uint8_t>(c.new_size, 'n'),
-                                          c.before ? PreviousContent(previous) : PreviousContent());
+            written = write_settings_file(file, std::vector<std::uint8_t>(c.new_size, 'n'), previous);
         }
 
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error().reason, c.reason);
-        EXPECT_EQ(written.error().message(), std::string("Failed to write settings file: ") + c.reason);
+        EXPECT_EQ(written.error().message(), "Failed to write settings file: " + c.reason);
         EXPECT_EQ(written.error().restored, c.restored);
-        if (!c.restored)
+        EXPECT_FALSE(written.error().changed);
+        if (c.restored) {
+            if (c.before)
+                EXPECT_EQ(read_text(file), *c.before);
+            else
+                EXPECT_FALSE(fs::exists(file));
+            EXPECT_EQ(leftovers(dir.path(), file), std::vector<std::string>());
             continue;
-        if (c.before)
-            EXPECT_EQ(read_text(file), *c.before);
-        else
-            EXPECT_FALSE(fs::exists(file));
+        }
+        // The next scan's recovery puts the old bytes back from the journal.
+        EXPECT_EQ(leftovers(dir.path(), file), std::vector<std::string>{".core_user_1.dat.corvel-journal"});
+        const auto recovered = recover_interrupted_writes(dir.path());
+        EXPECT_EQ(recovered,
+                  (std::vector<RecoveredWrite>{{platform::path_text(file), RecoveredWrite::Outcome::restored, {}}}));
+        EXPECT_EQ(read_text(file), *c.before);
+        EXPECT_EQ(leftovers(dir.path(), file), std::vector<std::string>());
     }
 }
 
-TEST(WriteSettingsFile, AFolderInThePlaceOfTheFileIsLeftAlone)
+TEST(WriteSettingsFile, AFileNoLongerTheOneReadIsLeftAsItIs)
+{
+    // Each change another program may make between the read and the write; the game saves by writing a new file and
+    // renaming it over the old one.
+    struct Case {
+        const char* name;
+        bool there_before;
+        std::function<void(TempDir& dir, const fs::path& file)> change;
+        std::string_view reason;
+        std::optional<std::string> after; // absent: no file there
+    };
+    const std::vector<Case> cases = {
+        {"renamed over", true,
+         [](TempDir& dir, const fs::path& file) { fs::rename(dir.write("saving.tmp", "saved by the game"), file); },
+         write_reasons::changed, "saved by the game"},
+        {"written in place, same size", true,
+         [](TempDir&, const fs::path& file) {
+             std::ofstream(file, std::ios::binary | std::ios::in) << "OLD";
+             fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+         },
+         write_reasons::changed, "OLD bytes"},
+        {"removed", true, [](TempDir&, const fs::path& file) { fs::remove(file); }, write_reasons::removed,
+         std::nullopt},
+        {"created where there was none", false,
+         [](TempDir& dir, const fs::path&) { dir.write("core_user_1.dat", "made by the game"); },
+         write_reasons::changed, "made by the game"},
+        {"a folder where there was none", false, [](TempDir&, const fs::path& file) { fs::create_directory(file); },
+         write_reasons::changed, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "core_user_1.dat";
+        if (c.there_before)
+            dir.write("core_user_1.dat", "old bytes");
+        const PreviousContent previous = previous_of(file);
+        c.change(dir, file);
+
+        const auto written = write_settings_file(file, bytes_of("new"), previous);
+
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().reason, c.reason);
+        EXPECT_TRUE(written.error().changed);
+        EXPECT_TRUE(written.error().restored);
+        if (c.after)
+            EXPECT_EQ(read_text(file), *c.after);
+        else if (std::string(c.name).starts_with("a folder"))
+            EXPECT_TRUE(fs::is_directory(file));
+        else
+            EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(leftovers(dir.path(), file), std::vector<std::string>());
+    }
+}
+
+TEST(WriteSettingsFile, WaitsForTheLockAnotherWriterHolds)
 {
     TempDir dir;
-    const fs::path blocked = corvel_core::testing::make_unwritable_file(dir.path() / "core_user_1.dat");
+    const fs::path file = dir.write("core_user_1.dat", "old bytes");
+    const PreviousContent previous = previous_of(file);
+    auto acquired = platform::FileLock::acquire(dir.path() / ".core_user_1.dat.corvel-lock");
+    ASSERT_TRUE(acquired);
+    std::optional<platform::FileLock> held(std::move(*acquired));
 
-    const auto written = write_settings_file(blocked, bytes_of("new"), PreviousContent());
+    auto writing = std::async(std::launch::async, [&] { return write_settings_file(file, bytes_of("new"), previous); });
+    // However long it waits, the write cannot start while the lock is held.
+    EXPECT_EQ(writing.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_EQ(read_text(file), "old bytes");
+    held.reset();
 
-    ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().message(),
-              "Failed to write settings file: " + corvel_core::testing::folder_in_place_of_file_text());
-    EXPECT_TRUE(written.error().restored);
-    EXPECT_TRUE(fs::is_directory(blocked));
+    EXPECT_TRUE(writing.get());
+    EXPECT_EQ(read_text(file), "new");
+    EXPECT_EQ(leftovers(dir.path(), file), std::vector<std::string>());
+}
+
+TEST(WriteSettingsFile, RefusesTheNamesOfItsJournalAndLockFiles)
+{
+    // An imported archive could otherwise plant a journal that the next scan would "put back" over a settings file.
+    for (const char* name : {".core_user_1.dat.corvel-journal", ".core_user_1.dat.corvel-lock"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const fs::path file = dir.path() / name;
+
+        const auto written = write_settings_file(file, bytes_of("planted"), previous_of(file));
+
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().reason, write_reasons::reserved);
+        EXPECT_FALSE(fs::exists(file));
+    }
 }
 
 TEST(ReadPreviousContent, BytesOrAbsentOrThePlatformText)
 {
     TempDir dir;
-    EXPECT_EQ(read_previous_content(dir.write("a.dat", "abc")).value(), PreviousContent(bytes_of("abc")));
-    EXPECT_EQ(read_previous_content(dir.path() / "missing.dat").value(), PreviousContent());
+    EXPECT_EQ(read_previous_content(dir.write("a.dat", "abc")).value().bytes, bytes_of("abc"));
+    EXPECT_EQ(read_previous_content(dir.path() / "missing.dat").value().bytes, std::nullopt);
     EXPECT_EQ(read_previous_content(dir.make_dir("folder.dat")).error(),
               corvel_core::testing::folder_in_place_of_file_text());
 }

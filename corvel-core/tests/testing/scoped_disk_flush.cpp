@@ -54,30 +54,6 @@ std::string content_of(std::FILE* file)
 #endif
 }
 
-// Whether the open file is the file at `path`.
-bool is_file_at(std::FILE* file, const std::filesystem::path& path)
-{
-#ifdef _WIN32
-    BY_HANDLE_FILE_INFORMATION open{};
-    if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), &open))
-        return false;
-    const HANDLE named = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (named == INVALID_HANDLE_VALUE)
-        return false;
-    BY_HANDLE_FILE_INFORMATION other{};
-    const bool read = GetFileInformationByHandle(named, &other);
-    CloseHandle(named);
-    return read && open.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
-           open.nFileIndexHigh == other.nFileIndexHigh && open.nFileIndexLow == other.nFileIndexLow;
-#else
-    struct stat open {};
-    struct stat other {};
-    return fstat(fileno(file), &open) == 0 && stat(path.c_str(), &other) == 0 && open.st_dev == other.st_dev &&
-           open.st_ino == other.st_ino;
-#endif
-}
-
 corvel_core::Result<void> recording_flush(std::FILE* file)
 {
     auto& state = record();
@@ -103,6 +79,29 @@ corvel_core::Result<void> recording_flush(std::FILE* file)
 }
 
 } // namespace
+
+bool is_file_at(std::FILE* file, const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    BY_HANDLE_FILE_INFORMATION open{};
+    if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), &open))
+        return false;
+    const HANDLE named = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION other{};
+    const bool read = GetFileInformationByHandle(named, &other);
+    CloseHandle(named);
+    return read && open.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           open.nFileIndexHigh == other.nFileIndexHigh && open.nFileIndexLow == other.nFileIndexLow;
+#else
+    struct stat open {};
+    struct stat other {};
+    return fstat(fileno(file), &open) == 0 && stat(path.c_str(), &other) == 0 && open.st_dev == other.st_dev &&
+           open.st_ino == other.st_ino;
+#endif
+}
 
 ScopedDiskFlush::ScopedDiskFlush(std::size_t failures, std::size_t passes)
 {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace corvel_core::testing {
+
+// Whether the open file is the file at `path` (the same device and inode; volume and file index on Windows).
+bool is_file_at(std::FILE* file, const std::filesystem::path& path);
 
 // Stands in for the library's disk flush for the life of the object: records what each flushed file held at that
 // moment, and fails `failures` calls with "Input/output error": the first ones, or those after the first `passes`;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <nlohmann/json.hpp>
@@ -35,18 +37,20 @@ inline constexpr std::string_view write_failed_prefix = "Failed to write setting
 // decoded tree (at most 16 bytes per byte of file, and 16 MiB) and its JSON form stay within a few hundred MB.
 inline constexpr std::uintmax_t max_settings_file_size = std::uintmax_t{16} << 20;
 
-// The bytes of a game settings file, to be decoded; refused before it is read when over max_settings_file_size.
-// Errors: the platform's text of the I/O error, "file is larger than 16 MiB, too large for a settings file".
-Result<std::vector<std::uint8_t>> read_settings_file(const std::filesystem::path& path);
+// The bytes of a game settings file, to be decoded, with the stamp a later write is checked against; refused before
+// it is read when over max_settings_file_size. Errors: the platform's text of the I/O error, "file is larger than
+// 16 MiB, too large for a settings file".
+Result<StampedBytes> read_settings_file(const std::filesystem::path& path);
 
 // Reads and decodes a settings file. Errors: "Failed to read file: {}" (platform text),
 // "Failed to decode settings file: {}" (codec text). Writes nothing.
 Result<SettingsDocument> decode_settings_file(const std::filesystem::path& path);
 
-// A settings file decoded together with the bytes it was decoded from, which its rewrite puts back should it fail.
+// A settings file decoded together with the bytes it was decoded from and the stamp of the file they came from: its
+// rewrite writes only over that same file, and puts those bytes back should it fail.
 struct DecodedFile {
     SettingsDocument document;
-    std::vector<std::uint8_t> bytes;
+    PreviousContent previous;
 };
 
 // Reads the file once and decodes those bytes. Errors as decode_settings_file's. Writes nothing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <array>
@@ -85,6 +86,8 @@ struct BackupEntry {
 struct ScanResult {
     std::vector<ServerInstall> servers;
     std::vector<BackupEntry> backups;
+    // Writes of game files found cut off (Corvel killed or the power lost midway) and put back before the walk.
+    std::vector<RecoveredWrite> recovered_writes{};
 };
 
 // The kind and id text a settings file's name gives.

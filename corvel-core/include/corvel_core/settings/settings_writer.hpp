@@ -1,8 +1,14 @@
 #pragma once
 
-// The one way a game settings file is written: in place, so the file keeps its identity for the game, and guarded,
-// so a write that fails midway never leaves the file cut short without saying so.
+// The one way a game settings file is written: in place, so the file keeps its identity for the game; guarded, so a
+// write that fails midway never leaves the file cut short without saying so; journalled, so a write cut off by a
+// kill or a power loss is undone at the next scan; locked, so two Corvel processes never write one file at once;
+// and checked, so a file that the game saved or removed since it was read is left as the game left it.
+//
+// Beside a file being written lie ".<name>.corvel-journal" (its old bytes) and ".<name>.corvel-lock"; no settings,
+// backup or export rule takes such names for its own.
 
+#include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -14,27 +20,60 @@
 
 namespace corvel_core {
 
-// What a file held before it is overwritten: its bytes, or absent when no file was there.
-using PreviousContent = std::optional<std::vector<std::uint8_t>>;
+// What a file held when it was read, to be overwritten: its bytes (absent when no file was there) and its stamp.
+struct PreviousContent {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    platform::FileStamp stamp{}; // of the file the bytes came from
+    bool operator==(const PreviousContent&) const = default;
+};
 
-// What the file holds now, to hand to write_settings_file; absent when nothing is there. Error: the platform's
+// What the file holds now, to hand to write_settings_file; bytes absent when nothing is there. Error: the platform's
 // text when something is there that cannot be read. Writes nothing.
 Result<PreviousContent> read_previous_content(const std::filesystem::path& path);
 
+namespace write_reasons {
+inline constexpr std::string_view changed = "the file changed on disk since it was read; it was left as it is";
+inline constexpr std::string_view removed = "the file was removed since it was read; it was not created again";
+inline constexpr std::string_view reserved = "the name is kept for Corvel's journal and lock files";
+} // namespace write_reasons
+
 // A write that did not take place.
 struct WriteFailure {
-    std::string reason; // the platform's text of the failed step
-    bool restored;      // the file holds `previous` again (or, when it had none, is gone again)
+    std::string reason;   // the platform's text of the failed step, or one of write_reasons
+    bool restored;        // the file holds what it held before the call (or, when it had none, is gone again)
+    bool changed = false; // someone else changed or removed the file since `previous` was read; it was not touched
 
     // "Failed to write settings file: {reason}".
     std::string message() const;
 };
 
-// Overwrites the file in place with `bytes` (creating it when absent) and succeeds only once they have been flushed
-// to the storage device. On any failure the previous content is put back and flushed the same way (a file that was
-// not there is removed again); `restored` says whether that worked.
+// Overwrites the file in place with `bytes` (creating it when `previous` says there was none) and succeeds only once
+// they have been flushed to the storage device. Before the first byte, the old bytes are made durable in the journal
+// beside the file, which goes once the write is through. Refused, untouched, when the file is no longer the one
+// `previous` was read from (another file renamed over it, changed, removed, or created where none was), and when it
+// is named as a journal or lock file is. On any other failure the previous content is put back; `restored` says
+// whether that worked (when not, the journal stays for the next scan to put back).
 std::expected<void, WriteFailure> write_settings_file(const std::filesystem::path& path,
                                                       std::span<const std::uint8_t> bytes,
                                                       const PreviousContent& previous);
+
+// One write found cut off, and what was done about it.
+struct RecoveredWrite {
+    enum class Outcome {
+        restored,   // the file holds its bytes from before the write again (or, created by it, is gone)
+        untouched,  // the write had not started on the file: only its journal was left
+        superseded, // another file stands there since: it was left as it is
+        failed,     // the old bytes could not be put back; the journal stays for the next try
+    };
+    std::string path; // the settings file, as text
+    Outcome outcome;
+    std::string detail; // for `failed`, the platform's text
+    bool operator==(const RecoveredWrite&) const = default;
+};
+
+// Puts back the old bytes of every write cut off in `folder` (whose journal is still there and whose lock is free)
+// and removes its journal and the lock files such writes left. What was found, in name order; nothing when the folder
+// holds none or cannot be listed.
+std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder);
 
 } // namespace corvel_core

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <optional>
+#include <span>
 
 // Opening files and pushing their content to the disk: the part of the platform layer that touches open files.
 namespace corvel_core::platform {
@@ -17,8 +19,9 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens the file with an fopen mode ("rb", "wb", "ab"); on Windows through the path's own UTF-16 text, so every
-// name opens. Null on failure, with errno set.
+// Opens the file with an fopen mode ("rb", "r+b", "wb", "wbx", "ab"); on Windows through the path's own UTF-16 text,
+// so every name opens, and sharing read, write and delete, so that the game can still replace or rename a file that
+// is open here. Null on failure, with errno set.
 FileHandle open_file(const std::filesystem::path& path, const char* mode);
 
 // Creates the file for writing and opens it, failing when anything already has that name, a link included, which
@@ -44,6 +47,73 @@ Result<std::filesystem::path> create_private_folder(const std::filesystem::path&
 // fclose on a file it opened, failed: errno's text; on Windows the system's own message of the error the C library took
 // errno from (a file another process holds open: "The process cannot access the file because it is being used by
 // another process.").
+// Which file a path names and how it looked: equal stamps mean one file (device, inode and, where the file system
+// keeps it, birth time, since a removed file's inode number is soon given to a new one; on Windows volume serial and
+// file index, which holds a sequence number of its own), unchanged in size and last-write time.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::int64_t born = 0; // birth time in the file system's own steps; 0 where it is not kept
+    std::uint64_t size = 0;
+    std::int64_t written = 0; // last-write time in the file system's own steps
+    bool operator==(const FileStamp&) const = default;
+    bool same_file(const FileStamp& other) const
+    {
+        return device == other.device && file == other.file && born == other.born;
+    }
+};
+
+// The stamp of the open file. Error: the platform's text.
+Result<FileStamp> open_file_stamp(std::FILE* file);
+
+// The stamp of what the path names now, links followed; absent when nothing is there. Error: the platform's text.
+Result<std::optional<FileStamp>> file_stamp(const std::filesystem::path& path);
+
+// Writes all of `bytes` to the open file through the C library (or the replacement set_file_write installed).
+// Error: the platform's text.
+Result<void> write_to_file(std::FILE* file, std::span<const std::uint8_t> bytes);
+
+// The C library's fwrite under write_to_file, replaceable so that tests can fail a write midway or stop the process
+// at a chosen write.
+using FileWrite = std::size_t (*)(const void* data, std::size_t size, std::FILE* file);
+
+// Replaces that call for every thread; null restores fwrite.
+void set_file_write(FileWrite write);
+
+// Pushes the folder's entries (files created, removed) to the storage device, so that a file made durable with
+// flush_to_disk is also found there after a power loss. Error: the platform's text; on Windows, where a folder
+// cannot always be opened for that, a folder that cannot be flushed is not an error.
+Result<void> flush_folder(const std::filesystem::path& folder);
+
+// The system call of flush_folder, replaceable as the disk flush is; null restores the system's own.
+using FolderFlush = Result<void> (*)(const std::filesystem::path& folder);
+void set_folder_flush(FolderFlush flush);
+
+// An exclusive lock on a lock file, held until the object goes; the lock file is created when missing and removed
+// when the lock is let go. Every process and every open within one process excludes the others (flock; LockFileEx
+// on Windows), and a process that dies lets go of its locks.
+class FileLock {
+public:
+    // Waits until the lock is free. Error: the platform's text (the folder is missing or cannot be written).
+    static Result<FileLock> acquire(const std::filesystem::path& lock_file);
+
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) = delete;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+private:
+    FileLock(std::filesystem::path path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+
+    std::filesystem::path path_;
+    std::intptr_t handle_; // a descriptor, or a HANDLE on Windows; -1 when moved from
+};
+
+// The platform's text of why this thread's last open_file, or the last fread, fwrite, fflush or fclose on a file it
+// opened, failed: errno's text; on Windows the system's own message of the error the C library took errno from
+// (a file another process holds open: "The process cannot access the file because it is being used by another
+// process.").
 std::string last_file_error_text();
 
 // Cuts the open file, or lengthens it with zero bytes, to `size` bytes, after the C library's own buffer reached

@@ -1,0 +1,37 @@
+#pragma once
+
+// The journal beside a game file being written: its old bytes, made durable before the first byte of the write, so
+// that a write cut off by a kill or a power loss can be undone. Used by the guarded writer and the scan's recovery.
+
+#include <corvel_core/settings/settings_writer.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+namespace corvel_core::write_journal {
+
+// ".<name>.corvel-journal" and ".<name>.corvel-lock" beside the file.
+std::filesystem::path journal_path(const std::filesystem::path& target);
+std::filesystem::path lock_path(const std::filesystem::path& target);
+
+// The settings file whose journal or lock file this is, or absent when the name is neither's.
+std::optional<std::filesystem::path> target_of(const std::filesystem::path& journal_or_lock);
+
+// Writes the journal of `target`, which holds `previous`, and flushes it and its folder to the disk; a journal that
+// cannot be made complete is removed again. Error: the platform's text.
+Result<void> write(const std::filesystem::path& target, const PreviousContent& previous);
+
+// Removes the journal of `target` and flushes the folder, so that a finished write is not undone after a power loss.
+// Error: the platform's text.
+Result<void> remove(const std::filesystem::path& target);
+
+// Puts back what the journal of `target` holds, while its lock is held, and removes the journal; absent when there is
+// no journal.
+std::optional<RecoveredWrite> recover(const std::filesystem::path& target);
+
+// Writes `bytes` over the open file from its start, cuts it to their length and flushes it to the disk.
+Result<void> overwrite_open_file(std::FILE* file, std::span<const std::uint8_t> bytes);
+
+} // namespace corvel_core::write_journal

@@ -1,0 +1,473 @@
+// Game-file writes against what happens around them: Corvel killed at any step of a write, a second Corvel process
+// writing the same files, and the game saving or removing a file between its read and its write.
+
+#include <corvel_core/archive/archive_export.hpp>
+#include <corvel_core/copy/copy.hpp>
+#include <corvel_core/copy/selective_copy.hpp>
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/settings/scan.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
+#include <corvel_core/share/share_import.hpp>
+#include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
+
+#include "killed_child.hpp"
+#include "scoped_clock.hpp"
+#include "scoped_file_writes.hpp"
+#include "settings_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace corvel_core {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildEnd;
+using testing::SettingsTree;
+
+constexpr std::int64_t start_seconds = 1'700'000'000;
+
+Json entry(Json value)
+{
+    return Json{{"tuple", Json::array({"long:1", std::move(value)})}};
+}
+
+// An account tree with a section of `padding` bytes, so that its write spans many system calls.
+Json account_tree(std::string_view who, std::size_t padding)
+{
+    return Json{
+        {"bytes:ui",
+         {{"bytes:market_orders", entry("utf8:" + std::string(who))}, {"bytes:x", entry("utf8:" + std::string(who))}}},
+        {"bytes:audio", {{"bytes:volume", entry(3)}}},
+        {"bytes:padding", "utf8:" + std::string(padding, who.front())}};
+}
+
+std::optional<std::vector<std::uint8_t>> bytes_at(const fs::path& path)
+{
+    auto bytes = read_file_bytes(path);
+    return bytes ? std::optional(std::move(*bytes)) : std::nullopt;
+}
+
+// The names in `folder` that only a write in progress may leave: journals and lock files.
+std::vector<std::string> write_leftovers(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".corvel-journal") || name.ends_with(".corvel-lock"))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// One operation over a fresh settings tree: the files it writes, and the operation itself.
+struct Operation {
+    const char* name;
+    std::function<std::vector<fs::path>(const SettingsTree& tree)> prepare;
+    std::function<void(const SettingsTree& tree)> run;
+};
+
+std::vector<Operation> operations()
+{
+    const auto profile = [](const SettingsTree& tree) { return tree.profile("tq", "Default"); };
+    return {
+        {"selective copy",
+         [](const SettingsTree& tree) {
+             tree.add_file("tq", "Default", SettingsKind::User, "1", account_tree("source", 96 * 1024));
+             return std::vector<fs::path>{
+                 tree.add_file("tq", "Default", SettingsKind::User, "2", account_tree("two", 64 * 1024)),
+                 tree.add_file("tq", "Default", SettingsKind::User, "3", account_tree("three", 160 * 1024), false),
+                 tree.add_file("tq", "Default", SettingsKind::User, "4", account_tree("four", 8 * 1024)),
+             };
+         },
+         [profile](const SettingsTree& tree) {
+             const fs::path folder = profile(tree);
+             (void)selective_copy((folder / "core_user_1.dat").string(),
+                                  std::vector{(folder / "core_user_2.dat").string(),
+                                              (folder / "core_user_3.dat").string(),
+                                              (folder / "core_user_4.dat").string()},
+                                  std::vector<std::string>{"market"}, true);
+         }},
+        {"share import",
+         [](const SettingsTree& tree) {
+             return std::vector<fs::path>{
+                 tree.add_file("tq", "Default", SettingsKind::User, "2", account_tree("two", 128 * 1024))};
+         },
+         [profile](const SettingsTree& tree) {
+             SharePack pack = SharePack::create(SettingsKind::User, std::nullopt);
+             pack.groups["audio"] = Json{{"bytes:audio", {{"bytes:volume", entry(9)}}}};
+             pack.groups["market"] = Json{{"bytes:market_orders", entry("utf8:shared")}};
+             (void)apply_share(pack, profile(tree) / "core_user_2.dat", SettingsKind::User,
+                               std::vector<std::string>{"audio", "market"}, true);
+         }},
+        {"restore and apply",
+         [](const SettingsTree& tree) {
+             const auto backup = testing::settings_bytes(account_tree("backup", 200 * 1024));
+             tree.write("tq/settings_Default/backups/mine_user_2_100.bak",
+                        std::string_view(reinterpret_cast<const char*>(backup.data()), backup.size()));
+             return std::vector<fs::path>{
+                 tree.add_file("tq", "Default", SettingsKind::User, "2", account_tree("two", 64 * 1024)),
+                 tree.add_file("tq", "Default", SettingsKind::User, "3", account_tree("three", 300 * 1024)),
+             };
+         },
+         [profile](const SettingsTree& tree) {
+             const fs::path folder = profile(tree);
+             const std::string backup = (folder / "backups" / "mine_user_2_100.bak").string();
+             // A restore onto the backup's own file, then an apply to another one, as the two actions run it.
+             (void)copy_settings_file(backup, std::vector{(folder / "core_user_2.dat").string()});
+             (void)copy_settings_file(backup, std::vector{(folder / "core_user_3.dat").string()});
+         }},
+    };
+}
+
+// What each target of an operation holds before and after it, from a run that is not cut off.
+struct TargetContents {
+    std::vector<std::vector<std::uint8_t>> old_bytes;
+    std::vector<std::vector<std::uint8_t>> new_bytes;
+};
+
+TargetContents contents_around(const Operation& operation)
+{
+    TargetContents contents;
+    const SettingsTree tree;
+    const auto targets = operation.prepare(tree);
+    for (const fs::path& target : targets)
+        contents.old_bytes.push_back(*bytes_at(target));
+    operation.run(tree);
+    for (const fs::path& target : targets)
+        contents.new_bytes.push_back(*bytes_at(target));
+    return contents;
+}
+
+struct KillTally {
+    std::size_t trials = 0;
+    std::size_t damaged = 0;
+    std::size_t put_back = 0;
+};
+
+// After a kill: the scan puts back what was cut off; then every target must hold its old or its new bytes, whole,
+// and no journal or lock file may be left.
+void check_after_kill(const SettingsTree& tree, const std::vector<fs::path>& targets, const TargetContents& contents,
+                      const std::string& when, KillTally& tally)
+{
+    ++tally.trials;
+    const auto scan = scan_settings(tree.app_paths());
+    ASSERT_TRUE(scan) << scan.error();
+    for (const RecoveredWrite& write : scan->recovered_writes) {
+        EXPECT_NE(write.outcome, RecoveredWrite::Outcome::failed) << write.path << ": " << write.detail;
+        tally.put_back += write.outcome == RecoveredWrite::Outcome::restored ? 1 : 0;
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const auto now = bytes_at(targets[i]);
+        const bool whole = now && (*now == contents.old_bytes[i] || *now == contents.new_bytes[i]);
+        if (!whole || !decode_settings_file(targets[i])) {
+            ++tally.damaged;
+            ADD_FAILURE() << targets[i] << " neither old nor new after a kill " << when;
+        }
+    }
+    EXPECT_EQ(write_leftovers(targets.front().parent_path()), std::vector<std::string>()) << when;
+}
+
+TEST(KilledWrites, AtEveryStepEveryTargetHoldsItsOldOrItsNewBytesOnceTheScanRecovered)
+{
+    if (!testing::can_kill_children())
+        GTEST_SKIP() << "this system cannot fork and kill a child process";
+    const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
+    for (const Operation& operation : operations()) {
+        SCOPED_TRACE(operation.name);
+        const TargetContents contents = contents_around(operation);
+        for (std::size_t i = 0; i < contents.old_bytes.size(); ++i)
+            ASSERT_NE(contents.old_bytes[i], contents.new_bytes[i]) << "the operation must change every target";
+
+        KillTally tally;
+        for (const bool midway : {false, true}) {
+            for (std::size_t kill_at = 0;; ++kill_at) {
+                const SettingsTree tree;
+                const auto targets = operation.prepare(tree);
+                const ChildEnd end = testing::run_killed_at(kill_at, midway, [&] { operation.run(tree); });
+                ASSERT_NE(end, ChildEnd::failed) << kill_at;
+                if (end == ChildEnd::finished)
+                    break;
+                check_after_kill(tree, targets, contents,
+                                 "at step " + std::to_string(kill_at) + (midway ? " (midway)" : ""), tally);
+            }
+        }
+        EXPECT_GT(tally.put_back, 0u);
+        std::printf("[ figures  ] %s, at every step: %zu kill trials, %zu targets damaged after recovery, %zu writes "
+                    "put back\n",
+                    operation.name, tally.trials, tally.damaged, tally.put_back);
+    }
+}
+
+TEST(KilledWrites, AtAnyMomentEveryTargetHoldsItsOldOrItsNewBytesOnceTheScanRecovered)
+{
+    if (!testing::can_kill_children())
+        GTEST_SKIP() << "this system cannot fork and kill a child process";
+    const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
+    constexpr int moments = 40;
+    for (const Operation& operation : operations()) {
+        SCOPED_TRACE(operation.name);
+        const TargetContents contents = contents_around(operation);
+        // How long a whole run takes in a child; the kills are spread over it, and a little past it.
+        const auto started = std::chrono::steady_clock::now();
+        {
+            const SettingsTree tree;
+            operation.prepare(tree);
+            ASSERT_EQ(testing::run_killed_after(std::chrono::seconds(30), [&] { operation.run(tree); }),
+                      ChildEnd::finished);
+        }
+        const auto span =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        KillTally tally;
+        for (int moment = 0; moment < moments; ++moment) {
+            const SettingsTree tree;
+            const auto targets = operation.prepare(tree);
+            const auto delay = span * moment / (moments - 8);
+            const ChildEnd end = testing::run_killed_after(delay, [&] { operation.run(tree); });
+            ASSERT_NE(end, ChildEnd::failed);
+            if (end == ChildEnd::killed)
+                check_after_kill(tree, targets, contents, "after " + std::to_string(delay.count()) + " us", tally);
+        }
+        std::printf("[ figures  ] %s, at moments: %zu kill trials, %zu targets damaged after recovery, %zu writes "
+                    "put back\n",
+                    operation.name, tally.trials, tally.damaged, tally.put_back);
+    }
+}
+
+TEST(ConcurrentWrites, TwoProcessesCopyingOntoOneTargetNeverInterleave)
+{
+    if (!testing::can_kill_children())
+        GTEST_SKIP() << "this system cannot fork a child process";
+    const SettingsTree tree;
+    const std::vector<Json> roots = {account_tree("long", 400 * 1024), account_tree("short", 4 * 1024)};
+    const fs::path long_source = tree.add_file("tq", "Default", SettingsKind::User, "1", roots[0]);
+    const fs::path short_source = tree.add_file("tq", "Default", SettingsKind::User, "2", roots[1]);
+    const fs::path target = tree.add_file("tq", "Default", SettingsKind::User, "3", account_tree("target", 100));
+
+    const bool finished = testing::run_side_by_side(2, [&](std::size_t child) {
+        const fs::path& source = child == 0 ? long_source : short_source;
+        for (int round = 0; round < 25; ++round)
+            if (!selective_copy(source.string(), std::vector{target.string()}, {}, false))
+                std::_Exit(1);
+    });
+
+    EXPECT_TRUE(finished);
+    const auto document = decode_settings_file(target);
+    ASSERT_TRUE(document) << document.error();
+    EXPECT_TRUE(document->root == roots[0] || document->root == roots[1]);
+    EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
+}
+
+TEST(CutOffWrites, TheScanPutsThemBackWhereverTheLibraryWritesAndNoListingTakesTheirFilesForItsOwn)
+{
+    const SettingsTree tree;
+    const fs::path profile = tree.profile("tranquility", "Default");
+    fs::create_directories(tree.data_dir());
+    // A settings file, a backup and prefs.ini of a profile, and aliases.json: an archive import writes all four.
+    const std::vector<std::pair<fs::path, std::string>> files = {
+        {tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 10)), ""},
+        {tree.write("tranquility/settings_Default/backups/mine_user_2_100.bak", "backup bytes"), "backup bytes"},
+        {tree.write("tranquility/settings_Default/prefs.ini", "a=1"), "a=1"},
+        {tree.data_dir() / "aliases.json", "{}"},
+    };
+    std::ofstream(files[3].first) << files[3].second;
+    std::vector<std::string> before;
+    for (const auto& [file, _] : files)
+        before.push_back(testing::read_text(file));
+    // Each write is cut off so badly that only its journal can put the old bytes back.
+    for (const auto& [file, _] : files) {
+        const auto previous = read_previous_content(file);
+        ASSERT_TRUE(previous);
+        const testing::ScopedFileWrites writes(file, 2);
+        const auto written = write_settings_file(file, std::vector<std::uint8_t>(64 * 1024, 'n'), *previous);
+        ASSERT_FALSE(written);
+        ASSERT_FALSE(written.error().restored);
+    }
+    // And a lock file that a killed write left.
+    tree.write("tranquility/settings_Default/.core_user_3.dat.corvel-lock", "");
+
+    // Meanwhile no listing takes a journal or lock file for a settings file, a backup or a file to export.
+    std::vector<ExportFile> exported;
+    ASSERT_TRUE(collect_profile_files(tree.root(), profile, false, exported));
+    ASSERT_TRUE(collect_profile_files(tree.root(), profile / "backups", true, exported));
+    std::vector<std::string> names;
+    for (const ExportFile& file : exported)
+        names.push_back(file.relative_path);
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"tranquility/settings_Default/backups/mine_user_2_100.bak",
+                                               "tranquility/settings_Default/core_user_2.dat",
+                                               "tranquility/settings_Default/prefs.ini"}));
+
+    const auto scan = scan_settings(tree.app_paths());
+
+    ASSERT_TRUE(scan) << scan.error();
+    ASSERT_EQ(scan->recovered_writes.size(), files.size());
+    for (const RecoveredWrite& write : scan->recovered_writes)
+        EXPECT_EQ(write.outcome, RecoveredWrite::Outcome::restored) << write.path;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(testing::read_text(files[i].first), before[i]) << files[i].first;
+    ASSERT_EQ(scan->servers.size(), 1u);
+    ASSERT_EQ(scan->servers[0].profiles.size(), 1u);
+    EXPECT_EQ(scan->servers[0].profiles[0].users.size(), 1u);
+    EXPECT_TRUE(scan->servers[0].profiles[0].chars.empty());
+    EXPECT_EQ(scan->backups.size(), 1u);
+    for (const fs::path& folder : {profile, profile / "backups", tree.data_dir()})
+        EXPECT_EQ(write_leftovers(folder), std::vector<std::string>()) << folder;
+    // Nothing is left to put back the next time.
+    EXPECT_TRUE(scan_settings(tree.app_paths())->recovered_writes.empty());
+}
+
+TEST(GameSavesMeanwhile, AFileOpenHereCanStillBeRenamedOrRemovedByTheGame)
+{
+    // Windows refuses to rename or remove a file that is open without delete sharing: the game's save, which moves
+    // the old file aside or removes it, would fail while Corvel reads or writes it.
+    for (const char* mode : {"rb", "r+b"}) {
+        SCOPED_TRACE(mode);
+        const SettingsTree tree;
+        const fs::path target = tree.write("tq/settings_Default/core_user_2.dat", "old");
+        const fs::path aside = target.parent_path() / "core_user_2.dat.old";
+        const platform::FileHandle open = platform::open_file(target, mode);
+        ASSERT_TRUE(open);
+
+        std::error_code error;
+        fs::rename(target, aside, error);
+        EXPECT_FALSE(error) << error.message();
+        EXPECT_EQ(testing::read_text(aside), "old");
+        fs::remove(aside, error);
+        EXPECT_FALSE(error) << error.message();
+    }
+}
+
+TEST(CutOffWrites, AFileTheGameSavedSinceIsLeftAsTheGameLeftIt)
+{
+    const SettingsTree tree;
+    const fs::path target = tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 10));
+    {
+        const auto previous = read_previous_content(target);
+        ASSERT_TRUE(previous);
+        const testing::ScopedFileWrites writes(target, 2);
+        ASSERT_FALSE(write_settings_file(target, std::vector<std::uint8_t>(64 * 1024, 'n'), *previous));
+    }
+    // The game saves before Corvel starts again.
+    const auto saved = testing::settings_bytes(account_tree("game", 10));
+    const fs::path saving = target.parent_path() / "core_user_2.dat.tmp";
+    std::ofstream(saving, std::ios::binary)
+        .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
+    fs::rename(saving, target);
+
+    const auto scan = scan_settings(tree.app_paths());
+
+    ASSERT_TRUE(scan) << scan.error();
+    EXPECT_EQ(scan->recovered_writes,
+              (std::vector<RecoveredWrite>{{platform::path_text(target), RecoveredWrite::Outcome::superseded, {}}}));
+    EXPECT_EQ(bytes_at(target), saved);
+    EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
+}
+
+// Holds the lock of a game file the way a second Corvel process writing it would.
+std::optional<platform::FileLock> hold_lock(const fs::path& file)
+{
+    auto lock = platform::FileLock::acquire(file.parent_path() / ("." + file.filename().string() + ".corvel-lock"));
+    return lock ? std::optional(std::move(*lock)) : std::nullopt;
+}
+
+// Waits until the file exists: the sign that an operation has read its target and is about to write it.
+bool appears(const fs::path& file)
+{
+    for (int i = 0; i < 2000 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return fs::exists(file);
+}
+
+TEST(GameSavesMeanwhile, ATargetReplacedOrRemovedBetweenItsReadAndItsWriteIsNeverOverwrittenWithTheOlderMerge)
+{
+    // The game saves by writing a new file and renaming it over the old one.
+    enum class Change { saved, removed };
+    enum class Writer { selective_copy, share_import };
+    struct Case {
+        const char* name;
+        Writer writer;
+        Change change;
+        std::string expected; // the operation's result as text
+    };
+    const std::vector<Case> cases = {
+        {"selective copy, saved: merged again", Writer::selective_copy, Change::saved, "1"},
+        {"selective copy, removed: not created again", Writer::selective_copy, Change::removed, "0"},
+        {"share import, saved: refused", Writer::share_import, Change::saved,
+         "Failed to write settings file: " + std::string(write_reasons::changed)},
+        {"share import, removed: refused", Writer::share_import, Change::removed,
+         "Failed to write settings file: " + std::string(write_reasons::removed)},
+    };
+    const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsTree tree;
+        const fs::path source = tree.add_file("tq", "Default", SettingsKind::User, "1", account_tree("source", 10));
+        const fs::path target = tree.add_file("tq", "Default", SettingsKind::User, "2", account_tree("old", 10));
+        const Json saved_root = account_tree("game", 10);
+        auto lock = hold_lock(target);
+        ASSERT_TRUE(lock);
+
+        auto running = std::async(std::launch::async, [&]() -> std::string {
+            if (c.writer == Writer::selective_copy) {
+                const auto copied = selective_copy(source.string(), std::vector{target.string()},
+                                                   std::vector<std::string>{"market"}, true);
+                return copied ? std::to_string(*copied) : copied.error();
+            }
+            SharePack pack = SharePack::create(SettingsKind::User, std::nullopt);
+            pack.groups["audio"] = Json{{"bytes:audio", {{"bytes:volume", entry(9)}}}};
+            const auto applied = apply_share(pack, target, SettingsKind::User, std::vector<std::string>{"audio"}, true);
+            return applied ? std::string("ok") : applied.error();
+        });
+        // The automatic backup is made after the read and before the write, which waits for the lock.
+        const std::string reason = c.writer == Writer::selective_copy ? "pre-selective-copy" : "pre-share-import";
+        ASSERT_TRUE(
+            appears(target.parent_path() / "backups" / (reason + "_user_2_" + std::to_string(start_seconds) + ".bak")));
+        if (c.change == Change::saved) {
+            const fs::path saving = target.parent_path() / "core_user_2.dat.tmp";
+            const auto bytes = testing::settings_bytes(saved_root);
+            std::ofstream(saving, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            fs::rename(saving, target);
+        }
+        else {
+            fs::remove(target);
+        }
+        lock.reset();
+
+        EXPECT_EQ(running.get(), c.expected);
+        if (c.change == Change::removed) {
+            EXPECT_FALSE(fs::exists(target));
+            continue;
+        }
+        const auto document = decode_settings_file(target);
+        ASSERT_TRUE(document) << document.error();
+        if (c.writer == Writer::selective_copy) {
+            // The source's settings with the market entries of the game's save, not of the file it replaced.
+            Json expected = account_tree("source", 10);
+            expected["bytes:ui"].erase("bytes:market_orders");
+            expected["bytes:ui"]["bytes:market_orders"] = entry("utf8:game");
+            EXPECT_EQ(document->root, expected);
+        }
+        else {
+            EXPECT_EQ(document->root, saved_root);
+        }
+        EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
+    }
+}
+
+} // namespace
+} // namespace corvel_core

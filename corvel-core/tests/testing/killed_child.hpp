@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+namespace corvel_core::testing {
+
+// Whether this system can run work in a child process and kill it (fork and SIGKILL); not on Windows.
+bool can_kill_children();
+
+// How a child of run_killed_at ended.
+enum class ChildEnd { finished, killed, failed };
+
+// Runs `work` in a child process that kills itself with SIGKILL at its `kill_at`-th step (counted from 0) that
+// pushes bytes to a file: each write through the library and each of its disk and folder flushes counts. With `midway`,
+// a write chosen to be the step first hands half of its bytes to the system, so the kill cuts it off. `finished` when
+// the work was done before that step (the child exited 0), `failed` when the child ended otherwise.
+ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<void()>& work);
+
+// Runs `work` in a child process and kills it with SIGKILL `delay` after it started, wherever it is then. Ends as
+// run_killed_at's.
+ChildEnd run_killed_after(std::chrono::microseconds delay, const std::function<void()>& work);
+
+// Runs `work(i)` for i = 0 .. count - 1 in as many child processes at once and waits for all of them; true when
+// every one exited 0.
+bool run_side_by_side(std::size_t count, const std::function<void(std::size_t)>& work);
+
+} // namespace corvel_core::testing
