@@ -4,8 +4,8 @@
 #include <corvel_core/settings/model.hpp>
 
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
-#include "support/exclusive_lock.hpp"
 #include "support/json_file.hpp"
 #include "support/json_members.hpp"
 #include "support/utf8.hpp"
@@ -54,7 +54,7 @@ Result<OwnFileSave> save_alias(const AppPaths& paths, const std::string& id, con
     if (error)
         return std::unexpected(platform::error_text(error));
     // Another process saving at the same time must not read the file between this one's read and write.
-    auto file_lock = ExclusiveLock::acquire(paths.data_dir / "aliases.json.lock");
+    auto file_lock = platform::FileLock::acquire(paths.data_dir / "aliases.json.lock");
     if (!file_lock)
         return std::unexpected(std::move(file_lock.error()));
     // A file that does not parse reads as no aliases; the user's aliases in it are kept before it is written over.

@@ -46,6 +46,30 @@ void log_older_installs(const corvel_core::ScanResult& scan)
                 ->info("Passed over the older install folder {} for {}", older, server.path);
 }
 
+// A write cut off by a kill or a power loss was undone by the scan: the player should be able to find out why a
+// copy seems not to have happened.
+void log_recovered_writes(const corvel_core::ScanResult& scan)
+{
+    using Outcome = corvel_core::RecoveredWrite::Outcome;
+    const auto log = logging::logger(logging::STORE_TARGET);
+    for (const auto& recovered : scan.recovered_writes)
+        switch (recovered.outcome) {
+        case Outcome::restored:
+            log->warn("Put back the old content of {}, whose write was cut off", recovered.path);
+            break;
+        case Outcome::untouched:
+            log->warn("Found the unstarted write of {} cut off; the file was not touched", recovered.path);
+            break;
+        case Outcome::superseded:
+            log->warn("Left {} as the game saved it after a write of ours was cut off", recovered.path);
+            break;
+        case Outcome::failed:
+            log->warn("Could not put back the old content of {} after a cut-off write: {}", recovered.path,
+                      recovered.detail);
+            break;
+        }
+}
+
 } // namespace
 
 Store::Store(std::filesystem::path data_dir, corvel_core::Config config, StoreJobs jobs, QObject* parent)
@@ -109,6 +133,7 @@ std::vector<std::int64_t> Store::apply_scan(corvel_core::Result<corvel_core::Sca
     else {
         auto scan = std::move(*result);
         log_older_installs(scan);
+        log_recovered_writes(scan);
         if (scan_)
             corvel_core::apply_character_info(scan, known_characters(*scan_));
         ids = corvel_core::player_character_ids(scan);
