@@ -267,7 +267,8 @@ TEST_F(Quitting, SigtermAndSigintMidWriteLetTheWriteFinishThenEndWithStatusZero)
         ::kill(static_cast<pid_t>(writer.process().processId()), SIGTERM);
         ASSERT_TRUE(writer.finishes_normally())
             << name << ": killed by the signal, or ended with status " << writer.process().exitCode();
-        const std::vector<std::string> expected{"started", "flushing", "flushed", "quit"};
+        // A write flushes the journal of the old bytes, then the file itself.
+        const std::vector<std::string> expected{"started", "flushing", "flushed", "flushing", "flushed", "quit"};
         EXPECT_EQ(writer.said_of(expected), expected) << name << ": the program ended only after the write";
         expect_target_is_the_whole_source(name);
     }
@@ -278,7 +279,8 @@ TEST_F(Quitting, CtrlQInAModalDialogMidWriteQuitsAfterTheWrite)
 {
     Child writer("writer-quits-in-dialog", home_.path(), write_paths());
     ASSERT_TRUE(writer.finishes_normally()) << "Ctrl+Q in the dialog did not end the program";
-    const std::vector<std::string> expected{"started", "flushing", "pressing ctrl-q", "flushed", "quit"};
+    const std::vector<std::string> expected{"started", "flushing", "pressing ctrl-q", "flushed", "flushing",
+                                            "flushed", "quit"};
     EXPECT_EQ(writer.said_of(expected), expected)
         << "the key is pressed while the file is written; the program ends only after the write";
     expect_target_is_the_whole_source("Ctrl+Q");
