@@ -7,9 +7,9 @@
 
 #include <spdlog/logger.h>
 
-#include <gtest/gtest.h>
+#include <QtGlobal>
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace corvel::logging {
 namespace {
@@ -92,15 +92,15 @@ TEST(Logging, AnUnopenableLogFileLeavesStandardErrorAndTheBannerLines)
     testing::TempDir dir;
     testing::write_file(dir.path() / "blocked", ""); // a file where the folder should be
     const auto log_file = dir.path() / "blocked" / "corvel.log";
-    ::setenv(FILTER_VARIABLE, "error,corvel::logging=info", 1);
-    ::setenv(BACKTRACE_VARIABLE, "0", 1);
+    qputenv(FILTER_VARIABLE, "error,corvel::logging=info");
+    qputenv(BACKTRACE_VARIABLE, "0");
     ::testing::internal::CaptureStderr();
     init_logging(log_file);
     log_banner(log_file);
     logger("corvel::main_window")->warn("Drone catalog refresh failed: offline");
     log_panic("src/main.cpp:10:5: index out of range");
     const auto lines = testing::lines_of(::testing::internal::GetCapturedStderr());
-    ::unsetenv(FILTER_VARIABLE);
+    qunsetenv(FILTER_VARIABLE);
 
     EXPECT_FALSE(std::filesystem::exists(log_file));
     ASSERT_EQ(lines.size(), 3u) << "the filter drops the WARN record; the fatal error is one record";

@@ -7,10 +7,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace corvel::ui {
 namespace {
@@ -19,8 +18,8 @@ class Toasts : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ::unsetenv(logging::FILTER_VARIABLE);
-        ::setenv(logging::STYLE_VARIABLE, "never", 1);
+        qunsetenv(logging::FILTER_VARIABLE);
+        qputenv(logging::STYLE_VARIABLE, "never");
         logging::init_logging(log_dir().path() / "corvel.log");
         (void)testing::qt_application();
     }

@@ -7,10 +7,13 @@
 #include "support/qt_application.hpp"
 
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/platform.hpp>
 
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QtGlobal>
 
 #include <cstdlib>
 
@@ -32,9 +35,12 @@ std::string look_name(const ::testing::TestParamInfo<Look>& info)
 
 void ScreenshotTest::SetUp()
 {
-    ::setenv("HOME", home_.path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home_.path() / "data").c_str(), 1);
+    const auto point = [](const char* variable, const std::filesystem::path& folder) {
+        qputenv(variable, QByteArray::fromStdString(corvel_core::platform::path_text(folder)));
+    };
+    point("HOME", home_.path());
+    point("XDG_CONFIG_HOME", home_.path() / "config");
+    point("XDG_DATA_HOME", home_.path() / "data");
     (void)qt_application();
     write_file(corvel_core::app_data_dir() / "settings.json",
                std::string(R"({"theme": ")") + GetParam().theme + R"(", "locale": ")" + GetParam().locale + "\"}");
