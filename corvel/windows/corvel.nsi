@@ -7,7 +7,8 @@
 ; command line, as NSIS wants it). The updater adds /WAITPID=<process id>, so that no file is replaced before the
 ; running Corvel has ended, and /RESTART, so that the new Corvel starts once installed.
 
-Unicode true
+; A 64-bit installer for a 64-bit program (Wine without its 32-bit half runs it too).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
