@@ -5,8 +5,11 @@
 #include "logging/record_formatter.hpp"
 #include "support/temp_dir.hpp"
 
+#include <corvel_core/support/platform_files.hpp>
+
 #include <spdlog/logger.h>
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -73,7 +76,7 @@ TEST(LogTee, WritesTheSameBytesToTheFileColourCodesAndAll)
     testing::TempDir dir;
     const auto path = dir.path() / "corvel.log";
     {
-        auto tee = std::make_shared<LogTee>(std::fopen(path.c_str(), "wb"));
+        auto tee = std::make_shared<LogTee>(corvel_core::platform::open_file(path, "wb").release());
         tee->set_formatter(std::make_unique<RecordFormatter>(true));
         spdlog::logger logger("corvel::ui", tee);
         logger.error("Copy failed: {}", "disk full");

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QWidget>
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>

@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>

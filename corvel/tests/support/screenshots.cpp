@@ -5,15 +5,13 @@
 #include "ui/theme.hpp"
 
 #include "support/qt_application.hpp"
+#include "support/temp_home.hpp"
 
 #include <corvel_core/settings/paths.hpp>
-#include <corvel_core/support/platform.hpp>
 
-#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
-#include <QtGlobal>
 
 #include <cstdlib>
 
@@ -35,12 +33,7 @@ std::string look_name(const ::testing::TestParamInfo<Look>& info)
 
 void ScreenshotTest::SetUp()
 {
-    const auto point = [](const char* variable, const std::filesystem::path& folder) {
-        qputenv(variable, QByteArray::fromStdString(corvel_core::platform::path_text(folder)));
-    };
-    point("HOME", home_.path());
-    point("XDG_CONFIG_HOME", home_.path() / "config");
-    point("XDG_DATA_HOME", home_.path() / "data");
+    point_known_folders_at(home_.path());
     (void)qt_application();
     write_file(corvel_core::app_data_dir() / "settings.json",
                std::string(R"({"theme": ")") + GetParam().theme + R"(", "locale": ")" + GetParam().locale + "\"}");
