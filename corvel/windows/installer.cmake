@@ -16,10 +16,7 @@ set(corvel_qt_plugins platforms/qwindows.dll imageformats/qjpeg.dll)
 set(installer_folder "${CMAKE_CURRENT_BINARY_DIR}/installer")
 set(corvel_setup "${CMAKE_BINARY_DIR}/CorvelSetup-${PROJECT_VERSION}-x86_64.exe")
 # The toolchain's own DLL folders, should the program or a Qt DLL import one of its runtime libraries.
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
-    OUTPUT_VARIABLE runtime_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
-get_filename_component(runtime_folder "${runtime_dll}" DIRECTORY)
-set(runtime_folders "${runtime_folder};/usr/x86_64-w64-mingw32/lib")
+set(runtime_folders "${corvel_runtime_folder};/usr/x86_64-w64-mingw32/lib")
 
 add_custom_command(
     OUTPUT "${corvel_setup}"
