@@ -295,6 +295,9 @@ Result<std::filesystem::path> create_private_folder(const std::filesystem::path&
     if (!S_ISDIR(made.st_mode) || made.st_uid != geteuid() || (made.st_mode & 077) != 0)
         return std::unexpected("Folder " + pattern + " is open to other users");
     return std::filesystem::path(pattern);
+#endif
+}
+
 Result<FileStamp> open_file_stamp(std::FILE* file)
 {
 #ifdef _WIN32

@@ -104,7 +104,8 @@ TEST(SettingsDocument, FilesOverTheSizeBoundAreRefused)
     EXPECT_EQ(document->root, Json(0));
     const auto file = decode_for_rewrite(at_bound);
     ASSERT_TRUE(file) << file.error();
-    EXPECT_EQ(file->bytes.size(), bound);
+    ASSERT_TRUE(file->previous.bytes);
+    EXPECT_EQ(file->previous.bytes->size(), bound);
 
     const std::string refused = "Failed to read file: file is larger than 16 MiB, too large for a settings file";
     EXPECT_EQ(decode_settings_file(over_bound).error(), refused);

@@ -21,6 +21,7 @@ Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& p
 // Whether the existing file may be opened for writing (a read-only file, or one without write permission, may not);
 // opens it without changing it.
 bool can_write_in_place(const std::filesystem::path& path);
+
 // The whole content of a file and the stamp it had while it was read (read again while the file changed under the
 // read); failures as read_file.
 struct StampedBytes {

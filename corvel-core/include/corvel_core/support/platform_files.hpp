@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <string_view>
 #include <optional>
 #include <span>
+#include <string_view>
 
 // Opening files and pushing their content to the disk: the part of the platform layer that touches open files.
 namespace corvel_core::platform {
@@ -43,10 +43,6 @@ Result<bool> move_file_unless_taken(const std::filesystem::path& from, const std
 // returns its path. Error: the platform's text, or "Folder {} is open to other users".
 Result<std::filesystem::path> create_private_folder(const std::filesystem::path& parent, std::string_view prefix);
 
-// The platform's text of why this thread's last open_file or create_new_file, or the last fread, fwrite, fflush or
-// fclose on a file it opened, failed: errno's text; on Windows the system's own message of the error the C library took
-// errno from (a file another process holds open: "The process cannot access the file because it is being used by
-// another process.").
 // Which file a path names and how it looked: equal stamps mean one file (device, inode and, where the file system
 // keeps it, birth time, since a removed file's inode number is soon given to a new one; on Windows volume serial and
 // file index, which holds a sequence number of its own), unchanged in size and last-write time.
@@ -110,10 +106,10 @@ private:
     std::intptr_t handle_; // a descriptor, or a HANDLE on Windows; -1 when moved from
 };
 
-// The platform's text of why this thread's last open_file, or the last fread, fwrite, fflush or fclose on a file it
-// opened, failed: errno's text; on Windows the system's own message of the error the C library took errno from
-// (a file another process holds open: "The process cannot access the file because it is being used by another
-// process.").
+// The platform's text of why this thread's last open_file or create_new_file, or the last fread, fwrite, fflush or
+// fclose on a file it opened, failed: errno's text; on Windows the system's own message of the error the C library took
+// errno from (a file another process holds open: "The process cannot access the file because it is being used by
+// another process.").
 std::string last_file_error_text();
 
 // Cuts the open file, or lengthens it with zero bytes, to `size` bytes, after the C library's own buffer reached
