@@ -5,11 +5,14 @@
 #include "logging/record_formatter.hpp"
 #include "support/temp_dir.hpp"
 
+#include <corvel_core/support/platform_files.hpp>
+
 #include <spdlog/logger.h>
 
-#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QtGlobal>
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace corvel::logging {
 namespace {
@@ -73,7 +76,7 @@ TEST(LogTee, WritesTheSameBytesToTheFileColourCodesAndAll)
     testing::TempDir dir;
     const auto path = dir.path() / "corvel.log";
     {
-        auto tee = std::make_shared<LogTee>(std::fopen(path.c_str(), "wb"));
+        auto tee = std::make_shared<LogTee>(corvel_core::platform::open_file(path, "wb").release());
         tee->set_formatter(std::make_unique<RecordFormatter>(true));
         spdlog::logger logger("corvel::ui", tee);
         logger.error("Copy failed: {}", "disk full");
@@ -92,15 +95,15 @@ TEST(Logging, AnUnopenableLogFileLeavesStandardErrorAndTheBannerLines)
     testing::TempDir dir;
     testing::write_file(dir.path() / "blocked", ""); // a file where the folder should be
     const auto log_file = dir.path() / "blocked" / "corvel.log";
-    ::setenv(FILTER_VARIABLE, "error,corvel::logging=info", 1);
-    ::setenv(BACKTRACE_VARIABLE, "0", 1);
+    qputenv(FILTER_VARIABLE, "error,corvel::logging=info");
+    qputenv(BACKTRACE_VARIABLE, "0");
     ::testing::internal::CaptureStderr();
     init_logging(log_file);
     log_banner(log_file);
     logger("corvel::main_window")->warn("Drone catalog refresh failed: offline");
     log_panic("src/main.cpp:10:5: index out of range");
     const auto lines = testing::lines_of(::testing::internal::GetCapturedStderr());
-    ::unsetenv(FILTER_VARIABLE);
+    qunsetenv(FILTER_VARIABLE);
 
     EXPECT_FALSE(std::filesystem::exists(log_file));
     ASSERT_EQ(lines.size(), 3u) << "the filter drops the WARN record; the fatal error is one record";

@@ -7,6 +7,7 @@
 #include "support/loopback_web.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
+#include "support/temp_home.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/settings/paths.hpp>
@@ -14,10 +15,10 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QByteArray>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace corvel {
 namespace {
@@ -31,11 +32,9 @@ class StartUp : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("HOME", home_.path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home_.path() / "data").c_str(), 1);
-        ::unsetenv(logging::FILTER_VARIABLE);
-        ::setenv(logging::STYLE_VARIABLE, "never", 1);
+        testing::point_known_folders_at(home_.path());
+        qunsetenv(logging::FILTER_VARIABLE);
+        qputenv(logging::STYLE_VARIABLE, "never");
         data_dir_ = corvel_core::app_data_dir();
         (void)testing::qt_application();
     }

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QLabel>
 #include <QWidget>
+#include <QByteArray>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -24,8 +26,8 @@ class Toasts : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ::unsetenv(logging::FILTER_VARIABLE);
-        ::setenv(logging::STYLE_VARIABLE, "never", 1);
+        qunsetenv(logging::FILTER_VARIABLE);
+        qputenv(logging::STYLE_VARIABLE, "never");
         logging::init_logging(log_dir().path() / "corvel.log");
         (void)testing::qt_application();
     }

@@ -9,6 +9,7 @@
 #include "support/loopback_web.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
+#include "support/temp_home.hpp"
 #include "support/url_recorder.hpp"
 #include "ui/text_button.hpp"
 
@@ -50,9 +51,7 @@ class UpdateDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("HOME", home_.path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home_.path() / "data").c_str(), 1);
+        testing::point_known_folders_at(home_.path());
         (void)testing::qt_application();
         saved_hooks_ = update_hooks();
         update_hooks() = {[this](const std::filesystem::path& installer) -> corvel_core::Result<void> {

@@ -31,6 +31,8 @@ Result<void> start_failed(const std::string& reason)
 
 Result<void> start_installer(const std::filesystem::path& installer)
 {
+    // The installer's own switches (corvel/windows/corvel.nsi).
+    const std::wstring switches = L"/S /WAITPID=" + std::to_wstring(GetCurrentProcessId()) + L" /RESTART";
     // The shell runs the installer with the elevation its manifest asks for. Its extended call reports failures
     // through the thread's last error; the plain call's small return codes are not system error codes.
     SHELLEXECUTEINFOW start{};
@@ -38,6 +40,7 @@ Result<void> start_installer(const std::filesystem::path& installer)
     start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
     start.lpVerb = L"open";
     start.lpFile = installer.c_str();
+    start.lpParameters = switches.c_str();
     start.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&start))
         return start_failed(error_text(std::error_code(static_cast<int>(GetLastError()), std::system_category())));

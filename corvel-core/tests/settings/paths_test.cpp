@@ -117,6 +117,7 @@ TEST(Platform, LocalFolderIsTheFirstWinePrefixHoldingTheGame)
 #endif
 }
 
+#ifndef _WIN32
 void write_text(const std::filesystem::path& file, const std::string& text)
 {
     std::filesystem::create_directories(file.parent_path());
@@ -140,6 +141,7 @@ std::filesystem::path game_in_library(const std::filesystem::path& library)
     std::filesystem::create_directories(local / "CCP/EVE");
     return local;
 }
+#endif
 
 // A game installed in a second Steam library, or under Flatpak's Steam, sits in that library's compatdata; the
 // libraries come from Steam's steamapps/libraryfolders.vdf.

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -21,8 +26,9 @@ TEST(StartInstaller, RunsTheInstallerWithoutWaitingForIt)
     const auto marker = dir.path() / "ran";
 #ifdef _WIN32
     // The shell starts a batch file as it starts an installer: through its file association, with no window kept.
+    // It notes the switches it was given, which Corvel's installer must understand.
     const auto installer = dir.path() / "installer.cmd";
-    std::ofstream(installer) << "@echo ran > \"" << corvel_core::platform::path_text(marker) << "\"\r\n";
+    std::ofstream(installer) << "@echo %* > \"" << corvel_core::platform::path_text(marker) << "\"\r\n";
 #else
     const auto installer = dir.path() / "installer.sh";
     std::ofstream(installer) << "#!/bin/sh\ntouch '" << marker.string() << "'\n";
@@ -33,6 +39,16 @@ TEST(StartInstaller, RunsTheInstallerWithoutWaitingForIt)
     for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(marker));
+#ifdef _WIN32
+    // The file is there before the batch file has written its line.
+    std::string switches;
+    for (int i = 0; i < 1000 && switches.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(marker);
+        std::getline(in, switches);
+    }
+    EXPECT_EQ(switches, "/S /WAITPID=" + std::to_string(GetCurrentProcessId()) + " /RESTART ");
+#endif
 }
 
 TEST(StartInstaller, MissingInstallerFailsWithTheSystemText)

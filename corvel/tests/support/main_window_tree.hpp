@@ -26,6 +26,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
+#include <QByteArray>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -50,8 +52,8 @@ public:
     LogFile()
     {
         static const bool ready = [] {
-            ::unsetenv(logging::FILTER_VARIABLE);
-            ::setenv(logging::STYLE_VARIABLE, "never", 1);
+            qunsetenv(logging::FILTER_VARIABLE);
+            qputenv(logging::STYLE_VARIABLE, "never");
             logging::init_logging(folder().path() / "corvel.log");
             return true;
         }();

@@ -5,6 +5,7 @@
 #include "ui/theme.hpp"
 
 #include "support/qt_application.hpp"
+#include "support/temp_home.hpp"
 
 #include <corvel_core/settings/paths.hpp>
 
@@ -32,9 +33,7 @@ std::string look_name(const ::testing::TestParamInfo<Look>& info)
 
 void ScreenshotTest::SetUp()
 {
-    ::setenv("HOME", home_.path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home_.path() / "data").c_str(), 1);
+    point_known_folders_at(home_.path());
     (void)qt_application();
     write_file(corvel_core::app_data_dir() / "settings.json",
                std::string(R"({"theme": ")") + GetParam().theme + R"(", "locale": ")" + GetParam().locale + "\"}");

@@ -6,7 +6,9 @@
 
 namespace corvel_core::platform {
 
-// Starts the downloaded installer as a process of its own and returns without waiting for it.
+// Starts the downloaded installer as a process of its own and returns without waiting for it. On Windows with the
+// switches of Corvel's installer: silent (/S), waiting for this process to end before it replaces any file
+// (/WAITPID=<this process id>), and starting the new Corvel once installed (/RESTART).
 // Error: "Failed to start installer: {}" with the system's text.
 Result<void> start_installer(const std::filesystem::path& installer);
 
