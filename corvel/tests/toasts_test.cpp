@@ -85,6 +85,27 @@ TEST_F(Toasts, AToastRaisedFromAChildGoesToItsWindow)
     EXPECT_EQ(window.findChildren<QWidget*>(QStringLiteral("toast-layer")).size(), 1);
 }
 
+// Toasts raised one after another on a shown window stack without covering each other: the layer is as tall as all
+// of them.
+TEST_F(Toasts, ToastsRaisedOnAShownWindowStackWithoutOverlapping)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    toast(window, QStringLiteral("Data refreshed"), QStringLiteral("Found 2 server(s) and 14 backup(s)"));
+    toast_success(window, QStringLiteral("Custom path set"), {});
+    toast_error(window, QStringLiteral("Unreadable file set aside"),
+                QStringLiteral("It did not parse, so it was kept as /home/pilot/.config/aliases.json.broken-1 before "
+                               "Corvel wrote a new one"));
+    QApplication::processEvents();
+    const auto toasts = window.findChildren<QFrame*>(QStringLiteral("toast"));
+    ASSERT_EQ(toasts.size(), 3);
+    for (int i = 1; i < toasts.size(); ++i)
+        EXPECT_GE(toasts[i]->geometry().top(), toasts[i - 1]->geometry().bottom()) << "toast " << i;
+    for (const auto* toast : toasts)
+        EXPECT_EQ(toast->height(), toast->minimumHeight());
+}
+
 } // namespace
 } // namespace corvel::ui
 

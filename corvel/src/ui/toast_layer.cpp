@@ -121,6 +121,8 @@ QFrame& ToastLayer::add(ToastKind kind, const QString& title, const QString& mes
     layout()->addWidget(toast);
     set_message(*toast, message);
     toast->show();
+    // Only now does the new toast count in the layer's height: placed before it was shown, it was passed over.
+    place();
     show();
     raise();
     return *toast;
