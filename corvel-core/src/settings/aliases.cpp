@@ -6,6 +6,7 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "settings/write_journal.hpp"
 #include "support/json_file.hpp"
 #include "support/json_members.hpp"
 #include "support/utf8.hpp"
@@ -53,8 +54,9 @@ Result<OwnFileSave> save_alias(const AppPaths& paths, const std::string& id, con
     std::filesystem::create_directories(paths.data_dir, error);
     if (error)
         return std::unexpected(platform::error_text(error));
-    // Another process saving at the same time must not read the file between this one's read and write.
-    auto file_lock = platform::FileLock::acquire(paths.data_dir / "aliases.json.lock");
+    // Another process saving at the same time must not read the file between this one's read and write; an archive
+    // import writing aliases.json takes the same lock.
+    auto file_lock = platform::FileLock::acquire(write_journal::lock_path(aliases_path(paths.data_dir)));
     if (!file_lock)
         return std::unexpected(std::move(file_lock.error()));
     // A file that does not parse reads as no aliases; the user's aliases in it are kept before it is written over.

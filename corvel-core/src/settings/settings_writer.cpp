@@ -74,8 +74,15 @@ std::expected<void, WriteFailure> overwrite(const fs::path& path, std::span<cons
         return {};
 
     // The journal stays unless the old bytes are back for sure: the next scan puts them back again.
-    if (!file)
+    if (!file) {
         file = platform::open_file(path, "r+b");
+        // Opened again by name: a file the game put there meanwhile is its newest save, not the one written here.
+        if (const auto reopened = file ? platform::open_file_stamp(file.get()) : opened;
+            reopened && !reopened->same_file(*opened)) {
+            (void)write_journal::remove(path);
+            return left_to_others(write_reasons::changed);
+        }
+    }
     const bool put_back = file && write_journal::overwrite_open_file(file.get(), *previous.bytes).has_value() &&
                           std::fclose(file.release()) == 0;
     if (put_back)
@@ -89,7 +96,7 @@ std::expected<void, WriteFailure> create(const fs::path& path, std::span<const s
 {
     if (const auto now = platform::file_stamp(path); !now || *now)
         return now ? left_to_others(write_reasons::changed) : failure(now.error(), true);
-    if (auto journalled = write_journal::write(path, previous); !journalled)
+    if (auto journalled = write_journal::write(path, previous, bytes); !journalled)
         return failure(journalled.error(), true);
     platform::FileHandle file = platform::open_file(path, "wbx");
     if (!file) {

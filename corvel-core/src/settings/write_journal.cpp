@@ -19,8 +19,9 @@ constexpr std::string_view journal_end = ".corvel-journal";
 constexpr std::string_view lock_end = ".corvel-lock";
 
 // The journal: this magic, whether a file was there, its identity (device, file, birth time) and last-write time, the
-// length of its old bytes, the bytes, and a CRC-32 of everything before it, so that a journal cut off while being
-// written is told apart.
+// length of its bytes, the bytes (the old ones; for a file being created, the new ones, so that only what this write
+// left is taken away), and a CRC-32 of everything before it, so that a journal cut off while being written is told
+// apart.
 constexpr std::string_view magic = "CVJRNL01";
 constexpr std::size_t fields_at = magic.size() + 1;
 constexpr std::size_t header_size = fields_at + 5 * 8;
@@ -57,7 +58,7 @@ struct Journal {
     std::vector<std::uint8_t> bytes;
 };
 
-std::vector<std::uint8_t> journal_head(const PreviousContent& previous, TimePoint written)
+std::vector<std::uint8_t> journal_head(const PreviousContent& previous, TimePoint written, std::size_t length)
 {
     std::vector<std::uint8_t> head(magic.begin(), magic.end());
     head.push_back(previous.bytes ? 1 : 0);
@@ -65,7 +66,7 @@ std::vector<std::uint8_t> journal_head(const PreviousContent& previous, TimePoin
     put_u64(head, previous.stamp.file);
     put_u64(head, static_cast<std::uint64_t>(previous.stamp.born));
     put_u64(head, static_cast<std::uint64_t>(written.time_since_epoch().count()));
-    put_u64(head, previous.bytes ? previous.bytes->size() : 0);
+    put_u64(head, length);
     return head;
 }
 
@@ -121,15 +122,14 @@ std::optional<fs::path> target_of(const fs::path& journal_or_lock)
     return std::nullopt;
 }
 
-Result<void> write(const fs::path& target, const PreviousContent& previous)
+Result<void> write(const fs::path& target, const PreviousContent& previous, std::span<const std::uint8_t> created)
 {
     TimePoint written{};
     if (previous.bytes)
         if (auto time = platform::last_write_time(target))
             written = *time;
-    const std::vector<std::uint8_t> head = journal_head(previous, written);
-    const std::span<const std::uint8_t> old =
-        previous.bytes ? std::span<const std::uint8_t>(*previous.bytes) : std::span<const std::uint8_t>();
+    const std::span<const std::uint8_t> old = previous.bytes ? std::span<const std::uint8_t>(*previous.bytes) : created;
+    const std::vector<std::uint8_t> head = journal_head(previous, written, old.size());
     std::uint32_t check = crc_of(head);
     check = static_cast<std::uint32_t>(crc32_z(check, old.data(), old.size()));
     std::vector<std::uint8_t> tail;
@@ -188,8 +188,12 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
     if (!now)
         return failed(now.error());
     if (!journal->existed) {
-        // The write was to create the file: the plain file it left goes; anything else was made by someone else.
-        if (*now && fs::symlink_status(target, error).type() != fs::file_type::regular) {
+        // The write was to create the file: the plain file it left (a start of its new bytes) goes; anything else,
+        // such as a file the game made after the write was cut off, was made by someone else.
+        const auto left = *now ? read_file_bytes(target) : Result<std::vector<std::uint8_t>>();
+        const bool ours = left && left->size() <= journal->bytes.size() &&
+                          std::equal(left->begin(), left->end(), journal->bytes.begin());
+        if (*now && (fs::symlink_status(target, error).type() != fs::file_type::regular || !ours)) {
             found.outcome = RecoveredWrite::Outcome::superseded;
         }
         else if (*now) {

@@ -19,9 +19,11 @@ std::filesystem::path lock_path(const std::filesystem::path& target);
 // The settings file whose journal or lock file this is, or absent when the name is neither's.
 std::optional<std::filesystem::path> target_of(const std::filesystem::path& journal_or_lock);
 
-// Writes the journal of `target`, which holds `previous`, and flushes it and its folder to the disk; a journal that
-// cannot be made complete is removed again. Error: the platform's text.
-Result<void> write(const std::filesystem::path& target, const PreviousContent& previous);
+// Writes the journal of `target`, which holds `previous` (for a file not there yet, the `created` bytes it is about to
+// get), and flushes it and its folder to the disk; a journal that cannot be made complete is removed again. Error: the
+// platform's text.
+Result<void> write(const std::filesystem::path& target, const PreviousContent& previous,
+                   std::span<const std::uint8_t> created = {});
 
 // Removes the journal of `target` and flushes the folder, so that a finished write is not undone after a power loss.
 // Error: the platform's text.

@@ -377,6 +377,47 @@ TEST(CutOffWrites, AFileTheGameSavedSinceIsLeftAsTheGameLeftIt)
     EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
 }
 
+// A write that was to create a file, killed once the file was made: the scan takes away only what that write left.
+// A file the game made at that name before Corvel started again is the game's, and stays.
+TEST(CutOffWrites, ACutOffCreationIsUndoneButAFileTheGameMadeSinceStays)
+{
+    if (!testing::can_kill_children())
+        GTEST_SKIP() << "this system cannot fork and kill a child process";
+    const auto created = testing::settings_bytes(account_tree("new", 10));
+    const auto game = testing::settings_bytes(account_tree("game", 10));
+    for (const bool game_saves : {false, true}) {
+        const SettingsTree tree;
+        const fs::path target = tree.profile("tranquility", "Default") / "core_user_3.dat";
+        // The first step at which the file exists beside its journal.
+        bool cut = false;
+        for (std::size_t step = 0; step < 8 && !cut; ++step) {
+            const ChildEnd end = testing::run_killed_at(step, true, [&] {
+                if (!write_settings_file(target, created, PreviousContent()))
+                    std::_Exit(1);
+            });
+            ASSERT_NE(end, ChildEnd::failed) << step;
+            cut = end == ChildEnd::killed && fs::exists(target);
+            if (!cut) {
+                (void)scan_settings(tree.app_paths());
+                fs::remove(target);
+            }
+        }
+        ASSERT_TRUE(cut) << "no step left the file made and its write cut off";
+        if (game_saves)
+            std::ofstream(target, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(game.data()), static_cast<std::streamsize>(game.size()));
+
+        const auto scan = scan_settings(tree.app_paths());
+
+        ASSERT_TRUE(scan) << scan.error();
+        const auto outcome = game_saves ? RecoveredWrite::Outcome::superseded : RecoveredWrite::Outcome::restored;
+        EXPECT_EQ(scan->recovered_writes, (std::vector<RecoveredWrite>{{platform::path_text(target), outcome, {}}}))
+            << game_saves;
+        EXPECT_EQ(bytes_at(target), game_saves ? std::optional(game) : std::nullopt) << game_saves;
+        EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>()) << game_saves;
+    }
+}
+
 // Holds the lock of a game file the way a second Corvel process writing it would.
 std::optional<platform::FileLock> hold_lock(const fs::path& file)
 {
