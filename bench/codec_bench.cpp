@@ -199,9 +199,14 @@ void BM_decode_tree_memory(benchmark::State& state)
     double per_input_byte = 0;
     for (auto _ : state) {
 #if defined(__GLIBC__)
-        const std::size_t before = mallinfo2().uordblks;
+        // Blocks glibc maps on their own (hblkhd) count as much as those in its heaps.
+        const auto in_use = [] {
+            const auto info = mallinfo2();
+            return info.uordblks + info.hblkhd;
+        };
+        const std::size_t before = in_use();
         auto decoded = decode(stream);
-        per_input_byte = static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(stream.size());
+        per_input_byte = static_cast<double>(in_use() - before) / static_cast<double>(stream.size());
         benchmark::DoNotOptimize(decoded);
 #else
         state.SkipWithError("mallinfo2 is glibc's");
