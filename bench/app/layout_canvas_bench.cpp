@@ -1,6 +1,7 @@
 // The layout editor's canvas on a big layout: one full repaint, and one drag step snapping against every other
 // window. Runs offscreen.
 #include "layout_editor/layout_canvas.hpp"
+#include "layout_editor/layout_document.hpp"
 #include "layout_editor/layout_editor.hpp"
 #include "layout_editor/open_layout_editor.hpp"
 #include "store/global_store.hpp"
@@ -65,7 +66,7 @@ Editor& editor()
         corvel::store::set_global_store(*made->store);
         corvel::layout_editor::open_layout_editor(path, "90000001");
         made->editor = made->store->editor_window(path.string())->findChild<LayoutEditor*>();
-        while (made->editor->load_state().kind == corvel::editor::LoadState::Kind::Loading)
+        while (made->editor->document().load_state().kind == corvel::editor::LoadState::Kind::Loading)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         QApplication::processEvents();
         return made;
@@ -73,11 +74,11 @@ Editor& editor()
     return *shared;
 }
 
-// The selected window's centre in editor coordinates, where a drag starts.
+// The selected window's centre in window coordinates, where a drag starts.
 corvel::layout_editor::PointF press_point(const LayoutEditor& editor, const std::string& id)
 {
     const auto rect = *editor.canvas().window_rect(id);
-    const auto at = editor.canvas().mapTo(&editor, rect.center());
+    const auto at = editor.canvas().mapTo(editor.window(), rect.center());
     return {static_cast<float>(at.x()), static_cast<float>(at.y())};
 }
 
@@ -86,7 +87,7 @@ void BM_CanvasRepaint(benchmark::State& state)
 {
     auto& shared = editor();
     auto& canvas = shared.editor->canvas();
-    shared.editor->select_window("bytes:window150Wnd", true);
+    shared.editor->document().select_window("bytes:window150Wnd", true);
     QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         canvas.render(&image);
@@ -116,13 +117,13 @@ void BM_DragStep(benchmark::State& state)
     auto& editor = *shared.editor;
     const std::string id = "bytes:window150Wnd";
     const auto start = press_point(editor, id);
-    editor.begin_window_drag(id, {}, start);
+    editor.document().begin_window_drag(id, {}, start);
     float offset = 0;
     for (auto _ : state) {
         offset = offset > 40 ? 0 : offset + 3.5f;
-        editor.on_pointer_move({start.x + offset, start.y + offset * 0.5f});
+        editor.document().on_pointer_move({start.x + offset, start.y + offset * 0.5f});
     }
-    editor.on_pointer_release();
+    editor.document().on_pointer_release();
     state.counters["others"] = WINDOWS - 1;
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);

@@ -39,7 +39,7 @@ TEST(LayoutCanvas, DraggingAWindowMovesItByThePointerDeltaAsOneUndoStep)
     const auto from = window_centre(editor, "bytes:market");
     const int dx = 30;
     const int dy = -12;
-    const float scale = editor.transform().scale;
+    const float scale = editor.document().transform().scale;
     // The move and the release land outside the canvas: the canvas still follows them.
     auto& canvas = editor.canvas();
     QTest::mousePress(&canvas, Qt::LeftButton, {}, from);
@@ -50,14 +50,14 @@ TEST(LayoutCanvas, DraggingAWindowMovesItByThePointerDeltaAsOneUndoStep)
     EXPECT_EQ(market.x, 500 + screen_delta(static_cast<float>(dx), scale));
     EXPECT_EQ(market.y, 300 + screen_delta(static_cast<float>(dy), scale));
     EXPECT_EQ(market.width, 300);
-    EXPECT_EQ(editor.selected(), std::optional<std::string>("bytes:market"));
-    EXPECT_EQ(editor.history().undo_entries().size(), 1u);
-    EXPECT_EQ(editor.geometry_input(RectField::X).text().toLongLong(), market.x);
-    EXPECT_FALSE(editor.drag());
+    EXPECT_EQ(editor.document().selected(), std::optional<std::string>("bytes:market"));
+    EXPECT_EQ(editor.document().history().undo_entries().size(), 1u);
+    EXPECT_EQ(editor.inspector().geometry_input(RectField::X).text().toLongLong(), market.x);
+    EXPECT_FALSE(editor.document().drag());
 
-    editor.undo();
+    editor.document().undo();
     EXPECT_EQ(entry_of(editor, "market").x, 500);
-    EXPECT_EQ(editor.selected(), std::optional<std::string>("bytes:market"));
+    EXPECT_EQ(editor.document().selected(), std::optional<std::string>("bytes:market"));
 }
 
 TEST(LayoutCanvas, APressAndReleaseSelectsWithoutAnUndoStepAndABackgroundClickDeselects)
@@ -66,14 +66,14 @@ TEST(LayoutCanvas, APressAndReleaseSelectsWithoutAnUndoStepAndABackgroundClickDe
     auto& editor = fixture.open();
     auto& canvas = editor.canvas();
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, window_centre(editor, "bytes:walletWindow"));
-    EXPECT_EQ(editor.selected(), std::optional<std::string>("bytes:walletWindow"));
-    EXPECT_TRUE(editor.history().undo_entries().empty());
+    EXPECT_EQ(editor.document().selected(), std::optional<std::string>("bytes:walletWindow"));
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
     EXPECT_TRUE(canvas.hasFocus());
-    EXPECT_EQ(editor.geometry_input(RectField::Width).text(), QStringLiteral("300"));
+    EXPECT_EQ(editor.inspector().geometry_input(RectField::Width).text(), QStringLiteral("300"));
 
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(5, canvas.height() / 2));
-    EXPECT_FALSE(editor.selected());
-    EXPECT_EQ(editor.geometry_input(RectField::Width).text(), QString());
+    EXPECT_FALSE(editor.document().selected());
+    EXPECT_EQ(editor.inspector().geometry_input(RectField::Width).text(), QString());
 }
 
 TEST(LayoutCanvas, TheHoverEndsWhenThePointerLeavesTheCanvas)
@@ -82,10 +82,10 @@ TEST(LayoutCanvas, TheHoverEndsWhenThePointerLeavesTheCanvas)
     auto& editor = fixture.open();
     auto& canvas = editor.canvas();
     QTest::mouseMove(&canvas, window_centre(editor, "bytes:market"));
-    EXPECT_EQ(editor.hovered(), std::optional<std::string>("bytes:market"));
+    EXPECT_EQ(editor.document().hovered(), std::optional<std::string>("bytes:market"));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&canvas, &leave);
-    EXPECT_FALSE(editor.hovered());
+    EXPECT_FALSE(editor.document().hovered());
 }
 
 // A window's corner pixel shows what lies under the window, not its border: the corners are round.
@@ -116,14 +116,14 @@ TEST(LayoutCanvas, DraggingTheBackgroundPansAndKeepsTheSelectionADoubleClickFits
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, window_centre(editor, "bytes:market"));
     const QPoint start(10, 10);
     testing::drag_on_canvas(editor, start, start + QPoint(40, 24));
-    EXPECT_EQ(editor.view().pan, (PointF{40, 24}));
-    EXPECT_EQ(editor.selected(), std::optional<std::string>("bytes:market"));
-    EXPECT_EQ(editor.pointer(), CanvasPointer::Idle);
+    EXPECT_EQ(editor.document().view().pan, (PointF{40, 24}));
+    EXPECT_EQ(editor.document().selected(), std::optional<std::string>("bytes:market"));
+    EXPECT_EQ(editor.document().pointer(), CanvasPointer::Idle);
     auto* fit = canvas.findChild<QPushButton*>(QStringLiteral("zoom-fit"));
     EXPECT_TRUE(fit->isEnabled());
 
     QTest::mouseDClick(&canvas, Qt::LeftButton, {}, start);
-    EXPECT_EQ(editor.view(), View{});
+    EXPECT_EQ(editor.document().view(), View{});
     EXPECT_FALSE(fit->isEnabled());
 }
 
@@ -138,7 +138,7 @@ TEST(LayoutCanvas, WheelAndZoomButtonsZoomAboutAPoint)
 
     testing::click<QToolButton>(canvas, QStringLiteral("zoom-in"));
     EXPECT_EQ(percent->text(), QStringLiteral("125%"));
-    EXPECT_EQ(editor.view().pan, PointF{});
+    EXPECT_EQ(editor.document().view().pan, PointF{});
     testing::click<QPushButton>(canvas, QStringLiteral("zoom-fit"));
     testing::click<QToolButton>(canvas, QStringLiteral("zoom-out"));
     EXPECT_EQ(percent->text(), QStringLiteral("80%"));
@@ -149,13 +149,13 @@ TEST(LayoutCanvas, WheelAndZoomButtonsZoomAboutAPoint)
     QWheelEvent wheel(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(&canvas, &wheel);
-    EXPECT_FLOAT_EQ(editor.view().zoom,
+    EXPECT_FLOAT_EQ(editor.document().view().zoom,
                     wheel_zoom_factor(static_cast<float>(QFontMetricsF(canvas.font()).lineSpacing())));
     QWheelEvent pixels(at, canvas.mapToGlobal(at), QPoint(0, -120), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
-    const float before = editor.view().zoom;
+    const float before = editor.document().view().zoom;
     QApplication::sendEvent(&canvas, &pixels);
-    EXPECT_FLOAT_EQ(editor.view().zoom, std::max(0.5f, before * wheel_zoom_factor(-120)));
+    EXPECT_FLOAT_EQ(editor.document().view().zoom, std::max(0.5f, before * wheel_zoom_factor(-120)));
 }
 
 TEST(LayoutCanvas, ResizingStopsAtTheMinimumSize)
@@ -170,13 +170,13 @@ TEST(LayoutCanvas, ResizingStopsAtTheMinimumSize)
     const auto& market = entry_of(editor, "market");
     EXPECT_EQ((Geometry{market.x, market.y, market.width, market.height}), (Geometry{500, 300, 100, 40}));
     // Left edge far right: the right edge stays, the width stops at 100.
-    editor.undo();
+    editor.document().undo();
     const auto left = canvas.handle_rect(0)->center().toPoint();
     testing::drag_on_canvas(editor, left, left + QPoint(400, 0));
     EXPECT_EQ(entry_of(editor, "market").x, 700);
     EXPECT_EQ(entry_of(editor, "market").width, 100);
     EXPECT_EQ(entry_of(editor, "market").height, 200);
-    EXPECT_EQ(editor.history().undo_entries().size(), 1u);
+    EXPECT_EQ(editor.document().history().undo_entries().size(), 1u);
 }
 
 TEST(LayoutCanvas, EdgesSnapWithinEightCanvasPixelsAndNotBeyondOrWithSnapOff)
@@ -184,7 +184,7 @@ TEST(LayoutCanvas, EdgesSnapWithinEightCanvasPixelsAndNotBeyondOrWithSnapOff)
     LayoutEditorFixture fixture(testing::layout_settings(two_windows()));
     auto& editor = fixture.open();
     auto& canvas = editor.canvas();
-    const float scale = editor.transform().scale;
+    const float scale = editor.document().transform().scale;
     const auto threshold = screen_delta(SNAP_DISTANCE_PX, scale);
     ASSERT_GT(threshold, 1);
     // The market's right edge (800) approaches the wallet's left edge (1000).
@@ -199,18 +199,19 @@ TEST(LayoutCanvas, EdgesSnapWithinEightCanvasPixelsAndNotBeyondOrWithSnapOff)
         {threshold, false, 700 - threshold},
     };
     for (const auto& c : cases) {
-        if (editor.snap() != c.snap)
+        if (editor.document().snap() != c.snap)
             testing::click<QToolButton>(canvas, QStringLiteral("snap"));
         const auto from = window_centre(editor, "bytes:market");
         const std::int64_t wanted = 200 - c.gap;
         // A move to a fractional point, so the delta is exactly `wanted` screen pixels at any scale.
         QTest::mousePress(&canvas, Qt::LeftButton, {}, from);
-        const QPointF to = QPointF(from) + QPointF(static_cast<double>(wanted) * editor.transform().scale, 0);
+        const QPointF to =
+            QPointF(from) + QPointF(static_cast<double>(wanted) * editor.document().transform().scale, 0);
         QMouseEvent move(QEvent::MouseMove, to, canvas.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&canvas, &move);
         QTest::mouseRelease(&canvas, Qt::LeftButton, {}, to.toPoint());
         EXPECT_EQ(entry_of(editor, "market").x, c.x) << c.gap << " " << c.snap;
-        editor.undo();
+        editor.document().undo();
     }
 }
 
@@ -258,7 +259,7 @@ TEST(LayoutCanvas, LocationChipsAndClosedWindowsFilterTheCanvasAndTheList)
 
     auto* location = canvas.findChild<ui::ChipStrip*>(QStringLiteral("location"));
     testing::click<QPushButton>(*location, QStringLiteral("1"));
-    EXPECT_TRUE(editor.docked());
+    EXPECT_TRUE(editor.document().docked());
     EXPECT_FALSE(canvas.window_rect("bytes:overview"));
     EXPECT_TRUE(canvas.window_rect("bytes:lobbyWnd"));
     EXPECT_EQ(editor.findChild<QWidget*>(QStringLiteral("list-bytes:overview")), nullptr);
@@ -269,8 +270,8 @@ TEST(LayoutCanvas, LocationChipsAndClosedWindowsFilterTheCanvasAndTheList)
     // A closed window picked in the list turns closed windows on.
     testing::click<QToolButton>(canvas, QStringLiteral("show-closed"));
     testing::click<QWidget>(editor, QStringLiteral("list-bytes:locations"));
-    EXPECT_TRUE(editor.show_closed());
-    EXPECT_EQ(editor.selected(), std::optional<std::string>("bytes:locations"));
+    EXPECT_TRUE(editor.document().show_closed());
+    EXPECT_EQ(editor.document().selected(), std::optional<std::string>("bytes:locations"));
     EXPECT_TRUE(canvas.window_rect("bytes:locations"));
 }
 

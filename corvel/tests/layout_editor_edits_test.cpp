@@ -33,7 +33,7 @@ void select_on_canvas(LayoutEditor& editor, const std::string& name)
 
 void type_into(LayoutEditor& editor, RectField field, const QString& text)
 {
-    auto& input = editor.geometry_input(field);
+    auto& input = editor.inspector().geometry_input(field);
     input.selectAll();
     QTest::keyClick(&input, Qt::Key_Backspace);
     QTest::keyClicks(&input, text);
@@ -42,7 +42,7 @@ void type_into(LayoutEditor& editor, RectField field, const QString& text)
 // Replaces the input's text in one edit, as a paste does.
 void paste_into(LayoutEditor& editor, RectField field, const QString& text)
 {
-    auto& input = editor.geometry_input(field);
+    auto& input = editor.inspector().geometry_input(field);
     QApplication::clipboard()->setText(text);
     input.selectAll();
     QTest::keyClick(&input, Qt::Key_V, Qt::ControlModifier);
@@ -64,7 +64,7 @@ TEST(LayoutEditorEdits, UndoAndRedoByKeysAndButtonsFollowTheHistory)
     EXPECT_FALSE(badge->isVisible());
     // Undo with nothing to undo changes nothing.
     QTest::keyClick(&editor.canvas(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(editor.entries(), editor.saved());
+    EXPECT_EQ(editor.document().entries(), editor.document().saved());
 
     const auto from = window_centre(editor, "bytes:overview");
     testing::drag_on_canvas(editor, from, from + QPoint(-30, 10));
@@ -91,7 +91,7 @@ TEST(LayoutEditorEdits, UndoAndRedoByKeysAndButtonsFollowTheHistory)
 
     // Reset is one undoable step back to the saved layout.
     testing::click<QPushButton>(editor, QStringLiteral("reset"));
-    EXPECT_EQ(editor.entries(), editor.saved());
+    EXPECT_EQ(editor.document().entries(), editor.document().saved());
     EXPECT_FALSE(enabled(editor, "reset"));
     testing::click<QToolButton>(editor, QStringLiteral("undo"));
     EXPECT_EQ(entry_of(editor, "overview"), moved);
@@ -112,10 +112,10 @@ TEST(LayoutEditorEdits, TypingIntoAnInputIsOneUndoStepAndOnlyIntegersAreTaken)
     select_on_canvas(editor, "overview");
     type_into(editor, RectField::X, QStringLiteral("1234"));
     EXPECT_EQ(entry_of(editor, "overview").x, 1234);
-    EXPECT_EQ(editor.history().undo_entries().size(), 1u);
-    editor.undo();
+    EXPECT_EQ(editor.document().history().undo_entries().size(), 1u);
+    editor.document().undo();
     EXPECT_EQ(entry_of(editor, "overview").x, 1500);
-    EXPECT_EQ(editor.geometry_input(RectField::X).text(), QStringLiteral("1500"));
+    EXPECT_EQ(editor.inspector().geometry_input(RectField::X).text(), QStringLiteral("1500"));
 
     struct Case {
         const char* text;
@@ -128,7 +128,7 @@ TEST(LayoutEditorEdits, TypingIntoAnInputIsOneUndoStepAndOnlyIntegersAreTaken)
     }
     type_into(editor, RectField::Width, QStringLiteral("50"));
     EXPECT_EQ(entry_of(editor, "overview").width, 100);
-    EXPECT_EQ(editor.geometry_input(RectField::Width).text(), QStringLiteral("50"));
+    EXPECT_EQ(editor.inspector().geometry_input(RectField::Width).text(), QStringLiteral("50"));
     type_into(editor, RectField::Height, QStringLiteral("10"));
     EXPECT_EQ(entry_of(editor, "overview").height, 40);
 
@@ -145,7 +145,7 @@ TEST(LayoutEditorEdits, UndoKeysInAnInputUndoItsTextFirstThenTheEditorsSteps)
     auto& editor = fixture.open();
     activate(fixture.window());
     select_on_canvas(editor, "overview");
-    auto& x = editor.geometry_input(RectField::X);
+    auto& x = editor.inspector().geometry_input(RectField::X);
     x.setFocus();
 
     // Typing undone by the input itself leaves no step behind that would undo nothing.
@@ -155,7 +155,7 @@ TEST(LayoutEditorEdits, UndoKeysInAnInputUndoItsTextFirstThenTheEditorsSteps)
         QTest::keyClick(&x, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(x.text(), QStringLiteral("1500"));
     EXPECT_EQ(entry_of(editor, "overview").x, 1500);
-    EXPECT_TRUE(editor.history().undo_entries().empty());
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
 
     // A drag rewrites the input; with nothing of its own to undo, the keys in it undo and redo the drag.
     select_on_canvas(editor, "overview");
@@ -191,10 +191,10 @@ TEST(LayoutEditorEdits, SwitchesStoreTheOppositeOfWhatTheyShow)
         auto* toggle = editor.findChild<ui::Switch*>(QString::fromLatin1(c.id));
         ASSERT_NE(toggle, nullptr) << c.id;
         EXPECT_EQ(toggle->isChecked(), c.shown) << c.id;
-        const auto before = editor.history().undo_entries().size();
+        const auto before = editor.document().history().undo_entries().size();
         QTest::mouseClick(toggle, Qt::LeftButton);
         EXPECT_EQ(toggle->isChecked(), !c.shown) << c.id;
-        EXPECT_EQ(editor.history().undo_entries().size(), before + 1) << c.id;
+        EXPECT_EQ(editor.document().history().undo_entries().size(), before + 1) << c.id;
     }
     const auto& overview = entry_of(editor, "overview");
     EXPECT_FALSE(overview.open);
@@ -202,9 +202,9 @@ TEST(LayoutEditorEdits, SwitchesStoreTheOppositeOfWhatTheyShow)
     EXPECT_TRUE(overview.minimized);
     EXPECT_EQ(overview.compact, std::optional<bool>(true));
     EXPECT_EQ(overview.light_background, std::optional<bool>(true));
-    editor.undo();
+    editor.document().undo();
     EXPECT_EQ(entry_of(editor, "overview").light_background, std::nullopt);
-    EXPECT_EQ(editor.selected(), std::optional<std::string>("bytes:overview"));
+    EXPECT_EQ(editor.document().selected(), std::optional<std::string>("bytes:overview"));
 }
 
 TEST(LayoutEditorEdits, InspectorShowsTabsAndTheOtherScreenNote)

@@ -74,7 +74,7 @@ void drag_overview(LayoutEditor& editor)
 
 bool wait_saved(const LayoutEditor& editor)
 {
-    return QTest::qWaitFor([&] { return !editor.saving(); }) && (tasks::wait_for_write_jobs(), true);
+    return QTest::qWaitFor([&] { return !editor.document().saving(); }) && (tasks::wait_for_write_jobs(), true);
 }
 
 // Changes the overview's x in the file as another program would, through the library's writer.
@@ -98,13 +98,13 @@ TEST(LayoutEditorSave, SavingWritesTheEditsBacksUpTheOldFileAndKeepsTheRest)
     const auto edited = entry_of(editor, "overview");
 
     testing::click<QPushButton>(editor, QStringLiteral("save"));
-    EXPECT_TRUE(editor.saving());
+    EXPECT_TRUE(editor.document().saving());
     EXPECT_FALSE(editor.findChild<QPushButton*>(QStringLiteral("save"))->isEnabled());
     ASSERT_TRUE(wait_saved(editor));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !testing::toasts_of(fixture.window()).empty(); }));
     EXPECT_EQ(testing::toasts_of(fixture.window()).back().toStdString(),
               "Window layout saved / The character uses it the next time it logs in.");
-    EXPECT_FALSE(editor.has_unsaved_edits());
+    EXPECT_FALSE(editor.document().has_unsaved_edits());
 
     const auto after = read_layout(fixture.path());
     ASSERT_EQ(after.windows.size(), before.windows.size());
@@ -150,7 +150,7 @@ TEST(LayoutEditorSave, AFileDeletedMeanwhileGivesTheErrorAndTheEditsStayUnsaved)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !testing::toasts_of(fixture.window()).empty(); }));
     EXPECT_EQ(testing::toasts_of(fixture.window()).back().toStdString(),
               "Failed to save the window layout / Settings file does not exist");
-    EXPECT_TRUE(editor.has_unsaved_edits());
+    EXPECT_TRUE(editor.document().has_unsaved_edits());
     EXPECT_TRUE(editor.findChild<QPushButton*>(QStringLiteral("save"))->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(fixture.path()));
 }
@@ -162,7 +162,7 @@ TEST(LayoutEditorSave, CtrlSSavesOnceAndOnlyWhenThereIsSomethingToSave)
     activate(fixture.window());
     const auto original = read_file(fixture.path());
     QTest::keyClick(&editor.canvas(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(editor.saving());
+    EXPECT_FALSE(editor.document().saving());
     tasks::wait_for_write_jobs();
     EXPECT_EQ(read_file(fixture.path()), original);
 
@@ -223,12 +223,13 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
     {
         BusyPool busy;
         testing::click<QPushButton>(editor, QStringLiteral("reload"));
-        ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Loading);
-        ASSERT_TRUE(editor.has_unsaved_edits());
+        ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loading);
+        ASSERT_TRUE(editor.document().has_unsaved_edits());
         QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(editor.saving());
+        EXPECT_FALSE(editor.document().saving());
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.load_state().kind == editor::LoadState::Kind::Loaded; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
     tasks::wait_for_write_jobs();
     EXPECT_EQ(read_file(fixture.path()), original);
 
@@ -236,10 +237,11 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
     drag_overview(editor);
     std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "damaged";
     editor.load();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.load_state().kind == editor::LoadState::Kind::Failed; }));
-    ASSERT_TRUE(editor.has_unsaved_edits());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Failed; }));
+    ASSERT_TRUE(editor.document().has_unsaved_edits());
     QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(editor.saving());
+    EXPECT_FALSE(editor.document().saving());
     tasks::wait_for_write_jobs();
     EXPECT_EQ(read_file(fixture.path()), "damaged");
     EXPECT_TRUE(backups_of(fixture.path()).empty());
@@ -254,7 +256,7 @@ TEST(LayoutEditorSave, ADamagedFileWithExtremeNumbersOpensDrawsAndComesBackUncha
     LayoutEditorFixture fixture(testing::layout_settings(windows, max, true));
     const auto before = read_layout(fixture.path());
     auto& editor = fixture.open();
-    ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Loaded);
+    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loaded);
     (void)editor.canvas().grab();
     testing::click<QToolButton>(editor.canvas(), QStringLiteral("zoom-in"));
     QTest::mouseClick(&editor.canvas(), Qt::LeftButton, {}, window_centre(editor, "bytes:market"));
@@ -276,16 +278,16 @@ TEST(LayoutEditorRefresh, ACleanEditorTakesTheChangedFileSilently)
     LayoutEditorFixture fixture;
     auto& editor = fixture.open();
     drag_overview(editor);
-    editor.undo();
-    ASSERT_FALSE(editor.has_unsaved_edits());
-    ASSERT_FALSE(editor.history().redo_entries().empty());
+    editor.document().undo();
+    ASSERT_FALSE(editor.document().has_unsaved_edits());
+    ASSERT_FALSE(editor.document().history().redo_entries().empty());
     move_overview_on_disk(fixture.path(), 1000);
     fixture.store().refresh();
     EXPECT_TRUE(QTest::qWaitFor([&] { return entry_of(editor, "overview").x == 1000; }));
-    EXPECT_EQ(editor.saved(), editor.entries());
-    EXPECT_TRUE(editor.history().undo_entries().empty());
-    EXPECT_TRUE(editor.history().redo_entries().empty());
-    EXPECT_FALSE(editor.file_changed());
+    EXPECT_EQ(editor.document().saved(), editor.document().entries());
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
+    EXPECT_TRUE(editor.document().history().redo_entries().empty());
+    EXPECT_FALSE(editor.document().file_changed());
 }
 
 TEST(LayoutEditorRefresh, ADirtyEditorKeepsItsEditsUnderTheBannerUntilReloadOrSave)
@@ -298,22 +300,23 @@ TEST(LayoutEditorRefresh, ADirtyEditorKeepsItsEditsUnderTheBannerUntilReloadOrSa
     const auto edited = entry_of(editor, "overview");
     move_overview_on_disk(fixture.path(), 1000);
     fixture.store().refresh();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.file_changed(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.document().file_changed(); }));
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(entry_of(editor, "overview"), edited);
 
     testing::click<QPushButton>(editor, QStringLiteral("reload"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.load_state().kind == editor::LoadState::Kind::Loaded; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
     EXPECT_EQ(entry_of(editor, "overview").x, 1000);
     EXPECT_FALSE(banner->isVisible());
 
     drag_overview(editor);
     move_overview_on_disk(fixture.path(), 900);
     fixture.store().refresh();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.file_changed(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.document().file_changed(); }));
     testing::click<QPushButton>(editor, QStringLiteral("save"));
     ASSERT_TRUE(wait_saved(editor));
-    EXPECT_FALSE(editor.file_changed());
+    EXPECT_FALSE(editor.document().file_changed());
     EXPECT_FALSE(banner->isVisible());
     EXPECT_EQ(in_file(read_layout(fixture.path()), "overview").x, entry_of(editor, "overview").x);
 }
@@ -342,8 +345,8 @@ TEST(LayoutEditorRefresh, ARefreshThatRemovesTheSelectedWindowClearsTheSelection
     fixture.tree().add_file("tq", "Default", corvel_core::SettingsKind::Char, LayoutEditorFixture::CHARACTER_ID,
                             testing::layout_settings(windows));
     fixture.store().refresh();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.selected(); }));
-    EXPECT_EQ(editor.geometry_input(RectField::X).text(), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.document().selected(); }));
+    EXPECT_EQ(editor.inspector().geometry_input(RectField::X).text(), QString());
 }
 
 } // namespace

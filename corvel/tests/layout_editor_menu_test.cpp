@@ -1,3 +1,4 @@
+#include "layout_editor/layout_document.hpp"
 #include "layout_editor/layout_editor.hpp"
 #include "main_window/row_menus.hpp"
 #include "support/main_window_tree.hpp"
@@ -33,8 +34,9 @@ TEST(LayoutEditorMenu, TheRowMenuItemOpensOneEditorPerCharacterFile)
     ASSERT_NE(window, nullptr);
     auto* editor = window->findChild<LayoutEditor*>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->path(), file);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->load_state().kind != editor::LoadState::Kind::Loading; }));
+    EXPECT_EQ(editor->document().path(), file);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return editor->document().load_state().kind != editor::LoadState::Kind::Loading; }));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Window Layout — 90000001"));
 
     choose_window_layout(fixture, file);

@@ -1,14 +1,17 @@
 #include "layout_editor/window_row.hpp"
+#include "ui/focus_ring.hpp"
 #include "support/layout_editor_fixture.hpp"
 #include "support/screen_areas.hpp"
 #include "ui/text_button.hpp"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace corvel::layout_editor {
@@ -42,7 +45,7 @@ TEST(LayoutEditorWindow, OpensOneWindowPerFileAndANewOneAfterClosing)
     EXPECT_EQ(first->windowTitle().toStdString(), "Window Layout — Aria Voss");
     EXPECT_EQ(first->size(), QSize(1360, 820));
     EXPECT_EQ(first->minimumSize(), QSize(1040, 600));
-    EXPECT_EQ(editor.load_state().kind, editor::LoadState::Kind::Loaded);
+    EXPECT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loaded);
 
     fixture.open("Someone else");
     EXPECT_EQ(&fixture.window(), first);
@@ -69,11 +72,11 @@ TEST(LayoutEditorWindow, StartsWithTheDefaultViewAndListsSectionsWithOpenCounts)
 {
     LayoutEditorFixture fixture;
     auto& editor = fixture.open();
-    EXPECT_EQ(editor.view(), View{});
-    EXPECT_TRUE(editor.snap());
-    EXPECT_FALSE(editor.show_closed());
-    EXPECT_FALSE(editor.docked());
-    EXPECT_EQ(editor.neocom().width, 48);
+    EXPECT_EQ(editor.document().view(), View{});
+    EXPECT_TRUE(editor.document().snap());
+    EXPECT_FALSE(editor.document().show_closed());
+    EXPECT_FALSE(editor.document().docked());
+    EXPECT_EQ(editor.document().neocom().width, 48);
     EXPECT_EQ(list_lines(editor), (std::vector<std::string>{
                                       "# IN SPACE 4/4",
                                       "Drones",
@@ -101,18 +104,117 @@ TEST(LayoutEditorWindow, AnUndecodableFileShowsTheFailureFaceAndRetryReadsAgain)
     const auto good = corvel_core::testing::settings_bytes(testing::layout_settings(testing::sample_windows()));
     std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "not a settings file";
     auto& editor = fixture.open();
-    ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Failed);
-    EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("load-failed"))->isVisible());
-    const auto error = editor.findChild<QLabel*>(QStringLiteral("load-error"))->text().toStdString();
-    EXPECT_EQ(error, editor.load_state().error);
+    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+    EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("editor-load-failed"))->isVisible());
+    const auto error = editor.findChild<QLabel*>(QStringLiteral("load-failed-error"))->text().toStdString();
+    EXPECT_EQ(error, editor.document().load_state().error);
     EXPECT_TRUE(error.starts_with("Failed to decode settings file: ")) << error;
 
     std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
     testing::click<ui::TextButton>(editor, QStringLiteral("retry"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.load_state().kind == editor::LoadState::Kind::Loaded; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
     EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("editor-face"))->isVisible());
-    EXPECT_FALSE(editor.entries().empty());
+    EXPECT_FALSE(editor.document().entries().empty());
+}
+
+// The object names the focus visits, Tab after Tab from `first` until it comes back there; a location chip is
+// named after its strip.
+std::vector<std::string> tab_cycle(QWidget& first)
+{
+    first.setFocus(Qt::TabFocusReason);
+    std::vector<std::string> visited;
+    for (int i = 0; i < 200; ++i) {
+        auto* focused = QApplication::focusWidget();
+        if (focused == nullptr || (i > 0 && focused == &first))
+            break;
+        auto name = focused->objectName().toStdString();
+        if (focused->parentWidget() != nullptr && focused->parentWidget()->objectName() == QStringLiteral("location"))
+            name = "location/" + name;
+        visited.push_back(name);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return visited;
+}
+
+bool ringed(QWidget& widget)
+{
+    const auto image = widget.grab().toImage();
+    return image.pixelColor(1, image.height() / 2).rgb() == ui::focus_ring_colour().rgb();
+}
+
+// Title bar, the list's rows top to bottom, the canvas with its toolbar, the inspector's inputs and switches, then
+// the save bar; each control once, each with its ring.
+TEST(LayoutEditorWindow, TabVisitsEveryControlInReadingOrderWithItsRing)
+{
+    LayoutEditorFixture fixture;
+    auto& editor = fixture.open();
+    auto& window = fixture.window();
+    window.raise();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // An edit, so that undo, reset and save take part; the selection shows the inspector's controls.
+    const auto from = testing::window_centre(editor, "bytes:overview");
+    testing::drag_on_canvas(editor, from, from + QPoint(-30, 10));
+    EXPECT_FALSE(editor.canvas().ringed()) << "a press focuses the canvas without a ring";
+
+    auto& theme = *window.findChild<QWidget*>(QStringLiteral("toggle-theme"));
+    const auto cycle = tab_cycle(theme);
+    const std::vector<std::string> in_order{
+        "toggle-theme",
+        "window-minimize",
+        "window-maximize",
+        "window-close",
+        "list-bytes:droneview",
+        "list-bytes:overview",
+        "list-bytes:probeScannerWindow",
+        "list-bytes:selecteditemview",
+        "list-bytes:locations",
+        "list-bytes:1",
+        "list-bytes:fittingWnd",
+        "list-bytes:ActiveShipCargo",
+        "list-bytes:walletWindow",
+        "list-bytes:market",
+        "layout-canvas",
+        "location/0",
+        "location/1",
+        "snap",
+        "show-closed",
+        "zoom-out",
+        "zoom-in",
+        "rect-X",
+        "rect-Y",
+        "rect-Width",
+        "rect-Height",
+        "flag-open",
+        "flag-locked",
+        "flag-minimized",
+        "flag-compact",
+        "flag-light",
+        "undo",
+        "reset",
+        "save",
+    };
+    std::vector<std::size_t> positions;
+    for (const auto& name : in_order) {
+        const auto found = std::ranges::find(cycle, name);
+        ASSERT_NE(found, cycle.end()) << name << " is never reached in " << ::testing::PrintToString(cycle);
+        EXPECT_EQ(std::ranges::count(cycle, name), 1) << name;
+        positions.push_back(static_cast<std::size_t>(found - cycle.begin()));
+    }
+    EXPECT_TRUE(std::ranges::is_sorted(positions)) << ::testing::PrintToString(cycle);
+
+    // The rings of the controls this editor draws itself.
+    auto& row = *editor.findChild<QWidget*>(QStringLiteral("list-bytes:market"));
+    row.setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ringed(row));
+    QTest::keyClick(&row, Qt::Key_Space);
+    EXPECT_EQ(editor.document().selected(), std::optional<std::string>("bytes:market"));
+    QTest::keyClick(&row, Qt::Key_Tab);
+    EXPECT_TRUE(editor.canvas().hasFocus());
+    EXPECT_TRUE(editor.canvas().ringed());
+    EXPECT_FALSE(ringed(row));
 }
 
 } // namespace

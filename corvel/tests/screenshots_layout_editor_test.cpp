@@ -11,13 +11,13 @@
 #include <fstream>
 
 // Pictures of the window layout editor: a realistic layout with a selection, closed windows shown, unsaved edits
-// and the file-changed banner; and the face of a file that could not be read.
+// and the file-changed banner; the face of a file that could not be read, and the one while it is read.
 namespace corvel {
 namespace {
 
 using LayoutEditorScreenshots = testing::ScreenshotTest;
 
-TEST_P(LayoutEditorScreenshots, EditorWithSelectionBannerAndFailureFace)
+TEST_P(LayoutEditorScreenshots, EditorWithSelectionBannerFailureAndLoadingFaces)
 {
     apply_look();
     {
@@ -25,7 +25,7 @@ TEST_P(LayoutEditorScreenshots, EditorWithSelectionBannerAndFailureFace)
         ASSERT_TRUE(
             corvel_core::save_alias(fixture.store().paths(), testing::LayoutEditorFixture::CHARACTER_ID, "Aria Voss"));
         auto& editor = fixture.open("Aria Voss");
-        ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Loaded);
+        ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loaded);
         testing::click<QToolButton>(editor.canvas(), QStringLiteral("show-closed"));
         const auto from = testing::window_centre(editor, "bytes:directionalScannerWindow");
         testing::drag_on_canvas(editor, from, from + QPoint(-14, 6));
@@ -37,15 +37,18 @@ TEST_P(LayoutEditorScreenshots, EditorWithSelectionBannerAndFailureFace)
         layout->windows.front().y += 10;
         ASSERT_TRUE(corvel_core::write_window_layout(fixture.path(), layout->windows, false));
         fixture.store().refresh();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.file_changed(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.document().file_changed(); }));
         testing::save_screenshot(fixture.window(), file("layout-editor"));
     }
     {
         testing::LayoutEditorFixture fixture;
         std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "not a settings file";
         auto& editor = fixture.open("Aria Voss");
-        ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Failed);
+        ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
         testing::save_screenshot(fixture.window(), file("layout-editor-failed"));
+        // What a retry shows until the read ends.
+        editor.document().start_load();
+        testing::save_screenshot(fixture.window(), file("layout-editor-loading"));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "layout_editor/canvas_painter.hpp"
 
-#include "layout_editor/editor_colors.hpp"
-#include "layout_editor/layout_editor.hpp"
+#include "layout_editor/layout_document.hpp"
 #include "layout_editor/resize_handles.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
@@ -98,11 +97,11 @@ void paint_background(QPainter& painter, const QRect& area)
     fill_in_bands(painter, area, gradient);
 }
 
-void paint_screen(QPainter& painter, const LayoutEditor& editor)
+void paint_screen(QPainter& painter, const LayoutDocument& document)
 {
     const auto& colors = ui::theme();
-    const auto screen = editor.screen_size();
-    const auto transform = editor.transform();
+    const auto screen = document.screen_size();
+    const auto transform = document.transform();
     const QRectF screen_rect(transform.origin.x, transform.origin.y,
                              static_cast<double>(screen.width) * transform.scale,
                              static_cast<double>(screen.height) * transform.scale);
@@ -113,7 +112,7 @@ void paint_screen(QPainter& painter, const LayoutEditor& editor)
     painter.drawRoundedRect(screen_rect.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     painter.setRenderHint(QPainter::Antialiasing, false);
 
-    const auto& neocom = editor.neocom();
+    const auto& neocom = document.neocom();
     const double neocom_x = neocom.right ? static_cast<double>(screen.width) - static_cast<double>(neocom.width) : 0.0;
     const QRectF strip(neocom_x * transform.scale + transform.origin.x, transform.origin.y,
                        static_cast<double>(neocom.width) * transform.scale, screen_rect.height());
@@ -123,14 +122,14 @@ void paint_screen(QPainter& painter, const LayoutEditor& editor)
     frame(painter, shown_strip, colors.border);
 }
 
-void paint_window(QPainter& painter, const LayoutEditor& editor, const CanvasWindow& window, const QFont& font,
+void paint_window(QPainter& painter, const LayoutDocument& document, const CanvasWindow& window, const QFont& font,
                   CanvasLabels& labels)
 {
     const auto& colors = ui::theme();
     const auto& entry = *window.entry;
-    const bool selected = editor.selected() && *editor.selected() == entry.id;
-    const bool hovered = editor.hovered() && *editor.hovered() == entry.id;
-    const bool compact = entry.compact.value_or(editor.compact_default());
+    const bool selected = document.selected() && *document.selected() == entry.id;
+    const bool hovered = document.hovered() && *document.hovered() == entry.id;
+    const bool compact = entry.compact.value_or(document.compact_default());
     const QRectF rect = window.rect;
     // Faded windows fold their opacity into every colour: a painter opacity layer costs ten times more per window.
     const double fade = !entry.open || entry.minimized ? 0.45 : 1.0;
@@ -164,7 +163,7 @@ void paint_window(QPainter& painter, const LayoutEditor& editor, const CanvasWin
     painter.setPen(text_colour);
     const int label_width = static_cast<int>(rect.right() - HEADER_PADDING - x);
     if (label_width > 0) {
-        const auto& label = labels.label(entry_label(entry, editor.entries()), label_width, small);
+        const auto& label = labels.label(entry_label(entry, document.entries()), label_width, small);
         painter.drawStaticText(QPointF(x, middle - label.size().height() / 2), label);
     }
     if (selected || hovered) {
@@ -185,6 +184,11 @@ void paint_window(QPainter& painter, const LayoutEditor& editor, const CanvasWin
 
 } // namespace
 
+QColor accent(double alpha)
+{
+    return QColor::fromHslF(152.0f / 360.0f, 0.62f, 0.48f, static_cast<float>(alpha));
+}
+
 const QStaticText& CanvasLabels::label(const QString& text, int width, const QFont& font)
 {
     if (font != font_ || labels_.size() > 4096) {
@@ -202,13 +206,13 @@ const QStaticText& CanvasLabels::label(const QString& text, int width, const QFo
     return *found;
 }
 
-void paint_canvas(QPainter& painter, const QRect& area, const LayoutEditor& editor,
+void paint_canvas(QPainter& painter, const QRect& area, const LayoutDocument& document,
                   const std::vector<CanvasWindow>& windows, const QFont& font, CanvasLabels& labels)
 {
     paint_background(painter, area);
-    paint_screen(painter, editor);
+    paint_screen(painter, document);
     for (const auto& window : windows)
-        paint_window(painter, editor, window, font, labels);
+        paint_window(painter, document, window, font, labels);
 }
 
 } // namespace corvel::layout_editor

@@ -2,6 +2,7 @@
 
 #include <corvel_core/sections/window_layout.hpp>
 
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QRect>
@@ -14,7 +15,10 @@ class QPainter;
 
 namespace corvel::layout_editor {
 
-class LayoutEditor;
+class LayoutDocument;
+
+// The accent marking the selected window on the canvas and in the list, the same in both themes.
+QColor accent(double alpha = 1.0);
 
 // A window as the canvas draws it, in drawing order.
 struct CanvasWindow {
@@ -35,8 +39,8 @@ private:
 };
 
 // Paints the canvas of `area`: the background, the screen, the Neocom strip and `windows` over them, with the
-// editor's selection, hover and flags; `font` is the canvas's default font.
-void paint_canvas(QPainter& painter, const QRect& area, const LayoutEditor& editor,
+// document's selection, hover and flags; `font` is the canvas's default font.
+void paint_canvas(QPainter& painter, const QRect& area, const LayoutDocument& document,
                   const std::vector<CanvasWindow>& windows, const QFont& font, CanvasLabels& labels);
 
 } // namespace corvel::layout_editor

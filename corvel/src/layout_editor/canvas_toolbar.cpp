@@ -1,7 +1,7 @@
 #include "layout_editor/canvas_toolbar.hpp"
 
 #include "i18n/i18n.hpp"
-#include "layout_editor/layout_editor.hpp"
+#include "layout_editor/layout_document.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/metrics.hpp"
 #include "ui/option_chips.hpp"
@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -47,7 +48,7 @@ ui::IconButton* toggle(const char* id, const char* icon, const char* tooltip_key
 
 } // namespace
 
-CanvasToolbar::CanvasToolbar(LayoutEditor& editor, QWidget* parent) : QFrame(parent), editor_(editor)
+CanvasToolbar::CanvasToolbar(LayoutDocument& document, QWidget* parent) : QFrame(parent), document_(document)
 {
     setObjectName(QStringLiteral("canvas-toolbar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -62,19 +63,22 @@ CanvasToolbar::CanvasToolbar(LayoutEditor& editor, QWidget* parent) : QFrame(par
     add_divider(*row);
     location_ = ui::option_chips(QStringLiteral("location"),
                                  {translate("layoutEditor.inSpace"), translate("layoutEditor.docked")}, 0,
-                                 [this](int index) { editor_.set_docked(index); });
+                                 [this](int index) { document_.set_docked(index != 0); });
     location_->setFixedWidth(150);
+    // The location is a control of its own here, so Tab reaches each chip and Space picks it.
+    for (auto* chip : location_->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        chip->setFocusPolicy(Qt::TabFocus);
     row->addWidget(location_);
     add_divider(*row);
     snap_ = toggle("snap", "icons/magnet.svg", "layoutEditor.snap");
-    connect(snap_, &QToolButton::clicked, this, [this] { editor_.toggle_snap(); });
+    connect(snap_, &QToolButton::clicked, this, [this] { document_.toggle_snap(); });
     row->addWidget(snap_);
     show_closed_ = toggle("show-closed", "icons/eye-off.svg", "layoutEditor.showClosed");
-    connect(show_closed_, &QToolButton::clicked, this, [this] { editor_.toggle_show_closed(); });
+    connect(show_closed_, &QToolButton::clicked, this, [this] { document_.toggle_show_closed(); });
     row->addWidget(show_closed_);
     add_divider(*row);
     auto* zoom_out = new ui::IconButton("zoom-out", "icons/minus.svg", "layoutEditor.zoomOut");
-    connect(zoom_out, &QToolButton::clicked, this, [this] { editor_.zoom_out_clicked(); });
+    connect(zoom_out, &QToolButton::clicked, this, [this] { document_.zoom_out_clicked(); });
     row->addWidget(zoom_out);
     zoom_ = monospace_label();
     zoom_->setObjectName(QStringLiteral("zoom-percent"));
@@ -82,12 +86,12 @@ CanvasToolbar::CanvasToolbar(LayoutEditor& editor, QWidget* parent) : QFrame(par
     zoom_->setAlignment(Qt::AlignCenter);
     row->addWidget(zoom_);
     auto* zoom_in = new ui::IconButton("zoom-in", "icons/plus.svg", "layoutEditor.zoomIn");
-    connect(zoom_in, &QToolButton::clicked, this, [this] { editor_.zoom_in_clicked(); });
+    connect(zoom_in, &QToolButton::clicked, this, [this] { document_.zoom_in_clicked(); });
     row->addWidget(zoom_in);
     fit_ = new ui::TextButton(QStringLiteral("zoom-fit"), translate("layoutEditor.fit"), ui::ButtonStyle::Ghost,
                               ui::ButtonSize::ExtraSmall);
     fit_->set_icon_path("icons/maximize.svg");
-    connect(fit_, &QPushButton::clicked, this, [this] { editor_.fit_clicked(); });
+    connect(fit_, &QPushButton::clicked, this, [this] { document_.fit_clicked(); });
     row->addWidget(fit_);
 
     sync_colours();
@@ -108,16 +112,16 @@ void CanvasToolbar::sync_colours()
 
 void CanvasToolbar::sync()
 {
-    const auto screen = editor_.screen_size();
+    const auto screen = document_.screen_size();
     screen_size_->setText(QStringLiteral("%1 \u00d7 %2").arg(screen.width).arg(screen.height));
-    location_->set_selected(editor_.docked() ? 1 : 0);
-    snap_->setChecked(editor_.snap());
-    show_closed_->setChecked(editor_.show_closed());
-    show_closed_->set_icon_path(editor_.show_closed() ? "icons/eye.svg" : "icons/eye-off.svg");
+    location_->set_selected(document_.docked() ? 1 : 0);
+    snap_->setChecked(document_.snap());
+    show_closed_->setChecked(document_.show_closed());
+    show_closed_->set_icon_path(document_.show_closed() ? "icons/eye.svg" : "icons/eye-off.svg");
     // Halfway percentages go to the even neighbour.
-    zoom_->setText(QString::number(static_cast<long long>(std::nearbyint(editor_.view().zoom * 100.0f))) +
+    zoom_->setText(QString::number(static_cast<long long>(std::nearbyint(document_.view().zoom * 100.0f))) +
                    QStringLiteral("%"));
-    fit_->setEnabled(!(editor_.view() == View{}));
+    fit_->setEnabled(!(document_.view() == View{}));
 }
 
 } // namespace corvel::layout_editor

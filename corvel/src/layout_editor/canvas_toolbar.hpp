@@ -12,7 +12,7 @@ class TextButton;
 
 namespace corvel::layout_editor {
 
-class LayoutEditor;
+class LayoutDocument;
 
 // The floating box at the top of the canvas: the screen size, the location chips, the snap and closed-windows
 // toggles and the zoom controls. A press anywhere on it stays on it (no pan, no deselection below).
@@ -20,14 +20,14 @@ class CanvasToolbar final : public QFrame {
     Q_OBJECT
 
 public:
-    CanvasToolbar(LayoutEditor& editor, QWidget* parent);
+    CanvasToolbar(LayoutDocument& document, QWidget* parent);
 
     void sync();
 
 private:
     void sync_colours();
 
-    LayoutEditor& editor_;
+    LayoutDocument& document_;
     QLabel* screen_size_;
     ui::ChipStrip* location_;
     ui::IconButton* snap_;

@@ -3,15 +3,17 @@
 #include "i18n/i18n.hpp"
 #include "layout_editor/canvas_painter.hpp"
 #include "layout_editor/canvas_toolbar.hpp"
-#include "layout_editor/layout_editor.hpp"
+#include "layout_editor/layout_document.hpp"
 #include "layout_editor/resize_handles.hpp"
 #include "layout_editor/window_filters.hpp"
 #include "ui/elided_label.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_style.hpp"
 #include "ui/theme.hpp"
 #include "ui/wheel_delta.hpp"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,20 +34,25 @@ double kept_near(double value)
 
 } // namespace
 
-LayoutCanvas::LayoutCanvas(LayoutEditor& editor) : editor_(editor)
+LayoutCanvas::LayoutCanvas(LayoutDocument& document) : document_(document)
 {
     setObjectName(QStringLiteral("layout-canvas"));
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches it too, so the editor's keys act from the keyboard alone; it shows the ring while focused.
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumWidth(0);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    toolbar_ = new CanvasToolbar(editor, this);
+    toolbar_ = new CanvasToolbar(document, this);
     hint_ = new ui::ElidedLabel(translate("layoutEditor.canvasHint"), this);
     hint_->setObjectName(QStringLiteral("canvas-hint"));
     hint_->setAlignment(Qt::AlignCenter);
     hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui::set_text_tone(*hint_, ui::TextTone::Muted);
     ui::set_text_size(*hint_, 11);
+    connect(&document, &LayoutDocument::changed, this, &LayoutCanvas::sync);
+    connect(&document, &LayoutDocument::view_changed, this, &LayoutCanvas::sync);
+    connect(&document, &LayoutDocument::geometry_changed, this, qOverload<>(&QWidget::update));
+    connect(&document, &LayoutDocument::canvas_changed, this, qOverload<>(&QWidget::update));
 }
 
 void LayoutCanvas::sync()
@@ -57,9 +64,9 @@ void LayoutCanvas::sync()
 
 void LayoutCanvas::sync_bounds()
 {
-    const auto origin = mapTo(&editor_, QPoint(0, 0));
-    editor_.set_canvas_bounds({static_cast<float>(origin.x()), static_cast<float>(origin.y()),
-                               static_cast<float>(width()), static_cast<float>(height())});
+    const auto origin = mapTo(window(), QPoint(0, 0));
+    document_.set_canvas_bounds({static_cast<float>(origin.x()), static_cast<float>(origin.y()),
+                                 static_cast<float>(width()), static_cast<float>(height())});
 }
 
 void LayoutCanvas::place_overlays()
@@ -84,10 +91,11 @@ void LayoutCanvas::resizeEvent(QResizeEvent* event)
 
 std::vector<LayoutCanvas::DrawnWindow> LayoutCanvas::drawn() const
 {
-    const auto& entries = editor_.entries();
-    const auto transform = editor_.transform();
+    const auto& entries = document_.entries();
+    const auto transform = document_.transform();
     std::vector<DrawnWindow> windows;
-    for (const auto index : drawn_windows(entries, {editor_.show_closed(), editor_.docked()}, editor_.selected())) {
+    for (const auto index :
+         drawn_windows(entries, {document_.show_closed(), document_.docked()}, document_.selected())) {
         const auto& entry = entries[index];
         const double left = kept_near(static_cast<double>(entry.x) * transform.scale + transform.origin.x);
         const double top = kept_near(static_cast<double>(entry.y) * transform.scale + transform.origin.y);
@@ -103,16 +111,16 @@ std::vector<LayoutCanvas::DrawnWindow> LayoutCanvas::drawn() const
 std::optional<QRectF> LayoutCanvas::window_rect(const std::string& id) const
 {
     for (const auto& window : drawn())
-        if (editor_.entries()[window.index].id == id)
+        if (document_.entries()[window.index].id == id)
             return window.rect;
     return std::nullopt;
 }
 
 std::optional<QRectF> LayoutCanvas::handle_rect(int index) const
 {
-    if (!editor_.selected() || index < 0 || index >= 8)
+    if (!document_.selected() || index < 0 || index >= 8)
         return std::nullopt;
-    const auto rect = window_rect(*editor_.selected());
+    const auto rect = window_rect(*document_.selected());
     if (!rect)
         return std::nullopt;
     return resize_handles(*rect)[static_cast<std::size_t>(index)].area;
@@ -121,8 +129,8 @@ std::optional<QRectF> LayoutCanvas::handle_rect(int index) const
 LayoutCanvas::Hit LayoutCanvas::hit_at(const QPointF& point) const
 {
     const auto windows = drawn();
-    const auto& entries = editor_.entries();
-    if (const auto& selected = editor_.selected()) {
+    const auto& entries = document_.entries();
+    if (const auto& selected = document_.selected()) {
         for (const auto& window : windows) {
             if (entries[window.index].id != *selected)
                 continue;
@@ -144,7 +152,7 @@ void LayoutCanvas::sync_cursor(const Hit& hit)
 {
     if (hit.handle)
         setCursor(resize_cursor(resize_handles(QRectF())[static_cast<std::size_t>(*hit.handle)].edges));
-    else if (hit.window || editor_.pointer() != CanvasPointer::Idle)
+    else if (hit.window || document_.pointer() != CanvasPointer::Idle)
         setCursor(Qt::ClosedHandCursor);
     else
         unsetCursor();
@@ -157,16 +165,16 @@ void LayoutCanvas::press(QMouseEvent* event, bool double_click)
     setFocus(Qt::MouseFocusReason);
     sync_bounds();
     const auto hit = hit_at(event->position());
-    const auto at = mapTo(&editor_, event->position());
+    const auto at = mapTo(window(), event->position());
     const PointF pointer{static_cast<float>(at.x()), static_cast<float>(at.y())};
     if (hit.window) {
-        const auto id = editor_.entries()[*hit.window].id;
+        const auto id = document_.entries()[*hit.window].id;
         const auto edges =
             hit.handle ? resize_handles(QRectF())[static_cast<std::size_t>(*hit.handle)].edges : ResizeEdges{};
-        editor_.begin_window_drag(id, edges, pointer);
+        document_.begin_window_drag(id, edges, pointer);
     }
     else {
-        editor_.on_background_press(pointer, double_click);
+        document_.on_background_press(pointer, double_click);
     }
     sync_cursor(hit);
 }
@@ -185,13 +193,13 @@ void LayoutCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 void LayoutCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     sync_bounds();
-    if (editor_.pointer() != CanvasPointer::Idle || editor_.drag()) {
-        const auto at = mapTo(&editor_, event->position());
-        editor_.on_pointer_move({static_cast<float>(at.x()), static_cast<float>(at.y())});
+    if (document_.pointer() != CanvasPointer::Idle || document_.drag()) {
+        const auto at = mapTo(window(), event->position());
+        document_.on_pointer_move({static_cast<float>(at.x()), static_cast<float>(at.y())});
         return;
     }
     const auto hit = hit_at(event->position());
-    editor_.set_hovered_window(hit.window ? std::optional(editor_.entries()[*hit.window].id) : std::nullopt);
+    document_.set_hovered_window(hit.window ? std::optional(document_.entries()[*hit.window].id) : std::nullopt);
     sync_cursor(hit);
 }
 
@@ -199,15 +207,15 @@ void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    editor_.on_pointer_release();
+    document_.on_pointer_release();
     sync_cursor(hit_at(event->position()));
 }
 
 // The pointer left the canvas: no window stays hovered, unless a drag or pan goes on outside it.
 void LayoutCanvas::leaveEvent(QEvent* event)
 {
-    if (editor_.pointer() == CanvasPointer::Idle && !editor_.drag())
-        editor_.set_hovered_window(std::nullopt);
+    if (document_.pointer() == CanvasPointer::Idle && !document_.drag())
+        document_.set_hovered_window(std::nullopt);
     QWidget::leaveEvent(event);
 }
 
@@ -216,8 +224,8 @@ void LayoutCanvas::wheelEvent(QWheelEvent* event)
     sync_bounds();
     const auto pixels = static_cast<float>(
         ui::wheel_pixels(event->pixelDelta(), event->angleDelta(), QFontMetricsF(font()).lineSpacing()));
-    const auto at = mapTo(&editor_, event->position());
-    editor_.zoom_at(wheel_zoom_factor(pixels), {static_cast<float>(at.x()), static_cast<float>(at.y())});
+    const auto at = mapTo(window(), event->position());
+    document_.zoom_at(wheel_zoom_factor(pixels), {static_cast<float>(at.x()), static_cast<float>(at.y())});
     event->accept();
 }
 
@@ -227,8 +235,25 @@ void LayoutCanvas::paintEvent(QPaintEvent*)
     QPainter painter(this);
     std::vector<CanvasWindow> windows;
     for (const auto& window : drawn())
-        windows.push_back({&editor_.entries()[window.index], window.rect});
-    paint_canvas(painter, rect(), editor_, windows, font(), labels_);
+        windows.push_back({&document_.entries()[window.index], window.rect});
+    paint_canvas(painter, rect(), document_, windows, font(), labels_);
+    if (ringed_)
+        ui::paint_focus_ring(painter, QRectF(rect()), 0);
+}
+
+// Ringed when the keyboard brought the focus; a press on the canvas focuses it without a ring over the drawing.
+void LayoutCanvas::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    ringed_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+}
+
+void LayoutCanvas::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    ringed_ = false;
+    update();
 }
 
 } // namespace corvel::layout_editor

@@ -14,7 +14,7 @@ class QLabel;
 
 namespace corvel::layout_editor {
 
-class LayoutEditor;
+class LayoutDocument;
 class CanvasToolbar;
 
 // The scaled game screen, painted and hit-tested by itself: the screen, the Neocom strip and the windows the
@@ -24,9 +24,9 @@ class LayoutCanvas final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit LayoutCanvas(LayoutEditor& editor);
+    explicit LayoutCanvas(LayoutDocument& document);
 
-    // Brings the toolbar in line with the editor and repaints.
+    // Brings the toolbar in line with the document and repaints.
     void sync();
 
     // Hit areas in canvas coordinates: the rectangle of a drawn window ("window-{id}"), and of the selected
@@ -35,6 +35,8 @@ public:
     std::optional<QRectF> handle_rect(int index) const;
 
     CanvasToolbar& toolbar() const { return *toolbar_; }
+    // Whether the focus ring shows (the keyboard brought the focus here).
+    bool ringed() const { return ringed_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +47,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct DrawnWindow {
@@ -64,10 +68,11 @@ private:
     void place_overlays();
     void sync_cursor(const Hit& hit);
 
-    LayoutEditor& editor_;
+    LayoutDocument& document_;
     CanvasToolbar* toolbar_;
     QLabel* hint_;
     CanvasLabels labels_;
+    bool ringed_ = false;
 };
 
 } // namespace corvel::layout_editor

@@ -1,36 +1,34 @@
 #include "layout_editor/layout_editor.hpp"
 
-#include "editor/field_undo_keys.hpp"
-
+#include "editor/file_changed_banner.hpp"
+#include "editor/load_bodies.hpp"
 #include "i18n/i18n.hpp"
 #include "layout_editor/layout_canvas.hpp"
+#include "layout_editor/layout_document.hpp"
 #include "layout_editor/layout_toolbar.hpp"
 #include "layout_editor/window_inspector.hpp"
 #include "layout_editor/window_list.hpp"
 #include "store/global_store.hpp"
-#include "ui/metrics.hpp"
-#include "ui/text_button.hpp"
-#include "ui/text_style.hpp"
-#include "ui/theme.hpp"
+#include "store/store_event.hpp"
+#include "tasks/background_job.hpp"
+#include "ui/reading_order.hpp"
+#include "ui/toasts.hpp"
+
+#include <corvel_core/settings/aliases.hpp>
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace corvel::layout_editor {
 namespace {
 
-QLabel* muted_label(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    ui::set_text_tone(*label, ui::TextTone::Muted);
-    return label;
-}
+struct Refreshed {
+    corvel_core::Result<std::string> name;
+    corvel_core::Result<corvel_core::WindowLayout> layout;
+};
+
+enum Face { LoadingFace, FailedFace, EditorFace };
 
 } // namespace
 
@@ -40,232 +38,133 @@ QString window_title(const QString& name)
 }
 
 LayoutEditor::LayoutEditor(std::filesystem::path path, std::string name, QWidget* parent)
-    : QWidget(parent), path_(std::move(path)), name_(std::move(name))
+    : QWidget(parent), document_(new LayoutDocument(std::move(path), std::move(name), this))
 {
     setObjectName(QStringLiteral("layout-editor"));
-    for (std::size_t i = 0; i < geometry_inputs_.size(); ++i) {
-        auto* input = new QLineEdit;
-        const auto field = static_cast<RectField>(i);
-        // textEdited, not textChanged: the editor's own setText must neither record a step nor raise a width.
-        connect(input, &QLineEdit::textEdited, this,
-                [this, field](const QString& text) { on_geometry_input(field, text); });
-        new editor::FieldUndoKeys(*input);
-        geometry_inputs_[i] = input;
-    }
-
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-
-    banner_ = new QWidget;
-    banner_->setObjectName(QStringLiteral("file-changed-banner"));
-    banner_->setAttribute(Qt::WA_StyledBackground);
-    auto* banner_row = new QHBoxLayout(banner_);
-    banner_row->setContentsMargins(ui::rem(1), ui::rem(0.375), ui::rem(1), ui::rem(0.375));
-    banner_row->setSpacing(ui::rem(0.5));
-    auto* banner_text = new QLabel(translate("formationEditor.fileChanged"));
-    banner_text->setObjectName(QStringLiteral("file-changed-text"));
-    banner_row->addWidget(banner_text, 1);
-    auto* reload = new ui::TextButton(QStringLiteral("reload"), translate("formationEditor.reload"),
-                                      ui::ButtonStyle::Outline, ui::ButtonSize::ExtraSmall);
-    connect(reload, &QAbstractButton::clicked, this, &LayoutEditor::load);
-    banner_row->addWidget(reload);
-    ui::set_text_tone(*banner_text, ui::TextTone::Amber);
-    ui::set_text_size(*banner_text, ui::SMALL_TEXT_PX);
-    const auto sync_banner_colours = [this] {
-        banner_->setStyleSheet(
-            QStringLiteral("QWidget#file-changed-banner { background: %1; border-bottom: 1px solid %2; }")
-                .arg(ui::css(ui::with_alpha(ui::theme().amber, 0.1)), ui::css(ui::theme().border)));
-    };
-    sync_banner_colours();
-    connect(&ui::Theme::instance(), &ui::Theme::changed, this, sync_banner_colours);
+    banner_ =
+        new editor::FileChangedBanner("formationEditor.fileChanged", "formationEditor.reload", [this] { load(); });
     column->addWidget(banner_);
 
     faces_ = new QStackedLayout;
-    auto* loading = muted_label(translate("formationEditor.loading"));
-    loading->setObjectName(QStringLiteral("loading"));
-    loading->setAlignment(Qt::AlignCenter);
-    faces_->addWidget(loading);
-    faces_->addWidget(build_failure_face());
-    faces_->addWidget(build_editor_face());
+    faces_->insertWidget(LoadingFace, new editor::LoadingBody("formationEditor.loading"));
+    failed_ = new editor::LoadFailedBody("layoutEditor.loadFailed", [this] { load(); });
+    faces_->insertWidget(FailedFace, failed_);
+    auto* face = new QWidget;
+    face->setObjectName(QStringLiteral("editor-face"));
+    auto* face_column = new QVBoxLayout(face);
+    face_column->setContentsMargins(0, 0, 0, 0);
+    face_column->setSpacing(0);
+    auto* panes = new QHBoxLayout;
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->setSpacing(0);
+    list_ = new WindowList(*document_);
+    canvas_ = new LayoutCanvas(*document_);
+    inspector_ = new WindowInspector(*document_);
+    panes->addWidget(list_);
+    panes->addWidget(canvas_, 1);
+    panes->addWidget(inspector_);
+    face_column->addLayout(panes, 1);
+    face_column->addWidget(new LayoutToolbar(*document_, [this] { save(); }));
+    faces_->insertWidget(EditorFace, face);
     column->addLayout(faces_, 1);
 
+    // After the views: the faces and the tab chain follow views already in line with the document.
+    connect(document_, &LayoutDocument::changed, this, &LayoutEditor::sync_face);
+    connect(document_, &LayoutDocument::save_succeeded, this, [this] {
+        ui::toast(*this, translate("layoutEditor.saved"), translate("layoutEditor.savedDesc"));
+        store::refresh_store(store::global_store());
+    });
+    connect(document_, &LayoutDocument::save_failed, this,
+            [this](const QString& error) { ui::toast_error(*this, translate("layoutEditor.saveFailed"), error); });
     connect(&store::global_store(), &store::Store::store_event, this, &LayoutEditor::on_store_event);
-    notify();
+    sync_face();
     // Once the window is shown: a result arriving for a window not shown yet would be dropped as stale.
     QMetaObject::invokeMethod(this, &LayoutEditor::load, Qt::QueuedConnection);
 }
 
 LayoutEditor::~LayoutEditor() = default;
 
-QWidget* LayoutEditor::build_failure_face()
+void LayoutEditor::sync_face()
 {
-    auto* face = new QWidget;
-    face->setObjectName(QStringLiteral("load-failed"));
-    auto* column = new QVBoxLayout(face);
-    column->setContentsMargins(ui::rem(2), ui::rem(2), ui::rem(2), ui::rem(2));
-    column->setSpacing(ui::rem(0.75));
-    column->addStretch(1);
-    auto* title = new QLabel(translate("layoutEditor.loadFailed"));
-    ui::set_text_size(*title, ui::rem(1), QFont::Medium);
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title, 0, Qt::AlignHCenter);
-    failure_text_ = muted_label(QString());
-    failure_text_->setObjectName(QStringLiteral("load-error"));
-    failure_text_->setWordWrap(true);
-    failure_text_->setAlignment(Qt::AlignCenter);
-    failure_text_->setMaximumWidth(512);
-    failure_text_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ui::set_text_size(*failure_text_, ui::rem(0.875));
-    // Centred by stretches, not by an alignment flag, so the wrapped text gets the height of all its lines.
-    auto* text_row = new QHBoxLayout;
-    text_row->addStretch(1);
-    text_row->addWidget(failure_text_, 100);
-    text_row->addStretch(1);
-    column->addLayout(text_row);
-    auto* retry = new ui::TextButton(QStringLiteral("retry"), translate("common.refresh"), ui::ButtonStyle::Outline,
-                                     ui::ButtonSize::Small);
-    connect(retry, &QAbstractButton::clicked, this, &LayoutEditor::load);
-    column->addWidget(retry, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return face;
+    const auto& state = document_->load_state();
+    const int face = state.kind == editor::LoadState::Kind::Loading  ? LoadingFace
+                     : state.kind == editor::LoadState::Kind::Failed ? FailedFace
+                                                                     : EditorFace;
+    failed_->set_error(QString::fromStdString(state.error));
+    faces_->setCurrentIndex(face);
+    banner_->setVisible(document_->file_changed());
+    // Controls come and go with every change: the face, the banner, the list's rows, the inspector's fields.
+    order_tabs();
 }
 
-QWidget* LayoutEditor::build_editor_face()
+// In its window at last: the title bar's buttons come first.
+void LayoutEditor::showEvent(QShowEvent* event)
 {
-    auto* face = new QWidget;
-    face->setObjectName(QStringLiteral("editor-face"));
-    auto* column = new QVBoxLayout(face);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* panes = new QHBoxLayout;
-    panes->setContentsMargins(0, 0, 0, 0);
-    panes->setSpacing(0);
-    list_ = new WindowList(*this);
-    canvas_ = new LayoutCanvas(*this);
-    inspector_ = new WindowInspector(*this);
-    panes->addWidget(list_);
-    panes->addWidget(canvas_, 1);
-    panes->addWidget(inspector_);
-    column->addLayout(panes, 1);
-    toolbar_ = new LayoutToolbar(*this);
-    column->addWidget(toolbar_);
-    return face;
+    QWidget::showEvent(event);
+    order_tabs();
 }
 
-const WindowEntry* LayoutEditor::selected_entry() const
+void LayoutEditor::order_tabs()
 {
-    if (!selected_)
-        return nullptr;
-    const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [&](const WindowEntry& entry) { return entry.id == *selected_; });
-    return found == entries_.end() ? nullptr : &*found;
+    ui::order_tab_chain(*window());
 }
 
-ViewTransform LayoutEditor::transform() const
+void LayoutEditor::load()
 {
-    return view_transform(canvas_bounds_, screen_size(), view_.zoom, view_.pan);
+    document_->start_load();
+    tasks::run_job(
+        *this, [path = document_->path()] { return corvel_core::read_window_layout(path); },
+        [](LayoutEditor& editor, corvel_core::Result<corvel_core::WindowLayout> result) {
+            editor.document_->on_loaded(std::move(result));
+        });
 }
 
-LayoutSnapshot LayoutEditor::snapshot() const
+void LayoutEditor::on_store_event(const store::StoreEvent& event)
 {
-    return {entries_, selected_};
-}
-
-void LayoutEditor::record(std::optional<std::string> key)
-{
-    history_.record(snapshot(), std::move(key));
-}
-
-void LayoutEditor::undo()
-{
-    if (auto target = history_.undo(snapshot()))
-        apply_snapshot(std::move(*target));
-}
-
-void LayoutEditor::redo()
-{
-    if (auto target = history_.redo(snapshot()))
-        apply_snapshot(std::move(*target));
-}
-
-void LayoutEditor::apply_snapshot(LayoutSnapshot snapshot)
-{
-    entries_ = std::move(snapshot.entries);
-    selected_ = std::move(snapshot.selected);
-    validate_selection();
-}
-
-void LayoutEditor::validate_selection()
-{
-    if (selected_entry() == nullptr)
-        selected_.reset();
-    sync_geometry_inputs();
-    notify();
-}
-
-void LayoutEditor::sync_geometry_inputs()
-{
-    const auto* entry = selected_entry();
-    const bool shown = entry != nullptr && entry->has_geometry;
-    const std::array<std::int64_t, 4> values =
-        shown ? std::array{entry->x, entry->y, entry->width, entry->height} : std::array<std::int64_t, 4>{};
-    for (std::size_t i = 0; i < geometry_inputs_.size(); ++i)
-        geometry_inputs_[i]->setText(shown ? QString::number(values[i]) : QString());
-}
-
-void LayoutEditor::reset_layout()
-{
-    record(std::nullopt);
-    entries_ = saved_;
-    validate_selection();
-}
-
-void LayoutEditor::select_window(const std::string& key, bool was_open)
-{
-    if (!was_open)
-        show_closed_ = true;
-    if (selected_ == key) {
-        notify();
+    if (event.kind != store::StoreEvent::Kind::Refreshed)
         return;
-    }
-    selected_ = key;
-    validate_selection();
+    tasks::run_job(
+        *this,
+        [paths = store::global_store().paths(), path = document_->path()] {
+            return Refreshed{corvel_core::display_name_for_file(paths, path), corvel_core::read_window_layout(path)};
+        },
+        [](LayoutEditor& editor, Refreshed refreshed) {
+            editor.document_->on_refreshed(std::move(refreshed.name), std::move(refreshed.layout));
+        });
 }
 
-void LayoutEditor::set_hovered_window(std::optional<std::string> key)
+void LayoutEditor::on_save_action()
 {
-    if (hovered_ == key)
+    // Only from the editor face: a reload or a failed retry shows no editor, and its edits are not to be written.
+    if (!document_->unsaved_edits() || document_->saving())
         return;
-    hovered_ = std::move(key);
-    canvas_->update();
+    save();
 }
 
-void LayoutEditor::notify()
+void LayoutEditor::save_then(std::function<void()> then)
 {
-    switch (load_state_.kind) {
-    case editor::LoadState::Kind::Loading:
-        faces_->setCurrentIndex(0);
-        break;
-    case editor::LoadState::Kind::Failed:
-        faces_->setCurrentIndex(1);
-        break;
-    case editor::LoadState::Kind::Loaded:
-        faces_->setCurrentIndex(2);
-        break;
-    }
-    failure_text_->setText(QString::fromStdString(load_state_.error));
-    banner_->setVisible(file_changed_);
-    list_->sync();
-    inspector_->sync();
-    toolbar_->sync();
-    canvas_->sync();
+    if (document_->save_then(std::move(then)))
+        save();
 }
 
-void LayoutEditor::geometry_changed()
+void LayoutEditor::save()
 {
-    inspector_->sync_geometry();
-    canvas_->update();
+    auto request = document_->start_save();
+    const bool auto_backup = store::global_store().config().auto_backup;
+    // On the one write worker: never beside a copy, an import or another save of this file; quitting waits.
+    tasks::run_write_job(
+        *this,
+        [path = document_->path(), file_entries = std::move(request.file_entries), auto_backup] {
+            return corvel_core::write_window_layout(path, file_entries, auto_backup);
+        },
+        [pending_saved = std::move(request.pending_saved)](LayoutEditor& editor,
+                                                           corvel_core::Result<void> result) mutable {
+            if (editor.document_->on_saved(std::move(pending_saved), result))
+                editor.save();
+        });
 }
 
 } // namespace corvel::layout_editor

@@ -1,30 +1,32 @@
 #include "layout_editor/layout_toolbar.hpp"
 
 #include "i18n/i18n.hpp"
-#include "layout_editor/layout_editor.hpp"
+#include "layout_editor/layout_document.hpp"
 
 namespace corvel::layout_editor {
 
-LayoutToolbar::LayoutToolbar(LayoutEditor& editor)
+LayoutToolbar::LayoutToolbar(LayoutDocument& document, std::function<void()> save)
     : SaveToolbar(editor::SaveToolbarSpec{
           .object_name = QStringLiteral("layout-toolbar"),
           .save_label = translate("layoutEditor.save"),
           .hint = translate("layoutEditor.closeClient"),
-          .undo = [&editor] { editor.undo(); },
-          .redo = [&editor] { editor.redo(); },
-          .reset = [&editor] { editor.reset_layout(); },
-          .save = [&editor] { editor.save(); },
+          .undo = [&document] { document.undo(); },
+          .redo = [&document] { document.redo(); },
+          .reset = [&document] { document.reset_layout(); },
+          .save = std::move(save),
       }),
-      editor_(editor)
+      document_(document)
 {
+    connect(&document, &LayoutDocument::changed, this, &LayoutToolbar::sync);
+    sync();
 }
 
 void LayoutToolbar::sync()
 {
-    SaveToolbar::sync({.can_undo = !editor_.history().undo_entries().empty(),
-                       .can_redo = !editor_.history().redo_entries().empty(),
-                       .unsaved = editor_.has_unsaved_edits(),
-                       .saving = editor_.saving()});
+    SaveToolbar::sync({.can_undo = !document_.history().undo_entries().empty(),
+                       .can_redo = !document_.history().redo_entries().empty(),
+                       .unsaved = document_.has_unsaved_edits(),
+                       .saving = document_.saving()});
 }
 
 } // namespace corvel::layout_editor

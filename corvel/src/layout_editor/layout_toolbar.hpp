@@ -2,21 +2,24 @@
 
 #include "editor/save_toolbar.hpp"
 
+#include <functional>
+
 namespace corvel::layout_editor {
 
-class LayoutEditor;
+class LayoutDocument;
 
-// The bar along the editor's bottom: undo, redo, the unsaved marker, the log-out hint, reset and save.
+// The bar along the editor's bottom: undo, redo, the unsaved marker, the log-out hint, reset and save (`save`
+// writes the file). It follows the document.
 class LayoutToolbar final : public editor::SaveToolbar {
     Q_OBJECT
 
 public:
-    explicit LayoutToolbar(LayoutEditor& editor);
-
-    void sync();
+    LayoutToolbar(LayoutDocument& document, std::function<void()> save);
 
 private:
-    LayoutEditor& editor_;
+    void sync();
+
+    LayoutDocument& document_;
 };
 
 } // namespace corvel::layout_editor

@@ -2,6 +2,7 @@
 
 #include "actions/editor_keys.hpp"
 #include "editor/editor_window.hpp"
+#include "layout_editor/layout_document.hpp"
 #include "layout_editor/layout_editor.hpp"
 
 namespace corvel::layout_editor {
@@ -11,15 +12,16 @@ void open_layout_editor(const std::filesystem::path& path, const std::string& na
     editor::open_editor_window(path.string(), [&]() -> editor::EditorWindow* {
         auto* window = new editor::EditorWindow(QSize(1360, 820), QSize(1040, 600), "icons/panels-top-left.svg");
         auto* editor = new LayoutEditor(path, name);
+        auto* document = &editor->document();
         window->set_content(editor);
-        window->set_close_guard({[editor] { return editor->unsaved_edits(); },
+        window->set_close_guard({[document] { return document->unsaved_edits(); },
                                  [editor](std::function<void()> then) { editor->save_then(std::move(then)); }});
         window->set_title(window_title(QString::fromStdString(name)));
-        QObject::connect(editor, &LayoutEditor::name_changed, window,
+        QObject::connect(document, &LayoutDocument::name_changed, window,
                          [window](const QString& changed) { window->set_title(window_title(changed)); });
-        actions::bind_editor_keys(
-            *window, actions::EditorKeyContext::LayoutEditor,
-            {[editor] { editor->undo(); }, [editor] { editor->redo(); }, [editor] { editor->on_save_action(); }});
+        actions::bind_editor_keys(*window, actions::EditorKeyContext::LayoutEditor,
+                                  {[document] { document->undo(); }, [document] { document->redo(); },
+                                   [editor] { editor->on_save_action(); }});
         return window;
     });
 }

@@ -1,7 +1,8 @@
 #include "layout_editor/window_inspector.hpp"
 
+#include "editor/field_undo_keys.hpp"
 #include "i18n/i18n.hpp"
-#include "layout_editor/layout_editor.hpp"
+#include "layout_editor/layout_document.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/metrics.hpp"
@@ -56,7 +57,7 @@ QLabel* small_muted(const QString& text = {})
 
 } // namespace
 
-WindowInspector::WindowInspector(LayoutEditor& editor) : editor_(editor)
+WindowInspector::WindowInspector(LayoutDocument& document) : document_(document)
 {
     setObjectName(QStringLiteral("inspector"));
     setFixedWidth(280);
@@ -72,6 +73,9 @@ WindowInspector::WindowInspector(LayoutEditor& editor) : editor_(editor)
     empty_box->addStretch(1);
     faces_->addWidget(empty);
     faces_->addWidget(build_details());
+    connect(&document, &LayoutDocument::changed, this, &WindowInspector::sync);
+    connect(&document, &LayoutDocument::geometry_changed, this, &WindowInspector::sync_note);
+    connect(&document, &LayoutDocument::inputs_rewritten, this, &WindowInspector::rewrite_inputs);
 
     const auto sync_colours = [this] {
         const auto& colors = ui::theme();
@@ -126,9 +130,15 @@ QWidget* WindowInspector::build_details()
         auto* name = small_muted(QString::fromLatin1(FIELD_LABELS[static_cast<std::size_t>(i)]));
         name->setFixedWidth(14);
         row->addWidget(name);
-        auto& input = editor_.geometry_input(static_cast<RectField>(i));
-        input.setObjectName(QStringLiteral("rect-") + QString::fromLatin1(rect_field_name(static_cast<RectField>(i))));
-        row->addWidget(&input, 1);
+        const auto rect_field = static_cast<RectField>(i);
+        auto* input = new QLineEdit;
+        input->setObjectName(QStringLiteral("rect-") + QString::fromLatin1(rect_field_name(rect_field)));
+        // textEdited, not textChanged: rewriting the inputs must neither record a step nor raise a width.
+        connect(input, &QLineEdit::textEdited, this,
+                [this, rect_field](const QString& text) { document_.on_geometry_input(rect_field, text); });
+        new editor::FieldUndoKeys(*input);
+        inputs_[static_cast<std::size_t>(i)] = input;
+        row->addWidget(input, 1);
         grid->addWidget(field, i / 2, i % 2);
     }
     geometry_column->addLayout(grid);
@@ -154,7 +164,7 @@ QWidget* WindowInspector::build_details()
         row->addWidget(label, 1);
         auto* toggle = new ui::Switch(QString::fromLatin1(flag.id), ui::SwitchSize::Small);
         connect(toggle, &ui::Switch::requested, this,
-                [this, store = flag.store](bool on) { editor_.set_window_flag(store, on); });
+                [this, store = flag.store](bool on) { document_.set_window_flag(store, on); });
         row->addWidget(toggle);
         state_column->addLayout(row);
         flags_[i] = toggle;
@@ -166,11 +176,11 @@ QWidget* WindowInspector::build_details()
 
 void WindowInspector::sync()
 {
-    const auto* entry = editor_.selected_entry();
+    const auto* entry = document_.selected_entry();
     faces_->setCurrentIndex(entry == nullptr ? 0 : 1);
     if (entry == nullptr)
         return;
-    const auto& entries = editor_.entries();
+    const auto& entries = document_.entries();
     label_->setText(entry_label(*entry, entries));
     base_name_->setText(QString::fromStdString(std::string(corvel_core::window_key_suffix(*entry))));
 
@@ -195,18 +205,20 @@ void WindowInspector::sync()
     }
     sync_note();
     for (std::size_t i = 0; i < FLAG_ROWS.size(); ++i)
-        flags_[i]->setChecked(FLAG_ROWS[i].shown(*entry, editor_.compact_default()));
+        flags_[i]->setChecked(FLAG_ROWS[i].shown(*entry, document_.compact_default()));
 }
 
-void WindowInspector::sync_geometry()
+void WindowInspector::rewrite_inputs()
 {
-    sync_note();
+    const auto texts = document_.geometry_texts();
+    for (std::size_t i = 0; i < inputs_.size(); ++i)
+        inputs_[i]->setText(texts[i]);
 }
 
 void WindowInspector::sync_note()
 {
-    const auto* entry = editor_.selected_entry();
-    const auto screen = editor_.screen_size();
+    const auto* entry = document_.selected_entry();
+    const auto screen = document_.screen_size();
     // A window whose file gives no screen size was not saved on another screen.
     const bool other = entry != nullptr && entry->has_geometry && entry->screen_w > 0 && entry->screen_h > 0 &&
                        (entry->screen_w != screen.width || entry->screen_h != screen.height);

@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace corvel::layout_editor {
 
-class LayoutEditor;
+class LayoutDocument;
 class WindowRow;
 
 // The list of the layout's windows by section, at the editor's left. Rebuilt only when its rows change; a new
@@ -21,7 +21,7 @@ class WindowList final : public QScrollArea {
     Q_OBJECT
 
 public:
-    explicit WindowList(LayoutEditor& editor);
+    explicit WindowList(LayoutDocument& document);
 
     void sync();
 
@@ -29,7 +29,7 @@ private:
     void rebuild();
     void sync_selection();
 
-    LayoutEditor& editor_;
+    LayoutDocument& document_;
     QWidget* content_;
     QVBoxLayout* column_;
     std::vector<WindowSection> sections_;

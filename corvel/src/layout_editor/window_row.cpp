@@ -1,13 +1,16 @@
 #include "layout_editor/window_row.hpp"
 
-#include "layout_editor/editor_colors.hpp"
+#include "layout_editor/canvas_painter.hpp"
 #include "ui/elided_label.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
 #include "ui/theme.hpp"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace corvel::layout_editor {
 
@@ -18,6 +21,8 @@ WindowRow::WindowRow(WindowRowModel model) : model_(std::move(model))
     setAttribute(Qt::WA_StyledBackground);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab, not taken by a click, so the ring shows only for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(ui::rem(0.75), ui::rem(0.25), ui::rem(0.75), ui::rem(0.25));
     row->setSpacing(ui::rem(0.5));
@@ -76,6 +81,36 @@ void WindowRow::mouseReleaseEvent(QMouseEvent* event)
     pressed_ = false;
     if (click)
         emit clicked();
+}
+
+void WindowRow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit clicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void WindowRow::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    ui::paint_focus_ring(painter, QRectF(rect()), 4);
+}
+
+void WindowRow::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void WindowRow::focusOutEvent(QFocusEvent* event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 } // namespace corvel::layout_editor

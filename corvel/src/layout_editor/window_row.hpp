@@ -8,7 +8,8 @@ class QLabel;
 
 namespace corvel::layout_editor {
 
-// One row of the window list, "list-<window key>": icon, label and lock mark; a click selects the window.
+// One row of the window list, "list-<window key>": icon, label and lock mark; a click, or Space or Enter while Tab
+// has brought the focus to it, selects the window.
 class WindowRow final : public QFrame {
     Q_OBJECT
 
@@ -24,6 +25,10 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void sync_style();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "layout_editor/layout_canvas.hpp"
+#include "layout_editor/layout_document.hpp"
+#include "layout_editor/window_inspector.hpp"
 #include "support/shown_toasts.hpp"
 #include "layout_editor/layout_editor.hpp"
 #include "layout_editor/open_layout_editor.hpp"
@@ -67,8 +69,10 @@ public:
         layout_editor::open_layout_editor(path_, name);
         auto* window = store_->editor_window(path_.string());
         auto* editor = window->findChild<layout_editor::LayoutEditor*>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return editor->load_state().kind != editor::LoadState::Kind::Loading; }))
-            << "visible " << window->isVisible() << " editor window " << (editor->window() == window);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return editor->document().load_state().kind != editor::LoadState::Kind::Loading;
+        })) << "visible "
+            << window->isVisible() << " editor window " << (editor->window() == window);
         return *editor;
     }
 
@@ -107,7 +111,7 @@ inline void drag_on_canvas(layout_editor::LayoutEditor& editor, QPoint from, QPo
 inline const corvel_core::WindowEntry& entry_of(const layout_editor::LayoutEditor& editor, const std::string& name)
 {
     static const corvel_core::WindowEntry none;
-    for (const auto& entry : editor.entries())
+    for (const auto& entry : editor.document().entries())
         if (entry.id == "bytes:" + name)
             return entry;
     ADD_FAILURE() << name;

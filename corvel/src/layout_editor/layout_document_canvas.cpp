@@ -1,62 +1,60 @@
-// The editor's view of the screen and its pointer work: zoom, pan, filters, and dragging windows and their edges.
-#include "layout_editor/layout_editor.hpp"
-
-#include "layout_editor/layout_canvas.hpp"
+// The document's view of the screen and its pointer work: zoom, pan, filters, and dragging windows and their edges.
+#include "layout_editor/layout_document.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace corvel::layout_editor {
 
-void LayoutEditor::set_canvas_bounds(const CanvasBounds& bounds)
+void LayoutDocument::set_canvas_bounds(const CanvasBounds& bounds)
 {
     if (bounds == canvas_bounds_)
         return;
     canvas_bounds_ = bounds;
-    canvas_->update();
+    emit canvas_changed();
 }
 
-void LayoutEditor::zoom_at(float factor, PointF at)
+void LayoutDocument::zoom_at(float factor, PointF at)
 {
     view_ = zoom_about(canvas_bounds_, screen_size(), view_, factor, at);
-    notify();
+    emit view_changed();
 }
 
-void LayoutEditor::zoom_out_clicked()
+void LayoutDocument::zoom_out_clicked()
 {
     zoom_at(0.8f, {canvas_bounds_.x + canvas_bounds_.width * 0.5f, canvas_bounds_.y + canvas_bounds_.height * 0.5f});
 }
 
-void LayoutEditor::zoom_in_clicked()
+void LayoutDocument::zoom_in_clicked()
 {
     zoom_at(1.25f, {canvas_bounds_.x + canvas_bounds_.width * 0.5f, canvas_bounds_.y + canvas_bounds_.height * 0.5f});
 }
 
-void LayoutEditor::fit_clicked()
+void LayoutDocument::fit_clicked()
 {
     view_ = View{};
-    notify();
+    emit view_changed();
 }
 
-void LayoutEditor::set_docked(int chip_index)
+void LayoutDocument::set_docked(bool docked)
 {
-    docked_ = chip_index != 0;
-    notify();
+    docked_ = docked;
+    emit changed();
 }
 
-void LayoutEditor::toggle_snap()
+void LayoutDocument::toggle_snap()
 {
     snap_ = !snap_;
-    notify();
+    emit changed();
 }
 
-void LayoutEditor::toggle_show_closed()
+void LayoutDocument::toggle_show_closed()
 {
     show_closed_ = !show_closed_;
-    notify();
+    emit changed();
 }
 
-void LayoutEditor::on_background_press(PointF at, bool double_click)
+void LayoutDocument::on_background_press(PointF at, bool double_click)
 {
     if (double_click) {
         fit_clicked();
@@ -64,10 +62,10 @@ void LayoutEditor::on_background_press(PointF at, bool double_click)
     }
     pan_anchor_ = at;
     pointer_ = CanvasPointer::Pressed;
-    canvas_->update();
+    emit canvas_changed();
 }
 
-void LayoutEditor::begin_window_drag(const std::string& key, ResizeEdges edges, PointF at)
+void LayoutDocument::begin_window_drag(const std::string& key, ResizeEdges edges, PointF at)
 {
     if (selected_ != key) {
         selected_ = key;
@@ -79,10 +77,10 @@ void LayoutEditor::begin_window_drag(const std::string& key, ResizeEdges edges, 
     drag_ = WindowDrag{
         key,  snapshot(), at, {entry->x, entry->y, entry->width, entry->height}, entry->screen_w, entry->screen_h,
         edges};
-    canvas_->update();
+    emit canvas_changed();
 }
 
-void LayoutEditor::on_pointer_move(PointF at)
+void LayoutDocument::on_pointer_move(PointF at)
 {
     if (pointer_ == CanvasPointer::Pressed || pointer_ == CanvasPointer::Panning) {
         const PointF delta{at.x - pan_anchor_.x, at.y - pan_anchor_.y};
@@ -90,7 +88,7 @@ void LayoutEditor::on_pointer_move(PointF at)
         if (pointer_ == CanvasPointer::Panning || std::abs(delta.x) + std::abs(delta.y) > 0)
             pointer_ = CanvasPointer::Panning;
         view_.pan = {view_.pan.x + delta.x, view_.pan.y + delta.y};
-        canvas_->sync();
+        emit view_changed();
         return;
     }
     if (!drag_)
@@ -112,11 +110,11 @@ void LayoutEditor::on_pointer_move(PointF at)
         entry.screen_w = drag_->start_screen_w;
         entry.screen_h = drag_->start_screen_h;
     }
-    sync_geometry_inputs();
-    geometry_changed();
+    emit inputs_rewritten();
+    emit geometry_changed();
 }
 
-void LayoutEditor::on_pointer_release()
+void LayoutDocument::on_pointer_release()
 {
     const auto was = pointer_;
     pointer_ = CanvasPointer::Idle;
@@ -130,7 +128,7 @@ void LayoutEditor::on_pointer_release()
         if (before.entries != entries_)
             history_.record(std::move(before), std::nullopt);
     }
-    notify();
+    emit changed();
 }
 
 } // namespace corvel::layout_editor

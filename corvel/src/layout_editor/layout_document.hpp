@@ -1,0 +1,174 @@
+#pragma once
+
+#include "editor/after_save.hpp"
+#include "editor/load_state.hpp"
+#include "layout_editor/drag_rules.hpp"
+#include "layout_editor/geometry_input.hpp"
+#include "layout_editor/layout_snapshot.hpp"
+#include "layout_editor/neocom.hpp"
+#include "layout_editor/view_transform.hpp"
+
+#include <corvel_core/sections/window_layout.hpp>
+#include <corvel_core/support/result.hpp>
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace corvel::layout_editor {
+
+// The background held on the canvas: pressed without movement yet, panning, or nothing.
+enum class CanvasPointer : std::uint8_t { Pressed, Panning, Idle };
+
+// A move or resize of one window in progress, measured from the press.
+struct WindowDrag {
+    std::string id;
+    LayoutSnapshot before; // the layout at the press, with the pressed window selected
+    PointF pointer_start;
+    Geometry start;
+    std::int64_t start_screen_w = 0;
+    std::int64_t start_screen_h = 0;
+    ResizeEdges edges;
+};
+
+// What a save writes: the windows in the file's coordinates, and the editor's list they stand for, which becomes
+// the saved copy once the write succeeded.
+struct SaveRequest {
+    Entries file_entries;
+    Entries pending_saved;
+};
+
+// The window layout of one character file as the editor holds it: the working windows and the saved copy, the
+// selection, the undo history, the view and filters, and every edit with its undo step. No widgets: the views
+// draw from it and call its operations, and follow its signals. Edits change only the working list; the file is
+// read and written by the editor window, which hands the results to the on_* operations.
+class LayoutDocument final : public QObject {
+    Q_OBJECT
+
+public:
+    LayoutDocument(std::filesystem::path path, std::string name, QObject* parent = nullptr);
+
+    const std::filesystem::path& path() const { return path_; }
+    const std::string& name() const { return name_; }
+    const Entries& entries() const { return entries_; }
+    const Entries& saved() const { return saved_; }
+    const LayoutHistory& history() const { return history_; }
+    const std::optional<std::string>& selected() const { return selected_; }
+    const std::optional<std::string>& hovered() const { return hovered_; }
+    const std::optional<WindowDrag>& drag() const { return drag_; }
+    const editor::LoadState& load_state() const { return load_state_; }
+    const Neocom& neocom() const { return neocom_; }
+    bool compact_default() const { return compact_default_; }
+    bool file_changed() const { return file_changed_; }
+    bool saving() const { return saving_; }
+    bool snap() const { return snap_; }
+    bool show_closed() const { return show_closed_; }
+    bool docked() const { return docked_; }
+    CanvasPointer pointer() const { return pointer_; }
+    const View& view() const { return view_; }
+    const CanvasBounds& canvas_bounds() const { return canvas_bounds_; }
+    bool has_unsaved_edits() const { return entries_ != saved_; }
+    // Unsaved edits on the editor face (a reload or a failed read drops the edits it holds).
+    bool unsaved_edits() const;
+    // The selected window's entry; null when nothing is selected or its window is gone.
+    const WindowEntry* selected_entry() const;
+    ScreenSize screen_size() const { return layout_screen_size(entries_); }
+    ViewTransform transform() const;
+    // What the four geometry inputs show, X, Y, Width, Height: the selected window's values, or empty texts.
+    std::array<QString, 4> geometry_texts() const;
+
+    // History and selection.
+    void undo();
+    void redo();
+    void reset_layout();
+    void select_window(const std::string& key, bool was_open);
+    void set_hovered_window(std::optional<std::string> key);
+
+    // Inspector edits of the selected window.
+    void set_window_flag(const std::function<void(WindowEntry&, bool)>& setter, bool value);
+    void on_geometry_input(RectField field, const QString& text);
+
+    // View and filters: window state only, never in the history.
+    void zoom_at(float factor, PointF at);
+    void zoom_out_clicked();
+    void zoom_in_clicked();
+    void fit_clicked();
+    void set_docked(bool docked);
+    void toggle_snap();
+    void toggle_show_closed();
+    // The canvas's rectangle in its window's coordinates, as last laid out (the view's arithmetic uses it).
+    void set_canvas_bounds(const CanvasBounds& bounds);
+
+    // Pointer work on the canvas, in its window's coordinates.
+    void on_background_press(PointF at, bool double_click);
+    void begin_window_drag(const std::string& key, ResizeEdges edges, PointF at);
+    void on_pointer_move(PointF at);
+    void on_pointer_release();
+
+    // The file's side. A read started: the loading face, edits and banner dropped.
+    void start_load();
+    void on_loaded(corvel_core::Result<corvel_core::WindowLayout> result);
+    // The file was read again after a rescan: a new name, and the layout taken over unless edits are held.
+    void on_refreshed(corvel_core::Result<std::string> name, corvel_core::Result<corvel_core::WindowLayout> layout);
+    // A save starts now: what to write.
+    SaveRequest start_save();
+    // A save ended. Result: whether to save again for a step waiting on the edits (edits came meanwhile).
+    bool on_saved(Entries pending_saved, const corvel_core::Result<void>& result);
+    // Runs `then` once the edits are written; a failed save drops it. Result: whether a save is to start now.
+    bool save_then(std::function<void()> then);
+
+signals:
+    // Anything changed: the views bring themselves in line.
+    void changed();
+    // A drag step moved the dragged window (and its stacked ones); nothing else changed.
+    void geometry_changed();
+    // The zoom or the pan changed.
+    void view_changed();
+    // Something only the canvas draws changed: the window under the pointer, the held background, its bounds.
+    void canvas_changed();
+    // The geometry inputs are to show geometry_texts() again (the selection or the selected window changed from
+    // outside them; an edit typed into them does not rewrite them).
+    void inputs_rewritten();
+    void name_changed(const QString& name);
+    void save_succeeded();
+    void save_failed(const QString& error);
+
+private:
+    void apply_snapshot(LayoutSnapshot snapshot);
+    void validate_selection();
+    void record(std::optional<std::string> key);
+    LayoutSnapshot snapshot() const;
+    // The file's windows become both the working and the saved list, with an empty history.
+    void take_entries(Entries entries);
+    void take_file_settings(const corvel_core::WindowLayout& layout);
+
+    std::filesystem::path path_;
+    std::string name_;
+    Entries entries_;
+    Entries saved_;
+    LayoutHistory history_;
+    std::optional<std::string> selected_;
+    std::optional<std::string> hovered_;
+    std::optional<WindowDrag> drag_;
+    Neocom neocom_;
+    editor::LoadState load_state_ = editor::LoadState::loading();
+    editor::AfterSave after_save_;
+    CanvasBounds canvas_bounds_;
+    PointF pan_anchor_;
+    CanvasPointer pointer_ = CanvasPointer::Idle;
+    View view_;
+    bool compact_default_ = false;
+    bool file_changed_ = false;
+    bool saving_ = false;
+    bool snap_ = true;
+    bool show_closed_ = false;
+    bool docked_ = false;
+};
+
+} // namespace corvel::layout_editor
