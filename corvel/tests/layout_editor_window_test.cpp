@@ -106,9 +106,14 @@ TEST(LayoutEditorWindow, AnUndecodableFileShowsTheFailureFaceAndRetryReadsAgain)
     auto& editor = fixture.open();
     ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
     EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("editor-load-failed"))->isVisible());
-    const auto error = editor.findChild<QLabel*>(QStringLiteral("load-failed-error"))->text().toStdString();
+    auto& error_label = *editor.findChild<QLabel*>(QStringLiteral("load-failed-error"));
+    const auto error = error_label.text().toStdString();
     EXPECT_EQ(error, editor.document().load_state().error);
     EXPECT_TRUE(error.starts_with("Failed to decode settings file: ")) << error;
+    // The long error wraps and shows whole.
+    QCoreApplication::processEvents();
+    EXPECT_GE(error_label.height(), error_label.heightForWidth(error_label.width()));
+    EXPECT_GT(error_label.height(), error_label.fontMetrics().height() * 3 / 2) << "two lines";
 
     std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));

@@ -5,6 +5,7 @@
 #include "ui/text_button.hpp"
 #include "ui/themed_style.hpp"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -41,7 +42,14 @@ LoadFailedBody::LoadFailedBody(const std::string& title_key, std::function<void(
     error_->setAlignment(Qt::AlignCenter);
     error_->setMaximumWidth(512);
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(error_, 0, Qt::AlignHCenter);
+    error_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Centred by stretches, not by an alignment flag: an aligned label gets the height of one line, and a long
+    // error wrapped into two would be cut off.
+    auto* error_row = new QHBoxLayout;
+    error_row->addStretch(1);
+    error_row->addWidget(error_, 100);
+    error_row->addStretch(1);
+    column->addLayout(error_row);
     auto* retry = new ui::TextButton(QStringLiteral("retry"), translate("common.refresh"), ui::ButtonStyle::Outline,
                                      ui::ButtonSize::Small);
     connect(retry, &QPushButton::clicked, this, [on_retry = std::move(on_retry)] { on_retry(); });
