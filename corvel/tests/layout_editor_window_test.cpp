@@ -220,6 +220,16 @@ TEST(LayoutEditorWindow, TabVisitsEveryControlInReadingOrderWithItsRing)
     EXPECT_TRUE(editor.canvas().hasFocus());
     EXPECT_TRUE(editor.canvas().ringed());
     EXPECT_FALSE(ringed(row));
+
+    // An undo from a row that rebuilds the list keeps the focus there, on the selected window's new row.
+    ASSERT_TRUE(testing::entry_of(editor, "market").open == false);
+    QTest::mouseClick(editor.findChild<QWidget*>(QStringLiteral("flag-open")), Qt::LeftButton);
+    editor.findChild<QWidget*>(QStringLiteral("list-bytes:droneview"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_FALSE(testing::entry_of(editor, "market").open) << "the undo closed it again";
+    auto* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("list-bytes:market"));
 }
 
 } // namespace

@@ -64,11 +64,15 @@ void WindowList::rebuild()
             ui::section_header(translate("layoutEditor.category." + std::string(category)),
                                QStringLiteral("%1/%2").arg(section.open_count).arg(section.rows.size())));
         column_->insertWidget(position++, header);
+        // Shown now, not when the layout's queued show comes: the tab chain is ordered, and the focus kept, with
+        // the rows as they are at the end of this change.
+        header->show();
         for (const auto& model : section.rows) {
             auto* row = new WindowRow(model);
             connect(row, &WindowRow::clicked, this,
                     [this, id = model.id, open = model.open] { document_.select_window(id, open); });
             column_->insertWidget(position++, row);
+            row->show();
             rows_.push_back(row);
         }
     }
