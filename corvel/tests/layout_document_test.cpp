@@ -208,6 +208,31 @@ TEST(LayoutDocument, SwitchesAndGeometryEditsReachTheRightWindows)
     EXPECT_EQ(loaded.document.selected(), std::optional<std::string>("bytes:1"));
 }
 
+TEST(LayoutDocument, AResizeSnapsAndCarriesTheStackedWindowsAlongInOneStep)
+{
+    auto tab = window("chatchannel_local", 0, 0);
+    tab.has_geometry = false;
+    tab.stack = "bytes:1";
+    Loaded loaded({window("1", 200, 200), tab, window("market", 700, 600)});
+    // The right edge ends 5 px short of the market's left edge: it snaps onto it.
+    loaded.drag("1", 195, 0, ResizeEdges{.right = true});
+    for (const auto* name : {"1", "chatchannel_local"}) {
+        const auto& entry = loaded.entry(name);
+        EXPECT_TRUE(entry.has_geometry) << name;
+        EXPECT_EQ(std::tuple(entry.x, entry.y, entry.width, entry.height), std::tuple(200, 200, 500, 200)) << name;
+        EXPECT_EQ(std::tuple(entry.screen_w, entry.screen_h), std::tuple(1920, 1080)) << name;
+    }
+    EXPECT_EQ(loaded.undo_steps(), 1u);
+
+    // Without snapping the edge follows the pointer.
+    loaded.document.undo();
+    loaded.document.toggle_snap();
+    loaded.drag("1", 195, 0, ResizeEdges{.right = true});
+    EXPECT_EQ(loaded.entry("1").width, 495);
+    loaded.document.undo();
+    EXPECT_EQ(loaded.document.entries(), loaded.document.saved());
+}
+
 TEST(LayoutDocument, ResetIsOneUndoableStepBackToTheSavedCopy)
 {
     Loaded loaded;
