@@ -205,8 +205,8 @@ void ServerFileList::sync_row(FileRow& row, const corvel_core::SettingsFile& fil
 
 bool ServerFileList::build_near_view(int scrolled)
 {
-    // Enough rows past either edge that Tab always finds the next row built, and a wheel step rarely waits.
-    constexpr int margin = 4 * ui::LIST_ROW_HEIGHT;
+    // Enough rows past either edge that Tab always finds the next row built and a wheel step finds its rows built.
+    constexpr int margin = 2 * ui::LIST_ROW_HEIGHT;
     const int from = scrolled - margin;
     const int to = scrolled + scroll_->viewport()->height() + margin;
     bool built = false;
