@@ -8,12 +8,15 @@
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
+#include "ui/kit.hpp"
+#include "ui/theme.hpp"
 
 #include <corvel_core/support/platform_memory.hpp>
 
 #include "settings_tree.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
@@ -40,6 +43,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* CHILD_EMPTY = "--child-empty-window";
+constexpr const char* CHILD_STYLED = "--child-styled-window";
 constexpr const char* CHILD_APP = "--child-app";
 constexpr const char* CLOSED_PORT = "http://127.0.0.1:9";
 
@@ -90,6 +94,22 @@ int run_empty_window(int argc, char** argv)
     QApplication application(argc, argv);
     QWidget window;
     window.resize(1000, 700);
+    PaintMarks marks(&window, [] { return true; });
+    window.show();
+    return QApplication::exec();
+}
+
+// The same window styled as the program styles its own (the kit, its theme and style sheet) and showing one line of
+// text: what any styled window with text pays (the font database, the style sheet) before Corvel builds anything.
+int run_styled_window(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    corvel::ui::init_kit();
+    corvel::ui::Theme::instance().apply(corvel::ui::ThemeMode::Dark);
+    QWidget window;
+    window.resize(1000, 700);
+    auto* text = new QLabel(QStringLiteral("Corvel"), &window);
+    text->setProperty("role", "state-title");
     PaintMarks marks(&window, [] { return true; });
     window.show();
     return QApplication::exec();
@@ -204,6 +224,12 @@ void BM_EmptyQtWindow(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+void BM_StyledTextWindow(benchmark::State& state)
+{
+    report(state, {self_path(), CHILD_STYLED});
+}
+BENCHMARK(BM_StyledTextWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_StartOnRoot(benchmark::State& state)
 {
     const Root root(static_cast<int>(state.range(0)));
@@ -221,6 +247,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc >= 2 && std::strcmp(argv[1], CHILD_EMPTY) == 0)
         return run_empty_window(1, argv);
+    if (argc >= 2 && std::strcmp(argv[1], CHILD_STYLED) == 0)
+        return run_styled_window(1, argv);
     if (argc >= 3 && std::strcmp(argv[1], CHILD_APP) == 0)
         return run_app(1, argv, argv[2]);
     benchmark::Initialize(&argc, argv);

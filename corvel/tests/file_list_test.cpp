@@ -28,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace corvel {
 namespace {
@@ -264,6 +266,90 @@ TEST_F(FileList, PinsTheHeaderOfTheSectionUnderTheTopEdge)
     const auto pinned_name = "sort-name-" + list_id("Default", SettingsKind::Char) + "-pinned";
     click(*host.list().pinned_header(), pinned_name);
     EXPECT_EQ(view().character_sort, (main_window::SortState{SortColumn::Name, false}));
+}
+
+// The same root with forty more characters in its first profile: a list far longer than the window.
+class LongFileList : public ::testing::Test {
+protected:
+    static constexpr std::size_t FILES = 53;
+
+    LongFileList()
+    {
+        for (int i = 0; i < 40; ++i)
+            tree_.tree.add_file(FileListsTree::TRANQUILITY, "Default", SettingsKind::Char,
+                                std::to_string(96000000 + i));
+        tree_.open();
+    }
+
+    // Where each built row sits in the list's content, top to bottom.
+    static std::vector<std::pair<std::string, int>> row_places(const testing::FileListHost& host)
+    {
+        const auto* content = host.list().scroll_area().widget();
+        std::vector<std::pair<std::string, int>> places;
+        for (const auto* row : content->findChildren<FileRow*>())
+            if (row->isVisibleTo(content))
+                places.emplace_back(row->file().path, row->mapTo(content, QPoint()).y());
+        std::ranges::sort(places, {}, &std::pair<std::string, int>::second);
+        return places;
+    }
+
+    FileListsTree tree_;
+};
+
+// A low list builds the rows near its view only; each row it builds later, scrolling down, takes the place it keeps
+// once every row is built, and the list is as long from the start.
+TEST_F(LongFileList, BuildsRowsAsTheyComeIntoViewInTheirPlaces)
+{
+    testing::FileListHost low(tree_.view(), GameServer::Tranquility, QSize(700, 100));
+    auto* content = low.list().scroll_area().widget();
+    EXPECT_LT(low.list().findChildren<FileRow*>().size(), FILES) << "the rows far below are not built yet";
+    // Sections of 4, 46, 2 and 1 files: "Extra" begins at 4 headers of 36 px and 53 rows of 44 px.
+    EXPECT_EQ(element(*content, QStringLiteral("extra-inline")).mapTo(content, QPoint()).y(), 2476);
+    auto* bar = low.list().scroll_area().verticalScrollBar();
+    std::vector<std::pair<std::string, int>> seen;
+    for (int scrolled = 0; scrolled <= bar->maximum(); scrolled += 70) {
+        bar->setValue(scrolled);
+        QTest::qWait(1);
+        std::ranges::copy(row_places(low), std::back_inserter(seen));
+    }
+    bar->setValue(bar->maximum());
+    QTest::qWait(1);
+    const auto places = row_places(low);
+    ASSERT_EQ(places.size(), FILES);
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        const int step = places[i].second - places[i - 1].second;
+        EXPECT_TRUE(step == 44 || step == 80) << "rows and headers tile the list: " << places[i].first;
+    }
+    for (const auto& [file, y] : seen)
+        EXPECT_EQ(std::ranges::count(places, std::pair(file, y)), 1) << file << " shown at " << y;
+    EXPECT_EQ(element(*content, QStringLiteral("extra-inline")).mapTo(content, QPoint()).y(), 2476);
+}
+
+// Tab goes on to the next row even where the list had not built it, so the keyboard reaches every row in order.
+TEST_F(LongFileList, TabReachesEveryRowInOrder)
+{
+    testing::FileListHost low(tree_.view(), GameServer::Tranquility, QSize(700, 100));
+    low.host().activateWindow();
+    QApplication::setActiveWindow(&low.host());
+    element(low.list(), row_places(low).front().first + ":source").setFocus(Qt::TabFocusReason);
+    std::vector<std::string> visited;
+    for (int i = 0; i < 500; ++i) {
+        auto* focused = QApplication::focusWidget();
+        if (focused == nullptr || focused->objectName() == QStringLiteral("brackets-tranquility"))
+            break;
+        auto* widget = focused->parentWidget();
+        while (widget != nullptr && qobject_cast<FileRow*>(widget) == nullptr)
+            widget = widget->parentWidget();
+        if (const auto* row = static_cast<FileRow*>(widget);
+            row != nullptr && (visited.empty() || visited.back() != row->file().path))
+            visited.push_back(row->file().path);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    std::vector<std::string> in_order;
+    for (const auto& [file, y] : row_places(low))
+        in_order.push_back(file);
+    EXPECT_EQ(in_order.size(), FILES);
+    EXPECT_EQ(visited, in_order);
 }
 
 TEST_F(FileList, SourceAndTargetButtonsFollowTheSource)

@@ -493,6 +493,13 @@ TEST_F(MainWindowTest, AnOlderInstallOfTheServerIsPassedOverWithAHintInItsTab)
     wait_for_scan();
 
     auto& list = f.window->findChild<BrowserPane*>()->server_files();
+    // Rows are built as they come into view: scrolled through once, the list has built every row it shows.
+    auto* bar = list.scroll_area().verticalScrollBar();
+    for (int scrolled = 0; scrolled <= bar->maximum() + bar->pageStep(); scrolled += bar->pageStep()) {
+        bar->setValue(scrolled);
+        QTest::qWait(1);
+    }
+    bar->setValue(0);
     EXPECT_NE(list.row((f.tree.root() / testing::TRANQUILITY / "settings_main" / "core_user_1002.dat").string()),
               nullptr);
     EXPECT_EQ(
@@ -507,7 +514,6 @@ TEST_F(MainWindowTest, AnOlderInstallOfTheServerIsPassedOverWithAHintInItsTab)
     EXPECT_EQ(logged(), before + 1);
 
     // The line sits above the list: a header pinned at the list's top edge lies below it.
-    auto* bar = list.scroll_area().verticalScrollBar();
     ASSERT_GT(bar->maximum(), 10);
     bar->setValue(10);
     QTest::qWait(5);

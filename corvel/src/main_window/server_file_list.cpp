@@ -12,6 +12,7 @@
 #include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
+#include "ui/reading_order.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_style.hpp"
 
@@ -27,7 +28,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include <unordered_set>
+#include <algorithm>
 
 namespace corvel::main_window {
 namespace {
@@ -118,6 +119,7 @@ ServerFileList::ServerFileList(QWidget* parent)
     extra->addLayout(texts, 1);
 
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        fill_view();
         place_pinned();
         if (!applying_scroll_)
             emit scrolled(QPoint(0, value));
@@ -136,6 +138,7 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
     const bool new_server = !brackets_ || install.server != install_.server || install.path != install_.path;
     install_ = install;
     view_ = &view;
+    store_ = &store;
     sync_older_installs(*older_installs_, install_.older_installs);
 
     sections_.clear();
@@ -144,29 +147,24 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
             if (!files_of(profile, kind).empty())
                 sections_.push_back({&profile, kind, list_id_of(profile, kind)});
 
-    while (auto* item = column_->takeAt(0))
-        delete item;
     std::unordered_map<std::string, FileRow*> rows;
     std::unordered_map<QString, FileSectionHeader*> headers;
     std::vector<std::size_t> counts;
+    shown_files_.clear();
     for (const auto& section : sections_) {
-        auto* header = section_header(section, view);
-        headers.emplace(section.list_id, header);
-        column_->addWidget(header);
-        header->show();
+        if (const auto found = headers_.find(section.list_id); found != headers_.end()) {
+            found->second->sync(*section.profile, view);
+            headers.emplace(section.list_id, found->second);
+        }
         const auto& files = files_of(*section.profile, section.kind);
         counts.push_back(files.size());
         const auto& sort = section.kind == corvel_core::SettingsKind::User ? view.account_sort : view.character_sort;
-        for (const auto* file : sorted_files(files, sort)) {
-            auto* row = file_row(*file);
-            const bool editing = view.alias_edit && view.alias_edit->file_id == file->id && !file->character;
-            row->sync(*file, FileRowState{is_source_file(view, *file), is_target_file(view, *file),
-                                          target_blocked(view, file->kind), store.portrait(file->id),
-                                          editing ? view.alias_edit->input.data() : nullptr});
-            rows.emplace(file->path, row);
-            column_->addWidget(row);
-            row->show();
-        }
+        shown_files_.push_back(sorted_files(files, sort));
+        for (const auto* file : shown_files_.back())
+            if (auto* built = row(file->path)) {
+                sync_row(*built, *file);
+                rows.emplace(file->path, built);
+            }
     }
     for (const auto& [path, row] : rows_)
         if (!rows.contains(path))
@@ -176,11 +174,12 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
             retire(header);
     rows_ = std::move(rows);
     headers_ = std::move(headers);
+    offsets_ = section_offsets(counts);
+    build_near_view(view.file_scroll.offset.y());
     if (auto* focused = row(focus_editor_of_); focused != nullptr && focused->alias_editor() != nullptr) {
         focused->alias_editor()->setFocus();
         focus_editor_of_.clear();
     }
-    offsets_ = section_offsets(counts);
 
     if (new_server) {
         retire(brackets_);
@@ -190,23 +189,112 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
         connect(brackets_, &ui::Switch::requested, this,
                 [this](bool on) { emit bracket_text_requested(install_.path, on); });
     }
-    column_->addWidget(extra_header_);
-    column_->addWidget(extra_row_);
-    column_->addStretch(1);
+    lay_out();
     sync_extra();
     apply_scroll(view.file_scroll.offset);
     place_pinned();
 }
 
-FileSectionHeader* ServerFileList::section_header(const Section& section, const MainViewState& view)
+void ServerFileList::sync_row(FileRow& row, const corvel_core::SettingsFile& file) const
 {
-    auto found = headers_.find(section.list_id);
-    auto* header = found != headers_.end() ? found->second : nullptr;
-    if (header == nullptr) {
-        header = new FileSectionHeader(*section.profile, section.kind, "inline", content_);
-        connect_header(*header);
+    const bool editing = view_->alias_edit && view_->alias_edit->file_id == file.id && !file.character;
+    row.sync(file,
+             FileRowState{is_source_file(*view_, file), is_target_file(*view_, file), target_blocked(*view_, file.kind),
+                          store_->portrait(file.id), editing ? view_->alias_edit->input.data() : nullptr});
+}
+
+bool ServerFileList::build_near_view(int scrolled)
+{
+    // Enough rows past either edge that Tab always finds the next row built and a wheel step finds its rows built.
+    constexpr int margin = 2 * ui::LIST_ROW_HEIGHT;
+    const int from = scrolled - margin;
+    const int to = scrolled + scroll_->viewport()->height() + margin;
+    bool built = false;
+    for (std::size_t k = 0; k < sections_.size(); ++k) {
+        const int top = static_cast<int>(offsets_[k]);
+        if (top >= to)
+            break;
+        if (static_cast<int>(offsets_[k + 1]) <= from)
+            continue;
+        const auto& section = sections_[k];
+        if (top + ui::HEADER_BAR_HEIGHT > from && !headers_.contains(section.list_id)) {
+            headers_.emplace(section.list_id, section_header(section));
+            built = true;
+        }
+        const int first_top = top + ui::HEADER_BAR_HEIGHT;
+        const auto& files = shown_files_[k];
+        const auto count = static_cast<int>(files.size());
+        const int first = from <= first_top ? 0 : std::min(count, (from - first_top) / ui::LIST_ROW_HEIGHT);
+        const int last = std::min(count, (to - first_top + ui::LIST_ROW_HEIGHT - 1) / ui::LIST_ROW_HEIGHT);
+        for (int i = first; i < last; ++i) {
+            const auto& file = *files[static_cast<std::size_t>(i)];
+            if (row(file.path) != nullptr)
+                continue;
+            auto* made = file_row(file);
+            sync_row(*made, file);
+            rows_.emplace(file.path, made);
+            built = true;
+        }
     }
-    header->sync(*section.profile, view);
+    return built;
+}
+
+void ServerFileList::lay_out()
+{
+    while (auto* item = column_->takeAt(0))
+        delete item;
+    // Headers and rows not built yet hold their places with space of their fixed heights.
+    int unbuilt = 0;
+    const auto hold_place = [&] {
+        if (unbuilt > 0)
+            column_->addSpacing(unbuilt);
+        unbuilt = 0;
+    };
+    const auto place = [&](QWidget* built, int height) {
+        if (built == nullptr) {
+            unbuilt += height;
+            return;
+        }
+        hold_place();
+        column_->addWidget(built);
+        built->show();
+    };
+    for (std::size_t k = 0; k < sections_.size(); ++k) {
+        const auto header = headers_.find(sections_[k].list_id);
+        place(header == headers_.end() ? nullptr : header->second, ui::HEADER_BAR_HEIGHT);
+        for (const auto* file : shown_files_[k])
+            place(row(file->path), ui::LIST_ROW_HEIGHT);
+    }
+    hold_place();
+    column_->addWidget(extra_header_);
+    column_->addWidget(extra_row_);
+    column_->addStretch(1);
+}
+
+void ServerFileList::fill_view()
+{
+    // Placing the rows can move the scroll bar, which asks again from inside the layout's own pass.
+    if (view_ == nullptr || filling_)
+        return;
+    filling_ = true;
+    bool built = false;
+    while (build_near_view(scroll_->verticalScrollBar()->value())) {
+        built = true;
+        lay_out();
+        // Placed now, not at the next layout pass, so a new row never shows for a frame at the top.
+        column_->activate();
+    }
+    filling_ = false;
+    // The new rows join Tab's chain where they are shown.
+    if (built)
+        ui::order_tab_chain(*window());
+}
+
+FileSectionHeader* ServerFileList::section_header(const Section& section)
+{
+    auto* header = new FileSectionHeader(*section.profile, section.kind, "inline", content_);
+    connect_header(*header);
+    header->sync(*section.profile, *view_);
     return header;
 }
 
@@ -309,8 +397,10 @@ void ServerFileList::place_pinned()
 
 bool ServerFileList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        fill_view();
         place_pinned();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -33,7 +33,9 @@ class FileSectionHeader;
 // sorted by the view's account or character order), then the "Extra" block with the bracket-text switch. While
 // scrolled, a copy of the header of the section under the top edge stays pinned there, pushed up by the next
 // header; its place follows from the fixed heights, never from measuring. Rows and headers are kept by path and
-// section across syncs, so an open alias editor keeps what is typed.
+// section across syncs, so an open alias editor keeps what is typed. A header or row is built only once it comes within
+// a few rows of the view (the fixed heights stand in for the rest), so a root of a thousand files opens as fast as
+// one of ten; what is built stays.
 class ServerFileList final : public QWidget {
     Q_OBJECT
 
@@ -49,7 +51,7 @@ public:
     ui::ElidedLabel& older_installs_hint() const { return *older_installs_; }
     // The pinned copy of a header, or null at the top of the list.
     QWidget* pinned_header() const { return pinned_; }
-    // The row of a file path, or null.
+    // The row of a file path, or null (also while it has not yet come near the view).
     FileRow* row(const std::string& path) const;
 
 signals:
@@ -77,8 +79,12 @@ private:
         QString list_id;
     };
 
-    FileSectionHeader* section_header(const Section& section, const MainViewState& view);
+    FileSectionHeader* section_header(const Section& section);
     FileRow* file_row(const corvel_core::SettingsFile& file);
+    void sync_row(FileRow& row, const corvel_core::SettingsFile& file) const;
+    bool build_near_view(int scrolled);
+    void lay_out();
+    void fill_view();
     void connect_header(FileSectionHeader& header);
     QWidget* build_extra_header(const QString& id);
     void sync_extra();
@@ -91,7 +97,10 @@ private:
     QVBoxLayout* column_;
     corvel_core::ServerInstall install_;
     const MainViewState* view_ = nullptr;
+    const store::Store* store_ = nullptr;
     std::vector<Section> sections_;
+    // Each section's files in the order shown, pointing into install_.
+    std::vector<std::vector<const corvel_core::SettingsFile*>> shown_files_;
     std::vector<float> offsets_;
     std::unordered_map<std::string, FileRow*> rows_;
     std::unordered_map<QString, FileSectionHeader*> headers_;
@@ -104,6 +113,7 @@ private:
     QString pinned_key_;
     std::string focus_editor_of_;
     bool applying_scroll_ = false;
+    bool filling_ = false;
 };
 
 } // namespace corvel::main_window

@@ -10,7 +10,7 @@
 namespace corvel::ui {
 
 Popover::Popover(const QString& id, QAbstractButton& trigger, QWidget* content)
-    : QFrame(&trigger, Qt::Popup), trigger_(trigger)
+    : QFrame(&trigger, Qt::Popup), trigger_(trigger), content_(*content)
 {
     setObjectName(id);
     setProperty("role", "popover");
@@ -18,7 +18,6 @@ Popover::Popover(const QString& id, QAbstractButton& trigger, QWidget* content)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     content->setParent(this);
-    content->show();
     column->addWidget(content);
     trigger.setCheckable(true);
     connect(&trigger, &QAbstractButton::clicked, this, &Popover::open);
@@ -27,6 +26,8 @@ Popover::Popover(const QString& id, QAbstractButton& trigger, QWidget* content)
 void Popover::open()
 {
     trigger_.setChecked(true);
+    // Shown here, not when built: showing polishes all of it under the style sheet, which start-up need not wait for.
+    content_.show();
     adjustSize();
     // Right edges aligned, just below the trigger, kept on the trigger's screen.
     auto place = trigger_.mapToGlobal(QPoint(trigger_.width() - width(), trigger_.height() + 4));

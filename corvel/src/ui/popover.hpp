@@ -21,6 +21,7 @@ protected:
 
 private:
     QAbstractButton& trigger_;
+    QWidget& content_;
 };
 
 } // namespace corvel::ui
