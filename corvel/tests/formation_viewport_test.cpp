@@ -172,7 +172,7 @@ protected:
     QPoint probe_point(const FormationEditor& editor, std::size_t index) const
     {
         QTest::qWait(20); // the repaint after the last change
-        const auto& probes = editor.selected_formation()->probes;
+        const auto& probes = editor.document().selected_formation()->probes;
         const auto point =
             make_projection(*editor.view_bounds(), editor.choices().camera, probes).project(probes[index]);
         return QPointF(point.x, point.y).toPoint();
@@ -198,40 +198,40 @@ protected:
 TEST_F(FormationViewportTest, SelectionTogglesAndHoverFollowsTheRowsEnteredAndLeft)
 {
     auto& editor = open_with(two_formations());
-    QSignalSpy changes(&editor, &FormationEditor::changed);
+    QSignalSpy changes(&editor.document(), &FormationDocument::changed);
 
-    editor.toggle_probe_selected(2);
-    EXPECT_EQ(editor.selected_probe(), 2u);
-    editor.toggle_probe_selected(1);
-    EXPECT_EQ(editor.selected_probe(), 1u);
-    editor.toggle_probe_selected(1);
-    EXPECT_FALSE(editor.selected_probe());
+    editor.document().toggle_probe_selected(2);
+    EXPECT_EQ(editor.document().selected_probe(), 2u);
+    editor.document().toggle_probe_selected(1);
+    EXPECT_EQ(editor.document().selected_probe(), 1u);
+    editor.document().toggle_probe_selected(1);
+    EXPECT_FALSE(editor.document().selected_probe());
     EXPECT_EQ(changes.size(), 3);
 
     // Entering row 2 and leaving row 1, in either order, ends with row 2 lit.
-    editor.hover_probe_row(1, true);
-    editor.hover_probe_row(2, true);
-    editor.hover_probe_row(1, false);
-    EXPECT_EQ(editor.hovered_probe(), 2u);
-    editor.hover_probe_row(1, true);
-    editor.hover_probe_row(1, false);
-    editor.hover_probe_row(2, true);
-    EXPECT_EQ(editor.hovered_probe(), 2u);
+    editor.document().hover_probe_row(1, true);
+    editor.document().hover_probe_row(2, true);
+    editor.document().hover_probe_row(1, false);
+    EXPECT_EQ(editor.document().hovered_probe(), 2u);
+    editor.document().hover_probe_row(1, true);
+    editor.document().hover_probe_row(1, false);
+    editor.document().hover_probe_row(2, true);
+    EXPECT_EQ(editor.document().hovered_probe(), 2u);
     changes.clear();
-    editor.set_hovered_probe(2); // no change, no redraw
-    editor.hover_probe_row(0, false);
+    editor.document().set_hovered_probe(2); // no change, no redraw
+    editor.document().hover_probe_row(0, false);
     EXPECT_EQ(changes.size(), 0);
-    editor.set_hovered_probe(std::nullopt);
-    EXPECT_FALSE(editor.hovered_probe());
+    editor.document().set_hovered_probe(std::nullopt);
+    EXPECT_FALSE(editor.document().hovered_probe());
     EXPECT_EQ(changes.size(), 1);
 
     // Neither is an undoable edit, and both end with a formation too small to hold them.
-    EXPECT_TRUE(editor.history().undo_entries().empty());
-    editor.toggle_probe_selected(2);
-    editor.set_hovered_probe(2);
-    editor.select_formation(1);
-    EXPECT_FALSE(editor.selected_probe());
-    EXPECT_FALSE(editor.hovered_probe());
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
+    editor.document().toggle_probe_selected(2);
+    editor.document().set_hovered_probe(2);
+    editor.document().select_formation(1);
+    EXPECT_FALSE(editor.document().selected_probe());
+    EXPECT_FALSE(editor.document().hovered_probe());
 }
 
 TEST_F(FormationViewportTest, AClickOnAProbeTogglesItAndHoverLightsIt)
@@ -242,28 +242,28 @@ TEST_F(FormationViewportTest, AClickOnAProbeTogglesItAndHoverLightsIt)
               (ViewBounds{0, 0, static_cast<float>(view_->width()), static_cast<float>(view_->height())}));
     const auto probe = probe_point(editor, 2);
     QTest::mouseClick(view_, Qt::LeftButton, {}, probe);
-    EXPECT_EQ(editor.selected_probe(), 2u);
+    EXPECT_EQ(editor.document().selected_probe(), 2u);
     EXPECT_TRUE(editor.hasFocus());
     EXPECT_TRUE(std::holds_alternative<std::monostate>(editor.drag())); // a hit starts no orbit
     QTest::mouseClick(view_, Qt::LeftButton, {}, probe);
-    EXPECT_FALSE(editor.selected_probe());
+    EXPECT_FALSE(editor.document().selected_probe());
     // A double click on a probe toggles it twice and leaves the camera alone.
     QTest::mouseDClick(view_, Qt::LeftButton, {}, probe);
     QTest::qWait(60);
     EXPECT_EQ(editor.choices().camera, HOME_CAMERA);
 
     testing::move_pointer(*view_, probe_point(editor, 0));
-    EXPECT_EQ(editor.hovered_probe(), 0u);
+    EXPECT_EQ(editor.document().hovered_probe(), 0u);
     EXPECT_EQ(view_->cursor().shape(), Qt::PointingHandCursor);
     testing::move_pointer(*view_, empty_spot());
-    EXPECT_FALSE(editor.hovered_probe());
+    EXPECT_FALSE(editor.document().hovered_probe());
     EXPECT_EQ(view_->cursor().shape(), Qt::OpenHandCursor);
     testing::move_pointer(*view_, probe_point(editor, 1));
-    EXPECT_EQ(editor.hovered_probe(), 1u);
+    EXPECT_EQ(editor.document().hovered_probe(), 1u);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view_, &leave);
-    EXPECT_FALSE(editor.hovered_probe());
-    EXPECT_TRUE(editor.history().undo_entries().empty());
+    EXPECT_FALSE(editor.document().hovered_probe());
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
 }
 
 TEST_F(FormationViewportTest, DraggingEmptySpaceOrbitsUntilTheReleaseAlsoOutsideTheWindow)
@@ -280,7 +280,7 @@ TEST_F(FormationViewportTest, DraggingEmptySpaceOrbitsUntilTheReleaseAlsoOutside
     EXPECT_EQ(editor.choices().camera.yaw, 0.6 + 1.0 - 30 * 0.01);
     // Over a probe during the drag nothing lights up.
     QTest::mouseMove(view_, probe_point(editor, 0));
-    EXPECT_FALSE(editor.hovered_probe());
+    EXPECT_FALSE(editor.document().hovered_probe());
     QTest::mouseMove(view_, QPoint(start.x(), 2000));
     EXPECT_EQ(editor.choices().camera.pitch, HALF_PI);
 
@@ -291,7 +291,7 @@ TEST_F(FormationViewportTest, DraggingEmptySpaceOrbitsUntilTheReleaseAlsoOutside
     const auto after = editor.choices().camera;
     QTest::mouseMove(view_, start);
     EXPECT_EQ(editor.choices().camera, after);
-    EXPECT_TRUE(editor.history().undo_entries().empty());
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
 }
 
 TEST_F(FormationViewportTest, TheWheelZoomsWithinItsBounds)
@@ -368,7 +368,7 @@ TEST_F(FormationViewportTest, TopLightsItsChipWhenDoneAlsoAfterAnOrbitWithinHalf
     ASSERT_EVENTUALLY(view_chip(2).property("selected").toBool());
     EXPECT_EQ(editor.choices().camera, preset_camera(ViewPreset::Side, zoom));
     EXPECT_FALSE(view_chip(0).property("selected").toBool());
-    EXPECT_TRUE(editor.history().undo_entries().empty());
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
 }
 
 TEST_F(FormationViewportTest, FrontDuringTopsAnimationTurnsFromWhereTheCameraIs)
@@ -408,10 +408,10 @@ TEST_F(FormationViewportTest, TheInformationBlockNamesTheShownFormation)
     const auto text = [&](const char* id) { return view_->findChild<QLabel*>(QString::fromUtf8(id))->text(); };
     EXPECT_EQ(text("viewport-formation-name"), QStringLiteral("Three"));
     EXPECT_EQ(text("viewport-probe-count"), QStringLiteral("3/8 probes"));
-    editor.select_formation(1);
+    editor.document().select_formation(1);
     EXPECT_EQ(text("viewport-probe-count"), QStringLiteral("1/8 probes"));
-    editor.delete_formation();
-    editor.delete_formation();
+    editor.document().delete_formation();
+    editor.document().delete_formation();
     EXPECT_EQ(text("viewport-formation-name"), QString());
     EXPECT_EQ(text("viewport-probe-count"), QStringLiteral("0/8 probes"));
     // Without a formation a press is always empty space.

@@ -79,10 +79,9 @@ struct OrbitDrag {
     float last_y = 0;
 };
 
-// Scrubbing one coordinate with the pointer: the state when it began, which coordinate, its value then (km), the
-// pointer's x then and the button whose release ends it.
+// Scrubbing one coordinate with the pointer: which coordinate, its value when it began (km), the pointer's x then
+// and the button whose release ends it.
 struct ScrubDrag {
-    FormationSnapshot snapshot;
     std::size_t probe = 0;
     Axis axis = Axis::X;
     double start_value = 0;

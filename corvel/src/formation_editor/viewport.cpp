@@ -150,6 +150,7 @@ FormationViewport::FormationViewport(FormationEditor& editor, QWidget* parent) :
 
     ui::style_with_theme(*this, [](const ui::ThemeColors&) { return pane_sheet(); });
     connect(&editor_, &FormationEditor::changed, this, &FormationViewport::sync);
+    connect(&editor_.document(), &FormationDocument::changed, this, &FormationViewport::sync);
     sync_texts();
     sync();
 }
@@ -158,7 +159,7 @@ void FormationViewport::sync()
 {
     const auto& camera = editor_.choices().camera;
     views_->set_selected(current_chip(camera));
-    const auto* formation = editor_.selected_formation();
+    const auto* formation = editor_.document().selected_formation();
     formation_name_->setText(formation != nullptr ? QString::fromStdString(formation->name) : QString());
     probe_count_->setText(translate("formationEditor.probesCount",
                                     {{"count", QString::number(formation != nullptr ? formation->probes.size() : 0)}}));
@@ -167,7 +168,7 @@ void FormationViewport::sync()
     info_->adjustSize();
     if (!std::holds_alternative<std::monostate>(editor_.drag()))
         setCursor(Qt::ClosedHandCursor);
-    else if (editor_.hovered_probe())
+    else if (editor_.document().hovered_probe())
         setCursor(Qt::PointingHandCursor);
     else
         setCursor(Qt::OpenHandCursor);
@@ -202,9 +203,10 @@ void FormationViewport::paintEvent(QPaintEvent*)
     for (int top = 0; top < height(); top += BAND_HEIGHT)
         painter.fillRect(QRect(0, top, width(), std::min(BAND_HEIGHT, height() - top)), gradient);
 
-    const auto* formation = editor_.selected_formation();
-    const ScannerPaintInput input{editor_.selected_probe(),
-                                  editor_.hovered_probe(),
+    const auto& document = editor_.document();
+    const auto* formation = document.selected_formation();
+    const ScannerPaintInput input{document.selected_probe(),
+                                  document.hovered_probe(),
                                   formation != nullptr ? std::optional<Formation>(*formation) : std::nullopt,
                                   translate("formationEditor.launchCenter"),
                                   editor_.view_bounds(),

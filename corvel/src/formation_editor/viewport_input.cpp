@@ -9,7 +9,7 @@ namespace corvel::formation_editor {
 
 std::optional<std::size_t> FormationEditor::probe_under(QPointF position) const
 {
-    const auto* formation = selected_formation();
+    const auto* formation = document_->selected_formation();
     if (formation == nullptr)
         return std::nullopt;
     // The projection the last paint used, so a probe is picked where it is seen.
@@ -23,7 +23,7 @@ void FormationEditor::viewport_pointer_down(QPointF position, int click_count)
     // The editor's keys act after a press in the view.
     setFocus(Qt::MouseFocusReason);
     if (const auto probe = probe_under(position)) {
-        toggle_probe_selected(*probe);
+        document_->toggle_probe_selected(*probe);
         return;
     }
     if (click_count == 2)
@@ -37,13 +37,13 @@ void FormationEditor::viewport_hover(QPointF position)
 {
     // The lit probe holds still while a drag runs.
     if (std::holds_alternative<std::monostate>(drag_))
-        set_hovered_probe(probe_under(position));
+        document_->set_hovered_probe(probe_under(position));
 }
 
 void FormationEditor::viewport_left()
 {
     if (std::holds_alternative<std::monostate>(drag_))
-        set_hovered_probe(std::nullopt);
+        document_->set_hovered_probe(std::nullopt);
 }
 
 void FormationEditor::zoom_by_wheel(double delta)
