@@ -4,6 +4,7 @@
 #include "formation_editor/editor_frame.hpp"
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/units.hpp"
+#include "formation_editor/viewport.hpp"
 #include "main_window/row_menu_hooks.hpp"
 #include "support/busy_pool.hpp"
 #include "support/file_prompt_answers.hpp"
@@ -225,7 +226,7 @@ TEST_F(FormationEditorTest, StartsWithTheRecordsInitialValues)
     EXPECT_EQ(editor.document().selected(), 0u);
     EXPECT_FALSE(editor.document().selected_probe());
     const auto& choices = editor.choices();
-    EXPECT_EQ(choices.camera, (ViewCamera{0.6, 0.4, 1.0}));
+    EXPECT_EQ(editor.findChild<FormationViewport*>()->camera(), (ViewCamera{0.6, 0.4, 1.0}));
     EXPECT_EQ(choices.collapsed_sections, std::set<std::uint8_t>{3});
     EXPECT_EQ(choices.pattern_kind, PatternKind::Pinpoint);
     EXPECT_EQ(choices.pattern_axis, Axis::Y);

@@ -43,14 +43,14 @@ protected:
                                             formation("Pinpoint", {{0, 0, 0, AU32}}, 1)}),
                             "Aria Voss");
         view_ = editor.findChild<FormationViewport*>(QStringLiteral("scanner"));
-        [&] { ASSERT_EVENTUALLY(editor.view_bounds()->width > 0); }();
+        [&] { ASSERT_EVENTUALLY(view_->view_bounds()->width > 0); }();
         return editor;
     }
 
     QPoint probe_point(const FormationEditor& editor, std::size_t index) const
     {
         const auto& probes = editor.document().selected_formation()->probes;
-        const auto at = make_projection(*editor.view_bounds(), editor.choices().camera, probes).project(probes[index]);
+        const auto at = make_projection(*view_->view_bounds(), view_->camera(), probes).project(probes[index]);
         return QPointF(at.x, at.y).toPoint();
     }
 

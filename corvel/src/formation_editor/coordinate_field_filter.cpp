@@ -55,12 +55,12 @@ bool CoordinateFieldFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove:
         if (!scrubbing())
             return false;
-        editor_.drag_move(static_cast<QMouseEvent*>(event)->position(), static_cast<QMouseEvent*>(event)->modifiers());
+        editor_.scrub_move(static_cast<QMouseEvent*>(event)->position(), static_cast<QMouseEvent*>(event)->modifiers());
         return true;
     case QEvent::MouseButtonRelease:
         if (!scrubbing())
             return false;
-        editor_.end_drag(static_cast<QMouseEvent*>(event)->button());
+        editor_.end_scrub(static_cast<QMouseEvent*>(event)->button());
         return true;
     case QEvent::FocusOut:
         // Left alone, the field keeps showing the end of a number wider than itself, its leading digits cut off.

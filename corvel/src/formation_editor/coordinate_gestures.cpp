@@ -1,8 +1,7 @@
-// The pointer gestures: an Alt-press on a coordinate field begins a scrub that follows the pointer's horizontal
-// movement, and the drag handlers carry an orbit or a scrub on to its release.
+// Scrubbing a coordinate: an Alt-press on a coordinate field begins a scrub that follows the pointer's horizontal
+// movement until the release of the button that began it.
 
 #include "formation_editor/formation_editor.hpp"
-#include "formation_editor/view_camera.hpp"
 
 #include <cmath>
 
@@ -22,16 +21,9 @@ bool FormationEditor::begin_scrub(std::size_t probe, Axis axis, Qt::MouseButton 
     return true;
 }
 
-void FormationEditor::drag_move(QPointF position, Qt::KeyboardModifiers modifiers)
+void FormationEditor::scrub_move(QPointF position, Qt::KeyboardModifiers modifiers)
 {
-    if (auto* orbit = std::get_if<OrbitDrag>(&drag_)) {
-        const auto x = static_cast<float>(position.x());
-        const auto y = static_cast<float>(position.y());
-        choices_.camera = orbited(choices_.camera, x - orbit->last_x, y - orbit->last_y);
-        *orbit = OrbitDrag{x, y};
-        notify();
-    }
-    else if (const auto* scrub = std::get_if<ScrubDrag>(&drag_)) {
+    if (const auto* scrub = std::get_if<ScrubDrag>(&drag_)) {
         // Shift wins over Alt; with neither the pointer moves the value ten times as fast as with Alt alone.
         const double speed = modifiers.testFlag(Qt::ShiftModifier) ? 100.0
                              : modifiers.testFlag(Qt::AltModifier) ? 1.0
@@ -42,15 +34,9 @@ void FormationEditor::drag_move(QPointF position, Qt::KeyboardModifiers modifier
     }
 }
 
-void FormationEditor::end_drag(Qt::MouseButton released)
+void FormationEditor::end_scrub(Qt::MouseButton released)
 {
-    if (std::holds_alternative<OrbitDrag>(drag_)) {
-        if (released != Qt::LeftButton)
-            return;
-        drag_ = std::monostate{};
-        notify();
-    }
-    else if (auto* scrub = std::get_if<ScrubDrag>(&drag_)) {
+    if (auto* scrub = std::get_if<ScrubDrag>(&drag_)) {
         // Only the button that began the scrub ends it: another button's release leaves it running.
         if (released != scrub->button)
             return;

@@ -73,12 +73,6 @@ double& coordinate(Probe& probe, Axis axis);
 enum class PatternKind : std::uint8_t { Pinpoint = 0, Ring = 1, Line = 2, Sphere = 3 };
 enum class TransformTool : std::uint8_t { Scale = 0, Rotate = 1, Mirror = 2, Move = 3 };
 
-// Orbiting the 3-D view: the last pointer position.
-struct OrbitDrag {
-    float last_x = 0;
-    float last_y = 0;
-};
-
 // Scrubbing one coordinate with the pointer: which coordinate, its value when it began (km), the pointer's x then
 // and the button whose release ends it.
 struct ScrubDrag {
@@ -89,8 +83,8 @@ struct ScrubDrag {
     Qt::MouseButton button = Qt::LeftButton;
 };
 
-// The pointer drag in progress over the editor: none, an orbit or a scrub.
-using FormationDrag = std::variant<std::monostate, OrbitDrag, ScrubDrag>;
+// The scrub in progress over a coordinate field, if any.
+using FormationDrag = std::variant<std::monostate, ScrubDrag>;
 
 // The 3-D canvas's rectangle as last painted, in pixels; all zero before the first paint.
 struct ViewBounds {
