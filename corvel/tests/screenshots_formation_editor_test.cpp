@@ -11,8 +11,9 @@
 #include <gtest/gtest.h>
 
 // Pictures of the probe formation editor: several formations (one with a long name) with unsaved edits and the
-// file-changed banner, the face of a file that could not be read, the presets menu with its submenu and the share
-// menu, and the question that closing the window with unsaved edits asks, in both themes and both languages.
+// file-changed banner, the face of a file that could not be read, the focus rings of a row and a section header, the
+// presets menu with its submenu and the share menu, and the question that closing the window with unsaved edits asks,
+// in both themes and both languages.
 namespace corvel::formation_editor {
 namespace {
 
@@ -101,6 +102,18 @@ TEST_P(FormationEditorScreenshots, PresetsAndShareMenus)
     auto& share = open_menu(editor, "share-formations");
     testing::save_composed_screenshot(*editor.window(), {&share}, file("formation-share-menu"));
     share.close();
+}
+
+// The focus rings that Tab brings to a formation row and to a section's header.
+TEST_P(FormationEditorScreenshots, FocusRingsOnARowAndASectionHeader)
+{
+    auto& editor = open(account_with_formations("100"), "Aria Voss");
+    auto& row = *editor.window()->findChild<QWidget*>(QStringLiteral("formation-1"));
+    row.setFocus(Qt::TabFocusReason);
+    testing::save_screenshot(*editor.window(), file("formation-editor-focus-row"));
+    auto& header = *editor.window()->findChild<QWidget*>(QStringLiteral("section-2"));
+    header.setFocus(Qt::TabFocusReason);
+    testing::save_screenshot(*editor.window(), file("formation-editor-focus-section"));
 }
 
 // Nine ranges are taller than the menu: eight show, and a chevron tells of the ninth.

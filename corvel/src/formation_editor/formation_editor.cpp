@@ -35,7 +35,7 @@ FormationEditor::FormationEditor(std::string path, std::string name, editor::Edi
     actions::bind_editor_keys(
         window_, actions::EditorKeyContext::FormationEditor,
         {[this] { document_->undo(); }, [this] { document_->redo(); }, [this] { save_action(); }});
-    frame_ = new EditorFrame(*this);
+    new EditorFrame(*this);
     // The first read starts from the event loop, once the window is shown: a result handed to a window not yet
     // shown is dropped as stale.
     QTimer::singleShot(0, this, &FormationEditor::reload);

@@ -28,8 +28,6 @@ class EditorWindow;
 
 namespace corvel::formation_editor {
 
-class EditorFrame;
-
 // The tool choices of one window: never saved, never in the undo history, fresh in every new window.
 struct WindowChoices {
     std::set<std::uint8_t> collapsed_sections{3}; // the Pattern section starts collapsed
@@ -96,7 +94,7 @@ public:
     void end_scrub(Qt::MouseButton released);
 
 signals:
-    // The window's own state (choices, camera, drag) changed.
+    // The window's own state (the tool choices, the scrub) changed.
     void changed();
 
 private:
@@ -111,7 +109,6 @@ private:
     store::Store& store_;
     FormationDrag drag_;
     WindowChoices choices_;
-    EditorFrame* frame_ = nullptr;
 };
 
 // The window title: "Probe Formations — {name}" in the current language.
