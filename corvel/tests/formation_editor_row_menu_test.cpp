@@ -50,10 +50,11 @@ TEST(FormationEditorFromTheRowMenu, OpensOneEditorOfTheRowsFileTitledWithItsName
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Probe Formations — Hauler"));
     auto* editor = window->findChild<FormationEditor*>();
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->load_state().kind != editor::LoadState::Kind::Loading; }, 10000));
-    ASSERT_EQ(editor->formations().size(), 2u);
-    EXPECT_EQ(editor->formations()[0].name, "Core scan");
-    EXPECT_EQ(editor->formations()[1].probes.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return editor->document().load_state().kind != editor::LoadState::Kind::Loading; }, 10000));
+    ASSERT_EQ(editor->document().formations().size(), 2u);
+    EXPECT_EQ(editor->document().formations()[0].name, "Core scan");
+    EXPECT_EQ(editor->document().formations()[1].probes.size(), 2u);
 
     // A second pick brings the same window forward.
     pick_probe_formations(shown, path);

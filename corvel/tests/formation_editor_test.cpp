@@ -4,12 +4,14 @@
 #include "formation_editor/editor_frame.hpp"
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/units.hpp"
+#include "formation_editor/viewport.hpp"
 #include "main_window/row_menu_hooks.hpp"
 #include "support/busy_pool.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/formation_editor_widgets.hpp"
 #include "support/screen_areas.hpp"
+#include "support/tab_cycle.hpp"
 #include "support/temp_dir.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
@@ -29,6 +31,7 @@
 
 #include <fstream>
 #include <future>
+#include <algorithm>
 #include <iterator>
 
 namespace corvel::formation_editor {
@@ -132,7 +135,7 @@ TEST_F(FormationEditorTest, ClosingWithUnsavedEditsAsksToSaveDiscardOrCancel)
     // Cancel keeps the window and its edits.
     auto* editor = &open(path);
     window = editor->window();
-    editor->delete_formation();
+    editor->document().delete_formation();
     window->close();
     auto* question = close_question(*window);
     ASSERT_NE(question, nullptr);
@@ -142,7 +145,7 @@ TEST_F(FormationEditorTest, ClosingWithUnsavedEditsAsksToSaveDiscardOrCancel)
     QTest::qWait(50);
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(editor->formations().size(), 3u);
+    EXPECT_EQ(editor->document().formations().size(), 3u);
     EXPECT_EQ(close_question(*window), nullptr);
 
     // Discard closes without writing.
@@ -157,7 +160,7 @@ TEST_F(FormationEditorTest, ClosingWithUnsavedEditsAsksToSaveDiscardOrCancel)
     // Save writes the edits, then closes.
     editor = &open(path);
     window = editor->window();
-    editor->delete_formation();
+    editor->document().delete_formation();
     window->close();
     ASSERT_NE(close_question(*window), nullptr);
     answer(*close_question(*window), "dialog-ok");
@@ -173,16 +176,16 @@ TEST_F(FormationEditorTest, ASaveChosenOnClosingThatFailsKeepsTheWindowAndItsEdi
     const auto path = account("100", four_formations());
     auto& editor = open(path);
     QPointer<QWidget> window(editor.window());
-    editor.delete_formation();
+    editor.document().delete_formation();
     std::filesystem::remove(path);
     window->close();
     ASSERT_NE(close_question(*window), nullptr);
     answer(*close_question(*window), "dialog-ok");
-    ASSERT_EVENTUALLY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.document().saving());
     QTest::qWait(50);
     ASSERT_FALSE(window.isNull());
     EXPECT_EQ(last_toast(editor).first, QStringLiteral("Failed to save probe formations"));
-    EXPECT_TRUE(editor.is_dirty());
+    EXPECT_TRUE(editor.document().is_dirty());
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -192,7 +195,7 @@ TEST_F(FormationEditorTest, QuittingClosesAnEditorWithUnsavedEditsWithoutAsking)
     const auto original = formations_on_disk(path);
     auto& editor = open(path);
     QPointer<QWidget> window(editor.window());
-    editor.delete_formation();
+    editor.document().delete_formation();
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &quit);
     window->close(); // as the application's Quit closes its windows
@@ -212,18 +215,18 @@ TEST_F(FormationEditorTest, TheRowMenuItemOpensTheEditorOfItsFile)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Probe Formations — Main"));
     wait_loaded(*window->findChild<FormationEditor*>());
-    EXPECT_EQ(window->findChild<FormationEditor*>()->formations().size(), 4u);
+    EXPECT_EQ(window->findChild<FormationEditor*>()->document().formations().size(), 4u);
 }
 
 TEST_F(FormationEditorTest, StartsWithTheRecordsInitialValues)
 {
     auto& editor = open(account("100", {}));
-    EXPECT_EQ(editor.load_state(), editor::LoadState::loaded());
-    EXPECT_TRUE(editor.formations().empty());
-    EXPECT_EQ(editor.selected(), 0u);
-    EXPECT_FALSE(editor.selected_probe());
+    EXPECT_EQ(editor.document().load_state(), editor::LoadState::loaded());
+    EXPECT_TRUE(editor.document().formations().empty());
+    EXPECT_EQ(editor.document().selected(), 0u);
+    EXPECT_FALSE(editor.document().selected_probe());
     const auto& choices = editor.choices();
-    EXPECT_EQ(choices.camera, (ViewCamera{0.6, 0.4, 1.0}));
+    EXPECT_EQ(editor.findChild<FormationViewport*>()->camera(), (ViewCamera{0.6, 0.4, 1.0}));
     EXPECT_EQ(choices.collapsed_sections, std::set<std::uint8_t>{3});
     EXPECT_EQ(choices.pattern_kind, PatternKind::Pinpoint);
     EXPECT_EQ(choices.pattern_axis, Axis::Y);
@@ -233,14 +236,14 @@ TEST_F(FormationEditorTest, StartsWithTheRecordsInitialValues)
     EXPECT_EQ(choices.mirror_axis, Axis::X);
     EXPECT_EQ(choices.move_sign, 1.0);
     EXPECT_EQ(choices.move_axis, Axis::Z);
-    EXPECT_EQ(editor.factor_input().text(), QStringLiteral("2"));
-    EXPECT_EQ(editor.degrees_input().text(), QStringLiteral("45"));
-    EXPECT_EQ(editor.distance_input().text(), QStringLiteral("1000"));
-    EXPECT_EQ(editor.spread_input().text(), QStringLiteral("500"));
-    EXPECT_EQ(editor.name_input().placeholderText(), QStringLiteral("Formation name"));
+    EXPECT_EQ(testing::tool_field(editor, "scale-factor").text(), QStringLiteral("2"));
+    EXPECT_EQ(testing::tool_field(editor, "rotate-degrees").text(), QStringLiteral("45"));
+    EXPECT_EQ(testing::tool_field(editor, "move-distance").text(), QStringLiteral("1000"));
+    EXPECT_EQ(testing::tool_field(editor, "pattern-spread").text(), QStringLiteral("500"));
+    EXPECT_EQ(testing::name_input(editor).placeholderText(), QStringLiteral("Formation name"));
     for (std::size_t row = 0; row < MAX_PROBES; ++row)
         for (std::size_t column = 0; column < 3; ++column)
-            EXPECT_TRUE(editor.probe_input(row, column).text().isEmpty());
+            EXPECT_TRUE(testing::probe_input(editor, row, column).text().isEmpty());
     EXPECT_EQ(child<QLabel>(editor, "formation-count").text(), QStringLiteral("0"));
     EXPECT_TRUE(child(editor, "no-formations").isVisible());
     EXPECT_EQ(child<QWidget>(editor, "viewport-slot").parentWidget()->objectName(),
@@ -253,15 +256,15 @@ TEST_F(FormationEditorTest, LoadsKmAndAuAndShowsTheProbes)
 {
     auto& editor = open(account("100", {formation("Wide", {{250000, -250500, 125, AU32}, {1, 2, 3, METRES_PER_AU}}),
                                         formation("Second", {{0, 0, 0, AU32}})}));
-    ASSERT_EQ(editor.formations().size(), 2u);
-    EXPECT_EQ(editor.formations()[0].probes[0], (Probe{250, -250.5, 0.125, 32}));
-    EXPECT_EQ(editor.saved(), editor.formations());
-    EXPECT_EQ(editor.name_input().text(), QStringLiteral("Wide"));
+    ASSERT_EQ(editor.document().formations().size(), 2u);
+    EXPECT_EQ(editor.document().formations()[0].probes[0], (Probe{250, -250.5, 0.125, 32}));
+    EXPECT_EQ(editor.document().saved(), editor.document().formations());
+    EXPECT_EQ(testing::name_input(editor).text(), QStringLiteral("Wide"));
     // Columns N/S, W/E, U/D show z, x and y.
-    EXPECT_EQ(editor.probe_input(0, 0).text(), QStringLiteral("0.125"));
-    EXPECT_EQ(editor.probe_input(0, 1).text(), QStringLiteral("250"));
-    EXPECT_EQ(editor.probe_input(0, 2).text(), QStringLiteral("-250.5"));
-    EXPECT_TRUE(editor.probe_input(2, 0).text().isEmpty());
+    EXPECT_EQ(testing::probe_input(editor, 0, 0).text(), QStringLiteral("0.125"));
+    EXPECT_EQ(testing::probe_input(editor, 0, 1).text(), QStringLiteral("250"));
+    EXPECT_EQ(testing::probe_input(editor, 0, 2).text(), QStringLiteral("-250.5"));
+    EXPECT_TRUE(testing::probe_input(editor, 2, 0).text().isEmpty());
     EXPECT_EQ(child<QLabel>(editor, "formation-count").text(), QStringLiteral("2"));
     EXPECT_EQ(list_panel(editor).row(0)->findChild<QLabel*>("formation-row-count")->text(), QStringLiteral("2/8"));
     EXPECT_FALSE(child(editor, "undo").isEnabled());
@@ -275,36 +278,38 @@ TEST_F(FormationEditorTest, BrokenFileShowsTheFailureAndRetryLoadsItOnceRepaired
     const auto good = testing::read_file(path);
     testing::write_file(path, "not a settings file");
     auto& editor = open(path);
-    ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Failed);
-    EXPECT_TRUE(editor.load_state().error.starts_with("Failed to decode settings file: ")) << editor.load_state().error;
+    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+    EXPECT_TRUE(editor.document().load_state().error.starts_with("Failed to decode settings file: "))
+        << editor.document().load_state().error;
     EXPECT_TRUE(child(editor, "editor-load-failed").isVisible());
-    EXPECT_EQ(child<QLabel>(editor, "load-failed-error").text(), QString::fromStdString(editor.load_state().error));
+    EXPECT_EQ(child<QLabel>(editor, "load-failed-error").text(),
+              QString::fromStdString(editor.document().load_state().error));
 
     testing::write_file(path, good);
     click(editor, "retry");
     wait_loaded(editor);
-    EXPECT_EQ(editor.load_state(), editor::LoadState::loaded());
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(editor.document().load_state(), editor::LoadState::loaded());
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
 }
 
 TEST_F(FormationEditorTest, PresetsMenuAddsSelectedBalancedFormations)
 {
     auto& editor = open(account("100", {formation("A", {}), formation("B", {}), formation("C", {})}));
     pick(editor, "add-formation", "preset-blank");
-    ASSERT_EQ(editor.formations().size(), 4u);
-    EXPECT_EQ(editor.formations()[3].name, "Formation 4");
-    EXPECT_EQ(editor.selected(), 3u);
+    ASSERT_EQ(editor.document().formations().size(), 4u);
+    EXPECT_EQ(editor.document().formations()[3].name, "Formation 4");
+    EXPECT_EQ(editor.document().selected(), 3u);
 
     auto& menu = open_menu(editor, "add-formation");
     auto& directional = *menu.findChild<QMenu*>("preset-directional");
     item(directional, "preset-north").trigger();
     menu.close();
-    EXPECT_EQ(editor.formations().back().name, "North");
+    EXPECT_EQ(editor.document().formations().back().name, "North");
 
     for (const char* preset : {"preset-pinpoint", "preset-drifter"})
         pick(editor, "add-formation", preset);
-    for (std::size_t position = 3; position < editor.formations().size(); ++position) {
-        const auto& probes = editor.formations()[position].probes;
+    for (std::size_t position = 3; position < editor.document().formations().size(); ++position) {
+        const auto& probes = editor.document().formations()[position].probes;
         ASSERT_EQ(probes.size(), 8u);
         double x = 0, y = 0, z = 0;
         for (const auto& probe : probes) {
@@ -315,10 +320,10 @@ TEST_F(FormationEditorTest, PresetsMenuAddsSelectedBalancedFormations)
         EXPECT_EQ(y, 0.0);
         EXPECT_EQ(z, 0.0);
     }
-    EXPECT_EQ(editor.selected(), 6u);
-    editor.undo();
-    EXPECT_EQ(editor.formations().size(), 6u);
-    EXPECT_EQ(editor.selected(), 5u);
+    EXPECT_EQ(editor.document().selected(), 6u);
+    editor.document().undo();
+    EXPECT_EQ(editor.document().formations().size(), 6u);
+    EXPECT_EQ(editor.document().selected(), 5u);
 }
 
 TEST_F(FormationEditorTest, PresetNamesFollowTheLanguageOfThePick)
@@ -329,9 +334,10 @@ TEST_F(FormationEditorTest, PresetNamesFollowTheLanguageOfThePick)
     auto& menu = open_menu(editor, "add-formation");
     item(*menu.findChild<QMenu*>("preset-directional"), "preset-north").trigger();
     menu.close();
-    EXPECT_EQ(editor.formations()[0].name, "Formation 1"); // written to the game file, never translated
-    EXPECT_EQ(QString::fromStdString(editor.formations()[1].name), translate("formationEditor.presets.north"));
-    EXPECT_NE(editor.formations()[1].name, "North");
+    EXPECT_EQ(editor.document().formations()[0].name, "Formation 1"); // written to the game file, never translated
+    EXPECT_EQ(QString::fromStdString(editor.document().formations()[1].name),
+              translate("formationEditor.presets.north"));
+    EXPECT_NE(editor.document().formations()[1].name, "North");
 }
 
 TEST_F(FormationEditorTest, ClickSelectsAndDraggingMovesKeepingTheSelection)
@@ -339,8 +345,8 @@ TEST_F(FormationEditorTest, ClickSelectsAndDraggingMovesKeepingTheSelection)
     auto& editor = open(account("100", four_formations()));
     auto& panel = list_panel(editor);
     QTest::mouseClick(panel.row(2), Qt::LeftButton, {}, QPoint(40, 20));
-    EXPECT_EQ(editor.selected(), 2u);
-    EXPECT_EQ(editor.name_input().text(), QStringLiteral("C"));
+    EXPECT_EQ(editor.document().selected(), 2u);
+    EXPECT_EQ(testing::name_input(editor).text(), QStringLiteral("C"));
     QTest::qWait(20); // the rows rebuilt for the new selection are laid out
 
     auto* from = panel.row(0);
@@ -356,58 +362,58 @@ TEST_F(FormationEditorTest, ClickSelectsAndDraggingMovesKeepingTheSelection)
     EXPECT_EQ(highlight.parentWidget(), onto);
     QTest::mouseRelease(onto, Qt::LeftButton, {}, QPoint(40, 20));
     EXPECT_EQ(panel.drag_preview(), nullptr);
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"B", "C", "D", "A"}));
-    EXPECT_EQ(editor.selected(), 1u);
-    EXPECT_EQ(editor.formations()[editor.selected()].name, "C");
-    EXPECT_EQ(editor.history().undo_entries().size(), 1u);
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"B", "C", "D", "A"}));
+    EXPECT_EQ(editor.document().selected(), 1u);
+    EXPECT_EQ(editor.document().formations()[editor.document().selected()].name, "C");
+    EXPECT_EQ(editor.document().history().undo_entries().size(), 1u);
 
     // Dropping a row onto itself is no move and no undo step.
     QTest::mousePress(panel.row(1), Qt::LeftButton, {}, QPoint(40, 10));
     QTest::mouseMove(panel.row(1), QPoint(40, 30));
     QTest::mouseRelease(panel.row(1), Qt::LeftButton, {}, QPoint(40, 30));
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"B", "C", "D", "A"}));
-    EXPECT_EQ(editor.history().undo_entries().size(), 1u);
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"B", "C", "D", "A"}));
+    EXPECT_EQ(editor.document().history().undo_entries().size(), 1u);
 }
 
 TEST_F(FormationEditorTest, DuplicateDeleteResetUndoAndRedo)
 {
     auto& editor = open(account("100", four_formations()));
-    editor.select_formation(1);
+    editor.document().select_formation(1);
     click(editor, "duplicate-formation");
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "C", "D", "B copy"}));
-    EXPECT_EQ(editor.selected(), 4u);
-    EXPECT_EQ(editor.formations()[4].probes, editor.formations()[1].probes);
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "B", "C", "D", "B copy"}));
+    EXPECT_EQ(editor.document().selected(), 4u);
+    EXPECT_EQ(editor.document().formations()[4].probes, editor.document().formations()[1].probes);
 
     click(editor, "delete-formation"); // the last one: the new last is selected
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_EQ(editor.selected(), 3u);
-    editor.select_formation(1);
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(editor.document().selected(), 3u);
+    editor.document().select_formation(1);
     click(editor, "delete-formation"); // any other: the one that followed it
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "C", "D"}));
-    EXPECT_EQ(editor.selected(), 1u);
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_EQ(editor.document().selected(), 1u);
     EXPECT_TRUE(child(editor, "unsaved-marker").isVisible());
     EXPECT_TRUE(child(editor, "save").isEnabled());
 
     click(editor, "reset");
-    EXPECT_EQ(editor.formations(), editor.saved());
-    EXPECT_FALSE(editor.is_dirty());
+    EXPECT_EQ(editor.document().formations(), editor.document().saved());
+    EXPECT_FALSE(editor.document().is_dirty());
 
     click(editor, "undo");
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "C", "D"}));
     auto* window = editor.window();
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_EQ(editor.selected(), 1u);
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(editor.document().selected(), 1u);
     click(editor, "redo");
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "C", "D"}));
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "C", "D"}));
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "C", "D"}));
     click(editor, "redo"); // back to the reset, the last step there is
-    EXPECT_EQ(editor.formations(), editor.saved());
+    EXPECT_EQ(editor.document().formations(), editor.document().saved());
     EXPECT_FALSE(child(editor, "redo").isEnabled());
 }
 
@@ -416,21 +422,21 @@ TEST_F(FormationEditorTest, SaveKeyDoesNothingWhileCleanOrSaving)
     const auto path = account("100", four_formations());
     auto& editor = open(path);
     QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(editor.saving());
+    EXPECT_FALSE(editor.document().saving());
     EXPECT_TRUE(backups_of(path).empty());
 
     // Hold the write worker so the save stays running.
     std::promise<void> release;
     hold_write_worker(release);
-    editor.delete_formation();
+    editor.document().delete_formation();
     QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(editor.saving());
+    ASSERT_TRUE(editor.document().saving());
     EXPECT_FALSE(child(editor, "save").isEnabled());
     EXPECT_FALSE(child(editor, "reset").isEnabled());
-    editor.delete_formation();
+    editor.document().delete_formation();
     QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier); // ignored: one save at a time
     release.set_value();
-    ASSERT_EVENTUALLY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.document().saving());
     tasks::wait_for_write_jobs();
     EXPECT_EQ(backups_of(path).size(), 1u);
 }
@@ -446,28 +452,28 @@ TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
     const auto original = bytes();
 
     // "reload" promises to drop the edits: while it reads, the Save key must not write them.
-    editor.delete_formation();
+    editor.document().delete_formation();
     {
         testing::BusyPool busy;
         editor.reload_clicked();
-        ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Loading);
-        ASSERT_TRUE(editor.is_dirty());
+        ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loading);
+        ASSERT_TRUE(editor.document().is_dirty());
         QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(editor.saving());
+        EXPECT_FALSE(editor.document().saving());
     }
     wait_loaded(editor);
     tasks::wait_for_write_jobs();
     EXPECT_EQ(bytes(), original);
 
     // A failed read keeps the old list behind the failure face; the Save key must not write it either.
-    editor.delete_formation();
+    editor.document().delete_formation();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "damaged";
     editor.reload_clicked();
     wait_loaded(editor);
-    ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Failed);
-    ASSERT_TRUE(editor.is_dirty());
+    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+    ASSERT_TRUE(editor.document().is_dirty());
     QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(editor.saving());
+    EXPECT_FALSE(editor.document().saving());
     tasks::wait_for_write_jobs();
     EXPECT_EQ(bytes(), "damaged");
     EXPECT_TRUE(backups_of(path).empty());
@@ -478,47 +484,47 @@ TEST_F(FormationEditorTest, TypingIntoTheInputs)
     auto& editor = open(account(
         "100",
         {formation("Eight", {{0, 0, 0, AU32}, {0, 0, 0, AU32}, {0, 0, 0, AU32}, {0, 0, 0, AU32}, {0, 0, 0, AU32}})}));
-    auto& up_down = editor.probe_input(2, 2);
+    auto& up_down = testing::probe_input(editor, 2, 2);
     const struct {
         const char* typed;
         double km;
     } cases[] = {{"2 au", 2 * AU_KM}, {"500 m", 0.5}, {"1,5", 15}};
     for (const auto& [typed, km] : cases) {
         type_into(up_down, QString::fromUtf8(typed));
-        EXPECT_EQ(editor.formations()[0].probes[2].y, km) << typed;
+        EXPECT_EQ(editor.document().formations()[0].probes[2].y, km) << typed;
         EXPECT_EQ(up_down.text(), QString::fromUtf8(typed)) << "the text stays as typed";
     }
 
     // A run of typing in one input is one undo step; an invalid text changes and records nothing.
-    auto& north = editor.probe_input(0, 0);
+    auto& north = testing::probe_input(editor, 0, 0);
     type_into(north, QStringLiteral("1"));
-    const auto steps = editor.history().undo_entries().size();
+    const auto steps = editor.document().history().undo_entries().size();
     QTest::keyClicks(&north, QStringLiteral("20"));
-    EXPECT_EQ(editor.formations()[0].probes[0].z, 120.0);
-    EXPECT_EQ(editor.history().undo_entries().size(), steps);
+    EXPECT_EQ(editor.document().formations()[0].probes[0].z, 120.0);
+    EXPECT_EQ(editor.document().history().undo_entries().size(), steps);
     QTest::keyClicks(&north, QStringLiteral("x"));
-    EXPECT_EQ(editor.formations()[0].probes[0].z, 120.0);
-    EXPECT_EQ(editor.history().undo_entries().size(), steps);
-    editor.undo();
-    EXPECT_EQ(editor.formations()[0].probes[0].z, 0.0);
+    EXPECT_EQ(editor.document().formations()[0].probes[0].z, 120.0);
+    EXPECT_EQ(editor.document().history().undo_entries().size(), steps);
+    editor.document().undo();
+    EXPECT_EQ(editor.document().formations()[0].probes[0].z, 0.0);
     EXPECT_EQ(north.text(), QStringLiteral("0"));
 
     // Beyond the formation's five probes nothing changes.
-    const auto before = editor.formations();
-    type_into(editor.probe_input(7, 1), QStringLiteral("40"));
-    EXPECT_EQ(editor.formations(), before);
+    const auto before = editor.document().formations();
+    type_into(testing::probe_input(editor, 7, 1), QStringLiteral("40"));
+    EXPECT_EQ(editor.document().formations(), before);
 
-    type_into(editor.name_input(), QStringLiteral("Renamed"));
-    EXPECT_EQ(editor.formations()[0].name, "Renamed");
+    type_into(testing::name_input(editor), QStringLiteral("Renamed"));
+    EXPECT_EQ(editor.document().formations()[0].name, "Renamed");
     EXPECT_EQ(list_panel(editor).row(0)->findChild<QLabel*>("formation-row-name")->text(), QStringLiteral("Renamed"));
-    editor.undo();
-    EXPECT_EQ(editor.formations()[0].name, "Eight");
+    editor.document().undo();
+    EXPECT_EQ(editor.document().formations()[0].name, "Eight");
 }
 
 TEST_F(FormationEditorTest, CopyAndImportThroughTheClipboard)
 {
     auto& editor = open(account("100", four_formations()));
-    editor.select_formation(2);
+    editor.document().select_formation(2);
     pick(editor, "share-formations", "copy-selected");
     const auto text = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(text.startsWith(QStringLiteral("cvshare1:"))) << text.toStdString();
@@ -529,12 +535,12 @@ TEST_F(FormationEditorTest, CopyAndImportThroughTheClipboard)
     pick(editor, "share-formations", "import-clipboard");
     EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Formations imported"),
                                                  QStringLiteral("Every formation in this share is already here.")));
-    EXPECT_EQ(editor.formations().size(), 4u);
+    EXPECT_EQ(editor.document().formations().size(), 4u);
 
-    editor.delete_formation();
+    editor.document().delete_formation();
     pick(editor, "share-formations", "import-clipboard");
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "D", "C"}));
-    EXPECT_EQ(editor.selected(), 3u);
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "B", "D", "C"}));
+    EXPECT_EQ(editor.document().selected(), 3u);
     EXPECT_EQ(last_toast(editor),
               std::make_pair(QStringLiteral("Formations imported"),
                              QStringLiteral("Added 1 formation(s). Save to write them to the account.")));
@@ -547,11 +553,11 @@ TEST_F(FormationEditorTest, CopyAndImportThroughTheClipboard)
     auto settings_pack = corvel_core::testing::pack_of(corvel_core::SettingsKind::User,
                                                        {{"overview", corvel_core::Json::parse(R"({"bytes:x": 1})")}});
     QGuiApplication::clipboard()->setText(QString::fromStdString(*corvel_core::encode_share_text(settings_pack)));
-    const auto before = editor.formations();
+    const auto before = editor.document().formations();
     editor.import_share(corvel_core::SharePack(settings_pack));
     EXPECT_EQ(last_toast(editor),
               std::make_pair(QStringLiteral("Import failed"), QStringLiteral("This share has no probe formations.")));
-    EXPECT_EQ(editor.formations(), before);
+    EXPECT_EQ(editor.document().formations(), before);
 }
 
 TEST_F(FormationEditorTest, SaveAllToAFileAndImportItBack)
@@ -573,19 +579,19 @@ TEST_F(FormationEditorTest, SaveAllToAFileAndImportItBack)
     ASSERT_EVENTUALLY(std::filesystem::exists(file));
     ASSERT_EVENTUALLY_EQ(last_toast(editor).first, QStringLiteral("Share file saved"));
 
-    editor.select_formation(0);
-    editor.delete_formation();
-    editor.delete_formation();
+    editor.document().select_formation(0);
+    editor.document().delete_formation();
+    editor.document().delete_formation();
     pick(editor, "share-formations", "import-file");
     ASSERT_TRUE(testing::choose_in_file_prompt(file));
-    ASSERT_EVENTUALLY_EQ(editor.formations().size(), 4u);
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"C", "D", "A", "B"}));
-    EXPECT_EQ(editor.selected(), 2u);
+    ASSERT_EVENTUALLY_EQ(editor.document().formations().size(), 4u);
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"C", "D", "A", "B"}));
+    EXPECT_EQ(editor.document().selected(), 2u);
 
     pick(editor, "share-formations", "import-file");
     ASSERT_TRUE(testing::cancel_file_prompt());
     QTest::qWait(50);
-    EXPECT_EQ(editor.formations().size(), 4u);
+    EXPECT_EQ(editor.document().formations().size(), 4u);
 }
 
 TEST_F(FormationEditorTest, WithoutFormationsOnlyTheImportsAreOffered)
@@ -604,11 +610,11 @@ TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
     const auto path = account("100", four_formations());
     const auto old_bytes = testing::read_file(path);
     auto& editor = open(path);
-    type_into(editor.name_input(), QStringLiteral("  Spaced  "));
+    type_into(testing::name_input(editor), QStringLiteral("  Spaced  "));
     pick(editor, "add-formation", "preset-blank");
-    type_into(editor.name_input(), QStringLiteral("   "));
+    type_into(testing::name_input(editor), QStringLiteral("   "));
     click(editor, "save");
-    ASSERT_EVENTUALLY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.document().saving());
     tasks::wait_for_write_jobs();
 
     const auto stored = formations_on_disk(path);
@@ -628,11 +634,12 @@ TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
               std::make_pair(QStringLiteral("Formations saved"),
                              QStringLiteral("A backup of the previous file was created automatically")));
     // The editor takes the names as written and is clean; the refresh that follows finds nothing new.
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"Spaced", "B", "C", "D", "Formation 5"}));
-    EXPECT_FALSE(editor.is_dirty());
+    EXPECT_EQ(names_of(editor.document().formations()),
+              (std::vector<std::string>{"Spaced", "B", "C", "D", "Formation 5"}));
+    EXPECT_FALSE(editor.document().is_dirty());
     QTest::qWait(100);
-    EXPECT_FALSE(editor.history().undo_entries().empty());
-    EXPECT_FALSE(editor.file_changed());
+    EXPECT_FALSE(editor.document().history().undo_entries().empty());
+    EXPECT_FALSE(editor.document().file_changed());
 }
 
 class FormationEditorWithoutBackups : public testing::FormationEditorFixture {
@@ -648,9 +655,9 @@ TEST_F(FormationEditorWithoutBackups, SaveMakesNoBackupAndClaimsNone)
 {
     const auto path = account("100", four_formations());
     auto& editor = open(path);
-    editor.delete_formation();
+    editor.document().delete_formation();
     click(editor, "save");
-    ASSERT_EVENTUALLY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.document().saving());
     EXPECT_EQ(formations_on_disk(path).size(), 3u);
     EXPECT_TRUE(backups_of(path).empty());
     EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Formations saved"), QString()));
@@ -660,13 +667,13 @@ TEST_F(FormationEditorTest, SavingADeletedFileFailsWithoutABackup)
 {
     const auto path = account("100", four_formations());
     auto& editor = open(path);
-    editor.delete_formation();
+    editor.document().delete_formation();
     std::filesystem::remove(path);
     click(editor, "save");
-    ASSERT_EVENTUALLY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.document().saving());
     EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Failed to save probe formations"),
                                                  QStringLiteral("Settings file does not exist")));
-    EXPECT_TRUE(editor.is_dirty());
+    EXPECT_TRUE(editor.document().is_dirty());
     EXPECT_TRUE(backups_of(path).empty());
 }
 
@@ -674,58 +681,58 @@ TEST_F(FormationEditorTest, AnEditMadeWhileTheSaveRunsSurvivesIt)
 {
     const auto path = account("100", four_formations());
     auto& editor = open(path);
-    type_into(editor.name_input(), QStringLiteral(" A "));
+    type_into(testing::name_input(editor), QStringLiteral(" A "));
     std::promise<void> release;
     hold_write_worker(release);
     click(editor, "save");
-    editor.delete_formation(); // " A " goes while the file is written with it
+    editor.document().delete_formation(); // " A " goes while the file is written with it
     release.set_value();
-    ASSERT_EVENTUALLY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.document().saving());
     tasks::wait_for_write_jobs();
 
     EXPECT_EQ(corvel_core::testing::formation_names(formations_on_disk(path)),
               (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"B", "C", "D"}));
-    EXPECT_EQ(names_of(editor.saved()), (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_TRUE(editor.is_dirty());
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_EQ(names_of(editor.document().saved()), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_TRUE(editor.document().is_dirty());
     // The refresh after the save finds the file equal to the saved copy: the edit is neither replaced nor flagged.
     QTest::qWait(200);
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"B", "C", "D"}));
-    EXPECT_FALSE(editor.file_changed());
-    EXPECT_FALSE(editor.history().undo_entries().empty());
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_FALSE(editor.document().file_changed());
+    EXPECT_FALSE(editor.document().history().undo_entries().empty());
 }
 
 TEST_F(FormationEditorTest, RecheckTakesOverAChangedFileWhenCleanAndFlagsItWhenDirty)
 {
     const auto path = account("100", four_formations());
     auto& editor = open(path);
-    editor.select_formation(3);
-    editor.delete_formation();
-    editor.undo(); // clean again, with history
+    editor.document().select_formation(3);
+    editor.document().delete_formation();
+    editor.document().undo(); // clean again, with history
 
     ASSERT_TRUE(corvel_core::save_formations(path, {formation("Z", {{5000, 0, 0, AU32}})}, false));
     emit store_->store_event(store::StoreEvent::load_failed("scan failed"));
     QTest::qWait(100);
-    EXPECT_EQ(editor.formations().size(), 4u) << "a failed refresh starts no recheck";
+    EXPECT_EQ(editor.document().formations().size(), 4u) << "a failed refresh starts no recheck";
 
     store_->refresh();
-    ASSERT_EVENTUALLY_EQ(names_of(editor.formations()), (std::vector<std::string>{"Z"}));
-    EXPECT_EQ(editor.selected(), 0u); // clamped
-    EXPECT_TRUE(editor.history().undo_entries().empty());
-    EXPECT_TRUE(editor.history().redo_entries().empty());
+    ASSERT_EVENTUALLY_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"Z"}));
+    EXPECT_EQ(editor.document().selected(), 0u); // clamped
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
+    EXPECT_TRUE(editor.document().history().redo_entries().empty());
 
-    type_into(editor.name_input(), QStringLiteral("Mine"));
+    type_into(testing::name_input(editor), QStringLiteral("Mine"));
     ASSERT_TRUE(corvel_core::save_formations(path, four_formations(), false));
     store_->refresh();
-    ASSERT_EVENTUALLY(editor.file_changed());
+    ASSERT_EVENTUALLY(editor.document().file_changed());
     EXPECT_TRUE(child(editor, "file-changed-banner").isVisible());
-    EXPECT_EQ(editor.formations()[0].name, "Mine");
+    EXPECT_EQ(editor.document().formations()[0].name, "Mine");
 
     click(editor, "reload");
     EXPECT_FALSE(child(editor, "file-changed-banner").isVisible());
     wait_loaded(editor);
-    EXPECT_EQ(names_of(editor.formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_FALSE(editor.is_dirty());
+    EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_FALSE(editor.document().is_dirty());
 }
 
 TEST_F(FormationEditorTest, RecheckRetitlesWithANewAlias)
@@ -735,7 +742,83 @@ TEST_F(FormationEditorTest, RecheckRetitlesWithANewAlias)
     ASSERT_TRUE(corvel_core::save_alias(store_->paths(), "100", "Hauler"));
     store_->refresh();
     ASSERT_EVENTUALLY_EQ(editor.window()->windowTitle(), QStringLiteral("Probe Formations — Hauler"));
-    EXPECT_EQ(editor.name(), "Hauler");
+    EXPECT_EQ(editor.document().name(), "Hauler");
+}
+
+// Tab goes through the list, the 3-D view, the inspector's sections top to bottom and the toolbar, each control
+// ringed while it has the focus; a section opened from the keyboard brings its fields in at its place.
+TEST_F(FormationEditorTest, TabVisitsTheControlsInReadingOrderEachRingedWhileFocused)
+{
+    auto& editor = open(account(
+        "100", {formation("A", {{1000000, 0, 0, AU32}, {0, 0, 0, AU32}}), formation("B", {{0, 0, 0, AU32}}, 1)}));
+    type_into(testing::probe_input(editor, 1, 0), QStringLiteral("5")); // an edit, so Undo and Save take part
+    const auto order = [&](const std::vector<std::string>& cycle, const std::vector<std::string>& expected) {
+        std::vector<std::ptrdiff_t> positions;
+        for (const auto& name : expected) {
+            const auto found = std::ranges::find(cycle, name);
+            ASSERT_NE(found, cycle.end()) << name << " is never reached";
+            EXPECT_EQ(std::ranges::count(cycle, name), 1) << name;
+            positions.push_back(found - cycle.begin());
+        }
+        EXPECT_TRUE(std::ranges::is_sorted(positions)) << ::testing::PrintToString(cycle);
+    };
+    auto& first = child(editor, "add-formation");
+    const auto visited = testing::tab_cycle(first);
+    const auto cycle = testing::object_names(visited);
+    order(cycle, {"add-formation",
+                  "share-formations",
+                  "formation-0",
+                  "formation-1",
+                  "view-reset",
+                  "section-0",
+                  "duplicate-formation",
+                  "delete-formation",
+                  "formation-name",
+                  "section-1",
+                  "all-ranges",
+                  "probe-0-Z",
+                  "probe-0-X",
+                  "probe-0-Y",
+                  "range-0",
+                  "probe-1-Z",
+                  "probe-1-X",
+                  "probe-1-Y",
+                  "range-1",
+                  "fill-probes",
+                  "section-2",
+                  "scale-factor",
+                  "apply-transform",
+                  "section-3",
+                  "section-4",
+                  "balance",
+                  "undo",
+                  "reset",
+                  "save"});
+    for (const char* hidden : {"probe-2-Z", "pattern-spread", "rotate-degrees", "redo"})
+        EXPECT_EQ(std::ranges::count(cycle, hidden), 0) << hidden << " is hidden or off";
+
+    // Every control looks different while it has the focus.
+    for (auto* control : visited) {
+        if (!editor.isAncestorOf(control))
+            continue; // the title bar's buttons are the window's
+        control->setFocus(Qt::TabFocusReason);
+        const auto focused = control->grab().toImage();
+        editor.setFocus(Qt::OtherFocusReason);
+        EXPECT_NE(control->grab().toImage(), focused) << control->objectName().toStdString() << " shows no ring";
+    }
+
+    // Space on a section's header opens it, and Enter on a row selects the formation.
+    auto& pattern = child(editor, "section-3");
+    pattern.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&pattern, Qt::Key_Space);
+    order(testing::object_names(testing::tab_cycle(first)),
+          {"section-3", "pattern-spread", "pattern-range", "apply-pattern", "section-4"});
+    auto& row = child(editor, "formation-1");
+    row.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&row, Qt::Key_Return);
+    EXPECT_EQ(editor.document().selected(), 1u);
+    order(testing::object_names(testing::tab_cycle(first)),
+          {"formation-1", "view-reset", "formation-name", "probe-0-Z", "range-0", "fill-probes"});
 }
 
 } // namespace

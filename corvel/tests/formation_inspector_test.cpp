@@ -40,7 +40,7 @@ std::vector<Probe> at_origin(std::size_t count, double range = 32)
 // The N/S, W/E or U/D input of probe `probe` (columns in that order).
 QLineEdit& field(const FormationEditor& editor, std::size_t probe, std::size_t column)
 {
-    return editor.probe_input(probe, column);
+    return testing::probe_input(editor, probe, column);
 }
 
 // A pointer move over `input` with `modifiers` held, as the press's grab delivers it.
@@ -79,12 +79,12 @@ TEST_F(FormationInspectorTest, TypedDistancesAreSavedInMetresAfterABackup)
     type_into(field(editor, 0, 1), QStringLiteral("500m"));
     type_into(field(editor, 0, 2), QStringLiteral("1,5"));
     type_into(field(editor, 1, 0), QStringLiteral("1e3km"));
-    const auto& probes = editor.formations()[0].probes;
+    const auto& probes = editor.document().formations()[0].probes;
     EXPECT_EQ(probes[0], (Probe{0.5, 15, 2 * AU_KM, 32}));
     EXPECT_EQ(probes[1].z, 1000.0);
 
     click(editor, "save");
-    ASSERT_EVENTUALLY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.document().saving());
     tasks::wait_for_write_jobs();
     const auto saved = testing::formations_on_disk(path);
     ASSERT_EQ(saved.size(), 1u);
@@ -114,21 +114,21 @@ TEST_F(FormationInspectorTest, UpAndDownStepAFieldAndOtherKeysType)
     for (const auto& step : cases) {
         SCOPED_TRACE(std::string(step.start) + " key " + std::to_string(step.key));
         type_into(west_east, QString::fromUtf8(step.start));
-        const auto typed = editor.formations()[0].probes[2].x;
+        const auto typed = editor.document().formations()[0].probes[2].x;
         QTest::keyClick(&west_east, step.key, step.modifiers);
-        EXPECT_EQ(editor.formations()[0].probes[2].x, step.expected);
+        EXPECT_EQ(editor.document().formations()[0].probes[2].x, step.expected);
         EXPECT_EQ(west_east.text(), format_number(step.expected));
-        editor.undo();
-        EXPECT_EQ(editor.formations()[0].probes[2].x, typed);
+        editor.document().undo();
+        EXPECT_EQ(editor.document().formations()[0].probes[2].x, typed);
     }
     type_into(west_east, QStringLiteral("100"));
     QTest::keyClick(&west_east, Qt::Key_7);
-    EXPECT_EQ(editor.formations()[0].probes[2].x, 1007.0) << "other keys reach the input";
+    EXPECT_EQ(editor.document().formations()[0].probes[2].x, 1007.0) << "other keys reach the input";
 
     // Up in a row without a probe changes no value.
-    const auto before = editor.formations();
+    const auto before = editor.document().formations();
     QTest::keyClick(&field(editor, 6, 0), Qt::Key_Up);
-    EXPECT_EQ(editor.formations(), before);
+    EXPECT_EQ(editor.document().formations(), before);
 }
 
 TEST_F(FormationInspectorTest, AWideNumberShowsItsLeadingDigitsWhenItsFieldHasNoFocus)
@@ -162,7 +162,7 @@ TEST_F(FormationInspectorTest, UndoKeysInAFieldUndoItsTextFirstThenItsSteps)
     auto& editor = open(account("100", {in_km("Steps", at_origin(3))}));
     auto& north = field(editor, 1, 0);
     type_into(north, QStringLiteral("100"));
-    const auto typed_steps = editor.history().undo_entries().size();
+    const auto typed_steps = editor.document().history().undo_entries().size();
 
     // A step rewrites the field, which then has nothing of its own to undo: the keys in it take the step back
     // and forth, the focus staying in the field.
@@ -179,23 +179,23 @@ TEST_F(FormationInspectorTest, UndoKeysInAFieldUndoItsTextFirstThenItsSteps)
     };
     for (const auto& press : presses) {
         QTest::keyClick(&north, press.key, press.modifiers);
-        EXPECT_EQ(editor.formations()[0].probes[1].z, press.z) << press.key << " " << press.modifiers;
+        EXPECT_EQ(editor.document().formations()[0].probes[1].z, press.z) << press.key << " " << press.modifiers;
         EXPECT_EQ(north.text(), format_number(press.z));
         EXPECT_TRUE(north.hasFocus());
     }
 
     // Typing undone by the field itself leaves no step behind that would undo nothing.
-    editor.undo();
-    ASSERT_EQ(editor.history().undo_entries().size(), typed_steps);
+    editor.document().undo();
+    ASSERT_EQ(editor.document().history().undo_entries().size(), typed_steps);
     north.selectAll();
     QTest::keyClicks(&north, QStringLiteral("2500"));
-    ASSERT_EQ(editor.formations()[0].probes[1].z, 2500);
-    ASSERT_EQ(editor.history().undo_entries().size(), typed_steps + 1);
+    ASSERT_EQ(editor.document().formations()[0].probes[1].z, 2500);
+    ASSERT_EQ(editor.document().history().undo_entries().size(), typed_steps + 1);
     while (north.isUndoAvailable())
         QTest::keyClick(&north, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(north.text(), QStringLiteral("100"));
-    EXPECT_EQ(editor.formations()[0].probes[1].z, 100);
-    EXPECT_EQ(editor.history().undo_entries().size(), typed_steps);
+    EXPECT_EQ(editor.document().formations()[0].probes[1].z, 100);
+    EXPECT_EQ(editor.document().history().undo_entries().size(), typed_steps);
 }
 
 TEST_F(FormationInspectorTest, AnAltDragScrubsAsOneUndoStep)
@@ -208,40 +208,40 @@ TEST_F(FormationInspectorTest, AnAltDragScrubsAsOneUndoStep)
     } cases[] = {{Qt::AltModifier, 103}, {Qt::AltModifier | Qt::ShiftModifier, 400}, {Qt::NoModifier, 130}};
     for (const auto& scrub : cases) {
         SCOPED_TRACE(scrub.expected);
-        const auto steps = editor.history().undo_entries().size();
+        const auto steps = editor.document().history().undo_entries().size();
         QTest::mousePress(&north, Qt::LeftButton, Qt::AltModifier, QPoint(20, 5));
-        EXPECT_EQ(editor.selected_probe(), 0u);
+        EXPECT_EQ(editor.document().selected_probe(), 0u);
         move_over(north, 21, Qt::LeftButton, scrub.during);
         move_over(north, 23, Qt::LeftButton, scrub.during);
-        EXPECT_EQ(editor.formations()[0].probes[0].z, scrub.expected);
+        EXPECT_EQ(editor.document().formations()[0].probes[0].z, scrub.expected);
         EXPECT_EQ(north.text(), format_number(scrub.expected));
         QTest::mouseRelease(&north, Qt::LeftButton, scrub.during, QPoint(23, 5));
         EXPECT_TRUE(std::holds_alternative<std::monostate>(editor.drag()));
-        EXPECT_EQ(editor.history().undo_entries().size(), steps + 1) << "one step for the whole scrub";
-        editor.undo();
-        EXPECT_EQ(editor.formations()[0].probes[0].z, 100.0);
+        EXPECT_EQ(editor.document().history().undo_entries().size(), steps + 1) << "one step for the whole scrub";
+        editor.document().undo();
+        EXPECT_EQ(editor.document().formations()[0].probes[0].z, 100.0);
     }
 
     // A scrub back to where it started is no step; a press without Alt is the input's own.
-    const auto steps = editor.history().undo_entries().size();
+    const auto steps = editor.document().history().undo_entries().size();
     QTest::mousePress(&north, Qt::LeftButton, Qt::AltModifier, QPoint(20, 5));
     move_over(north, 30, Qt::LeftButton, Qt::AltModifier);
     move_over(north, 20, Qt::LeftButton, Qt::AltModifier);
     QTest::mouseRelease(&north, Qt::LeftButton, Qt::AltModifier, QPoint(20, 5));
-    EXPECT_EQ(editor.history().undo_entries().size(), steps);
+    EXPECT_EQ(editor.document().history().undo_entries().size(), steps);
     QTest::mouseClick(&field(editor, 1, 0), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(editor.drag()));
-    EXPECT_EQ(editor.selected_probe(), 0u) << "a click in a field leaves the selection";
+    EXPECT_EQ(editor.document().selected_probe(), 0u) << "a click in a field leaves the selection";
 }
 
 TEST_F(FormationInspectorTest, AScrubEndsOnTheReleaseOfTheButtonThatBeganIt)
 {
     auto& editor = open(account("100", {in_km("Scrub", {{0, 0, 100, 32}})}));
     auto& north = field(editor, 0, 0);
-    const auto steps = editor.history().undo_entries().size();
+    const auto steps = editor.document().history().undo_entries().size();
     QTest::mousePress(&north, Qt::RightButton, Qt::AltModifier, QPoint(20, 5));
     move_over(north, 22, Qt::RightButton, Qt::AltModifier);
-    EXPECT_EQ(editor.formations()[0].probes[0].z, 102.0);
+    EXPECT_EQ(editor.document().formations()[0].probes[0].z, 102.0);
 
     // Another button's release leaves the scrub running.
     QMouseEvent left_up(QEvent::MouseButtonRelease, QPointF(22, 5), north.mapToGlobal(QPointF(22, 5)), Qt::LeftButton,
@@ -251,9 +251,9 @@ TEST_F(FormationInspectorTest, AScrubEndsOnTheReleaseOfTheButtonThatBeganIt)
 
     QTest::mouseRelease(&north, Qt::RightButton, Qt::AltModifier, QPoint(22, 5));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(editor.drag()));
-    EXPECT_EQ(editor.history().undo_entries().size(), steps + 1);
+    EXPECT_EQ(editor.document().history().undo_entries().size(), steps + 1);
     move_over(north, 40, Qt::NoButton, Qt::AltModifier);
-    EXPECT_EQ(editor.formations()[0].probes[0].z, 102.0) << "no value follows the pointer after the release";
+    EXPECT_EQ(editor.document().formations()[0].probes[0].z, 102.0) << "no value follows the pointer after the release";
 }
 
 // Nine rows are taller than the menu's 280 px: it scrolls, and the row the keyboard reaches is in view.
@@ -312,7 +312,7 @@ TEST_F(FormationInspectorTest, RangeMenusOfferTheStandardRangesAndTheProbesOwn)
     EXPECT_EQ(checked_of(own), QStringList{"3 AU"});
     testing::item(own, "range-item-6").trigger();
     own.close();
-    EXPECT_EQ(editor.formations()[0].probes[0].range, 8.0);
+    EXPECT_EQ(editor.document().formations()[0].probes[0].range, 8.0);
     EXPECT_EQ(child<QPushButton>(editor, "range-0").text(), QStringLiteral("8"));
 
     auto& standard = testing::open_menu(editor, "range-1");
@@ -325,20 +325,20 @@ TEST_F(FormationInspectorTest, RangeMenusOfferTheStandardRangesAndTheProbesOwn)
     EXPECT_TRUE(checked_of(all).isEmpty());
     testing::item(all, "range-item-7").trigger();
     all.close();
-    EXPECT_EQ(editor.formations()[0].probes, (std::vector<Probe>{{0, 0, 0, 32}, {0, 0, 0, 32}}));
+    EXPECT_EQ(editor.document().formations()[0].probes, (std::vector<Probe>{{0, 0, 0, 32}, {0, 0, 0, 32}}));
     auto& shared = testing::open_menu(editor, "all-ranges");
     EXPECT_TRUE(checked_of(shared).isEmpty()) << "even when every probe has the same range";
     shared.close();
-    editor.undo();
-    EXPECT_EQ(editor.formations()[0].probes[0].range, 8.0);
+    editor.document().undo();
+    EXPECT_EQ(editor.document().formations()[0].probes[0].range, 8.0);
 
     // The pattern's range is a tool setting: no undo step.
     click(editor, "section-3");
-    const auto steps = editor.history().undo_entries().size();
+    const auto steps = editor.document().history().undo_entries().size();
     testing::pick(editor, "pattern-range", "range-item-4");
     EXPECT_EQ(editor.choices().pattern_range, 4.0);
     EXPECT_EQ(child<QPushButton>(editor, "pattern-range").text(), QStringLiteral("4 AU"));
-    EXPECT_EQ(editor.history().undo_entries().size(), steps);
+    EXPECT_EQ(editor.document().history().undo_entries().size(), steps);
     auto& pattern = testing::open_menu(editor, "pattern-range");
     EXPECT_EQ(labels_of(pattern).size(), 8);
     EXPECT_EQ(checked_of(pattern), QStringList{"4 AU"});
@@ -357,19 +357,19 @@ TEST_F(FormationInspectorTest, FillTopsUpToEightAndTheNoteCounts)
     EXPECT_TRUE(child(editor, "probe-row-4").isVisible());
     EXPECT_FALSE(child(editor, "probe-row-5").isVisible());
     click(editor, "fill-probes");
-    auto expected = editor.saved()[0].probes;
+    auto expected = editor.document().saved()[0].probes;
     expected.resize(8, Probe{0, 0, 0, 4});
-    EXPECT_EQ(editor.formations()[0].probes, expected);
+    EXPECT_EQ(editor.document().formations()[0].probes, expected);
     EXPECT_TRUE(child(editor, "probe-row-7").isVisible());
     EXPECT_FALSE(child(editor, "fewer-probes").isVisible());
 
-    editor.select_formation(1);
+    editor.document().select_formation(1);
     EXPECT_EQ(child<QPushButton>(editor, "fill-probes").text(), QStringLiteral("Add 8 missing"));
     EXPECT_FALSE(child(editor, "probe-row-0").isVisible());
     testing::pick(editor, "all-ranges", "range-item-0");
-    EXPECT_TRUE(editor.formations()[1].probes.empty());
+    EXPECT_TRUE(editor.document().formations()[1].probes.empty());
     click(editor, "fill-probes");
-    EXPECT_EQ(editor.formations()[1].probes, at_origin(8, 32));
+    EXPECT_EQ(editor.document().formations()[1].probes, at_origin(8, 32));
 }
 
 TEST_F(FormationInspectorTest, AFormationOfNineProbesShowsEightRowsAndKeepsTheNinth)
@@ -378,18 +378,18 @@ TEST_F(FormationInspectorTest, AFormationOfNineProbesShowsEightRowsAndKeepsTheNi
     probes[8] = {7, 8, 9, 4};
     const auto path = account("100", {in_km("Nine", probes)});
     auto& editor = open(path);
-    ASSERT_EQ(editor.formations()[0].probes.size(), 9u);
+    ASSERT_EQ(editor.document().formations()[0].probes.size(), 9u);
     EXPECT_TRUE(child(editor, "probe-row-7").isVisible());
     EXPECT_EQ(editor.window()->findChild<QWidget*>(QStringLiteral("probe-row-8")), nullptr);
     EXPECT_FALSE(child(editor, "fewer-probes").isVisible());
     type_into(field(editor, 7, 1), QStringLiteral("5"));
     click(editor, "fill-probes"); // full: nothing added
-    EXPECT_EQ(editor.formations()[0].probes.size(), 9u);
+    EXPECT_EQ(editor.document().formations()[0].probes.size(), 9u);
     click(editor, "balance"); // the last probe is the counterweight of the eight before it
-    EXPECT_EQ(editor.formations()[0].probes[8], (Probe{-5, 0, 0, 4}));
+    EXPECT_EQ(editor.document().formations()[0].probes[8], (Probe{-5, 0, 0, 4}));
 
     click(editor, "save");
-    ASSERT_EVENTUALLY(!editor.saving());
+    ASSERT_EVENTUALLY(!editor.document().saving());
     tasks::wait_for_write_jobs();
     const auto saved = testing::formations_on_disk(path);
     ASSERT_EQ(saved.size(), 1u);
@@ -418,7 +418,7 @@ TEST_F(FormationInspectorTest, TheBalanceLineShowsTheShiftAtLaunch)
     auto& editor = open(account("100", stored));
     for (std::size_t position = 0; position < std::size(cases); ++position) {
         SCOPED_TRACE(cases[position].name);
-        editor.select_formation(position);
+        editor.document().select_formation(position);
         EXPECT_EQ(child<QLabel>(editor, "balance-status").text(), QString::fromUtf8(cases[position].status));
         EXPECT_EQ(child(editor, "balance").isEnabled(), !QString::fromUtf8(cases[position].status).startsWith("Bal"));
     }
@@ -428,23 +428,23 @@ TEST_F(FormationInspectorTest, TheNumberCellTogglesTheSelectionAndARowLightsItsP
 {
     auto& editor = open(account("100", {in_km("Rows", at_origin(4))}));
     click(editor, "probe-index-1");
-    EXPECT_EQ(editor.selected_probe(), 1u);
+    EXPECT_EQ(editor.document().selected_probe(), 1u);
     click(editor, "probe-index-1");
-    EXPECT_FALSE(editor.selected_probe());
+    EXPECT_FALSE(editor.document().selected_probe());
     click(editor, "probe-index-2");
     QTest::mouseClick(&field(editor, 3, 2), Qt::LeftButton);
-    EXPECT_EQ(editor.selected_probe(), 2u) << "a click in a field does not select";
+    EXPECT_EQ(editor.document().selected_probe(), 2u) << "a click in a field does not select";
 
     auto& row = child(editor, "probe-row-3");
     QEnterEvent enter(QPointF(5, 5), row.mapTo(row.window(), QPointF(5, 5)), row.mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(&row, &enter);
-    EXPECT_EQ(editor.hovered_probe(), 3u);
+    EXPECT_EQ(editor.document().hovered_probe(), 3u);
     QEvent leave_other(QEvent::Leave);
     QApplication::sendEvent(&child(editor, "probe-row-2"), &leave_other);
-    EXPECT_EQ(editor.hovered_probe(), 3u) << "leaving another row leaves the lit one";
+    EXPECT_EQ(editor.document().hovered_probe(), 3u) << "leaving another row leaves the lit one";
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&row, &leave);
-    EXPECT_FALSE(editor.hovered_probe());
+    EXPECT_FALSE(editor.document().hovered_probe());
 }
 
 TEST_F(FormationInspectorTest, HeadersCollapseTheirSectionsButTheirButtonsNever)
@@ -467,21 +467,21 @@ TEST_F(FormationInspectorTest, HeadersCollapseTheirSectionsButTheirButtonsNever)
         EXPECT_TRUE(child(editor, section.header).isVisible());
     }
     EXPECT_EQ(editor.choices().collapsed_sections, (std::set<std::uint8_t>{0, 1, 2, 4}));
-    editor.select_formation(1);
+    editor.document().select_formation(1);
     EXPECT_FALSE(child(editor, "probe-row-0").isVisible()) << "the collapse holds for every formation";
 
     click(editor, "balance-info");
     click(editor, "duplicate-formation");
-    EXPECT_EQ(editor.formations().size(), 3u);
-    EXPECT_EQ(editor.formations()[2].name, "B copy");
+    EXPECT_EQ(editor.document().formations().size(), 3u);
+    EXPECT_EQ(editor.document().formations()[2].name, "B copy");
     click(editor, "delete-formation");
-    EXPECT_EQ(editor.formations().size(), 2u);
+    EXPECT_EQ(editor.document().formations().size(), 2u);
     EXPECT_EQ(editor.choices().collapsed_sections, (std::set<std::uint8_t>{0, 1, 2, 4}));
     EXPECT_TRUE(child(editor, "duplicate-formation").isVisible());
     EXPECT_TRUE(child(editor, "balance-info").isVisible());
 
-    editor.delete_formation();
-    editor.delete_formation();
+    editor.document().delete_formation();
+    editor.document().delete_formation();
     EXPECT_TRUE(child(editor, "no-selection").isVisible());
     EXPECT_EQ(child<QLabel>(editor, "no-selection").text(), QStringLiteral("Select or add a formation"));
 }

@@ -35,7 +35,7 @@ Setup pattern(int kind, int axis, const char* spread)
     return [=](FormationEditor& editor) {
         choose(editor, "pattern-kind", kind);
         choose(editor, "pattern-axis", axis);
-        type_into(editor.spread_input(), QString::fromUtf8(spread));
+        type_into(testing::tool_field(editor, "pattern-spread"), QString::fromUtf8(spread));
     };
 }
 
@@ -163,19 +163,19 @@ std::vector<ToolCase> tool_cases()
          true},
         {"scale -4 divides",
          {{1000, -400, 8, 2}},
-         transform(SCALE, [](FormationEditor& e) { type_into(e.factor_input(), "-4"); }),
+         transform(SCALE, [](FormationEditor& e) { type_into(testing::tool_field(e, "scale-factor"), "-4"); }),
          "apply-transform",
          {{250, -100, 2, 2}},
          true},
         {"scale 0 changes nothing but is a step",
          {{1000, -400, 8, 2}},
-         transform(SCALE, [](FormationEditor& e) { type_into(e.factor_input(), "0"); }),
+         transform(SCALE, [](FormationEditor& e) { type_into(testing::tool_field(e, "scale-factor"), "0"); }),
          "apply-transform",
          {{1000, -400, 8, 2}},
          true},
         {"scale of letters",
          {{1000, -400, 8, 2}},
-         transform(SCALE, [](FormationEditor& e) { type_into(e.factor_input(), "abc"); }),
+         transform(SCALE, [](FormationEditor& e) { type_into(testing::tool_field(e, "scale-factor"), "abc"); }),
          "apply-transform",
          {{1000, -400, 8, 2}},
          false},
@@ -184,20 +184,20 @@ std::vector<ToolCase> tool_cases()
          transform(ROTATE,
                    [](FormationEditor& e) {
                        choose(e, "rotate-axis", UD);
-                       type_into(e.degrees_input(), "90");
+                       type_into(testing::tool_field(e, "rotate-degrees"), "90");
                    }),
          "apply-transform",
          {{1000, 5, 0, 2}, {0, 0, -1000, 2}},
          true},
         {"rotate 360",
          {{1, 2, 3, 2}},
-         transform(ROTATE, [](FormationEditor& e) { type_into(e.degrees_input(), "360"); }),
+         transform(ROTATE, [](FormationEditor& e) { type_into(testing::tool_field(e, "rotate-degrees"), "360"); }),
          "apply-transform",
          {{1, 2, 3, 2}},
          true},
         {"rotate -720",
          {{1, 2, 3, 2}},
-         transform(ROTATE, [](FormationEditor& e) { type_into(e.degrees_input(), "-720"); }),
+         transform(ROTATE, [](FormationEditor& e) { type_into(testing::tool_field(e, "rotate-degrees"), "-720"); }),
          "apply-transform",
          {{1, 2, 3, 2}},
          true},
@@ -206,7 +206,7 @@ std::vector<ToolCase> tool_cases()
          transform(MOVE,
                    [](FormationEditor& e) {
                        choose(e, "move-direction", 0);
-                       type_into(e.distance_input(), "1 au");
+                       type_into(testing::tool_field(e, "move-distance"), "1 au");
                    }),
          "apply-transform",
          {{10, 20, 149597900.7, 2}},
@@ -238,24 +238,26 @@ TEST_F(FormationToolsTest, EachToolChangesTheSelectedFormationAsOneUndoStep)
     for (std::size_t position = 0; position < cases.size(); ++position) {
         const auto& tool = cases[position];
         SCOPED_TRACE(tool.name);
-        editor.select_formation(position);
-        ASSERT_EQ(editor.formations()[position].probes, tool.start);
-        const auto others = editor.formations();
-        const auto steps = editor.history().undo_entries().size();
+        editor.document().select_formation(position);
+        ASSERT_EQ(editor.document().formations()[position].probes, tool.start);
+        const auto others = editor.document().formations();
+        const auto steps = editor.document().history().undo_entries().size();
         tool.setup(editor);
-        EXPECT_EQ(editor.history().undo_entries().size(), steps) << "chip picks and tool texts record nothing";
+        EXPECT_EQ(editor.document().history().undo_entries().size(), steps)
+            << "chip picks and tool texts record nothing";
 
         click(editor, tool.button);
-        EXPECT_EQ(editor.formations()[position].probes, tool.expected);
-        EXPECT_EQ(editor.history().undo_entries().size(), steps + (tool.records ? 1 : 0));
+        EXPECT_EQ(editor.document().formations()[position].probes, tool.expected);
+        EXPECT_EQ(editor.document().history().undo_entries().size(), steps + (tool.records ? 1 : 0));
         for (std::size_t other = 0; other < others.size(); ++other)
-            EXPECT_TRUE(other == position || editor.formations()[other] == others[other]) << "formation " << other;
+            EXPECT_TRUE(other == position || editor.document().formations()[other] == others[other])
+                << "formation " << other;
         if (!tool.records)
             continue;
         click(editor, "undo");
-        EXPECT_EQ(editor.formations()[position].probes, tool.start);
+        EXPECT_EQ(editor.document().formations()[position].probes, tool.start);
         click(editor, "redo");
-        EXPECT_EQ(editor.formations()[position].probes, tool.expected);
+        EXPECT_EQ(editor.document().formations()[position].probes, tool.expected);
     }
 }
 
@@ -288,7 +290,7 @@ TEST_F(FormationToolsTest, ChoicesAreTheWindowsAndSurviveUndo)
     click(editor, "undo");
     EXPECT_EQ(editor.choices().pattern_kind, PatternKind::Ring) << "undo leaves the tool choices alone";
     EXPECT_EQ(editor.choices().pattern_axis, Axis::X);
-    EXPECT_EQ(editor.formations()[0].probes, (std::vector<Probe>{{1, 2, 3, 4}}));
+    EXPECT_EQ(editor.document().formations()[0].probes, (std::vector<Probe>{{1, 2, 3, 4}}));
 }
 
 } // namespace

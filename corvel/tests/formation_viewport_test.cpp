@@ -164,7 +164,7 @@ protected:
         view_ = editor.findChild<FormationViewport*>(QStringLiteral("scanner"));
         if (view_ == nullptr)
             throw std::runtime_error("no viewport");
-        [&] { ASSERT_EVENTUALLY(editor.view_bounds()->width > 0); }();
+        [&] { ASSERT_EVENTUALLY(view_->view_bounds()->width > 0); }();
         return editor;
     }
 
@@ -172,9 +172,8 @@ protected:
     QPoint probe_point(const FormationEditor& editor, std::size_t index) const
     {
         QTest::qWait(20); // the repaint after the last change
-        const auto& probes = editor.selected_formation()->probes;
-        const auto point =
-            make_projection(*editor.view_bounds(), editor.choices().camera, probes).project(probes[index]);
+        const auto& probes = editor.document().selected_formation()->probes;
+        const auto point = make_projection(*view_->view_bounds(), view_->camera(), probes).project(probes[index]);
         return QPointF(point.x, point.y).toPoint();
     }
 
@@ -198,72 +197,72 @@ protected:
 TEST_F(FormationViewportTest, SelectionTogglesAndHoverFollowsTheRowsEnteredAndLeft)
 {
     auto& editor = open_with(two_formations());
-    QSignalSpy changes(&editor, &FormationEditor::changed);
+    QSignalSpy changes(&editor.document(), &FormationDocument::changed);
 
-    editor.toggle_probe_selected(2);
-    EXPECT_EQ(editor.selected_probe(), 2u);
-    editor.toggle_probe_selected(1);
-    EXPECT_EQ(editor.selected_probe(), 1u);
-    editor.toggle_probe_selected(1);
-    EXPECT_FALSE(editor.selected_probe());
+    editor.document().toggle_probe_selected(2);
+    EXPECT_EQ(editor.document().selected_probe(), 2u);
+    editor.document().toggle_probe_selected(1);
+    EXPECT_EQ(editor.document().selected_probe(), 1u);
+    editor.document().toggle_probe_selected(1);
+    EXPECT_FALSE(editor.document().selected_probe());
     EXPECT_EQ(changes.size(), 3);
 
     // Entering row 2 and leaving row 1, in either order, ends with row 2 lit.
-    editor.hover_probe_row(1, true);
-    editor.hover_probe_row(2, true);
-    editor.hover_probe_row(1, false);
-    EXPECT_EQ(editor.hovered_probe(), 2u);
-    editor.hover_probe_row(1, true);
-    editor.hover_probe_row(1, false);
-    editor.hover_probe_row(2, true);
-    EXPECT_EQ(editor.hovered_probe(), 2u);
+    editor.document().hover_probe_row(1, true);
+    editor.document().hover_probe_row(2, true);
+    editor.document().hover_probe_row(1, false);
+    EXPECT_EQ(editor.document().hovered_probe(), 2u);
+    editor.document().hover_probe_row(1, true);
+    editor.document().hover_probe_row(1, false);
+    editor.document().hover_probe_row(2, true);
+    EXPECT_EQ(editor.document().hovered_probe(), 2u);
     changes.clear();
-    editor.set_hovered_probe(2); // no change, no redraw
-    editor.hover_probe_row(0, false);
+    editor.document().set_hovered_probe(2); // no change, no redraw
+    editor.document().hover_probe_row(0, false);
     EXPECT_EQ(changes.size(), 0);
-    editor.set_hovered_probe(std::nullopt);
-    EXPECT_FALSE(editor.hovered_probe());
+    editor.document().set_hovered_probe(std::nullopt);
+    EXPECT_FALSE(editor.document().hovered_probe());
     EXPECT_EQ(changes.size(), 1);
 
     // Neither is an undoable edit, and both end with a formation too small to hold them.
-    EXPECT_TRUE(editor.history().undo_entries().empty());
-    editor.toggle_probe_selected(2);
-    editor.set_hovered_probe(2);
-    editor.select_formation(1);
-    EXPECT_FALSE(editor.selected_probe());
-    EXPECT_FALSE(editor.hovered_probe());
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
+    editor.document().toggle_probe_selected(2);
+    editor.document().set_hovered_probe(2);
+    editor.document().select_formation(1);
+    EXPECT_FALSE(editor.document().selected_probe());
+    EXPECT_FALSE(editor.document().hovered_probe());
 }
 
 TEST_F(FormationViewportTest, AClickOnAProbeTogglesItAndHoverLightsIt)
 {
     auto& editor = open_with(two_formations());
     // The painter leaves the view's own rectangle, in the coordinates its pointer events carry.
-    EXPECT_EQ(*editor.view_bounds(),
+    EXPECT_EQ(*view_->view_bounds(),
               (ViewBounds{0, 0, static_cast<float>(view_->width()), static_cast<float>(view_->height())}));
     const auto probe = probe_point(editor, 2);
     QTest::mouseClick(view_, Qt::LeftButton, {}, probe);
-    EXPECT_EQ(editor.selected_probe(), 2u);
+    EXPECT_EQ(editor.document().selected_probe(), 2u);
     EXPECT_TRUE(editor.hasFocus());
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(editor.drag())); // a hit starts no orbit
+    EXPECT_TRUE(!view_->orbiting()); // a hit starts no orbit
     QTest::mouseClick(view_, Qt::LeftButton, {}, probe);
-    EXPECT_FALSE(editor.selected_probe());
+    EXPECT_FALSE(editor.document().selected_probe());
     // A double click on a probe toggles it twice and leaves the camera alone.
     QTest::mouseDClick(view_, Qt::LeftButton, {}, probe);
     QTest::qWait(60);
-    EXPECT_EQ(editor.choices().camera, HOME_CAMERA);
+    EXPECT_EQ(view_->camera(), HOME_CAMERA);
 
     testing::move_pointer(*view_, probe_point(editor, 0));
-    EXPECT_EQ(editor.hovered_probe(), 0u);
+    EXPECT_EQ(editor.document().hovered_probe(), 0u);
     EXPECT_EQ(view_->cursor().shape(), Qt::PointingHandCursor);
     testing::move_pointer(*view_, empty_spot());
-    EXPECT_FALSE(editor.hovered_probe());
+    EXPECT_FALSE(editor.document().hovered_probe());
     EXPECT_EQ(view_->cursor().shape(), Qt::OpenHandCursor);
     testing::move_pointer(*view_, probe_point(editor, 1));
-    EXPECT_EQ(editor.hovered_probe(), 1u);
+    EXPECT_EQ(editor.document().hovered_probe(), 1u);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view_, &leave);
-    EXPECT_FALSE(editor.hovered_probe());
-    EXPECT_TRUE(editor.history().undo_entries().empty());
+    EXPECT_FALSE(editor.document().hovered_probe());
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
 }
 
 TEST_F(FormationViewportTest, DraggingEmptySpaceOrbitsUntilTheReleaseAlsoOutsideTheWindow)
@@ -271,77 +270,77 @@ TEST_F(FormationViewportTest, DraggingEmptySpaceOrbitsUntilTheReleaseAlsoOutside
     auto& editor = open_with(two_formations());
     const auto start = empty_spot();
     QTest::mousePress(view_, Qt::LeftButton, {}, start);
-    EXPECT_TRUE(std::holds_alternative<OrbitDrag>(editor.drag()));
+    EXPECT_TRUE(view_->orbiting());
     EXPECT_EQ(view_->cursor().shape(), Qt::ClosedHandCursor);
     QTest::mouseMove(view_, start + QPoint(100, 0));
-    EXPECT_EQ(editor.choices().camera.yaw, 0.6 + 1.0); // 100 px, one radian
-    EXPECT_EQ(editor.choices().camera.pitch, 0.4);
+    EXPECT_EQ(view_->camera().yaw, 0.6 + 1.0); // 100 px, one radian
+    EXPECT_EQ(view_->camera().pitch, 0.4);
     QTest::mouseMove(view_, start + QPoint(70, 0));
-    EXPECT_EQ(editor.choices().camera.yaw, 0.6 + 1.0 - 30 * 0.01);
+    EXPECT_EQ(view_->camera().yaw, 0.6 + 1.0 - 30 * 0.01);
     // Over a probe during the drag nothing lights up.
     QTest::mouseMove(view_, probe_point(editor, 0));
-    EXPECT_FALSE(editor.hovered_probe());
+    EXPECT_FALSE(editor.document().hovered_probe());
     QTest::mouseMove(view_, QPoint(start.x(), 2000));
-    EXPECT_EQ(editor.choices().camera.pitch, HALF_PI);
+    EXPECT_EQ(view_->camera().pitch, HALF_PI);
 
     // The release comes to the view that took the press, wherever the pointer is.
     QTest::mouseRelease(view_, Qt::LeftButton, {},
                         view_->mapFromGlobal(editor.window()->geometry().bottomRight() + QPoint(300, 300)));
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(editor.drag()));
-    const auto after = editor.choices().camera;
+    EXPECT_TRUE(!view_->orbiting());
+    const auto after = view_->camera();
     QTest::mouseMove(view_, start);
-    EXPECT_EQ(editor.choices().camera, after);
-    EXPECT_TRUE(editor.history().undo_entries().empty());
+    EXPECT_EQ(view_->camera(), after);
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
 }
 
 TEST_F(FormationViewportTest, TheWheelZoomsWithinItsBounds)
 {
-    auto& editor = open_with(two_formations());
+    (void)open_with(two_formations());
     auto& zoom = *view_->findChild<QLabel*>(QStringLiteral("viewport-zoom"));
     EXPECT_EQ(zoom.text(), QStringLiteral("Zoom 100%"));
     wheel({0, 20}, {0, 120});
-    EXPECT_EQ(editor.choices().camera.zoom, std::exp(0.08));
+    EXPECT_EQ(view_->camera().zoom, std::exp(0.08));
     EXPECT_EQ(zoom.text(), QStringLiteral("Zoom 108%"));
     // Without a pixel delta, lines of the view's line height.
     const double line = QFontMetricsF(view_->font()).lineSpacing();
     wheel({}, {0, -120});
-    EXPECT_DOUBLE_EQ(editor.choices().camera.zoom, std::exp(0.08) * std::exp(-line * 0.004));
+    EXPECT_DOUBLE_EQ(view_->camera().zoom, std::exp(0.08) * std::exp(-line * 0.004));
     for (int turn = 0; turn < 60; ++turn)
         wheel({0, 100}, {});
-    EXPECT_EQ(editor.choices().camera.zoom, 4.0);
+    EXPECT_EQ(view_->camera().zoom, 4.0);
     EXPECT_EQ(zoom.text(), QStringLiteral("Zoom 400%"));
     for (int turn = 0; turn < 60; ++turn)
         wheel({0, -100}, {});
-    EXPECT_EQ(editor.choices().camera.zoom, 0.2);
+    EXPECT_EQ(view_->camera().zoom, 0.2);
     EXPECT_EQ(zoom.text(), QStringLiteral("Zoom 20%"));
 }
 
 TEST_F(FormationViewportTest, ResetAndADoubleClickOnEmptySpaceAnimateHome)
 {
-    auto& editor = open_with(two_formations());
+    (void)open_with(two_formations());
     const auto start = empty_spot();
     const auto orbit_away = [&] {
         QTest::mousePress(view_, Qt::LeftButton, {}, start);
         QTest::mouseMove(view_, start + QPoint(130, -70));
         QTest::mouseRelease(view_, Qt::LeftButton, {}, start + QPoint(130, -70));
         wheel({0, 50}, {});
-        ASSERT_NE(editor.choices().camera, HOME_CAMERA);
+        ASSERT_NE(view_->camera(), HOME_CAMERA);
     };
 
     orbit_away();
-    QSignalSpy steps(&editor, &FormationEditor::changed);
+    QSignalSpy steps(view_, &FormationViewport::camera_changed);
     QTest::mouseClick(view_->findChild<QToolButton*>(QStringLiteral("view-reset")), Qt::LeftButton);
-    EXPECT_NE(editor.choices().camera, HOME_CAMERA); // the first step comes 16 ms later
-    ASSERT_EVENTUALLY_EQ(editor.choices().camera, HOME_CAMERA);
+    EXPECT_NE(view_->camera(), HOME_CAMERA); // the first step comes 16 ms later
+    ASSERT_EVENTUALLY_EQ(view_->camera(), HOME_CAMERA);
     QTest::qWait(100);
     EXPECT_EQ(steps.size(), CAMERA_STEPS);
 
     orbit_away();
     QTest::mouseDClick(view_, Qt::LeftButton, {}, start);
-    ASSERT_EVENTUALLY_EQ(editor.choices().camera, HOME_CAMERA);
+    ASSERT_EVENTUALLY_EQ(view_->camera(), HOME_CAMERA);
     // A third press in a row is a plain press: an orbit.
     QTest::mousePress(view_, Qt::LeftButton, {}, start);
-    EXPECT_TRUE(std::holds_alternative<OrbitDrag>(editor.drag()));
+    EXPECT_TRUE(view_->orbiting());
     QTest::mouseRelease(view_, Qt::LeftButton, {}, start);
 }
 
@@ -358,31 +357,31 @@ TEST_F(FormationViewportTest, TopLightsItsChipWhenDoneAlsoAfterAnOrbitWithinHalf
 
     QTest::mouseClick(&view_chip(0), Qt::LeftButton);
     ASSERT_EVENTUALLY(view_chip(0).property("selected").toBool());
-    EXPECT_EQ(editor.choices().camera, preset_camera(ViewPreset::Top, 1.0));
+    EXPECT_EQ(view_->camera(), preset_camera(ViewPreset::Top, 1.0));
     EXPECT_FALSE(view_chip(1).property("selected").toBool());
 
     // Front, Side and Reset keep the zoom; Side's chip lights alone.
     wheel({0, 25}, {});
-    const double zoom = editor.choices().camera.zoom;
+    const double zoom = view_->camera().zoom;
     QTest::mouseClick(&view_chip(2), Qt::LeftButton);
     ASSERT_EVENTUALLY(view_chip(2).property("selected").toBool());
-    EXPECT_EQ(editor.choices().camera, preset_camera(ViewPreset::Side, zoom));
+    EXPECT_EQ(view_->camera(), preset_camera(ViewPreset::Side, zoom));
     EXPECT_FALSE(view_chip(0).property("selected").toBool());
-    EXPECT_TRUE(editor.history().undo_entries().empty());
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
 }
 
 TEST_F(FormationViewportTest, FrontDuringTopsAnimationTurnsFromWhereTheCameraIs)
 {
-    auto& editor = open_with(two_formations());
+    (void)open_with(two_formations());
     std::vector<ViewCamera> shown;
-    QObject::connect(&editor, &FormationEditor::changed, &editor, [&] { shown.push_back(editor.choices().camera); });
-    editor.view_preset_picked(0);
+    QObject::connect(view_, &FormationViewport::camera_changed, view_, [&] { shown.push_back(view_->camera()); });
+    view_->view_preset_picked(0);
     ASSERT_EVENTUALLY(shown.size() >= 3);
-    const auto midway = editor.choices().camera;
+    const auto midway = view_->camera();
     shown.clear();
-    editor.view_preset_picked(1);
+    view_->view_preset_picked(1);
     const auto front = preset_camera(ViewPreset::Front, 1.0);
-    ASSERT_EVENTUALLY_EQ(editor.choices().camera, front);
+    ASSERT_EVENTUALLY_EQ(view_->camera(), front);
     QTest::qWait(100);
     ASSERT_EQ(shown.size(), static_cast<std::size_t>(CAMERA_STEPS)); // Top's remaining steps never came
     EXPECT_EQ(shown.front(), camera_at(midway, front, camera_ease(1)));
@@ -395,8 +394,8 @@ TEST_F(FormationViewportTest, ClosingTheWindowStopsTheAnimation)
 {
     auto& editor = open_with(two_formations());
     QPointer<FormationEditor> alive(&editor);
-    editor.reset_view();
-    editor.view_preset_picked(0);
+    view_->reset_view();
+    view_->view_preset_picked(0);
     editor.window()->close();
     QTest::qWait(300);
     EXPECT_TRUE(alive.isNull());
@@ -408,15 +407,15 @@ TEST_F(FormationViewportTest, TheInformationBlockNamesTheShownFormation)
     const auto text = [&](const char* id) { return view_->findChild<QLabel*>(QString::fromUtf8(id))->text(); };
     EXPECT_EQ(text("viewport-formation-name"), QStringLiteral("Three"));
     EXPECT_EQ(text("viewport-probe-count"), QStringLiteral("3/8 probes"));
-    editor.select_formation(1);
+    editor.document().select_formation(1);
     EXPECT_EQ(text("viewport-probe-count"), QStringLiteral("1/8 probes"));
-    editor.delete_formation();
-    editor.delete_formation();
+    editor.document().delete_formation();
+    editor.document().delete_formation();
     EXPECT_EQ(text("viewport-formation-name"), QString());
     EXPECT_EQ(text("viewport-probe-count"), QStringLiteral("0/8 probes"));
     // Without a formation a press is always empty space.
     QTest::mousePress(view_, Qt::LeftButton, {}, view_->rect().center());
-    EXPECT_TRUE(std::holds_alternative<OrbitDrag>(editor.drag()));
+    EXPECT_TRUE(view_->orbiting());
     QTest::mouseRelease(view_, Qt::LeftButton, {}, view_->rect().center());
 
     i18n::set_current_locale("zh-CN");

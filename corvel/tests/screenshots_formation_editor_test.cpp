@@ -1,4 +1,5 @@
 #include "support/formation_editor_fixture.hpp"
+#include "support/formation_editor_widgets.hpp"
 #include "support/screenshots.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
@@ -10,8 +11,9 @@
 #include <gtest/gtest.h>
 
 // Pictures of the probe formation editor: several formations (one with a long name) with unsaved edits and the
-// file-changed banner, the face of a file that could not be read, the presets menu with its submenu and the share
-// menu, and the question that closing the window with unsaved edits asks, in both themes and both languages.
+// file-changed banner, the face of a file that could not be read, the focus rings of a row and a section header, the
+// presets menu with its submenu and the share menu, and the question that closing the window with unsaved edits asks,
+// in both themes and both languages.
 namespace corvel::formation_editor {
 namespace {
 
@@ -59,17 +61,17 @@ TEST_P(FormationEditorScreenshots, EditorWithUnsavedEditsAndTheFileChangedBanner
     const auto path = account_with_formations("100");
     ASSERT_TRUE(corvel_core::save_alias(store_->paths(), "100", "Aria Voss"));
     auto& editor = open(path, "Aria Voss");
-    ASSERT_EQ(editor.formations().size(), 5u);
-    editor.select_formation(2);
-    editor.name_input().setFocus();
-    editor.name_input().selectAll();
-    QTest::keyClicks(&editor.name_input(), QStringLiteral("Combat anomalies"));
-    ASSERT_TRUE(editor.is_dirty());
+    ASSERT_EQ(editor.document().formations().size(), 5u);
+    editor.document().select_formation(2);
+    testing::name_input(editor).setFocus();
+    testing::name_input(editor).selectAll();
+    QTest::keyClicks(&testing::name_input(editor), QStringLiteral("Combat anomalies"));
+    ASSERT_TRUE(editor.document().is_dirty());
 
     // The file changes on disk while the editor holds edits.
     ASSERT_TRUE(corvel_core::save_formations(path, {formation("Elsewhere", {{1000, 0, 0, AU32}})}, false));
     store_->refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.file_changed(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.document().file_changed(); }));
     testing::save_screenshot(*editor.window(), file("formation-editor-list"));
 }
 
@@ -78,7 +80,7 @@ TEST_P(FormationEditorScreenshots, TheFaceOfAFileThatCannotBeRead)
     const auto path = account("101", {});
     testing::write_file(path, "not a settings file");
     auto& editor = open(path, "101");
-    ASSERT_EQ(editor.load_state().kind, editor::LoadState::Kind::Failed);
+    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
     testing::save_screenshot(*editor.window(), file("formation-editor-failed"));
 }
 
@@ -102,6 +104,18 @@ TEST_P(FormationEditorScreenshots, PresetsAndShareMenus)
     share.close();
 }
 
+// The focus rings that Tab brings to a formation row and to a section's header.
+TEST_P(FormationEditorScreenshots, FocusRingsOnARowAndASectionHeader)
+{
+    auto& editor = open(account_with_formations("100"), "Aria Voss");
+    auto& row = *editor.window()->findChild<QWidget*>(QStringLiteral("formation-1"));
+    row.setFocus(Qt::TabFocusReason);
+    testing::save_screenshot(*editor.window(), file("formation-editor-focus-row"));
+    auto& header = *editor.window()->findChild<QWidget*>(QStringLiteral("section-2"));
+    header.setFocus(Qt::TabFocusReason);
+    testing::save_screenshot(*editor.window(), file("formation-editor-focus-section"));
+}
+
 // Nine ranges are taller than the menu: eight show, and a chevron tells of the ninth.
 TEST_P(FormationEditorScreenshots, ALongRangeMenu)
 {
@@ -115,7 +129,7 @@ TEST_P(FormationEditorScreenshots, ALongRangeMenu)
 TEST_P(FormationEditorScreenshots, ClosingWithUnsavedEditsAsks)
 {
     auto& editor = open(account_with_formations("100"), "Aria Voss");
-    editor.delete_formation();
+    editor.document().delete_formation();
     editor.window()->close();
     QDialog* question = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {

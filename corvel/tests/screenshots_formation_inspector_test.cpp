@@ -35,7 +35,7 @@ TEST_P(FormationInspectorScreenshots, EverySectionExpandedForRotateAndMove)
     editor.window()->resize(1280, 800);
     testing::click(editor, "section-3");
     testing::click(editor, "probe-index-1");
-    editor.set_hovered_probe(3);
+    editor.document().set_hovered_probe(3);
     auto& sections = testing::child(editor, "inspector-sections");
 
     choose_tool(editor, 1);

@@ -43,14 +43,14 @@ protected:
                                             formation("Pinpoint", {{0, 0, 0, AU32}}, 1)}),
                             "Aria Voss");
         view_ = editor.findChild<FormationViewport*>(QStringLiteral("scanner"));
-        [&] { ASSERT_EVENTUALLY(editor.view_bounds()->width > 0); }();
+        [&] { ASSERT_EVENTUALLY(view_->view_bounds()->width > 0); }();
         return editor;
     }
 
     QPoint probe_point(const FormationEditor& editor, std::size_t index) const
     {
-        const auto& probes = editor.selected_formation()->probes;
-        const auto at = make_projection(*editor.view_bounds(), editor.choices().camera, probes).project(probes[index]);
+        const auto& probes = editor.document().selected_formation()->probes;
+        const auto at = make_projection(*view_->view_bounds(), view_->camera(), probes).project(probes[index]);
         return QPointF(at.x, at.y).toPoint();
     }
 
@@ -61,9 +61,9 @@ TEST_P(FormationViewportScreenshots, EditorWithSelectedAndHoveredProbesAndTheTop
 {
     auto& editor = open_off_centre();
     QTest::mouseClick(view_, Qt::LeftButton, {}, probe_point(editor, 1));
-    ASSERT_EQ(editor.selected_probe(), 1u);
+    ASSERT_EQ(editor.document().selected_probe(), 1u);
     testing::move_pointer(*view_, probe_point(editor, 2));
-    ASSERT_EQ(editor.hovered_probe(), 2u);
+    ASSERT_EQ(editor.document().hovered_probe(), 2u);
     testing::save_screenshot(*editor.window(), screenshot_path("formation-editor", GetParam()));
 
     auto& top = *view_->findChild<QWidget*>(QStringLiteral("views"))->findChild<QPushButton*>(QStringLiteral("0"));

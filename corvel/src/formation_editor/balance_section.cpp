@@ -73,7 +73,7 @@ BalanceSection::BalanceSection(FormationEditor& editor) : editor_(editor)
     balance_ = new ui::TextButton(QStringLiteral("balance"), translate("formationEditor.balance"),
                                   ui::ButtonStyle::Outline, ui::ButtonSize::ExtraSmall);
     balance_->set_icon_path("icons/scale.svg");
-    connect(balance_, &QPushButton::clicked, &editor_, &FormationEditor::balance);
+    connect(balance_, &QPushButton::clicked, &editor_.document(), &FormationDocument::balance);
     layout->addWidget(balance_);
     section_->body().addWidget(row);
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, &BalanceSection::sync);
@@ -83,7 +83,7 @@ BalanceSection::BalanceSection(FormationEditor& editor) : editor_(editor)
 void BalanceSection::sync()
 {
     section_->sync();
-    const auto* formation = editor_.selected_formation();
+    const auto* formation = editor_.document().selected_formation();
     const std::vector<Probe> none;
     const auto& probes = formation != nullptr ? formation->probes : none;
     const bool off_centre = is_off_centre(probes);

@@ -6,7 +6,24 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <optional>
+
 namespace corvel::formation_editor {
+namespace {
+
+// Up and Down step a coordinate by 50 km; Shift makes it ten times more, Alt ten times less.
+std::optional<double> coordinate_step(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return std::nullopt;
+    const double sign = key == Qt::Key_Up ? 1.0 : -1.0;
+    const double step = modifiers.testFlag(Qt::ShiftModifier) ? 500.0
+                        : modifiers.testFlag(Qt::AltModifier) ? 5.0
+                                                              : 50.0;
+    return sign * step;
+}
+
+} // namespace
 
 CoordinateFieldFilter::CoordinateFieldFilter(FormationEditor& editor, std::size_t probe, Axis axis, QObject* parent)
     : QObject(parent), editor_(editor), probe_(probe), axis_(axis)
@@ -24,7 +41,10 @@ bool CoordinateFieldFilter::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        return editor_.step_coordinate(probe_, axis_, key->key(), key->modifiers());
+        const auto step = coordinate_step(key->key(), key->modifiers());
+        if (step)
+            editor_.document().step_coordinate(probe_, axis_, *step);
+        return step.has_value();
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -35,12 +55,12 @@ bool CoordinateFieldFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove:
         if (!scrubbing())
             return false;
-        editor_.drag_move(static_cast<QMouseEvent*>(event)->position(), static_cast<QMouseEvent*>(event)->modifiers());
+        editor_.scrub_move(static_cast<QMouseEvent*>(event)->position(), static_cast<QMouseEvent*>(event)->modifiers());
         return true;
     case QEvent::MouseButtonRelease:
         if (!scrubbing())
             return false;
-        editor_.end_drag(static_cast<QMouseEvent*>(event)->button());
+        editor_.end_scrub(static_cast<QMouseEvent*>(event)->button());
         return true;
     case QEvent::FocusOut:
         // Left alone, the field keeps showing the end of a number wider than itself, its leading digits cut off.

@@ -7,6 +7,7 @@
 #include "formation_editor/inspector.hpp"
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/viewport.hpp"
+#include "ui/reading_order.hpp"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -59,13 +60,15 @@ EditorFrame::EditorFrame(FormationEditor& editor) : QWidget(&editor), editor_(ed
     editor_layout->addWidget(this);
 
     connect(&editor_, &FormationEditor::changed, this, &EditorFrame::sync);
+    connect(&editor_.document(), &FormationDocument::changed, this, &EditorFrame::sync);
     sync();
 }
 
 void EditorFrame::sync()
 {
-    banner_->setVisible(editor_.file_changed());
-    const auto& state = editor_.load_state();
+    const auto& document = editor_.document();
+    banner_->setVisible(document.file_changed());
+    const auto& state = document.load_state();
     switch (state.kind) {
     case editor::LoadState::Kind::Loading:
         bodies_->setCurrentIndex(0);
@@ -81,6 +84,8 @@ void EditorFrame::sync()
     list_panel_->sync();
     inspector_->sync();
     toolbar_->sync();
+    // Rows, tool fields and section bodies come and go with the state; Tab follows them in reading order.
+    ui::order_tab_chain(*window());
 }
 
 } // namespace corvel::formation_editor

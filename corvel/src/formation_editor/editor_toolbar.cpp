@@ -10,9 +10,9 @@ EditorToolbar::EditorToolbar(FormationEditor& editor, QWidget* parent)
                       .object_name = QStringLiteral("formation-toolbar"),
                       .save_label = translate("formationEditor.save"),
                       .hint = std::nullopt,
-                      .undo = [&editor] { editor.undo(); },
-                      .redo = [&editor] { editor.redo(); },
-                      .reset = [&editor] { editor.reset_to_saved(); },
+                      .undo = [&editor] { editor.document().undo(); },
+                      .redo = [&editor] { editor.document().redo(); },
+                      .reset = [&editor] { editor.document().reset_to_saved(); },
                       .save = [&editor] { editor.save_clicked(); },
                   },
                   parent),
@@ -23,10 +23,11 @@ EditorToolbar::EditorToolbar(FormationEditor& editor, QWidget* parent)
 
 void EditorToolbar::sync()
 {
-    SaveToolbar::sync({.can_undo = !editor_.history().undo_entries().empty(),
-                       .can_redo = !editor_.history().redo_entries().empty(),
-                       .unsaved = editor_.is_dirty(),
-                       .saving = editor_.saving()});
+    const auto& document = editor_.document();
+    SaveToolbar::sync({.can_undo = !document.history().undo_entries().empty(),
+                       .can_redo = !document.history().redo_entries().empty(),
+                       .unsaved = document.is_dirty(),
+                       .saving = document.saving()});
 }
 
 } // namespace corvel::formation_editor

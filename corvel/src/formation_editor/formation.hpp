@@ -73,16 +73,9 @@ double& coordinate(Probe& probe, Axis axis);
 enum class PatternKind : std::uint8_t { Pinpoint = 0, Ring = 1, Line = 2, Sphere = 3 };
 enum class TransformTool : std::uint8_t { Scale = 0, Rotate = 1, Mirror = 2, Move = 3 };
 
-// Orbiting the 3-D view: the last pointer position.
-struct OrbitDrag {
-    float last_x = 0;
-    float last_y = 0;
-};
-
-// Scrubbing one coordinate with the pointer: the state when it began, which coordinate, its value then (km), the
-// pointer's x then and the button whose release ends it.
+// Scrubbing one coordinate with the pointer: which coordinate, its value when it began (km), the pointer's x then
+// and the button whose release ends it.
 struct ScrubDrag {
-    FormationSnapshot snapshot;
     std::size_t probe = 0;
     Axis axis = Axis::X;
     double start_value = 0;
@@ -90,8 +83,8 @@ struct ScrubDrag {
     Qt::MouseButton button = Qt::LeftButton;
 };
 
-// The pointer drag in progress over the editor: none, an orbit or a scrub.
-using FormationDrag = std::variant<std::monostate, OrbitDrag, ScrubDrag>;
+// The scrub in progress over a coordinate field, if any.
+using FormationDrag = std::variant<std::monostate, ScrubDrag>;
 
 // The 3-D canvas's rectangle as last painted, in pixels; all zero before the first paint.
 struct ViewBounds {

@@ -40,7 +40,7 @@ void add_presets(QMenu& menu, FormationEditor& editor, const auto& presets)
     for (const auto& preset : presets)
         add_item(menu, QStringLiteral("preset-") + QString::fromUtf8(preset.id.data(), qsizetype(preset.id.size())),
                  preset_label(preset), preset.icon,
-                 on_editor(editor, [&preset](FormationEditor& target) { target.add_from_preset(preset); }));
+                 on_editor(editor, [&preset](FormationEditor& target) { target.document().add_from_preset(preset); }));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "formation_editor/inspector.hpp"
 
+#include "editor/field_undo_keys.hpp"
 #include "formation_editor/balance_section.hpp"
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/inspector_parts.hpp"
@@ -33,8 +34,8 @@ QWidget* formation_buttons(FormationEditor& editor)
     row->setSpacing(ui::rem(0.125));
     auto* duplicate = new ui::IconButton("duplicate-formation", "icons/copy.svg", "formationEditor.duplicate");
     auto* remove = new ui::IconButton("delete-formation", "icons/trash.svg", "formationEditor.deleteFormation");
-    QObject::connect(duplicate, &QToolButton::clicked, &editor, &FormationEditor::duplicate_formation);
-    QObject::connect(remove, &QToolButton::clicked, &editor, &FormationEditor::delete_formation);
+    QObject::connect(duplicate, &QToolButton::clicked, &editor.document(), &FormationDocument::duplicate_formation);
+    QObject::connect(remove, &QToolButton::clicked, &editor.document(), &FormationDocument::delete_formation);
     row->addWidget(duplicate);
     row->addWidget(remove);
     return buttons;
@@ -66,6 +67,8 @@ FormationInspector::FormationInspector(FormationEditor& editor, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the sections' controls themselves, and the pane scrolls to the one it reaches.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* sections = new QWidget;
     sections->setObjectName(QStringLiteral("inspector-sections"));
     auto* column = new QVBoxLayout(sections);
@@ -77,8 +80,15 @@ FormationInspector::FormationInspector(FormationEditor& editor, QWidget* parent)
     auto* name_box = new QWidget;
     auto* name_row = new QHBoxLayout(name_box);
     name_row->setContentsMargins(ui::rem(1), ui::rem(0.5), ui::rem(1), ui::rem(0.5));
-    editor_.name_input().setFixedHeight(SMALL_INPUT_HEIGHT);
-    name_row->addWidget(&editor_.name_input());
+    name_input_ = new QLineEdit;
+    name_input_->setObjectName(QStringLiteral("formation-name"));
+    name_input_->setPlaceholderText(translate("formationEditor.name"));
+    name_input_->setFixedHeight(SMALL_INPUT_HEIGHT);
+    // textEdited, not textChanged: the text shown after a change of the document never comes back as an edit.
+    connect(name_input_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { editor_.document().rename_selected(text.toStdString()); });
+    new editor::FieldUndoKeys(*name_input_);
+    name_row->addWidget(name_input_);
     formation_->body().addWidget(name_box);
     column->addWidget(formation_);
     probes_ = new ProbesSection(editor_);
@@ -99,12 +109,20 @@ FormationInspector::FormationInspector(FormationEditor& editor, QWidget* parent)
                               " QWidget#inspector-sections { background: %3; }")
             .arg(ui::css(colours.border), QString::number(ui::rem(0.875)), ui::css(colours.background));
     });
+    connect(&editor_.document(), &FormationDocument::replaced, this, &FormationInspector::show_name);
+    show_name();
     sync();
+}
+
+void FormationInspector::show_name()
+{
+    const auto* formation = editor_.document().selected_formation();
+    show_field_text(*name_input_, formation != nullptr ? QString::fromStdString(formation->name) : QString());
 }
 
 void FormationInspector::sync()
 {
-    const bool selected = editor_.selected_formation() != nullptr;
+    const bool selected = editor_.document().selected_formation() != nullptr;
     faces_->setCurrentIndex(selected ? 1 : 0);
     if (!selected)
         return;

@@ -3,6 +3,7 @@
 #include <QFrame>
 
 class QLabel;
+class QLineEdit;
 class QStackedLayout;
 
 namespace corvel::formation_editor {
@@ -16,7 +17,7 @@ class TransformSection;
 
 // The 360 px right pane: the selected formation in five collapsible sections (Formation with its name and the
 // duplicate and delete buttons, Probes, Transform, Pattern, Balance), scrolling when taller than the pane; a hint
-// when nothing is selected. It places the editor's own inputs.
+// when nothing is selected. The name field types into the selected formation.
 class FormationInspector final : public QFrame {
     Q_OBJECT
 
@@ -26,7 +27,10 @@ public:
     void sync();
 
 private:
+    void show_name();
+
     FormationEditor& editor_;
+    QLineEdit* name_input_;
     QStackedLayout* faces_;
     CollapsibleSection* formation_;
     ProbesSection* probes_;

@@ -2,6 +2,7 @@
 
 #include "formation_editor/formation_editor.hpp"
 #include "ui/builders.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
@@ -11,7 +12,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,15 +28,44 @@ constexpr int LABEL_WIDTH = 72;
 constexpr int UNIT_WIDTH = 18;
 constexpr int EXTRA_SMALL_INPUT_HEIGHT = 24;
 
-// The header's whole row is the toggle; it tells its section when the pointer enters or leaves.
+// The header's whole row is the toggle, by a click or by Space or Enter once Tab reached it; it tells its section
+// when the pointer enters or leaves.
 class SectionHeader final : public QFrame {
 public:
     SectionHeader(std::function<void()> clicked, std::function<void(bool)> hovered)
         : clicked_(std::move(clicked)), hovered_(std::move(hovered))
     {
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const auto key = event->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+            QFrame::keyPressEvent(event);
+            return;
+        }
+        clicked_();
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QFrame::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        ui::paint_focus_ring(painter, rect(), 4);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QFrame::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QFrame::focusOutEvent(event);
+        update();
+    }
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -173,7 +206,6 @@ QWidget* field_cell(QWidget& input)
     input.setFixedHeight(EXTRA_SMALL_INPUT_HEIGHT);
     input.setMinimumWidth(0);
     layout->addWidget(&input);
-    input.show();
     cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return cell;
 }
@@ -185,6 +217,20 @@ void show_chosen_chip(ui::ChipStrip& strip, int index)
         return;
     strip.setProperty("chosen-chip", index);
     strip.set_selected(index);
+}
+
+void show_field_text(QLineEdit& field, const QString& text)
+{
+    field.setText(text);
+    if (!field.hasFocus())
+        field.setCursorPosition(0);
+}
+
+QLineEdit* tool_input(const char* id, const QString& text)
+{
+    auto* input = new QLineEdit(text);
+    input->setObjectName(QString::fromUtf8(id));
+    return input;
 }
 
 void set_style_sheet(QWidget& widget, const QString& sheet)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace corvel::ui {
@@ -62,6 +63,13 @@ QWidget* field_cell(QWidget& input);
 
 // Shows chip `index` as chosen; a strip already showing it is left alone (the inspector syncs on every keystroke).
 void show_chosen_chip(ui::ChipStrip& strip, int index);
+
+// Shows `text` in a field the editor rewrites; a field without the focus shows the start of a text wider than
+// itself, not its end.
+void show_field_text(QLineEdit& field, const QString& text);
+
+// A field of the tools' settings, starting with `text`.
+QLineEdit* tool_input(const char* id, const QString& text);
 
 // Gives `widget` the style sheet `sheet` unless it has it already (a new sheet re-polishes the widget).
 void set_style_sheet(QWidget& widget, const QString& sheet);

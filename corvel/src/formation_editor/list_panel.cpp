@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -56,7 +57,7 @@ FormationListPanel::FormationListPanel(FormationEditor& editor, QWidget* parent)
     auto* share = new ui::IconButton("share-formations", "icons/share-2.svg", "formationEditor.share");
     connect(add, &QToolButton::clicked, this, [this, add] { open_menu(*add, presets_menu(editor_)); });
     connect(share, &QToolButton::clicked, this,
-            [this, share] { open_menu(*share, share_menu(editor_, !editor_.formations().empty())); });
+            [this, share] { open_menu(*share, share_menu(editor_, !editor_.document().formations().empty())); });
     header_row->setSpacing(ui::rem(0.125));
     header_row->addWidget(add);
     header_row->addWidget(share);
@@ -67,6 +68,8 @@ FormationListPanel::FormationListPanel(FormationEditor& editor, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the rows themselves, and the list scrolls to the row it reaches.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     auto* rows = new QWidget;
     rows->setObjectName(QStringLiteral("formation-rows"));
     rows_layout_ = new QVBoxLayout(rows);
@@ -104,6 +107,8 @@ FormationListPanel::Row FormationListPanel::make_row(std::size_t position)
     Row row;
     row.frame = new ui::ListRow(row_id(position), std::nullopt);
     row.frame->setCursor(Qt::PointingHandCursor);
+    // Tab reaches every row; Space or Enter selects it, as a click does.
+    row.frame->setFocusPolicy(Qt::TabFocus);
     auto* cells = static_cast<QHBoxLayout*>(row.frame->layout());
     cells->setSpacing(ui::rem(0.25));
     row.name = new ui::ElidedLabel;
@@ -132,7 +137,7 @@ void FormationListPanel::sync_row(const Row& row, bool selected) const
 
 void FormationListPanel::sync()
 {
-    const auto& formations = editor_.formations();
+    const auto& formations = editor_.document().formations();
     count_->setText(QString::number(formations.size()));
     empty_->setVisible(formations.empty());
     while (rows_.size() > formations.size()) {
@@ -148,7 +153,7 @@ void FormationListPanel::sync()
     }
     for (std::size_t position = 0; position < formations.size(); ++position) {
         const auto& row = rows_[position];
-        sync_row(row, position == editor_.selected());
+        sync_row(row, position == editor_.document().selected());
         const auto name = QString::fromStdString(formations[position].name);
         if (row.name->text() != name)
             row.name->setText(name);
@@ -204,6 +209,14 @@ void FormationListPanel::end_drag()
 bool FormationListPanel::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
+    if (type == QEvent::KeyPress) {
+        const auto key = static_cast<QKeyEvent*>(event)->key();
+        const auto position = position_of(watched);
+        if (!position || (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter))
+            return QFrame::eventFilter(watched, event);
+        editor_.document().select_formation(*position);
+        return true;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QFrame::eventFilter(watched, event);
     const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -212,7 +225,7 @@ bool FormationListPanel::eventFilter(QObject* watched, QEvent* event)
         const auto position = position_of(watched);
         if (mouse->button() != Qt::LeftButton || !position)
             return false;
-        press_ = Press{*position, QString::fromStdString(editor_.formations()[*position].name),
+        press_ = Press{*position, QString::fromStdString(editor_.document().formations()[*position].name),
                        mouse->position().toPoint(), global};
         return true;
     }
@@ -233,9 +246,9 @@ bool FormationListPanel::eventFilter(QObject* watched, QEvent* event)
     const bool dragged = !preview_.isNull();
     end_drag();
     if (!dragged)
-        editor_.select_formation(press.index);
+        editor_.document().select_formation(press.index);
     else if (const auto target = row_at(global))
-        editor_.move_formation(press.index, *target);
+        editor_.document().move_formation(press.index, *target);
     return true;
 }
 

@@ -25,8 +25,8 @@ namespace corvel::formation_editor {
 class FormationEditor;
 
 // The 232 px left pane: the header with the count and the add and share menus, and one row per formation. A click
-// selects a row; pressing a row and moving drags it (a pill follows the pointer, the row under it is tinted) and
-// releasing over a row moves the dragged formation there.
+// (or Space or Enter on a row Tab reached) selects a row; pressing a row and moving drags it (a pill follows the
+// pointer, the row under it is tinted) and releasing over a row moves the dragged formation there.
 class FormationListPanel final : public QFrame {
     Q_OBJECT
 

@@ -13,7 +13,7 @@ FormationEditor& open_formation_editor(const std::string& path, const std::strin
         window->setObjectName(QStringLiteral("formation-editor-window"));
         auto* editor = new FormationEditor(path, name, *window);
         window->set_content(editor);
-        window->set_close_guard({[editor] { return editor->unsaved_edits(); },
+        window->set_close_guard({[editor] { return editor->document().unsaved_edits(); },
                                  [editor](std::function<void()> then) { editor->save_then(std::move(then)); }});
         return window;
     });

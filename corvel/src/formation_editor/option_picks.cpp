@@ -1,5 +1,6 @@
-// The chip strips' picks and the sections' collapse: window choices, never in the undo history. An index always
-// comes from its strip, which has one chip per table row; one outside the table is ignored.
+// The chip strips' picks, the pattern's range and the sections' collapse: window choices, never in the undo
+// history. An index always comes from its strip, which has one chip per table row; one outside the table is
+// ignored.
 
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/tool_choices.hpp"
@@ -61,6 +62,12 @@ void FormationEditor::move_direction_picked(int index)
     const auto& direction = MOVE_DIRECTIONS[static_cast<std::size_t>(index)];
     choices_.move_sign = direction.sign;
     choices_.move_axis = direction.axis;
+    notify();
+}
+
+void FormationEditor::set_pattern_range(double range)
+{
+    choices_.pattern_range = range;
     notify();
 }
 

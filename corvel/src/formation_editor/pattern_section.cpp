@@ -53,7 +53,8 @@ PatternSection::PatternSection(FormationEditor& editor) : editor_(editor)
     body.addWidget(kind_row);
 
     auto* spread_row = labeled_field_row(translate("formationEditor.spread"));
-    spread_row->layout()->addWidget(field_cell(editor_.spread_input()));
+    spread_ = tool_input("pattern-spread", QStringLiteral("500"));
+    spread_row->layout()->addWidget(field_cell(*spread_));
     spread_row->layout()->addWidget(unit_suffix(QStringLiteral("km")));
     body.addWidget(spread_row);
 
@@ -95,7 +96,7 @@ PatternSection::PatternSection(FormationEditor& editor) : editor_(editor)
     auto* apply = new ui::TextButton(QStringLiteral("apply-pattern"), translate("formationEditor.applyPattern"),
                                      ui::ButtonStyle::Outline, ui::ButtonSize::Small);
     apply->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(apply, &QPushButton::clicked, &editor_, &FormationEditor::apply_pattern);
+    connect(apply, &QPushButton::clicked, this, &PatternSection::apply);
     apply_layout->addWidget(apply);
     auto* hint = new QLabel(translate("formationEditor.patternHint"));
     hint->setObjectName(QStringLiteral("pattern-hint"));
@@ -111,6 +112,15 @@ PatternSection::PatternSection(FormationEditor& editor) : editor_(editor)
     apply_layout->addWidget(hint);
     body.addWidget(apply_block);
     sync();
+}
+
+void PatternSection::apply()
+{
+    const auto spread = parse_distance(spread_->text());
+    if (!spread)
+        return;
+    const auto& choices = editor_.choices();
+    editor_.document().apply_pattern(choices.pattern_kind, *spread, choices.pattern_axis, choices.pattern_range);
 }
 
 void PatternSection::sync()

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLineEdit;
+
 namespace corvel::ui {
 class ChipStrip;
 class TextButton;
@@ -23,8 +25,12 @@ public:
     void sync();
 
 private:
+    // Replaces the selected formation's probes by the pattern; a spread that does not parse does nothing.
+    void apply();
+
     FormationEditor& editor_;
     CollapsibleSection* section_;
+    QLineEdit* spread_;
     ui::ChipStrip* kinds_;
     ui::ChipStrip* axes_;
     ui::TextButton* range_;

@@ -1,5 +1,6 @@
 #include "formation_editor/probes_section.hpp"
 
+#include "editor/field_undo_keys.hpp"
 #include "formation_editor/coordinate_field_filter.hpp"
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/inspector_parts.hpp"
@@ -79,41 +80,63 @@ public:
         auto* cells = new QHBoxLayout(this);
         cells->setContentsMargins(ui::rem(1), 3, ui::rem(1), 3);
         cells->setSpacing(ui::rem(0.25));
-        number_ = new ProbeNumber([this] { editor_.toggle_probe_selected(probe_); });
+        number_ = new ProbeNumber([this] { editor_.document().toggle_probe_selected(probe_); });
         number_->setObjectName(QStringLiteral("probe-index-%1").arg(probe));
         number_->setText(QStringLiteral("%1").arg(probe + 1, 2, 10, QLatin1Char('0')));
         number_->setFont(mono_font(TINY_TEXT_PX));
         cells->addWidget(ui::table_cell(NUMBER_COLUMN, number_));
         for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column) {
-            auto& input = editor_.probe_input(probe, column);
-            input.setFont(mono_font(ui::SMALL_TEXT_PX));
-            input.installEventFilter(new CoordinateFieldFilter(editor_, probe, AXIS_OPTIONS[column].axis, &input));
-            cells->addWidget(ui::table_cell(COORDINATE_COLUMN, field_cell(input)), 1);
+            const auto axis = AXIS_OPTIONS[column].axis;
+            auto* input = new QLineEdit;
+            input->setObjectName(
+                QStringLiteral("probe-%1-%2").arg(probe).arg(QString::fromUtf8(axis_letter(axis).data(), 1)));
+            input->setFont(mono_font(ui::SMALL_TEXT_PX));
+            // textEdited, not textChanged: the text shown after a change of the document never comes back here.
+            connect(input, &QLineEdit::textEdited, this, [this, axis](const QString& text) {
+                if (const auto value = parse_distance(text))
+                    editor_.document().set_coordinate(probe_, axis, *value);
+            });
+            new editor::FieldUndoKeys(*input);
+            input->installEventFilter(new CoordinateFieldFilter(editor_, probe, axis, input));
+            cells->addWidget(ui::table_cell(COORDINATE_COLUMN, field_cell(*input)), 1);
+            inputs_[column] = input;
         }
         range_ = new ui::TextButton(QStringLiteral("range-%1").arg(probe), {}, ui::ButtonStyle::Outline,
                                     ui::ButtonSize::ExtraSmall);
         range_->setFixedWidth(RANGE_BUTTON_WIDTH);
         ui::attach_drop_down_menu(*range_, [this, editor = QPointer<FormationEditor>(&editor_)](QMenu& menu) {
-            const auto* formation = editor_.selected_formation();
+            const auto* formation = editor_.document().selected_formation();
             if (formation == nullptr || probe_ >= formation->probes.size())
                 return;
             const double current = formation->probes[probe_].range;
             fill_range_menu(menu, offered_ranges(current), current, [editor, probe = probe_](double range) {
                 if (!editor.isNull())
-                    editor->set_probe_range(probe, range);
+                    editor->document().set_probe_range(probe, range);
             });
         });
         cells->addWidget(ui::table_cell(RANGE_COLUMN, range_));
         connect(&ui::Theme::instance(), &ui::Theme::changed, this, [this] { sync(); });
     }
 
+    // The three fields show the probe's coordinates, or nothing when the formation has no such probe.
+    void show_coordinates()
+    {
+        const auto* formation = editor_.document().selected_formation();
+        const Probe* probe =
+            formation != nullptr && probe_ < formation->probes.size() ? &formation->probes[probe_] : nullptr;
+        for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column)
+            show_field_text(*inputs_[column], probe != nullptr
+                                                  ? format_number(coordinate(*probe, AXIS_OPTIONS[column].axis))
+                                                  : QString());
+    }
+
     void sync()
     {
-        const bool selected = editor_.selected_probe() == probe_;
+        const bool selected = editor_.document().selected_probe() == probe_;
         set_style_sheet(
             *number_,
             QStringLiteral("color: %1;").arg(ui::css(selected ? accent_blue() : ui::theme().muted_foreground)));
-        const auto* formation = editor_.selected_formation();
+        const auto* formation = editor_.document().selected_formation();
         if (formation != nullptr && probe_ < formation->probes.size()) {
             const auto label = format_number(formation->probes[probe_].range);
             if (range_->text() != label)
@@ -126,7 +149,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        if (editor_.selected_probe() == probe_) {
+        if (editor_.document().selected_probe() == probe_) {
             auto tint = accent_blue();
             tint.setAlphaF(0.1f);
             painter.fillRect(rect(), tint);
@@ -134,14 +157,14 @@ protected:
                 painter.fillRect(rect(), ui::with_alpha(ui::theme().muted, 0.6));
             painter.fillRect(QRect(0, 0, 3, height()), accent_blue());
         }
-        else if (editor_.hovered_probe() == probe_ || underMouse()) {
+        else if (editor_.document().hovered_probe() == probe_ || underMouse()) {
             painter.fillRect(rect(), ui::with_alpha(ui::theme().muted, 0.6));
         }
     }
-    void enterEvent(QEnterEvent*) override { editor_.hover_probe_row(probe_, true); }
+    void enterEvent(QEnterEvent*) override { editor_.document().hover_probe_row(probe_, true); }
     void leaveEvent(QEvent*) override
     {
-        editor_.hover_probe_row(probe_, false);
+        editor_.document().hover_probe_row(probe_, false);
         update();
     }
 
@@ -149,6 +172,7 @@ private:
     FormationEditor& editor_;
     std::size_t probe_;
     ProbeNumber* number_;
+    std::array<QLineEdit*, 3> inputs_{};
     ui::TextButton* range_;
 };
 
@@ -182,7 +206,7 @@ ProbesSection::ProbesSection(FormationEditor& editor) : editor_(editor)
         const std::vector<double> ranges(PROBE_RANGES_AU.begin(), PROBE_RANGES_AU.end());
         fill_range_menu(menu, ranges, std::nullopt, [editor](double range) {
             if (!editor.isNull())
-                editor->set_all_ranges(range);
+                editor->document().set_all_ranges(range);
         });
     });
     header_row->addWidget(ui::table_cell(RANGE_COLUMN, all_ranges));
@@ -209,7 +233,7 @@ ProbesSection::ProbesSection(FormationEditor& editor) : editor_(editor)
     ui::set_text_size(*note_text_, ui::SMALL_TEXT_PX);
     note_row->addWidget(note_text_, 1);
     fill_ = new ui::TextButton(QStringLiteral("fill-probes"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::ExtraSmall);
-    connect(fill_, &QPushButton::clicked, &editor_, &FormationEditor::fill_probes);
+    connect(fill_, &QPushButton::clicked, &editor_.document(), &FormationDocument::fill_probes);
     note_row->addWidget(fill_);
     note_margin->addWidget(note_box);
     body.addWidget(note_holder);
@@ -233,13 +257,23 @@ ProbesSection::ProbesSection(FormationEditor& editor) : editor_(editor)
     };
     sync_colours();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, sync_colours);
+    connect(&editor_.document(), &FormationDocument::replaced, this, [this] {
+        for (auto* row : rows_)
+            row->show_coordinates();
+    });
+    connect(&editor_.document(), &FormationDocument::probe_replaced, this, [this](std::size_t probe) {
+        if (probe < rows_.size())
+            rows_[probe]->show_coordinates();
+    });
+    for (auto* row : rows_)
+        row->show_coordinates();
     sync();
 }
 
 void ProbesSection::sync()
 {
     section_->sync();
-    const auto* formation = editor_.selected_formation();
+    const auto* formation = editor_.document().selected_formation();
     const std::size_t count = formation != nullptr ? formation->probes.size() : 0;
     for (std::size_t probe = 0; probe < rows_.size(); ++probe) {
         rows_[probe]->setVisible(probe < count);

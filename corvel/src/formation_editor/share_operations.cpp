@@ -11,8 +11,6 @@
 #include <corvel_core/share/share_build.hpp>
 #include <corvel_core/share/share_probes.hpp>
 
-#include <algorithm>
-
 namespace corvel::formation_editor {
 
 void FormationEditor::share_formations(bool only_selected, bool to_file)
@@ -20,12 +18,13 @@ void FormationEditor::share_formations(bool only_selected, bool to_file)
     std::vector<corvel_core::StoredFormation> stored;
     if (only_selected) {
         // Converted at its place in the shared list, so a blank name travels as "Formation 1".
-        if (const auto* formation = selected_formation())
+        if (const auto* formation = document_->selected_formation())
             stored.push_back(formation_to_stored(*formation, 0));
     }
     else {
-        for (std::size_t position = 0; position < formations_.size(); ++position)
-            stored.push_back(formation_to_stored(formations_[position], position));
+        const auto& formations = document_->formations();
+        for (std::size_t position = 0; position < formations.size(); ++position)
+            stored.push_back(formation_to_stored(formations[position], position));
     }
     auto pack = corvel_core::build_formation_share(stored, std::nullopt);
     if (!pack) {
@@ -33,7 +32,8 @@ void FormationEditor::share_formations(bool only_selected, bool to_file)
         return;
     }
     if (to_file)
-        sharing::prompt_save_share_file(window_, std::move(*pack), QString::fromStdString(name_) + "-formations");
+        sharing::prompt_save_share_file(window_, std::move(*pack),
+                                        QString::fromStdString(document_->name()) + "-formations");
     else
         sharing::copy_share_text(window_, *pack);
 }
@@ -53,22 +53,13 @@ void FormationEditor::import_share(const corvel_core::Result<corvel_core::ShareP
         ui::toast_error(window_, failed_title, translate("formationEditor.noSharedFormations"));
         return;
     }
-    // Compared with the list as it was before this import only: two equal formations of one pack both come in.
-    std::vector<Formation> fresh;
-    for (const auto& formation : imported)
-        if (std::find(formations_.begin(), formations_.end(), formation) == formations_.end())
-            fresh.push_back(formation);
-    if (fresh.empty()) {
+    const auto count = document_->import_formations(imported);
+    if (count == 0) {
         ui::toast(window_, translate("formationEditor.importedTitle"), translate("formationEditor.nothingNew"));
         return;
     }
-    record(snapshot(), std::nullopt);
-    selected_ = formations_.size();
-    selected_probe_.reset();
-    formations_.insert(formations_.end(), fresh.begin(), fresh.end());
-    sync_inputs();
     ui::toast(window_, translate("formationEditor.importedTitle"),
-              translate("formationEditor.importedDesc", {{"count", QString::number(fresh.size())}}));
+              translate("formationEditor.importedDesc", {{"count", QString::number(count)}}));
 }
 
 } // namespace corvel::formation_editor

@@ -2,6 +2,7 @@
 
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/inspector_parts.hpp"
+#include "formation_editor/units.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
@@ -81,13 +82,16 @@ TransformSection::TransformSection(FormationEditor& editor) : editor_(editor)
     directions_ = ui::option_chips(QStringLiteral("move-direction"), directions, std::nullopt,
                                    picker(&FormationEditor::move_direction_picked));
 
+    factor_ = tool_input("scale-factor", QStringLiteral("2"));
+    degrees_ = tool_input("rotate-degrees", QStringLiteral("45"));
+    distance_ = tool_input("move-distance", QStringLiteral("1000"));
     tool_rows_ = {
-        field_row(translate("formationEditor.factor"), editor_.factor_input(), QStringLiteral("\u00D7")),
+        field_row(translate("formationEditor.factor"), *factor_, QStringLiteral("\u00D7")),
         rows_of({strip_row(translate("formationEditor.axis"), rotate_axes_),
-                 field_row(translate("formationEditor.degrees"), editor_.degrees_input(), QStringLiteral("\u00B0"))}),
+                 field_row(translate("formationEditor.degrees"), *degrees_, QStringLiteral("\u00B0"))}),
         strip_row(translate("formationEditor.axis"), mirror_axes_),
         rows_of({strip_row(translate("formationEditor.direction"), directions_),
-                 field_row(translate("formationEditor.distance"), editor_.distance_input(), QStringLiteral("km"))}),
+                 field_row(translate("formationEditor.distance"), *distance_, QStringLiteral("km"))}),
     };
     for (auto* rows : tool_rows_)
         body.addWidget(rows);
@@ -98,10 +102,33 @@ TransformSection::TransformSection(FormationEditor& editor) : editor_(editor)
     auto* apply = new ui::TextButton(QStringLiteral("apply-transform"), translate("formationEditor.apply"),
                                      ui::ButtonStyle::Outline, ui::ButtonSize::Small);
     apply->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(apply, &QPushButton::clicked, &editor_, &FormationEditor::apply_transform);
+    connect(apply, &QPushButton::clicked, this, &TransformSection::apply);
     apply_layout->addWidget(apply);
     body.addWidget(apply_row);
     sync();
+}
+
+void TransformSection::apply()
+{
+    const auto& choices = editor_.choices();
+    auto& document = editor_.document();
+    switch (choices.transform_tool) {
+    case TransformTool::Scale:
+        if (const auto factor = parse_number_input(*factor_))
+            document.scale(*factor);
+        break;
+    case TransformTool::Rotate:
+        if (const auto degrees = parse_number_input(*degrees_))
+            document.rotate(*degrees, choices.rotate_axis);
+        break;
+    case TransformTool::Mirror:
+        document.mirror(choices.mirror_axis);
+        break;
+    case TransformTool::Move:
+        if (const auto distance = parse_distance(distance_->text()))
+            document.move(*distance, choices.move_sign, choices.move_axis);
+        break;
+    }
 }
 
 void TransformSection::sync()

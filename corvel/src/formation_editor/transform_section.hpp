@@ -4,6 +4,8 @@
 
 #include <array>
 
+class QLineEdit;
+
 namespace corvel::ui {
 class ChipStrip;
 }
@@ -14,7 +16,8 @@ class CollapsibleSection;
 class FormationEditor;
 
 // The Transform section: the tool strip (Scale, Rotate, Mirror, Move), the chosen tool's rows and Apply, which
-// changes every probe of the selected formation at once. The tools' texts stay in the editor's inputs.
+// changes every probe of the selected formation at once. The tools' fields keep their texts while other tools are
+// chosen.
 class TransformSection final : public QWidget {
     Q_OBJECT
 
@@ -24,8 +27,14 @@ public:
     void sync();
 
 private:
+    // Runs the chosen tool on the selected formation; a field that does not parse stops it.
+    void apply();
+
     FormationEditor& editor_;
     CollapsibleSection* section_;
+    QLineEdit* factor_;
+    QLineEdit* degrees_;
+    QLineEdit* distance_;
     ui::ChipStrip* tools_;
     ui::ChipStrip* rotate_axes_;
     ui::ChipStrip* mirror_axes_;

@@ -11,16 +11,15 @@
 #include "ui/option_chips.hpp"
 #include "ui/theme.hpp"
 #include "ui/themed_style.hpp"
-#include "ui/wheel_delta.hpp"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -111,8 +110,8 @@ FormationViewport::FormationViewport(FormationEditor& editor, QWidget* parent) :
     auto* row = new QHBoxLayout(toolbar);
     row->setContentsMargins(ui::rem(0.125), ui::rem(0.125), ui::rem(0.125), ui::rem(0.125));
     row->setSpacing(ui::rem(0.125));
-    views_ = ui::option_chips(QStringLiteral("views"), view_labels(), current_chip(editor_.choices().camera),
-                              [this](int index) { editor_.view_preset_picked(index); });
+    views_ = ui::option_chips(QStringLiteral("views"), view_labels(), current_chip(camera_),
+                              [this](int index) { view_preset_picked(index); });
     views_->setFixedWidth(180);
     row->addWidget(views_);
     auto* divider = new QWidget;
@@ -125,7 +124,7 @@ FormationViewport::FormationViewport(FormationEditor& editor, QWidget* parent) :
     auto* reset = new ui::IconButton("view-reset", "icons/rotate-ccw.svg", "formationEditor.resetView");
     reset->setIconSize(QSize(ui::ICON_SIZE_SMALL, ui::ICON_SIZE_SMALL));
     reset->setFixedSize(24, 24);
-    connect(reset, &QToolButton::clicked, this, [this] { editor_.reset_view(); });
+    connect(reset, &QToolButton::clicked, this, &FormationViewport::reset_view);
     row->addWidget(reset);
 
     // The texts over the drawing let the pointer through to it.
@@ -149,25 +148,28 @@ FormationViewport::FormationViewport(FormationEditor& editor, QWidget* parent) :
     hint_->setAlignment(Qt::AlignCenter);
 
     ui::style_with_theme(*this, [](const ui::ThemeColors&) { return pane_sheet(); });
-    connect(&editor_, &FormationEditor::changed, this, &FormationViewport::sync);
+    connect(this, &FormationViewport::camera_changed, this, &FormationViewport::sync);
+    connect(&editor_.document(), &FormationDocument::changed, this, &FormationViewport::sync);
     sync_texts();
     sync();
 }
 
+FormationViewport::~FormationViewport() = default;
+
 void FormationViewport::sync()
 {
-    const auto& camera = editor_.choices().camera;
+    const auto& camera = camera_;
     views_->set_selected(current_chip(camera));
-    const auto* formation = editor_.selected_formation();
+    const auto* formation = editor_.document().selected_formation();
     formation_name_->setText(formation != nullptr ? QString::fromStdString(formation->name) : QString());
     probe_count_->setText(translate("formationEditor.probesCount",
                                     {{"count", QString::number(formation != nullptr ? formation->probes.size() : 0)}}));
     zoom_->setText(
         translate("formationEditor.zoomPercent", {{"percent", format_number(std::round(camera.zoom * 100))}}));
     info_->adjustSize();
-    if (!std::holds_alternative<std::monostate>(editor_.drag()))
+    if (orbiting())
         setCursor(Qt::ClosedHandCursor);
-    else if (editor_.hovered_probe())
+    else if (editor_.document().hovered_probe())
         setCursor(Qt::PointingHandCursor);
     else
         setCursor(Qt::OpenHandCursor);
@@ -202,13 +204,14 @@ void FormationViewport::paintEvent(QPaintEvent*)
     for (int top = 0; top < height(); top += BAND_HEIGHT)
         painter.fillRect(QRect(0, top, width(), std::min(BAND_HEIGHT, height() - top)), gradient);
 
-    const auto* formation = editor_.selected_formation();
-    const ScannerPaintInput input{editor_.selected_probe(),
-                                  editor_.hovered_probe(),
+    const auto& document = editor_.document();
+    const auto* formation = document.selected_formation();
+    const ScannerPaintInput input{document.selected_probe(),
+                                  document.hovered_probe(),
                                   formation != nullptr ? std::optional<Formation>(*formation) : std::nullopt,
                                   translate("formationEditor.launchCenter"),
-                                  editor_.view_bounds(),
-                                  editor_.choices().camera,
+                                  view_bounds_,
+                                  camera_,
                                   static_cast<float>(toolbar_->geometry().bottom() + 1),
                                   static_cast<float>(height() - hint_->geometry().top())};
     paint_scanner(painter, {0, 0, static_cast<float>(width()), static_cast<float>(height())}, input);
@@ -218,42 +221,6 @@ void FormationViewport::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     place_overlays();
-}
-
-void FormationViewport::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        editor_.viewport_pointer_down(event->position(), 1);
-}
-
-void FormationViewport::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        editor_.viewport_pointer_down(event->position(), 2);
-}
-
-void FormationViewport::mouseMoveEvent(QMouseEvent* event)
-{
-    editor_.viewport_hover(event->position());
-    editor_.drag_move(event->position(), event->modifiers());
-}
-
-void FormationViewport::mouseReleaseEvent(QMouseEvent* event)
-{
-    editor_.end_drag(event->button());
-}
-
-void FormationViewport::wheelEvent(QWheelEvent* event)
-{
-    editor_.zoom_by_wheel(
-        ui::wheel_pixels(event->pixelDelta(), event->angleDelta(), QFontMetricsF(font()).lineSpacing()));
-    event->accept();
-}
-
-void FormationViewport::leaveEvent(QEvent* event)
-{
-    editor_.viewport_left();
-    QWidget::leaveEvent(event);
 }
 
 void FormationViewport::changeEvent(QEvent* event)

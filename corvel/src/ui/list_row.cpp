@@ -1,5 +1,6 @@
 #include "ui/list_row.hpp"
 
+#include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
 #include "ui/theme.hpp"
 
@@ -45,11 +46,24 @@ void ListRow::set_accent(const std::optional<QColor>& accent)
 void ListRow::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
-    // The style sheet draws the border and the hover background; the tint stays off while hovered.
-    if (!accent_ || underMouse())
-        return;
     QPainter painter(this);
-    painter.fillRect(QRect(0, 0, width(), height() - 1), with_alpha(*accent_, 0.1));
+    // The style sheet draws the border and the hover background; the tint stays off while hovered.
+    if (accent_ && !underMouse())
+        painter.fillRect(QRect(0, 0, width(), height() - 1), with_alpha(*accent_, 0.1));
+    if (hasFocus())
+        paint_focus_ring(painter, rect(), 4);
+}
+
+void ListRow::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void ListRow::focusOutEvent(QFocusEvent* event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 void ListRow::resizeEvent(QResizeEvent* event)

@@ -86,7 +86,7 @@ protected:
 
     static void wait_loaded(const formation_editor::FormationEditor& editor)
     {
-        ASSERT_EVENTUALLY_WITHIN(editor.load_state().kind != editor::LoadState::Kind::Loading, 10000);
+        ASSERT_EVENTUALLY_WITHIN(editor.document().load_state().kind != editor::LoadState::Kind::Loading, 10000);
     }
 
     // The titles and messages of the toasts the editor's window shows, oldest first.

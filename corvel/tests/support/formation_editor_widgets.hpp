@@ -3,6 +3,7 @@
 // Finding and working the formation editor's widgets by element id, and reading what Save wrote, for the
 // editor's tests.
 
+#include "formation_editor/formation.hpp"
 #include "support/eventually.hpp"
 
 #include <corvel_core/sections/formations.hpp>
@@ -63,6 +64,26 @@ inline void pick(const QWidget& editor, const char* button, const char* entry)
     auto& menu = open_menu(editor, button);
     item(menu, entry).trigger();
     menu.close();
+}
+
+// The inspector's name field.
+inline QLineEdit& name_input(const QWidget& editor)
+{
+    return child<QLineEdit>(editor, "formation-name");
+}
+
+// The coordinate field of probe `row` (0 to 7) in column `column`, which edits the axis of AXIS_OPTIONS[column].
+inline QLineEdit& probe_input(const QWidget& editor, std::size_t row, std::size_t column)
+{
+    const auto name = "probe-" + std::to_string(row) + "-" +
+                      std::string(formation_editor::axis_letter(formation_editor::AXIS_OPTIONS[column].axis));
+    return child<QLineEdit>(editor, name.c_str());
+}
+
+// A tool's field: "scale-factor", "rotate-degrees", "move-distance" or "pattern-spread".
+inline QLineEdit& tool_field(const QWidget& editor, const char* name)
+{
+    return child<QLineEdit>(editor, name);
 }
 
 // Replaces the input's whole text by typing `text`.
