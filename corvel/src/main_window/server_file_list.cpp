@@ -156,13 +156,14 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
         header->show();
         const auto& files = files_of(*section.profile, section.kind);
         counts.push_back(files.size());
-        const auto& sort = section.kind == corvel_core::SettingsKind::User ? view.account_sort : view.character_sort;
+        const auto& sort =
+            section.kind == corvel_core::SettingsKind::User ? view.account_sort() : view.character_sort();
         for (const auto* file : sorted_files(files, sort)) {
             auto* row = file_row(*file);
-            const bool editing = view.alias_edit && view.alias_edit->file_id == file->id && !file->character;
+            const bool editing = view.alias_edit() && view.alias_edit()->file_id == file->id && !file->character;
             row->sync(*file, FileRowState{is_source_file(view, *file), is_target_file(view, *file),
                                           target_blocked(view, file->kind), store.portrait(file->id),
-                                          editing ? view.alias_edit->input.data() : nullptr});
+                                          editing ? view.alias_edit()->input.data() : nullptr});
             rows.emplace(file->path, row);
             column_->addWidget(row);
             row->show();
@@ -194,7 +195,7 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
     column_->addWidget(extra_row_);
     column_->addStretch(1);
     sync_extra();
-    apply_scroll(view.file_scroll.offset);
+    apply_scroll(view.file_scroll().offset);
     place_pinned();
 }
 
