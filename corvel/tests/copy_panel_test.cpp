@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -142,7 +143,7 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     EXPECT_TRUE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
     auto& remove = element(QStringLiteral("remove-") + kestrel);
     EXPECT_FALSE(ui::revealed(remove));
-    QEvent enter(QEvent::Enter);
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(2, 2), QPointF(2, 2), QPointF(-1, -1));
     QApplication::sendEvent(element(QStringLiteral("target-") + kestrel).parentWidget(), &enter);
     EXPECT_TRUE(ui::revealed(remove));
     EXPECT_TRUE(element(QStringLiteral("copy-settings")).isEnabled());

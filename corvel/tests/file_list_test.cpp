@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QEnterEvent>
+#include <QHoverEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -349,10 +350,15 @@ TEST_F(FileList, EditsAnAliasInPlace)
     auto& pencil = element(host.list(), "alias-edit-" + spare);
     EXPECT_FALSE(ui::revealed(pencil));
     EXPECT_GT(pencil.width(), 0) << "the hidden pencil keeps its place";
-    QEvent enter(QEvent::Enter);
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(2, 2), QPointF(2, 2), QPointF(-1, -1));
     QApplication::sendEvent(&row(host, spare), &enter);
     EXPECT_TRUE(ui::revealed(pencil));
-    QEvent leave(QEvent::Leave);
+    // A menu opened from the row takes the pointer with a plain leave; the row keeps its hover look, and so does
+    // its pencil, until the pointer really goes.
+    QEvent left_for_menu(QEvent::Leave);
+    QApplication::sendEvent(&row(host, spare), &left_for_menu);
+    EXPECT_TRUE(ui::revealed(pencil));
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(2, 2));
     QApplication::sendEvent(&row(host, spare), &leave);
     EXPECT_FALSE(ui::revealed(pencil));
     EXPECT_EQ(host.list().findChild<QWidget*>(
