@@ -112,13 +112,12 @@ TEST_F(BackupActions, CreateRefusesAnUnsafeNameAndAVanishedFile)
     EXPECT_FALSE(button("dialog-ok")->isEnabled()) << "busy until the library answers";
     fixture_.finish_jobs();
     EXPECT_EQ(default_backups(), before);
-    ASSERT_EQ(fixture_.toasts().size(), 1u);
-    EXPECT_TRUE(fixture_.toasts()[0].starts_with("error: Backup failed / ")) << fixture_.toasts()[0];
-    // The dialog is still there with the typed name and, under it, why the name was refused.
+    // The dialog is still there with the typed name and, under it and nowhere else, why the name was refused.
     ASSERT_EQ(dialog(), refused);
     EXPECT_EQ(name_input()->text(), QStringLiteral("../x"));
     EXPECT_TRUE(error_line()->isVisibleTo(refused));
-    EXPECT_EQ("error: Backup failed / " + error_line()->text().toStdString(), fixture_.toasts()[0]);
+    EXPECT_FALSE(error_line()->text().isEmpty());
+    EXPECT_EQ(fixture_.toasts(), std::vector<std::string>{});
     EXPECT_EQ(error_line()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(button("dialog-ok")->isEnabled());
     EXPECT_EQ(refused->focusWidget(), name_input());
@@ -137,11 +136,19 @@ TEST_F(BackupActions, CreateRefusesAnUnsafeNameAndAVanishedFile)
     open_create_backup_dialog(fixture_.view(), gone);
     click("dialog-ok");
     fixture_.finish_jobs();
-    EXPECT_EQ(fixture_.toasts().back(), "error: Backup failed / Source file does not exist");
     EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("backup-name-error"))->text(), "Source file does not exist");
+    EXPECT_EQ(fixture_.toasts().size(), 1u) << "only the success of the mended name";
     click("dialog-cancel");
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 2);
+    EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before);
+
+    // Cancelled while the library was still at it: with no field left to show it, the refusal comes as a toast.
+    open_create_backup_dialog(fixture_.view(), gone);
+    click("dialog-ok");
+    click("dialog-cancel");
+    EXPECT_EQ(dialog(), nullptr);
+    fixture_.finish_jobs();
+    EXPECT_EQ(fixture_.toasts().back(), "error: Backup failed / Source file does not exist");
 }
 
 TEST_F(BackupActions, ApplyGivesTheTargetTheBackupsBytesAndThePinnedTimeWithoutANewBackup)
@@ -259,9 +266,10 @@ TEST_F(BackupActions, DeleteRemovesExactlyTheChosenBackupFiles)
 
     // The ticked ones, after a re-sort: only the ticked sibling goes, though it shares its key with the other,
     // and the source that was that other backup is cleared by the key rule.
-    view.backup_sort = SortState{SortColumn::Name, true};
-    view.source.emplace(sibling_char);
-    view.selected_backups = {sibling_user.path};
+    view.toggle_backup_sort(SortColumn::Name);
+    ASSERT_EQ(view.backup_sort(), (SortState{SortColumn::Name, true}));
+    view.set_source(CopySource(sibling_char));
+    view.select_all_backups(true, {sibling_user.path});
     delete_selected_backups_clicked(view);
     EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
               "Are you sure you want to delete \"pre-selective-copy\"?");
@@ -269,8 +277,8 @@ TEST_F(BackupActions, DeleteRemovesExactlyTheChosenBackupFiles)
     fixture_.finish_jobs();
     EXPECT_EQ(default_backups(),
               (std::vector<std::string>{sibling_char.path.substr(sibling_char.path.rfind('/') + 1)}));
-    EXPECT_FALSE(view.source);
-    EXPECT_TRUE(view.selected_backups.empty());
+    EXPECT_FALSE(view.source());
+    EXPECT_TRUE(view.selected_backups().empty());
     EXPECT_EQ(fixture_.toasts().back(), "plain: Backup deleted / \"pre-selective-copy\" has been removed");
 
     // Nothing ticked: no dialog.
@@ -284,7 +292,7 @@ TEST_F(BackupActions, AnUndeletableBackupIsLeftOutOfTheHonestCount)
     std::vector<corvel_core::BackupEntry> all = fixture_.scan()->backups;
     ASSERT_EQ(all.size(), 3u);
     for (const auto& backup : all)
-        view.selected_backups.insert(backup.path);
+        view.toggle_backup_selected(backup.path, true);
     // A folder that is not empty stands where one of them was: it cannot be removed as a file.
     std::filesystem::remove(all[1].path);
     testing::write_file(std::filesystem::path(all[1].path) / "inside", "x");

@@ -66,8 +66,8 @@ std::vector<Opener> openers()
     return {
         {"copy",
          [=](MainView& view, const MainWindowOnTree& tree) {
-             view.source.emplace(account(tree, "100"));
-             view.targets = {account(tree, "101"), account(tree, "102")};
+             view.set_source(CopySource(account(tree, "100")));
+             view.set_targets({account(tree, "101"), account(tree, "102")});
              confirm_copy_settings(view);
          },
          {"Copy Settings", "Copy settings from \"100\" to 2 target(s)?", "Cancel", "Copy", "primary"},
@@ -92,7 +92,7 @@ std::vector<Opener> openers()
         {"delete several",
          [](MainView& view, const MainWindowOnTree& tree) {
              for (const auto& found : tree.scan()->backups)
-                 view.selected_backups.insert(found.path);
+                 view.toggle_backup_selected(found.path, true);
              delete_selected_backups_clicked(view);
          },
          {"Delete Backups", "Delete 3 selected backup(s)? This cannot be undone.", "Cancel", "Delete", "danger"},
@@ -121,9 +121,11 @@ struct ViewFields {
 
 ViewFields fields_of(const MainView& view)
 {
-    ViewFields fields{
-        view.source ? std::optional(view.source->path()) : std::nullopt, {}, view.selected_backups, view.copying};
-    for (const auto& target : view.targets)
+    ViewFields fields{view.source() ? std::optional(view.source()->path()) : std::nullopt,
+                      {},
+                      view.selected_backups(),
+                      view.copying()};
+    for (const auto& target : view.targets())
         fields.targets.push_back(target.path);
     return fields;
 }

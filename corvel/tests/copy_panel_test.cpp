@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -88,7 +89,6 @@ protected:
     void change(const std::function<void(main_window::MainViewState&)>& change)
     {
         change(view());
-        view().notify();
         QTest::qWait(10);
     }
     QWidget& element(const QString& id) { return *panel().findChild<QWidget*>(id); }
@@ -121,7 +121,7 @@ TEST_F(CopyPanelTest, AFreshPanelAsksForASource)
 TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
 {
     const auto& aria = file("Default", SettingsKind::Char, "91000001");
-    change([&](auto& state) { main_window::set_source(state, CopySource(aria)); });
+    change([&](auto& state) { state.set_source(CopySource(aria)); });
     auto& source_row = element(QStringLiteral("source-row"));
     EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(), QStringLiteral("Aria Voss"));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"), QStringLiteral("portrait"));
@@ -143,19 +143,19 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     EXPECT_TRUE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
     auto& remove = element(QStringLiteral("remove-") + kestrel);
     EXPECT_FALSE(ui::revealed(remove));
-    QEvent enter(QEvent::Enter);
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(2, 2), QPointF(2, 2), QPointF(-1, -1));
     QApplication::sendEvent(element(QStringLiteral("target-") + kestrel).parentWidget(), &enter);
     EXPECT_TRUE(ui::revealed(remove));
     EXPECT_TRUE(element(QStringLiteral("copy-settings")).isEnabled());
 
-    change([](auto& state) { state.copying = true; });
+    change([](auto& state) { state.set_copying(true); });
     EXPECT_EQ(static_cast<QPushButton&>(element(QStringLiteral("copy-settings"))).text(), QStringLiteral("Copying..."));
     EXPECT_FALSE(element(QStringLiteral("copy-settings")).isEnabled());
-    change([](auto& state) { state.copying = false; });
+    change([](auto& state) { state.set_copying(false); });
 
     QTest::mouseClick(&remove, Qt::LeftButton);
     QTest::qWait(10);
-    EXPECT_EQ(view().targets.size(), 2u);
+    EXPECT_EQ(view().targets().size(), 2u);
     EXPECT_EQ(panel().findChild<QWidget*>(QStringLiteral("target-") + kestrel), nullptr);
     QSignalSpy copies(&view(), &main_window::MainView::copy_settings_requested);
     QTest::mouseClick(&element(QStringLiteral("copy-settings")), Qt::LeftButton);
@@ -163,17 +163,17 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
 
     QTest::mouseClick(&element(QStringLiteral("clear-targets")), Qt::LeftButton);
     QTest::qWait(10);
-    EXPECT_TRUE(view().targets.empty());
+    EXPECT_TRUE(view().targets().empty());
     EXPECT_TRUE(shows(panel(), QStringLiteral("No targets selected")));
     EXPECT_FALSE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
     QTest::mouseClick(&element(QStringLiteral("clear-source")), Qt::LeftButton);
     QTest::qWait(10);
-    EXPECT_FALSE(view().source.has_value());
+    EXPECT_FALSE(view().source().has_value());
 }
 
 TEST_F(CopyPanelTest, ABackupSourceShowsItsNameAndBackups)
 {
-    change([&](auto& state) { main_window::set_source(state, CopySource(backup("weekly"))); });
+    change([&](auto& state) { state.set_source(CopySource(backup("weekly"))); });
     auto& source_row = element(QStringLiteral("source-row"));
     EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(), QStringLiteral("weekly"));
     EXPECT_TRUE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisibleTo(&panel()));
@@ -188,8 +188,7 @@ TEST_F(CopyPanelTest, ABackupSourceShowsItsNameAndBackups)
 
 TEST_F(CopyPanelTest, ListsTheCopyGroupsOfTheSourcesKindAndKeepsTicks)
 {
-    change(
-        [&](auto& state) { main_window::set_source(state, CopySource(file("Default", SettingsKind::User, "1002"))); });
+    change([&](auto& state) { state.set_source(CopySource(file("Default", SettingsKind::User, "1002"))); });
     EXPECT_EQ(groups(), (std::vector<QString>{"overview+", "probes+", "suppress+", "audio+", "camera_graphics+",
                                               "market+", "slots-", "tabgroups+", "search_history-"}));
     EXPECT_EQ(panel().findChild<QCheckBox*>(QStringLiteral("group-camera_graphics"))->text(),
@@ -197,11 +196,9 @@ TEST_F(CopyPanelTest, ListsTheCopyGroupsOfTheSourcesKindAndKeepsTicks)
         << "the ampersand is shown, not taken as a shortcut";
     QTest::mouseClick(panel().findChild<QCheckBox*>(QStringLiteral("group-search_history")), Qt::LeftButton);
     QTest::qWait(10);
-    EXPECT_TRUE(view().copy_groups.at("search_history"));
+    EXPECT_TRUE(view().copy_groups().at("search_history"));
 
-    change([&](auto& state) {
-        main_window::set_source(state, CopySource(file("Default", SettingsKind::Char, "91000001")));
-    });
+    change([&](auto& state) { state.set_source(CopySource(file("Default", SettingsKind::Char, "91000001"))); });
     EXPECT_EQ(groups(),
               (std::vector<QString>{"windows+", "neocom+", "chat+", "infopanels+", "dockpanels+", "search_history+"}));
 }
@@ -230,7 +227,7 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
     EXPECT_FALSE(source_zone.highlighted());
 
     ASSERT_TRUE(drop(source_zone, CopySource(account)));
-    EXPECT_EQ(view().source->path(), account.path);
+    EXPECT_EQ(view().source()->path(), account.path);
     const auto toasts = shown_toasts(window).size();
     EXPECT_FALSE(drop(targets_zone, CopySource(aria))) << "a character file while the source is an account";
     EXPECT_EQ(shown_toasts(window).size(), toasts) << "refused without a toast";
@@ -238,21 +235,21 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
 
     ASSERT_TRUE(drop(source_zone, CopySource(aria)));
     ASSERT_TRUE(drop(targets_zone, CopySource(kestrel)));
-    EXPECT_EQ(view().targets.size(), 1u);
-    EXPECT_EQ(view().targets.front().path, kestrel.path);
+    EXPECT_EQ(view().targets().size(), 1u);
+    EXPECT_EQ(view().targets().front().path, kestrel.path);
 
     // A backup dropped on the source zone becomes the source and drops the targets of the other kind.
     ASSERT_TRUE(drop(source_zone, CopySource(backup("weekly"))));
-    EXPECT_TRUE(view().source->is_backup());
-    EXPECT_TRUE(view().targets.empty());
+    EXPECT_TRUE(view().source()->is_backup());
+    EXPECT_TRUE(view().targets().empty());
     ASSERT_TRUE(drop(targets_zone, CopySource(account)));
-    EXPECT_EQ(view().targets.size(), 1u) << "a file of the backup's kind";
+    EXPECT_EQ(view().targets().size(), 1u) << "a file of the backup's kind";
 }
 
 TEST_F(CopyPanelTest, ARenamedAliasReachesTheSourceAndTargetsAfterARefresh)
 {
     change([&](auto& state) {
-        main_window::set_source(state, CopySource(file("Default", SettingsKind::User, "1002")));
+        state.set_source(CopySource(file("Default", SettingsKind::User, "1002")));
         (void)main_window::add_target(state, file("Default", SettingsKind::User, "1004"));
     });
     tree_.write_aliases(R"({"1002": "Spare", "1004": "Trader"})");

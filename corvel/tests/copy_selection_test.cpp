@@ -38,7 +38,7 @@ BackupEntry backup_of(SettingsKind kind, const std::string& owner)
 std::vector<std::string> target_ids(const MainViewState& view)
 {
     std::vector<std::string> ids;
-    for (const auto& target : view.targets)
+    for (const auto& target : view.targets())
         ids.push_back(target.id);
     return ids;
 }
@@ -80,12 +80,13 @@ TEST(AddTarget, RefusesInOrderAndIgnoresADuplicate)
     };
     for (const auto& c : cases) {
         MainViewState view;
-        view.source = c.source;
-        view.targets = c.targets;
+        if (c.source)
+            view.set_source(*c.source);
+        view.set_targets(c.targets);
         const auto outcome = add_target(view, c.file);
         EXPECT_EQ(outcome.refusal, c.refusal) << c.name;
         EXPECT_EQ(outcome.added, c.added) << c.name;
-        EXPECT_EQ(view.targets.size(), c.targets.size() + (c.added ? 1u : 0u)) << c.name;
+        EXPECT_EQ(view.targets().size(), c.targets.size() + (c.added ? 1u : 0u)) << c.name;
     }
 }
 
@@ -99,13 +100,13 @@ TEST(AddAllTargets, AddsTheProfilesFilesOnceSkippingTheSource)
                                   file_of(SettingsKind::Char, "92", "/eve/settings_main")}};
     MainViewState view;
     EXPECT_EQ(add_all_targets(view, profile, SettingsKind::Char), TargetRefusal::NoSource);
-    EXPECT_TRUE(view.targets.empty());
+    EXPECT_TRUE(view.targets().empty());
 
-    view.source = CopySource(profile.chars[1]);
+    view.set_source(CopySource(profile.chars[1]));
     EXPECT_EQ(add_all_targets(view, profile, SettingsKind::User), std::nullopt);
-    EXPECT_TRUE(view.targets.empty()) << "a section of the other kind adds nothing, silently";
+    EXPECT_TRUE(view.targets().empty()) << "a section of the other kind adds nothing, silently";
 
-    view.targets.push_back(profile.chars[2]);
+    view.set_targets({profile.chars[2]});
     EXPECT_EQ(add_all_targets(view, profile, SettingsKind::Char), std::nullopt);
     EXPECT_EQ(target_ids(view), (std::vector<std::string>{"92", "93"})) << "the profile's order, the source left out";
     EXPECT_EQ(add_all_targets(view, profile, SettingsKind::Char), std::nullopt);
@@ -115,27 +116,27 @@ TEST(AddAllTargets, AddsTheProfilesFilesOnceSkippingTheSource)
 TEST(CopySelection, RemovingClearingAndSettingTheSource)
 {
     MainViewState view;
-    view.source = CopySource(char_a);
-    view.targets = {char_b, file_of(SettingsKind::Char, "91000003"), char_b};
+    view.set_source(CopySource(char_a));
+    view.set_targets({char_b, file_of(SettingsKind::Char, "91000003"), char_b});
     remove_target(view, char_b.path);
     EXPECT_EQ(target_ids(view), (std::vector<std::string>{"91000003"}));
 
     // Choosing a target as source keeps it among the targets; the copy skips it.
-    set_source(view, CopySource(view.targets.front()));
+    view.set_source(CopySource(view.targets().front()));
     EXPECT_EQ(target_ids(view), (std::vector<std::string>{"91000003"}));
-    EXPECT_TRUE(is_source_file(view, view.targets.front()));
-    EXPECT_TRUE(is_target_file(view, view.targets.front()));
+    EXPECT_TRUE(is_source_file(view, view.targets().front()));
+    EXPECT_TRUE(is_target_file(view, view.targets().front()));
 
     // An account source drops the character targets.
-    set_source(view, CopySource(account_a));
-    EXPECT_TRUE(view.targets.empty());
+    view.set_source(CopySource(account_a));
+    EXPECT_TRUE(view.targets().empty());
 
-    view.targets = {file_of(SettingsKind::User, "1002")};
-    clear_source(view);
-    EXPECT_FALSE(view.source);
-    EXPECT_EQ(view.targets.size(), 1u) << "clearing the source keeps the targets";
-    clear_targets(view);
-    EXPECT_TRUE(view.targets.empty());
+    view.set_targets({file_of(SettingsKind::User, "1002")});
+    view.clear_source();
+    EXPECT_FALSE(view.source());
+    EXPECT_EQ(view.targets().size(), 1u) << "clearing the source keeps the targets";
+    view.set_targets({});
+    EXPECT_TRUE(view.targets().empty());
 }
 
 TEST(CopySelection, TargetsZoneTakesOnlyFilesOfTheSourcesKind)
@@ -156,7 +157,8 @@ TEST(CopySelection, TargetsZoneTakesOnlyFilesOfTheSourcesKind)
     };
     for (const auto& c : cases) {
         MainViewState view;
-        view.source = c.source;
+        if (c.source)
+            view.set_source(*c.source);
         EXPECT_EQ(targets_zone_accepts(view, c.payload), c.accepted) << c.name;
     }
 }
@@ -165,23 +167,23 @@ TEST(CopySelection, CopyNeedsASourceTargetsAndNoRunningCopy)
 {
     MainViewState view;
     EXPECT_FALSE(copy_enabled(view));
-    view.source = CopySource(char_a);
+    view.set_source(CopySource(char_a));
     EXPECT_FALSE(copy_enabled(view));
-    view.targets = {char_b};
+    view.set_targets({char_b});
     EXPECT_TRUE(copy_enabled(view));
-    view.copying = true;
+    view.set_copying(true);
     EXPECT_FALSE(copy_enabled(view));
 }
 
 TEST(CopySelection, TicksAreKeptAcrossSourceKinds)
 {
     MainViewState view;
-    toggle_copy_group(view, "search_history", true);
-    set_source(view, CopySource(account_a));
-    set_source(view, CopySource(char_a));
-    EXPECT_TRUE(view.copy_groups.at("search_history"));
-    toggle_copy_group(view, "search_history", false);
-    EXPECT_FALSE(view.copy_groups.at("search_history"));
+    view.set_copy_group("search_history", true);
+    view.set_source(CopySource(account_a));
+    view.set_source(CopySource(char_a));
+    EXPECT_TRUE(view.copy_groups().at("search_history"));
+    view.set_copy_group("search_history", false);
+    EXPECT_FALSE(view.copy_groups().at("search_history"));
 }
 
 } // namespace

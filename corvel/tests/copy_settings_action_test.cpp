@@ -1,3 +1,4 @@
+#include "main_window/copy_selection.hpp"
 #include "main_window/copy_settings_action.hpp"
 #include "main_window/main_view.hpp"
 #include "support/main_window_tree.hpp"
@@ -43,10 +44,11 @@ protected:
     void choose(const std::vector<std::filesystem::path>& targets)
     {
         auto& view = fixture_.view();
-        view.source.emplace(fixture_.record(source_path()));
-        view.targets.clear();
+        view.set_source(CopySource(fixture_.record(source_path())));
+        std::vector<corvel_core::SettingsFile> chosen;
         for (const auto& target : targets)
-            view.targets.push_back(fixture_.record(target));
+            chosen.push_back(fixture_.record(target));
+        view.set_targets(std::move(chosen));
     }
 
     // Opens the confirmation and clicks its Copy button.
@@ -88,9 +90,9 @@ TEST_F(CopySettings, CopiesToEveryTargetKeepingTheUntickedGroupAfterABackupOfEac
         const auto backups_before = MainWindowOnTree::names_in(fixture_.backups_folder("Default"));
 
         choose(targets);
-        fixture_.view().copy_groups["probes"] = false;
+        fixture_.view().set_copy_group("probes", false);
         confirm_copy();
-        EXPECT_TRUE(fixture_.view().copying);
+        EXPECT_TRUE(fixture_.view().copying());
         fixture_.finish_jobs();
 
         for (std::size_t i = 0; i < targets.size(); ++i)
@@ -112,10 +114,10 @@ TEST_F(CopySettings, CopiesToEveryTargetKeepingTheUntickedGroupAfterABackupOfEac
         EXPECT_EQ(MainWindowOnTree::names_in(fixture_.backups_folder("Default")), expected_default);
         EXPECT_EQ(MainWindowOnTree::names_in(fixture_.backups_folder("Alt")), expected_alt);
 
-        EXPECT_FALSE(fixture_.view().copying);
-        EXPECT_TRUE(fixture_.view().targets.empty());
-        ASSERT_TRUE(fixture_.view().source);
-        EXPECT_EQ(fixture_.view().source->path(), source_path().string());
+        EXPECT_FALSE(fixture_.view().copying());
+        EXPECT_TRUE(fixture_.view().targets().empty());
+        ASSERT_TRUE(fixture_.view().source());
+        EXPECT_EQ(fixture_.view().source()->path(), source_path().string());
         EXPECT_EQ(fixture_.toasts().back(), "plain: Settings copied / Successfully copied to 3 target(s)");
         for (const auto& name : MainWindowOnTree::names_in(fixture_.backups_folder("Alt")))
             std::filesystem::remove(fixture_.backups_folder("Alt") / name);
@@ -143,8 +145,11 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
     const auto targets = three_targets();
     choose(targets);
     auto& view = fixture_.view();
-    if (source_among_targets)
-        view.targets.insert(view.targets.begin() + 1, fixture_.record(source_path()));
+    if (source_among_targets) {
+        auto with_source = view.targets();
+        with_source.insert(with_source.begin() + 1, fixture_.record(source_path()));
+        view.set_targets(std::move(with_source));
+    }
     const auto source_bytes = MainWindowOnTree::bytes_of(source_path());
     std::map<std::filesystem::path, std::string> untouched;
     for (const auto& target : targets)
@@ -159,7 +164,7 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
     if (remove_source)
         std::filesystem::remove(source_path());
     const auto errors_before = MainWindowOnTree::error_lines().size();
-    const auto listed = view.targets.size();
+    const auto listed = view.targets().size();
 
     confirm_copy();
     fixture_.finish_jobs();
@@ -168,8 +173,8 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
     EXPECT_TRUE(fixture_.toasts().back().starts_with(toast)) << fixture_.toasts().back();
     const bool failed = toast.starts_with("error");
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + (failed ? 1 : 0));
-    EXPECT_EQ(view.targets.size(), targets_emptied ? 0u : listed);
-    EXPECT_FALSE(view.copying);
+    EXPECT_EQ(view.targets().size(), targets_emptied ? 0u : listed);
+    EXPECT_FALSE(view.copying());
     if (remove_source) {
         for (const auto& [path, bytes] : untouched)
             EXPECT_EQ(MainWindowOnTree::bytes_of(path), bytes) << path << " was touched";
@@ -211,21 +216,21 @@ TEST_F(CopySettings, TargetsAddedWhileTheCopyRunsStayInThePanel)
     choose({fixture_.file("Default", SettingsKind::User, "101")});
     confirm_copy();
     auto& view = fixture_.view();
-    view.targets.push_back(fixture_.record(fixture_.file("Alt", SettingsKind::User, "200")));
+    ASSERT_EQ(add_target(view, fixture_.record(fixture_.file("Alt", SettingsKind::User, "200"))).refusal, std::nullopt);
     fixture_.finish_jobs();
-    ASSERT_EQ(view.targets.size(), 1u);
-    EXPECT_EQ(view.targets[0].path, fixture_.file("Alt", SettingsKind::User, "200").string());
+    ASSERT_EQ(view.targets().size(), 1u);
+    EXPECT_EQ(view.targets()[0].path, fixture_.file("Alt", SettingsKind::User, "200").string());
     EXPECT_EQ(fixture_.toasts().back(), "plain: Settings copied / Successfully copied to 1 target(s)");
 }
 
 TEST_F(CopySettings, WithoutASourceConfirmationAndActionDoNothing)
 {
     auto& view = fixture_.view();
-    view.targets.push_back(fixture_.record(fixture_.file("Default", SettingsKind::User, "101")));
+    view.set_targets({fixture_.record(fixture_.file("Default", SettingsKind::User, "101"))});
     confirm_copy_settings(view);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     copy_settings_action(view);
-    EXPECT_FALSE(view.copying);
+    EXPECT_FALSE(view.copying());
     fixture_.finish_jobs();
     EXPECT_TRUE(fixture_.toasts().empty());
 }

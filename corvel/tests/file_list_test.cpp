@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QEnterEvent>
+#include <QHoverEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -196,7 +197,7 @@ TEST_F(FileList, SortsByNameAndTimeWithEqualKeysInListOrder)
         << "an aliased unfetched character sorts by its id";
 
     click(host.list(), time_header);
-    EXPECT_EQ(view().character_sort, (main_window::SortState{SortColumn::Time, true}));
+    EXPECT_EQ(view().character_sort(), (main_window::SortState{SortColumn::Time, true}));
     EXPECT_EQ(characters(),
               (std::vector<QString>{"Tess Varn", "Orin Task | Dane Salvage Cooperative", "Mira Sol | Voss Industries",
                                     "Kestrel Dane | Dane Salvage Cooperative", "Aria Voss | Voss Industries",
@@ -207,7 +208,7 @@ TEST_F(FileList, SortsByNameAndTimeWithEqualKeysInListOrder)
     const auto account_header = "sort-name-" + list_id("main", SettingsKind::User) + "-inline";
     EXPECT_EQ(main_accounts(), (std::vector<QString>{"Main account | 1001", "main ACCOUNT | 1003"}));
     click(host.list(), account_header);
-    EXPECT_EQ(view().account_sort, (main_window::SortState{SortColumn::Name, false}));
+    EXPECT_EQ(view().account_sort(), (main_window::SortState{SortColumn::Name, false}));
     EXPECT_EQ(main_accounts(), (std::vector<QString>{"Main account | 1001", "main ACCOUNT | 1003"}));
 
     // One click sorts the account sections of every server.
@@ -217,7 +218,7 @@ TEST_F(FileList, SortsByNameAndTimeWithEqualKeysInListOrder)
     EXPECT_TRUE(sisi_header->findChild<QWidget*>(QStringLiteral("sort-time-") + sisi_header->list_id())
                     ->findChild<QLabel*>(QStringLiteral("chevron"))
                     ->isVisibleTo(sisi_header));
-    EXPECT_EQ(view().account_sort, (main_window::SortState{SortColumn::Time, true}));
+    EXPECT_EQ(view().account_sort(), (main_window::SortState{SortColumn::Time, true}));
 }
 
 TEST_F(FileList, PinsTheHeaderOfTheSectionUnderTheTopEdge)
@@ -257,7 +258,7 @@ TEST_F(FileList, PinsTheHeaderOfTheSectionUnderTheTopEdge)
         EXPECT_NE(pinned->findChild<QWidget*>(c.pinned), nullptr) << c.scrolled;
         EXPECT_EQ(pinned->y(), c.top) << c.scrolled;
         EXPECT_EQ(pinned->height(), 36);
-        EXPECT_EQ(view().file_scroll.offset, QPoint(0, c.scrolled)) << "the view keeps the offset";
+        EXPECT_EQ(view().file_scroll().offset, QPoint(0, c.scrolled)) << "the view keeps the offset";
     }
 
     // The pinned copy is a full header: its sort header changes the same order as the inline one.
@@ -265,7 +266,7 @@ TEST_F(FileList, PinsTheHeaderOfTheSectionUnderTheTopEdge)
     QTest::qWait(5);
     const auto pinned_name = "sort-name-" + list_id("Default", SettingsKind::Char) + "-pinned";
     click(*host.list().pinned_header(), pinned_name);
-    EXPECT_EQ(view().character_sort, (main_window::SortState{SortColumn::Name, false}));
+    EXPECT_EQ(view().character_sort(), (main_window::SortState{SortColumn::Name, false}));
 }
 
 // The same root with forty more characters in its first profile: a list far longer than the window.
@@ -385,22 +386,22 @@ TEST_F(FileList, SourceAndTargetButtonsFollowTheSource)
 
     click(host.list(), aria + ":target");
     EXPECT_EQ(last_toast(window).texts(), (Toast{"Invalid target", "Cannot use the same file as source and target"}));
-    EXPECT_TRUE(view().targets.empty());
+    EXPECT_TRUE(view().targets().empty());
 
     click(host.list(), characters_add_all);
     click(host.list(), characters_add_all);
-    EXPECT_EQ(view().targets.size(), 5u) << "every character but the source, once";
+    EXPECT_EQ(view().targets().size(), 5u) << "every character but the source, once";
     EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), main_window::target_accent());
 
     // A target chosen as source stays a target and is marked as the source.
     click(host.list(), kestrel + ":source");
-    EXPECT_EQ(view().targets.size(), 5u);
+    EXPECT_EQ(view().targets().size(), 5u);
     EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), main_window::source_accent());
     EXPECT_EQ(ui::list_row_accent(row(host, aria).row()), std::nullopt);
 
     // An account source drops the character targets.
     click(host.list(), account + ":source");
-    EXPECT_TRUE(view().targets.empty());
+    EXPECT_TRUE(view().targets().empty());
     EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), std::nullopt);
 }
 
@@ -435,10 +436,15 @@ TEST_F(FileList, EditsAnAliasInPlace)
     auto& pencil = element(host.list(), "alias-edit-" + spare);
     EXPECT_FALSE(ui::revealed(pencil));
     EXPECT_GT(pencil.width(), 0) << "the hidden pencil keeps its place";
-    QEvent enter(QEvent::Enter);
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(2, 2), QPointF(2, 2), QPointF(-1, -1));
     QApplication::sendEvent(&row(host, spare), &enter);
     EXPECT_TRUE(ui::revealed(pencil));
-    QEvent leave(QEvent::Leave);
+    // A menu opened from the row takes the pointer with a plain leave; the row keeps its hover look, and so does
+    // its pencil, until the pointer really goes.
+    QEvent left_for_menu(QEvent::Leave);
+    QApplication::sendEvent(&row(host, spare), &left_for_menu);
+    EXPECT_TRUE(ui::revealed(pencil));
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(2, 2));
     QApplication::sendEvent(&row(host, spare), &leave);
     EXPECT_FALSE(ui::revealed(pencil));
     EXPECT_EQ(host.list().findChild<QWidget*>(
@@ -461,7 +467,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     QTest::keyClicks(row(host, spare).alias_editor(), QStringLiteral("Spare"));
     QTest::keyClick(row(host, spare).alias_editor(), Qt::Key_Escape);
     QTest::qWait(10);
-    EXPECT_FALSE(view().alias_edit.has_value());
+    EXPECT_FALSE(view().alias_edit().has_value());
     EXPECT_EQ(row(host, spare).alias_editor(), nullptr);
     EXPECT_EQ(testing::read_file(tree_.tree.data_dir() / "aliases.json"), aliases_before);
 
@@ -477,7 +483,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_TRUE(first->hasFocus());
     QTest::keyClicks(second, QStringLiteral(" 2"));
     EXPECT_EQ(first->text(), QStringLiteral("Main account 2"));
-    EXPECT_EQ(view().alias_edit->input->text(), QStringLiteral("Main account 2"));
+    EXPECT_EQ(view().alias_edit()->input->text(), QStringLiteral("Main account 2"));
 
     // Enter saves the one text and ends the edit; the rescan shows the new name in both rows.
     QSignalSpy saves(&view(), &main_window::MainView::alias_save_requested);
@@ -485,7 +491,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     ASSERT_EQ(saves.count(), 1);
     EXPECT_EQ(saves.front().at(0).value<std::string>(), "1001");
     EXPECT_EQ(saves.front().at(1).toString(), QStringLiteral("Main account 2"));
-    EXPECT_FALSE(view().alias_edit.has_value()) << "the save ends the edit";
+    EXPECT_FALSE(view().alias_edit().has_value()) << "the save ends the edit";
     settle();
     EXPECT_EQ(corvel_core::load_aliases(tree_.tree.data_dir()).at("1001"), "Main account 2");
     EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -510,7 +516,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     click(host.list(), "alias-edit-" + in_default);
     QTest::keyClicks(row(host, in_default).alias_editor(), QStringLiteral(" unsaved"));
     testing::FileListHost singularity(view(), GameServer::Singularity, QSize(700, 900));
-    EXPECT_FALSE(view().alias_edit.has_value());
+    EXPECT_FALSE(view().alias_edit().has_value());
     testing::FileListHost back(view(), GameServer::Tranquility, QSize(700, 900));
     EXPECT_EQ(row(back, in_default).alias_editor(), nullptr);
     tasks::wait_for_write_jobs();
@@ -574,12 +580,12 @@ TEST_F(FileList, EnterInTheAliasEditorDoesWhatTheSaveButtonDoes)
         click(host.list(), "alias-edit-" + in_default);
         ASSERT_NE(row(host, in_default).alias_editor(), nullptr) << name;
         QTest::keyClicks(row(host, in_default).alias_editor(), QStringLiteral("!"));
-        const auto typed = view().alias_edit->input->text();
+        const auto typed = view().alias_edit()->input->text();
         QSignalSpy saves(&view(), &main_window::MainView::alias_save_requested);
         save();
         QTest::qWait(20);
         EXPECT_EQ(saves.count(), 1) << name;
-        EXPECT_FALSE(view().alias_edit.has_value()) << name;
+        EXPECT_FALSE(view().alias_edit().has_value()) << name;
         EXPECT_EQ(bar->value(), before) << name << ": the list stays where it was";
         settle();
         EXPECT_EQ(bar->value(), before) << name << ": after the rescan too";

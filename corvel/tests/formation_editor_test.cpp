@@ -189,22 +189,6 @@ TEST_F(FormationEditorTest, ASaveChosenOnClosingThatFailsKeepsTheWindowAndItsEdi
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST_F(FormationEditorTest, QuittingClosesAnEditorWithUnsavedEditsWithoutAsking)
-{
-    const auto path = account("100", four_formations());
-    const auto original = formations_on_disk(path);
-    auto& editor = open(path);
-    QPointer<QWidget> window(editor.window());
-    editor.document().delete_formation();
-    QEvent quit(QEvent::Quit);
-    QCoreApplication::sendEvent(qApp, &quit);
-    window->close(); // as the application's Quit closes its windows
-    EXPECT_EQ(close_question(*main_window_), nullptr);
-    ASSERT_EVENTUALLY(window.isNull());
-    tasks::wait_for_write_jobs();
-    EXPECT_EQ(formations_on_disk(path), original);
-}
-
 TEST_F(FormationEditorTest, TheRowMenuItemOpensTheEditorOfItsFile)
 {
     const auto path = account("100", four_formations());

@@ -1,14 +1,30 @@
+#include "desktop/clipboard.hpp"
+#include "dialogs/update_dialog.hpp"
 #include "main_window/backup_actions.hpp"
+#include "main_window/confirmations/open_confirmations.hpp"
 #include "main_window/copy_selection.hpp"
+#include "main_window/drone_groups/open_drone_groups.hpp"
+#include "main_window/share/export_dialog.hpp"
+#include "main_window/share/import_dialog.hpp"
+#include "support/file_prompt_answers.hpp"
 #include "support/main_window_tree.hpp"
+#include "support/share_settings.hpp"
+#include "support/url_recorder.hpp"
 #include "ui/hover_reveal.hpp"
+#include "ui/switch.hpp"
 
+#include <corvel_core/share/share_build.hpp>
+#include <corvel_core/share/share_text.hpp>
+
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace corvel {
 namespace {
@@ -64,9 +80,7 @@ protected:
 TEST_F(Keyboard, TabVisitsEveryControlInReadingOrder)
 {
     auto& view = fixture_.view();
-    main_window::set_source(
-        view, main_window::CopySource(fixture_.record(fixture_.file("Default", SettingsKind::User, "101"))));
-    view.notify();
+    view.set_source(main_window::CopySource(fixture_.record(fixture_.file("Default", SettingsKind::User, "101"))));
     QTest::qWait(20);
     const auto cycle = tab_cycle(*fixture_.window().findChild<QWidget*>(QStringLiteral("settings")));
     const std::vector<std::string> in_order{
@@ -188,6 +202,150 @@ TEST_F(Keyboard, EveryKindOfControlShowsItsFocus)
         ASSERT_TRUE(control->hasFocus()) << id;
         EXPECT_NE(control->grab().toImage(), unfocused) << id;
     }
+}
+
+// The dialogs built on their own keys, as the confirmations' frame does: the primary button has the focus, with its
+// ring, when it can be pressed at open; Tab visits the controls in reading order; Enter from a field presses the
+// primary button; Esc closes without doing anything.
+TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
+{
+    const auto sharer = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000010",
+                                               testing::sharer_settings());
+    const auto receiver = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000011",
+                                                 testing::receiver_settings());
+    fixture_.rescan();
+    const auto pack_text = corvel_core::encode_share_text(
+                               corvel_core::build_settings_share(sharer, SettingsKind::Char,
+                                                                 std::vector<std::string>{"windows"}, std::nullopt)
+                                   .value())
+                               .value();
+    auto& view = fixture_.view();
+    const auto account = fixture_.record(fixture_.file("Default", SettingsKind::User, "100"));
+    const auto click = [](QWidget& dialog, const char* id) {
+        auto* control = dialog.findChild<QWidget*>(QString::fromUtf8(id));
+        ASSERT_NE(control, nullptr) << id;
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::qWait(20);
+    };
+    testing::UrlRecorder browser;
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* primary;
+        // Makes the primary button pressable, when it is not at open.
+        std::function<void(QWidget& dialog)> ready;
+        // A control that is no button, to press Enter in.
+        const char* field;
+        // What Tab visits, in this order (a part of the whole cycle).
+        std::vector<std::string> tab_order;
+        // Answers what pressing the primary button started.
+        std::function<void()> after_enter;
+    };
+    const Case cases[] = {
+        {"share export",
+         [&] { main_window::share::open_export_dialog(view, fixture_.record(sharer)); },
+         "share-save",
+         nullptr,
+         "share-note",
+         {"share-check-windows", "share-note", "share-cancel", "share-copy", "share-save"},
+         [] { EXPECT_TRUE(testing::cancel_file_prompt()); }},
+        {"share import",
+         [&] { main_window::share::open_import_dialog(view, fixture_.record(receiver)); },
+         "share-import-confirm",
+         [&](QWidget& dialog) {
+             desktop::put_on_clipboard(QString::fromStdString(pack_text));
+             click(dialog, "share-paste");
+             fixture_.finish_jobs();
+         },
+         "share-check-windows",
+         {"share-open-file", "share-paste", "share-import-cancel"},
+         [&] { fixture_.finish_jobs(); }},
+        {"drone groups",
+         [&] { main_window::drone_groups::open_drone_groups(view, account); },
+         "drone-groups-next",
+         nullptr,
+         "",
+         {"drone-groups-cancel", "drone-groups-next"},
+         nullptr},
+        {"confirmations",
+         [&] { main_window::confirmations::open_confirmations(view, account); },
+         "confirmations-save",
+         [&](QWidget& dialog) {
+             auto switches = dialog.findChildren<ui::Switch*>();
+             ASSERT_FALSE(switches.empty());
+             QTest::mouseClick(switches.front(), Qt::LeftButton);
+             QTest::qWait(20);
+         },
+         "confirmations-search",
+         // From the footer on round to the list (whose switches are too many to go through); "all off" is
+         // disabled with none on.
+         {"confirmations-cancel", "confirmations-search", "confirmations-suppressed-only", "confirmations-all-on",
+          "confirmations-body"},
+         [&] { fixture_.finish_jobs(); }},
+        {"update",
+         [&] {
+             corvel_core::UpdateInfo info;
+             info.release = {"0.8.1", "0.8.2", "https://example.invalid/r/0.8.2", "Fixes"};
+             dialogs::open_update_dialog(fixture_.window(), info);
+         },
+         "update-download",
+         nullptr,
+         "",
+         {"update-later", "update-download"},
+         nullptr},
+    };
+    // Opens the case's dialog and waits for its content (some read their file first).
+    const auto open = [&](const Case& c) -> QWidget* {
+        c.open();
+        const auto first = QString::fromStdString(c.tab_order.front());
+        (void)QTest::qWaitFor([&] { return dialog() != nullptr && dialog()->findChild<QWidget*>(first) != nullptr; },
+                              10000);
+        QTest::qWait(20);
+        return activated_dialog();
+    };
+    for (const auto& c : cases) {
+        QPointer<QWidget> opened = open(c);
+        ASSERT_NE(opened, nullptr) << c.name;
+        auto* primary = button(c.primary);
+        ASSERT_NE(primary, nullptr) << c.name;
+        if (primary->isEnabled()) {
+            EXPECT_EQ(opened->focusWidget(), primary) << c.name << ": the ring is on what Enter presses";
+        }
+
+        const auto cycle = tab_cycle(*opened->findChild<QWidget*>(QString::fromStdString(c.tab_order.front())));
+        std::vector<std::size_t> positions;
+        for (const auto& name : c.tab_order) {
+            const auto found = std::ranges::find(cycle, name);
+            ASSERT_NE(found, cycle.end())
+                << c.name << ": " << name << " is never reached in " << ::testing::PrintToString(cycle);
+            positions.push_back(static_cast<std::size_t>(found - cycle.begin()));
+        }
+        EXPECT_TRUE(std::ranges::is_sorted(positions)) << c.name << ": " << ::testing::PrintToString(cycle);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(20);
+        EXPECT_TRUE(opened.isNull() || !opened->isVisible()) << c.name << ": Esc closes";
+
+        QPointer<QWidget> again = open(c);
+        ASSERT_NE(again, nullptr) << c.name;
+        if (c.ready)
+            c.ready(*again);
+        primary = button(c.primary);
+        ASSERT_TRUE(primary->isEnabled()) << c.name;
+        auto* field = *c.field != '\0' ? again->findChild<QWidget*>(QString::fromUtf8(c.field)) : primary;
+        ASSERT_NE(field, nullptr) << c.name;
+        field->setFocus(Qt::TabFocusReason);
+        QSignalSpy pressed(primary, &QPushButton::clicked);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(pressed.count(), 1) << c.name << ": Enter in " << c.field;
+        if (c.after_enter)
+            c.after_enter();
+        QTest::qWait(20);
+        if (again && again->isVisible())
+            again->close();
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(browser.opened().size(), 1u) << "the update's Enter opened its page once";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ui/kit.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/popover.hpp"
+#include "ui/reading_order.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -144,6 +146,52 @@ TEST_F(Kit, TextButtonsCarryTheirStyleSizeAndBusyState)
     // A name with '&' is shown as written, not as a keyboard mnemonic.
     button.set_label(QStringLiteral("Tom & Jerry"));
     EXPECT_EQ(button.text(), QStringLiteral("Tom && Jerry"));
+}
+
+// The chain follows the row's reading order, and is relinked only when a control comes, goes or moves.
+TEST_F(Kit, ATabChainIsSetAgainOnlyWhenItsControlsChange)
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    std::vector<QPushButton*> buttons;
+    const auto add = [&](const char* name, int at) {
+        auto* button = new QPushButton(QString::fromUtf8(name), &window);
+        button->setObjectName(QString::fromUtf8(name));
+        button->setFocusPolicy(Qt::StrongFocus);
+        row->insertWidget(at, button);
+        button->show();
+        return button;
+    };
+    auto* c = add("c", 0);
+    auto* a = add("a", 0);
+    window.show();
+    TabChain chain(window);
+    const auto chain_from_a = [&] {
+        std::string names;
+        for (QWidget* w = a; names.size() < 8; w = w->nextInFocusChain()) {
+            if (w != &window && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) != 0)
+                names += w->objectName().toStdString();
+            if (w->nextInFocusChain() == a)
+                break;
+        }
+        return names;
+    };
+
+    EXPECT_TRUE(chain.update());
+    EXPECT_EQ(chain_from_a(), "ac");
+    EXPECT_FALSE(chain.update()) << "nothing changed";
+    auto* b = add("b", 1);
+    EXPECT_TRUE(chain.update());
+    EXPECT_EQ(chain_from_a(), "abc");
+    EXPECT_FALSE(chain.update());
+    b->hide();
+    EXPECT_TRUE(chain.update());
+    b->show();
+    EXPECT_TRUE(chain.update());
+    EXPECT_EQ(chain_from_a(), "abc");
+    delete c;
+    EXPECT_TRUE(chain.update());
+    EXPECT_EQ(chain_from_a(), "ab");
 }
 
 TEST_F(Kit, SwitchAsksForTheOtherStateAndShowsOnlyWhatItsOwnerSets)

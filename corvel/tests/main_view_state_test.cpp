@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -146,36 +148,86 @@ TEST(NextFileOfKind, WalksServersThenProfilesInScanOrder)
 TEST(MainViewState, StartsAsTheViewOfAFreshStart)
 {
     const MainViewState view;
-    EXPECT_FALSE(view.source);
-    EXPECT_TRUE(view.targets.empty());
-    EXPECT_TRUE(view.selected_backups.empty());
-    EXPECT_EQ(view.tab, ServerTab::None);
-    EXPECT_EQ(view.account_sort, (SortState{SortColumn::Name, true}));
-    EXPECT_EQ(view.character_sort, (SortState{SortColumn::Name, true}));
-    EXPECT_EQ(view.backup_sort, (SortState{SortColumn::Time, false}));
-    EXPECT_EQ(view.copy_groups.size(), 14u);
-    EXPECT_FALSE(view.copy_groups.at("slots"));
-    EXPECT_FALSE(view.copy_groups.at("search_history"));
-    EXPECT_TRUE(view.copy_groups.at("overview"));
+    EXPECT_FALSE(view.source());
+    EXPECT_TRUE(view.targets().empty());
+    EXPECT_TRUE(view.selected_backups().empty());
+    EXPECT_EQ(view.tab(), ServerTab::None);
+    EXPECT_EQ(view.account_sort(), (SortState{SortColumn::Name, true}));
+    EXPECT_EQ(view.character_sort(), (SortState{SortColumn::Name, true}));
+    EXPECT_EQ(view.backup_sort(), (SortState{SortColumn::Time, false}));
+    EXPECT_EQ(view.copy_groups().size(), 14u);
+    EXPECT_FALSE(view.copy_groups().at("slots"));
+    EXPECT_FALSE(view.copy_groups().at("search_history"));
+    EXPECT_TRUE(view.copy_groups().at("overview"));
+}
+
+// The view syncs on what its state tells it: every change tells it once; keeping the list's own scroll position
+// and clicking the tab already selected tell nothing.
+class CountingState final : public MainViewState {
+public:
+    int changes = 0;
+
+private:
+    void state_changed() override { ++changes; }
+};
+
+TEST(MainViewState, EveryChangeTellsTheViewOnce)
+{
+    const auto scan = two_servers();
+    using Act = std::function<void(MainViewState&)>;
+    const struct {
+        const char* name;
+        Act act;
+        int changes;
+    } cases[] = {
+        {"set_source", [](MainViewState& v) { v.set_source(CopySource(file("c1", SettingsKind::Char))); }, 1},
+        {"clear_source", [](MainViewState& v) { v.clear_source(); }, 1},
+        {"set_targets", [](MainViewState& v) { v.set_targets({file("c2", SettingsKind::Char)}); }, 1},
+        {"set_copy_group", [](MainViewState& v) { v.set_copy_group("slots", true); }, 1},
+        {"toggle_file_sort", [](MainViewState& v) { v.toggle_file_sort(SettingsKind::User, SortColumn::Time); }, 1},
+        {"toggle_backup_sort", [](MainViewState& v) { v.toggle_backup_sort(SortColumn::Name); }, 1},
+        {"select_server_tab", [](MainViewState& v) { v.select_server_tab(ServerTab::Backups); }, 1},
+        {"the selected tab again",
+         [](MainViewState& v) {
+             v.select_server_tab(ServerTab::Serenity);
+             v.select_server_tab(ServerTab::Serenity);
+         },
+         1},
+        {"toggle_backup_selected", [](MainViewState& v) { v.toggle_backup_selected("a.bak", true); }, 1},
+        {"select_all_backups", [](MainViewState& v) { v.select_all_backups(true, {"a.bak"}); }, 1},
+        {"forget_deleted_backups", [](MainViewState& v) { v.forget_deleted_backups({backup("a", 1, "a.bak")}); }, 1},
+        {"set_copying", [](MainViewState& v) { v.set_copying(true); }, 1},
+        {"begin_alias_edit", [](MainViewState& v) { v.begin_alias_edit("1", nullptr, Subscription{}); }, 1},
+        {"end_alias_edit", [](MainViewState& v) { v.end_alias_edit(); }, 1},
+        {"ask_refresh_report", [](MainViewState& v) { v.ask_refresh_report(); }, 1},
+        {"apply_refreshed", [&scan](MainViewState& v) { (void)v.apply_refreshed(scan); }, 1},
+        {"apply_load_failed", [](MainViewState& v) { v.apply_load_failed(); }, 1},
+        {"keep_file_scroll", [](MainViewState& v) { v.keep_file_scroll(QPoint(0, 80)); }, 0},
+    };
+    for (const auto& c : cases) {
+        CountingState view;
+        c.act(view);
+        EXPECT_EQ(view.changes, c.changes) << c.name;
+    }
 }
 
 TEST(MainViewState, SortTogglesFlipTheActiveColumnAndStartANewOneInItsOwnDirection)
 {
     MainViewState view;
-    toggle_backup_sort(view, SortColumn::Time);
-    EXPECT_EQ(view.backup_sort, (SortState{SortColumn::Time, true}));
-    toggle_backup_sort(view, SortColumn::Name);
-    EXPECT_EQ(view.backup_sort, (SortState{SortColumn::Name, true}));
-    toggle_backup_sort(view, SortColumn::Name);
-    EXPECT_EQ(view.backup_sort, (SortState{SortColumn::Name, false}));
-    toggle_backup_sort(view, SortColumn::Time);
-    EXPECT_EQ(view.backup_sort, (SortState{SortColumn::Time, false}));
+    view.toggle_backup_sort(SortColumn::Time);
+    EXPECT_EQ(view.backup_sort(), (SortState{SortColumn::Time, true}));
+    view.toggle_backup_sort(SortColumn::Name);
+    EXPECT_EQ(view.backup_sort(), (SortState{SortColumn::Name, true}));
+    view.toggle_backup_sort(SortColumn::Name);
+    EXPECT_EQ(view.backup_sort(), (SortState{SortColumn::Name, false}));
+    view.toggle_backup_sort(SortColumn::Time);
+    EXPECT_EQ(view.backup_sort(), (SortState{SortColumn::Time, false}));
 
-    toggle_file_sort(view, SettingsKind::Char, SortColumn::Time);
-    EXPECT_EQ(view.character_sort, (SortState{SortColumn::Time, true}));
-    EXPECT_EQ(view.account_sort, (SortState{SortColumn::Name, true}));
-    toggle_file_sort(view, SettingsKind::User, SortColumn::Name);
-    EXPECT_EQ(view.account_sort, (SortState{SortColumn::Name, false}));
+    view.toggle_file_sort(SettingsKind::Char, SortColumn::Time);
+    EXPECT_EQ(view.character_sort(), (SortState{SortColumn::Time, true}));
+    EXPECT_EQ(view.account_sort(), (SortState{SortColumn::Name, true}));
+    view.toggle_file_sort(SettingsKind::User, SortColumn::Name);
+    EXPECT_EQ(view.account_sort(), (SortState{SortColumn::Name, false}));
 }
 
 TEST(MainViewState, ATabChangeEndsAliasEditingAndScrollsToTheTop)
@@ -192,44 +244,46 @@ TEST(MainViewState, ATabChangeEndsAliasEditingAndScrollsToTheTop)
     };
     for (const auto& c : cases) {
         MainViewState view;
-        view.tab = c.old_tab;
-        view.alias_edit.emplace("90000001", nullptr, Subscription{});
-        view.file_scroll.offset = QPoint(0, 300);
-        EXPECT_EQ(select_server_tab(view, c.new_tab), c.change) << int(c.old_tab) << " to " << int(c.new_tab);
-        EXPECT_EQ(view.tab, c.change ? c.new_tab : c.old_tab);
-        EXPECT_EQ(view.alias_edit.has_value(), !c.change);
-        EXPECT_EQ(view.file_scroll.offset, c.change ? QPoint(0, 0) : QPoint(0, 300));
+        if (c.old_tab != ServerTab::None) {
+            ASSERT_TRUE(view.select_server_tab(c.old_tab));
+        }
+        view.begin_alias_edit("90000001", nullptr, Subscription{});
+        view.keep_file_scroll(QPoint(0, 300));
+        EXPECT_EQ(view.select_server_tab(c.new_tab), c.change) << int(c.old_tab) << " to " << int(c.new_tab);
+        EXPECT_EQ(view.tab(), c.change ? c.new_tab : c.old_tab);
+        EXPECT_EQ(view.alias_edit().has_value(), !c.change);
+        EXPECT_EQ(view.file_scroll().offset, c.change ? QPoint(0, 0) : QPoint(0, 300));
     }
 }
 
 TEST(MainViewState, SettingTheSourceDropsTargetsOfTheOtherKindOnly)
 {
     MainViewState view;
-    view.targets = {file("c1", SettingsKind::Char), file("u1", SettingsKind::User), file("c2", SettingsKind::Char)};
-    set_source(view, CopySource(file("c1", SettingsKind::Char)));
-    ASSERT_EQ(view.targets.size(), 2u);
-    EXPECT_EQ(view.targets[0].path, "c1");
-    EXPECT_EQ(view.targets[1].path, "c2");
-    set_source(view, CopySource(backup("x", 1, "b.bak", SettingsKind::User)));
-    EXPECT_TRUE(view.targets.empty());
-    EXPECT_EQ(view.source->label(), "x");
-    EXPECT_EQ(view.source->kind(), SettingsKind::User);
+    view.set_targets({file("c1", SettingsKind::Char), file("u1", SettingsKind::User), file("c2", SettingsKind::Char)});
+    view.set_source(CopySource(file("c1", SettingsKind::Char)));
+    ASSERT_EQ(view.targets().size(), 2u);
+    EXPECT_EQ(view.targets()[0].path, "c1");
+    EXPECT_EQ(view.targets()[1].path, "c2");
+    view.set_source(CopySource(backup("x", 1, "b.bak", SettingsKind::User)));
+    EXPECT_TRUE(view.targets().empty());
+    EXPECT_EQ(view.source()->label(), "x");
+    EXPECT_EQ(view.source()->kind(), SettingsKind::User);
 }
 
 TEST(MainViewState, BackupTicksStandForOneBackupEach)
 {
     MainViewState view;
-    toggle_backup_selected(view, "one.bak", true);
-    toggle_backup_selected(view, "two.bak", true);
-    toggle_backup_selected(view, "one.bak", false);
-    EXPECT_EQ(view.selected_backups, (std::unordered_set<std::string>{"two.bak"}));
-    select_all_backups(view, true, {"one.bak", "two.bak", "three.bak"});
-    EXPECT_EQ(view.selected_backups.size(), 3u);
-    select_all_backups(view, false, {"one.bak", "two.bak", "three.bak"});
-    EXPECT_TRUE(view.selected_backups.empty());
+    view.toggle_backup_selected("one.bak", true);
+    view.toggle_backup_selected("two.bak", true);
+    view.toggle_backup_selected("one.bak", false);
+    EXPECT_EQ(view.selected_backups(), (std::unordered_set<std::string>{"two.bak"}));
+    view.select_all_backups(true, {"one.bak", "two.bak", "three.bak"});
+    EXPECT_EQ(view.selected_backups().size(), 3u);
+    view.select_all_backups(false, {"one.bak", "two.bak", "three.bak"});
+    EXPECT_TRUE(view.selected_backups().empty());
 
     // Siblings of one copy share name and second, so only the path tells which one is the source.
-    view.source.emplace(backup("pre-selective-copy", 7, "a.bak"));
+    view.set_source(CopySource(backup("pre-selective-copy", 7, "a.bak")));
     EXPECT_TRUE(is_source(view, backup("pre-selective-copy", 7, "a.bak")));
     EXPECT_FALSE(is_source(view, backup("pre-selective-copy", 7, "b.bak")));
 }
@@ -263,9 +317,11 @@ TEST(MainViewState, TheTabFollowsWhatTheNewScanOffers)
     };
     for (const auto& c : cases) {
         MainViewState view;
-        view.tab = c.before;
-        (void)apply_refreshed(view, c.scan);
-        EXPECT_EQ(view.tab, c.after) << int(c.before) << " with " << c.scan.servers.size() << " servers";
+        if (c.before != ServerTab::None) {
+            ASSERT_TRUE(view.select_server_tab(c.before));
+        }
+        (void)view.apply_refreshed(c.scan);
+        EXPECT_EQ(view.tab(), c.after) << int(c.before) << " with " << c.scan.servers.size() << " servers";
     }
 }
 
@@ -274,28 +330,28 @@ TEST(MainViewState, ARefreshKeepsOnlyWhatStillExistsAsFreshCopies)
     auto scan = two_servers();
     scan.backups = {backup("kept", 2, "kept.bak"), backup("kept", 2, "sibling.bak")};
     MainViewState view;
-    view.source.emplace(file("tq/a/char1", SettingsKind::Char));
-    view.targets = {file("gone", SettingsKind::Char), file("cn/b/char2", SettingsKind::Char),
-                    file("tq/a/char2", SettingsKind::Char)};
-    view.selected_backups = {"kept.bak", "deleted.bak"};
+    view.set_source(CopySource(file("tq/a/char1", SettingsKind::Char)));
+    view.set_targets({file("gone", SettingsKind::Char), file("cn/b/char2", SettingsKind::Char),
+                      file("tq/a/char2", SettingsKind::Char)});
+    view.select_all_backups(true, {"kept.bak", "deleted.bak"});
     scan.servers[0].profiles[0].chars[0].display_name = "Aria Voss";
     scan.servers[0].profiles[0].chars[0].alias = "main";
 
-    EXPECT_FALSE(apply_refreshed(view, scan));
-    ASSERT_TRUE(view.source);
-    EXPECT_EQ(view.source->label(), "Aria Voss");
-    EXPECT_EQ(view.source->file().alias, "main");
-    ASSERT_EQ(view.targets.size(), 2u);
-    EXPECT_EQ(view.targets[0].path, "cn/b/char2");
-    EXPECT_EQ(view.targets[1].path, "tq/a/char2");
-    EXPECT_EQ(view.selected_backups, (std::unordered_set<std::string>{"kept.bak"}));
+    EXPECT_FALSE(view.apply_refreshed(scan));
+    ASSERT_TRUE(view.source());
+    EXPECT_EQ(view.source()->label(), "Aria Voss");
+    EXPECT_EQ(view.source()->file().alias, "main");
+    ASSERT_EQ(view.targets().size(), 2u);
+    EXPECT_EQ(view.targets()[0].path, "cn/b/char2");
+    EXPECT_EQ(view.targets()[1].path, "tq/a/char2");
+    EXPECT_EQ(view.selected_backups(), (std::unordered_set<std::string>{"kept.bak"}));
 
-    view.source.emplace(backup("kept", 2, "sibling.bak"));
-    (void)apply_refreshed(view, scan);
-    EXPECT_EQ(view.source->path(), "sibling.bak");
+    view.set_source(CopySource(backup("kept", 2, "sibling.bak")));
+    (void)view.apply_refreshed(scan);
+    EXPECT_EQ(view.source()->path(), "sibling.bak");
     scan.backups.pop_back();
-    (void)apply_refreshed(view, scan);
-    EXPECT_FALSE(view.source);
+    (void)view.apply_refreshed(scan);
+    EXPECT_FALSE(view.source());
 }
 
 TEST(MainViewState, OnlyARefreshTheUserAskedForIsReportedAndOnlyWhenItFoundSomething)
@@ -303,24 +359,24 @@ TEST(MainViewState, OnlyARefreshTheUserAskedForIsReportedAndOnlyWhenItFoundSomet
     auto scan = two_servers();
     scan.backups = {backup("a", 1, "a.bak")};
     MainViewState view;
-    EXPECT_FALSE(apply_refreshed(view, scan));
+    EXPECT_FALSE(view.apply_refreshed(scan));
 
-    view.refreshing = true;
-    const auto counts = apply_refreshed(view, scan);
+    view.ask_refresh_report();
+    const auto counts = view.apply_refreshed(scan);
     ASSERT_TRUE(counts);
     EXPECT_EQ(counts->servers, 2u);
     EXPECT_EQ(counts->backups, 1u);
-    EXPECT_FALSE(view.refreshing);
+    EXPECT_FALSE(view.refreshing());
 
-    view.refreshing = true;
-    EXPECT_FALSE(apply_refreshed(view, ScanResult{}));
-    EXPECT_FALSE(view.refreshing);
+    view.ask_refresh_report();
+    EXPECT_FALSE(view.apply_refreshed(ScanResult{}));
+    EXPECT_FALSE(view.refreshing());
 
-    view.refreshing = true;
-    view.tab = ServerTab::Serenity;
-    apply_load_failed(view);
-    EXPECT_FALSE(view.refreshing);
-    EXPECT_EQ(view.tab, ServerTab::Serenity);
+    view.ask_refresh_report();
+    ASSERT_TRUE(view.select_server_tab(ServerTab::Serenity));
+    view.apply_load_failed();
+    EXPECT_FALSE(view.refreshing());
+    EXPECT_EQ(view.tab(), ServerTab::Serenity);
 }
 
 } // namespace

@@ -70,7 +70,7 @@ protected:
         f.open_window();
         wait_for_scan();
         click(tab("backups"));
-        ASSERT_EQ(f.view().tab, ServerTab::Backups);
+        ASSERT_EQ(f.view().tab(), ServerTab::Backups);
     }
 
     void wait_for_scan()
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, ShowsLoadingDuringTheFirstScanThenTheServerTabsInOrder)
     EXPECT_TRUE(refresh->isEnabled());
     EXPECT_EQ(content->currentWidget()->objectName(), QStringLiteral("body"));
     EXPECT_EQ(tab_names(), (std::vector<QString>{"Tranquility", "Singularity", "Serenity", "Backups 8"}));
-    EXPECT_EQ(f.view().tab, ServerTab::Tranquility);
+    EXPECT_EQ(f.view().tab(), ServerTab::Tranquility);
     EXPECT_TRUE(tab("tranquility")->property("active").toBool());
     EXPECT_FALSE(tab("backups")->property("active").toBool());
     EXPECT_TRUE(toast_titles().empty()) << "the start-up scan is not reported";
@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, OneTickSelectsOneBackupEvenAmongSiblingsOfOneCopy)
     EXPECT_EQ(count->text(), QStringLiteral("1 selected"));
     EXPECT_TRUE(delete_selected->isVisible());
     EXPECT_EQ(delete_selected->text(), QStringLiteral("Delete selected"));
-    EXPECT_EQ(f.view().selected_backups, (std::unordered_set<std::string>{f.backup_path(backups[4]).string()}));
+    EXPECT_EQ(f.view().selected_backups(), (std::unordered_set<std::string>{f.backup_path(backups[4]).string()}));
     EXPECT_TRUE(row_of(backups[4])->findChild<ui::ListRow*>()->accent().has_value());
     EXPECT_FALSE(row_of(backups[5])->findChild<ui::ListRow*>()->accent().has_value());
 
@@ -253,12 +253,11 @@ TEST_F(MainWindowTest, OneTickSelectsOneBackupEvenAmongSiblingsOfOneCopy)
     EXPECT_EQ(count->text(), QStringLiteral("8 selected"));
     EXPECT_TRUE(std::ranges::all_of(rows(), [](BackupRow* row) { return row->findChild<QCheckBox*>()->isChecked(); }));
     click(select_all);
-    EXPECT_TRUE(f.view().selected_backups.empty());
+    EXPECT_TRUE(f.view().selected_backups().empty());
     EXPECT_FALSE(delete_selected->isVisible());
 
     // A backup source tints its own row only, not its sibling.
-    set_source(f.view(), CopySource(row_of(backups[5])->backup()));
-    f.view().notify();
+    f.view().set_source(CopySource(row_of(backups[5])->backup()));
     settle();
     const auto blue = QColor::fromHslF(212.0f / 360.0f, 0.90f, 0.60f);
     for (auto* row : rows()) {
@@ -281,7 +280,7 @@ TEST_F(MainWindowTest, RefreshDropsADeletedBackupAndItsTickAndReportsWhatItFound
     refresh_by_button();
     EXPECT_EQ(rows().size(), 7u);
     EXPECT_EQ(row_of(backups[1]), nullptr);
-    EXPECT_EQ(f.view().selected_backups, (std::unordered_set<std::string>{f.backup_path(backups[2]).string()}));
+    EXPECT_EQ(f.view().selected_backups(), (std::unordered_set<std::string>{f.backup_path(backups[2]).string()}));
     EXPECT_EQ(toast_titles(), (std::vector<QString>{"Data refreshed"}));
     EXPECT_EQ(toast_message("Data refreshed"), QStringLiteral("Found 3 server(s) and 7 backup(s)"));
     EXPECT_EQ(tab_names().back(), QStringLiteral("Backups 7"));
@@ -301,7 +300,7 @@ TEST_F(MainWindowTest, TheLastBackupGoneMovesTheBackupsTabToTheFirstServer)
     click(tab("backups"));
     std::filesystem::remove(f.backup_path(only));
     refresh_by_button();
-    EXPECT_EQ(f.view().tab, ServerTab::Tranquility);
+    EXPECT_EQ(f.view().tab(), ServerTab::Tranquility);
     EXPECT_EQ(tab_names(), (std::vector<QString>{"Tranquility", "Singularity", "Serenity"}));
     EXPECT_TRUE(tab("tranquility")->property("active").toBool());
 }
@@ -314,10 +313,10 @@ TEST_F(MainWindowTest, AFailedScanIsReportedAndKeepsWhatWasShown)
     refresh_by_button();
     EXPECT_EQ(toast_titles(), (std::vector<QString>{"Failed to load data"}));
     EXPECT_EQ(toast_message("Failed to load data"), QStringLiteral("EVE settings directory not found"));
-    EXPECT_EQ(f.view().tab, ServerTab::Backups);
+    EXPECT_EQ(f.view().tab(), ServerTab::Backups);
     EXPECT_EQ(rows().size(), 8u);
-    EXPECT_EQ(f.view().selected_backups.size(), 1u);
-    EXPECT_FALSE(f.view().refreshing);
+    EXPECT_EQ(f.view().selected_backups().size(), 1u);
+    EXPECT_FALSE(f.view().refreshing());
 }
 
 TEST_F(MainWindowTest, AFailedFirstScanShowsTheEmptyStateWithTheFailure)
@@ -328,7 +327,7 @@ TEST_F(MainWindowTest, AFailedFirstScanShowsTheEmptyStateWithTheFailure)
     wait_for_scan();
     EXPECT_EQ(f.window->findChild<ContentStates*>()->currentWidget()->objectName(), QStringLiteral("empty-state"));
     EXPECT_EQ(toast_message("Failed to load data"), QStringLiteral("EVE settings directory not found"));
-    EXPECT_EQ(f.view().tab, ServerTab::None);
+    EXPECT_EQ(f.view().tab(), ServerTab::None);
 }
 
 TEST_F(MainWindowTest, NothingFoundShowsTheEmptyStateAndBackupsAloneShowTheirTab)
@@ -343,14 +342,14 @@ TEST_F(MainWindowTest, NothingFoundShowsTheEmptyStateAndBackupsAloneShowTheirTab
     EXPECT_EQ(set_path->text(), QStringLiteral("Set custom folder path"));
     refresh_by_button();
     EXPECT_TRUE(toast_titles().empty()) << "an empty scan is not reported";
-    EXPECT_FALSE(f.view().refreshing);
+    EXPECT_FALSE(f.view().refreshing());
 
     // A folder without a server's name still holds profiles with backups.
     f.add_backup({"orphan", SettingsKind::Char, "90000009", 600, "c_eve_old_install"});
     refresh_by_button();
     EXPECT_EQ(content->currentWidget()->objectName(), QStringLiteral("body"));
     EXPECT_EQ(tab_names(), (std::vector<QString>{"Backups 1"}));
-    EXPECT_EQ(f.view().tab, ServerTab::None);
+    EXPECT_EQ(f.view().tab(), ServerTab::None);
     EXPECT_TRUE(tab("backups")->property("active").toBool());
     EXPECT_EQ(row_names(), (std::vector<std::string>{"orphan"}));
 }
@@ -362,19 +361,19 @@ TEST_F(MainWindowTest, ARefreshMatchesTheSourceAndTargetsToTheNewScan)
     wait_for_scan();
     const auto scan = f.store->scan();
     const auto account = scan->servers[0].profiles[0].users[0];
-    set_source(f.view(), CopySource(account));
-    f.view().targets = {scan->servers[0].profiles[1].users[0], scan->servers[1].profiles[0].users[0]};
+    f.view().set_source(CopySource(account));
+    f.view().set_targets({scan->servers[0].profiles[1].users[0], scan->servers[1].profiles[0].users[0]});
     f.set_alias("1002", "Alt account");
     std::filesystem::remove(f.tree.root() / testing::SINGULARITY / "settings_Default" / "core_user_2001.dat");
     refresh_by_button();
-    ASSERT_TRUE(f.view().source);
-    EXPECT_EQ(f.view().source->label(), "Main account");
-    ASSERT_EQ(f.view().targets.size(), 1u);
-    EXPECT_EQ(f.view().targets[0].display_name, "Alt account");
+    ASSERT_TRUE(f.view().source());
+    EXPECT_EQ(f.view().source()->label(), "Main account");
+    ASSERT_EQ(f.view().targets().size(), 1u);
+    EXPECT_EQ(f.view().targets()[0].display_name, "Alt account");
 
     std::filesystem::remove(account.path);
     refresh_by_button();
-    EXPECT_FALSE(f.view().source);
+    EXPECT_FALSE(f.view().source());
 }
 
 TEST_F(MainWindowTest, OnlyATabChangeEndsAliasEditingAndPutsTheFileListAtTheTop)
@@ -382,15 +381,15 @@ TEST_F(MainWindowTest, OnlyATabChangeEndsAliasEditingAndPutsTheFileListAtTheTop)
     f.build_realistic_root();
     f.open_window();
     wait_for_scan();
-    f.view().alias_edit.emplace("1001", new QLineEdit, Subscription{});
-    f.view().file_scroll.offset = QPoint(0, 250);
+    f.view().begin_alias_edit("1001", new QLineEdit, Subscription{});
+    f.view().keep_file_scroll(QPoint(0, 250));
     click(tab("tranquility"));
-    EXPECT_TRUE(f.view().alias_edit);
-    EXPECT_EQ(f.view().file_scroll.offset, QPoint(0, 250));
+    EXPECT_TRUE(f.view().alias_edit());
+    EXPECT_EQ(f.view().file_scroll().offset, QPoint(0, 250));
     click(tab("serenity"));
-    EXPECT_EQ(f.view().tab, ServerTab::Serenity);
-    EXPECT_FALSE(f.view().alias_edit);
-    EXPECT_EQ(f.view().file_scroll.offset, QPoint(0, 0));
+    EXPECT_EQ(f.view().tab(), ServerTab::Serenity);
+    EXPECT_FALSE(f.view().alias_edit());
+    EXPECT_EQ(f.view().file_scroll().offset, QPoint(0, 0));
     EXPECT_TRUE(tab("serenity")->property("active").toBool());
 }
 
@@ -523,6 +522,10 @@ TEST_F(MainWindowTest, AnOlderInstallOfTheServerIsPassedOverWithAHintInItsTab)
 
     click(tab("singularity"));
     EXPECT_FALSE(hint.isVisible());
+
+    // Every rescan finds the folder again; the log tells it once.
+    refresh_by_button();
+    EXPECT_EQ(logged(), before + 1);
 }
 
 TEST_F(MainWindowTest, AFailingDroneCatalogRefreshOnlyLogsOneWarning)

@@ -2,6 +2,7 @@
 // program again as a child process in one of the roles below and watches it.
 #include "app_shell.hpp"
 #include "dialogs/modal_dialog.hpp"
+#include "editor/editor_window.hpp"
 #include "instance/single_instance.hpp"
 #include "main_window/main_window.hpp"
 #include "support/loopback_web.hpp"
@@ -113,6 +114,30 @@ corvel_core::Result<void> slow_flush(std::FILE*)
     std::_Exit(0);
 }
 
+// The app shell with an editor window that holds unsaved edits; Ctrl+Q is pressed in it. Says "asked" if closing
+// asked about the edits, "quit" once the event loop has ended.
+[[noreturn]] void run_editor_with_unsaved_edits()
+{
+    (void)testing::qt_application();
+    testing::LoopbackWeb web;
+    AppShell shell(variable(data_dir_variable), web.endpoints());
+    auto* editor = new editor::EditorWindow(QSize(800, 600), QSize(400, 300), "icons/radar.svg");
+    editor->set_close_guard({[] { return true; }, [](const std::function<void()>&) { say("saved"); }});
+    editor->show();
+    QTimer::singleShot(100, [editor] {
+        editor->activateWindow();
+        QApplication::setActiveWindow(editor);
+        QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier);
+        QTimer::singleShot(500, [] {
+            if (QApplication::activeModalWidget() != nullptr)
+                say("asked");
+        });
+    });
+    run_until_quit();
+    say("quit");
+    std::_Exit(0);
+}
+
 // A running Corvel as far as the guard goes: takes the lock (or says how it was turned away) and answers later
 // starts. "primary" stays until killed; "leaving-primary" ends its event loop at once, then takes a second to
 // finish its writes before it gives the lock up.
@@ -143,6 +168,8 @@ TEST(QuittingChild, Run)
         GTEST_SKIP() << "only run as a child of the other cases";
     if (role == "writer" || role == "writer-quits-in-dialog")
         run_writer(role != "writer");
+    if (role == "editor-with-unsaved-edits")
+        run_editor_with_unsaved_edits();
     run_primary(role == "leaving-primary");
 }
 
@@ -291,6 +318,15 @@ QProcessEnvironment data_dir_of(const std::filesystem::path& data_dir)
     QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(data_dir_variable), QString::fromStdString(data_dir.string()));
     return environment;
+}
+
+// Quit promises no question, also not about an editor's unsaved edits, which are dropped.
+TEST_F(Quitting, CtrlQInAnEditorWithUnsavedEditsEndsWithoutAsking)
+{
+    Child editor("editor-with-unsaved-edits", home_.path(), write_paths());
+    ASSERT_TRUE(editor.wait_for("quit"));
+    EXPECT_TRUE(editor.finishes_normally());
+    EXPECT_EQ(editor.said_of({"asked", "saved", "quit"}), std::vector<std::string>{"quit"});
 }
 
 TEST_F(Quitting, ASecondStartBringsTheRunningCopyForwardAndEnds)

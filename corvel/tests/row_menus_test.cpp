@@ -292,8 +292,8 @@ TEST_F(RowMenus, UseAsSourceAndDeleteActOnTheRowsBackup)
     QMenu menu;
     backup_row_menu(menu, {entry, &view, fixture_.scan(), false});
     action_labelled(menu, QStringLiteral("Use as source"))->trigger();
-    ASSERT_TRUE(view.source);
-    EXPECT_EQ(view.source->path(), entry.path);
+    ASSERT_TRUE(view.source());
+    EXPECT_EQ(view.source()->path(), entry.path);
     action_labelled(menu, QStringLiteral("Delete"))->trigger();
     auto* dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);
@@ -326,7 +326,7 @@ TEST_F(RowMenus, AMenuButtonBuildsItsMenuAfreshAtEveryOpening)
 TEST_F(RowMenus, TheBackupsListOpensEachRowsMenuAndDeletesTheTickedOnes)
 {
     auto& view = fixture_.view();
-    ASSERT_TRUE(select_server_tab(view, ServerTab::Backups));
+    ASSERT_TRUE(view.select_server_tab(ServerTab::Backups));
     view.sync();
     const auto entry = backup("named", "user", 7200);
     auto* menu_button = fixture_.window().findChild<QAbstractButton*>(QString::fromStdString(entry.path + ":menu"));
@@ -337,10 +337,10 @@ TEST_F(RowMenus, TheBackupsListOpensEachRowsMenuAndDeletesTheTickedOnes)
     EXPECT_EQ(entries_of(*menu).back(), "Delete [icons/trash.svg]");
     action_labelled(*menu, QStringLiteral("Use as source"))->trigger();
     menu->close();
-    ASSERT_TRUE(view.source);
-    EXPECT_EQ(view.source->path(), entry.path);
+    ASSERT_TRUE(view.source());
+    EXPECT_EQ(view.source()->path(), entry.path);
 
-    view.selected_backups = {entry.path};
+    view.select_all_backups(true, {entry.path});
     view.sync();
     auto* delete_selected = fixture_.window().findChild<QAbstractButton*>(QStringLiteral("delete-selected-backups"));
     ASSERT_NE(delete_selected, nullptr);
@@ -351,7 +351,7 @@ TEST_F(RowMenus, TheBackupsListOpensEachRowsMenuAndDeletesTheTickedOnes)
     fixture_.finish_jobs();
     EXPECT_FALSE(std::filesystem::exists(entry.path));
     EXPECT_EQ(MainWindowOnTree::names_in(fixture_.backups_folder("Default")).size(), 2u);
-    EXPECT_FALSE(view.source) << "the deleted source goes";
+    EXPECT_FALSE(view.source()) << "the deleted source goes";
 }
 
 } // namespace

@@ -83,8 +83,8 @@ protected:
 TEST_P(ActionScreenshots, ConfirmationsAndTheCreateBackupDialog)
 {
     auto& view = fixture_.view();
-    view.source.emplace(record("Default", SettingsKind::User, "100"));
-    view.targets = {record("Default", SettingsKind::User, "101"), record("Alt", SettingsKind::User, "200")};
+    view.set_source(main_window::CopySource(record("Default", SettingsKind::User, "100")));
+    view.set_targets({record("Default", SettingsKind::User, "101"), record("Alt", SettingsKind::User, "200")});
     confirm_copy_settings(view);
     shoot_dialog("dialog-copy-settings");
     confirm_apply_backup(view, named_backup(), record("Alt", SettingsKind::User, "200"));

@@ -5,10 +5,14 @@
 #include "support/file_list_probe.hpp"
 #include "support/file_lists_tree.hpp"
 #include "support/screenshots.hpp"
+#include "ui/list_row.hpp"
 #include "ui/theme.hpp"
 
+#include <QHoverEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QApplication>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -72,6 +76,39 @@ TEST_P(FileListScreenshots, TranquilityWithACopyUnderWayAndAnAliasEditorOpen)
     ASSERT_NE(host.list().pinned_header(), nullptr);
     testing::save_screenshot(window, file("main-window-tranquility"));
     testing::save_screenshot(*host.list().row(unnamed), file("file-row-alias-editor"));
+}
+
+// A row whose menu is open: the pointer went from the row to the menu, and the row's buttons, its alias pencil
+// among them, keep their look under the open menu.
+TEST_P(FileListScreenshots, ARowWithItsMenuOpen)
+{
+    auto& window = *tree_->window;
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    testing::FileListHost host(tree_->view(), GameServer::Tranquility, QSize(700, 420));
+    const auto account = path("Default", SettingsKind::User, "1002");
+    auto* row = host.list().row(account);
+    ASSERT_NE(row, nullptr);
+    auto* menu_button = row->findChild<QWidget*>(QString::fromStdString(account + ":menu"));
+    ASSERT_NE(menu_button, nullptr);
+    // The offscreen platform sends no crossing events: the pointer's way is told by hand, up to the plain leave
+    // that the opening menu sends the row while the row keeps its hover look.
+    for (QWidget* under : std::initializer_list<QWidget*>{row, row->findChild<ui::ListRow*>(), menu_button}) {
+        under->setAttribute(Qt::WA_UnderMouse, true);
+        QHoverEvent entered(QEvent::HoverEnter, QPointF(4, 4), QPointF(4, 4), QPointF(-1, -1));
+        QApplication::sendEvent(under, &entered);
+    }
+    QTest::qWait(20);
+    QTest::mouseClick(menu_button, Qt::LeftButton);
+    QTest::qWait(50);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QEvent left_for_menu(QEvent::Leave);
+    QApplication::sendEvent(row, &left_for_menu);
+    QTest::qWait(20);
+    testing::save_composed_screenshot(window, {menu}, file("file-row-menu-open"));
+    testing::save_screenshot(*row, file("file-row-menu-open-row"));
+    menu->close();
 }
 
 TEST_P(FileListScreenshots, DragChips)

@@ -41,15 +41,15 @@ TEST_P(MainWindowScreenshots, BackupsTab)
     wait_for_scan();
     ASSERT_EVENTUALLY_WITHIN(f.store->portrait("90000001").has_value(), 10000);
     auto& view = f.view();
-    (void)select_server_tab(view, ServerTab::Backups);
-    toggle_backup_sort(view, SortColumn::Name);
+    (void)view.select_server_tab(ServerTab::Backups);
+    view.toggle_backup_sort(SortColumn::Name);
     const auto backups = testing::eight_backups();
-    toggle_backup_selected(view, f.backup_path(backups[2]).string(), true);
-    toggle_backup_selected(view, f.backup_path(backups[4]).string(), true);
+    view.toggle_backup_selected(f.backup_path(backups[2]).string(), true);
+    view.toggle_backup_selected(f.backup_path(backups[4]).string(), true);
     for (const auto& backup : f.store->scan()->backups)
         if (backup.path == f.backup_path(backups[5]).string())
-            set_source(view, CopySource(backup));
-    view.notify();
+            view.set_source(CopySource(backup));
+    view.sync();
     testing::save_screenshot(*f.window, file("main-window-backups"));
 }
 

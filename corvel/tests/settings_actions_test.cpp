@@ -172,9 +172,9 @@ TEST_F(SettingsActions, ASettingsChangeOverABrokenSettingsFileSetsItAsideWithATo
 
 TEST_F(SettingsActions, AliasSavesAreTrimmedRemovedWhenBlankAndKeepTheirOrder)
 {
-    view().alias_edit.emplace("9", new QLineEdit(&view()), main_window::Subscription{});
+    view().begin_alias_edit("9", new QLineEdit(&view()), main_window::Subscription{});
     main_window::save_alias_action(view(), "9", QStringLiteral("  Main pilot  "));
-    EXPECT_FALSE(view().alias_edit.has_value()) << "the editor closes at once";
+    EXPECT_FALSE(view().alias_edit().has_value()) << "the editor closes at once";
     settle();
     EXPECT_EQ(corvel_core::load_aliases(tree_.data_dir()).at("9"), "Main pilot");
     EXPECT_TRUE(toasts().empty()) << "a saved alias shows no toast";

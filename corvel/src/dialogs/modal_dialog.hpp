@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QPushButton;
 
 namespace corvel::dialogs {
 
@@ -10,5 +11,12 @@ namespace corvel::dialogs {
 // dialog style, deleted once closed, `width` px wide and titled `title` (shown by the content as it likes). When it
 // closes, the focus goes back to the element that held it when this was called, if that is still shown.
 void make_modal_dialog(QDialog& dialog, const QString& title, int width);
+
+// Gives a dialog built on make_modal_dialog the keys of the dialog frame: Enter presses the focused button, else
+// `primary` (from a field of the content too), once per key press; Esc cancels; Tab visits the controls in reading
+// order, also after content came or went; and `primary` has the focus, its ring showing, when the dialog opens (when
+// it is disabled then, once it can first be pressed, unless a text field holds the focus by then). A dialog whose
+// primary button changes calls QPushButton::setDefault on the new one.
+void use_dialog_keys(QDialog& dialog, QPushButton& primary);
 
 } // namespace corvel::dialogs

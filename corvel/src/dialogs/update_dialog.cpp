@@ -117,6 +117,7 @@ UpdateDialog::UpdateDialog(QWidget& window, corvel_core::UpdateInfo info)
         connect(action_, &QPushButton::clicked, this, &UpdateDialog::download_clicked);
     buttons->addWidget(action_);
     column->addLayout(buttons);
+    use_dialog_keys(*this, *action_);
     sync();
 }
 

@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QTimer>
 #include <QLabel>
 #include <QScreen>
 
@@ -28,36 +27,6 @@ QRect& screen_area_override()
     static QRect area;
     return area;
 }
-
-// Quitting closes every window (the application's Quit event does); those closes ask nothing, as Quit promises.
-// The flag lasts while that event is handled.
-class QuitWatch final : public QObject {
-public:
-    static bool quitting()
-    {
-        static QuitWatch* watch = [] {
-            auto* installed = new QuitWatch(qApp);
-            qApp->installEventFilter(installed);
-            return installed;
-        }();
-        return watch->quitting_;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == qApp && event->type() == QEvent::Quit) {
-            quitting_ = true;
-            QTimer::singleShot(0, this, [this] { quitting_ = false; });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    using QObject::QObject;
-
-    bool quitting_ = false;
-};
 
 } // namespace
 
@@ -120,13 +89,13 @@ void EditorWindow::set_title(const QString& title)
 void EditorWindow::set_close_guard(CloseGuard guard)
 {
     guard_ = std::move(guard);
-    (void)QuitWatch::quitting(); // watching from now on
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event)
 {
-    const bool ask =
-        !closing_ && guard_.unsaved && guard_.unsaved() && !QuitWatch::quitting() && !qApp->isSavingSession();
+    // Quit ends the event loop without closing any window, so only the end of the desktop session closes one
+    // unasked.
+    const bool ask = !closing_ && guard_.unsaved && guard_.unsaved() && !qApp->isSavingSession();
     if (!ask) {
         FramelessWindow::closeEvent(event);
         return;

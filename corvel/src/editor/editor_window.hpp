@@ -39,7 +39,7 @@ public:
         std::function<void(std::function<void()>)> save_then;
     };
     // While the editor holds unsaved edits, closing the window asks first: save (and close once written), discard
-    // (close), or cancel (stay). Quitting the application closes without asking.
+    // (close), or cancel (stay). Quitting the application asks nothing: it ends without closing the window.
     void set_close_guard(CloseGuard guard);
 
 protected:

@@ -14,8 +14,7 @@ namespace corvel::main_window {
 
 void save_alias_action(MainView& view, const std::string& file_id, const QString& text)
 {
-    view.alias_edit.reset();
-    view.notify();
+    view.end_alias_edit();
     tasks::run_write_job(
         view,
         [paths = view.store().paths(), file_id, alias = text.toStdString()] {

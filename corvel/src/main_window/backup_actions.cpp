@@ -124,7 +124,7 @@ void delete_selected_backups_clicked(MainView& view)
     if (!scan)
         return;
     std::vector<corvel_core::BackupEntry> ticked;
-    for (const auto& backup : next_selected_backup(scan->backups, view.selected_backups))
+    for (const auto& backup : next_selected_backup(scan->backups, view.selected_backups()))
         ticked.push_back(backup);
     confirm_delete_backups(view, std::move(ticked));
 }
@@ -151,22 +151,13 @@ void delete_backups_action(MainView& view, std::vector<corvel_core::BackupEntry>
         view, [paths, report = progress->reporter()] { return delete_backup_files(paths, report); },
         [backups = std::move(backups), progress](MainView& done_view, std::uint64_t removed) {
             finish_job_progress(progress);
-            // The source goes with any backup of its key: the backups of one copy share it, and one of them
-            // may be what the panel shows as the source.
-            if (done_view.source && done_view.source->is_backup() &&
-                std::ranges::any_of(backups, [&](const corvel_core::BackupEntry& backup) {
-                    return backup.key == done_view.source->backup().key;
-                }))
-                done_view.source.reset();
-            for (const auto& backup : backups)
-                done_view.selected_backups.erase(backup.path);
+            done_view.forget_deleted_backups(backups);
             if (backups.size() == 1 && removed == 1)
                 ui::toast(done_view, translate("toast.backupDeleted"),
                           translate("toast.backupDeletedDesc", {{"name", text(backups.front().name)}}));
             else
                 ui::toast(done_view, translate("toast.backupsDeleted"),
                           translate("toast.backupsDeletedDesc", {{"count", QString::number(removed)}}));
-            done_view.notify();
             store::refresh_store(done_view.store());
         });
 }

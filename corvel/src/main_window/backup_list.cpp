@@ -26,6 +26,14 @@ BackupList::BackupList(MainView& view, QWidget* parent) : QAbstractScrollArea(pa
 void BackupList::sync(std::vector<corvel_core::BackupEntry> sorted)
 {
     backups_ = std::move(sorted);
+    // Looked up once here: the rows in view are placed again on every scroll step.
+    place_texts_.clear();
+    place_texts_.reserve(backups_.size());
+    const auto scan = view_.store().scan();
+    for (const auto& backup : backups_) {
+        const auto place = scan ? place_of(*scan, backup) : std::nullopt;
+        place_texts_.push_back(place ? place_text(*place) : QString());
+    }
     update_range();
     place_rows();
 }
@@ -61,14 +69,11 @@ void BackupList::place_rows()
 
     while (rows_.size() < needed) {
         auto* row = new BackupRow(viewport());
-        connect(row, &BackupRow::tick_changed, this, [this](const std::string& path, bool checked) {
-            toggle_backup_selected(view_, path, checked);
-            view_.notify();
-        });
+        connect(row, &BackupRow::tick_changed, this,
+                [this](const std::string& path, bool checked) { view_.toggle_backup_selected(path, checked); });
         rows_.push_back(row);
         emit row_created(row);
     }
-    const auto scan = view_.store().scan();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         auto* row = rows_[i];
         if (i >= needed) {
@@ -77,9 +82,8 @@ void BackupList::place_rows()
         }
         const auto index = first + static_cast<int>(i);
         const auto& backup = backups_[static_cast<std::size_t>(index)];
-        const auto place = scan ? place_of(*scan, backup) : std::nullopt;
-        row->show_backup(backup, view_.selected_backups.contains(backup.path), is_source(view_, backup),
-                         place ? place_text(*place) : QString());
+        row->show_backup(backup, view_.selected_backups().contains(backup.path), is_source(view_, backup),
+                         place_texts_[static_cast<std::size_t>(index)]);
         row->setGeometry(0, index * BACKUP_ROW_HEIGHT - offset, viewport()->width(), BACKUP_ROW_HEIGHT);
         row->show();
     }

@@ -3,6 +3,7 @@
 #include <corvel_core/settings/model.hpp>
 
 #include <QAbstractScrollArea>
+#include <QString>
 
 #include <vector>
 
@@ -38,6 +39,8 @@ private:
 
     MainView& view_;
     std::vector<corvel_core::BackupEntry> backups_;
+    // "Server / Profile" of each backup, by its index in `backups_`.
+    std::vector<QString> place_texts_;
     std::vector<BackupRow*> rows_;
 };
 

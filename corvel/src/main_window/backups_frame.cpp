@@ -88,14 +88,11 @@ BackupsFrame::BackupsFrame(MainView& view, QWidget* parent)
         if (const auto scan = view_.store().scan())
             for (const auto& backup : scan->backups)
                 paths.push_back(backup.path);
-        select_all_backups(view_, checked, paths);
-        view_.notify();
+        view_.select_all_backups(checked, paths);
     });
     for (auto* sort_header : {name_header_, date_header_})
-        connect(sort_header, &SortHeader::clicked, this, [this](SortColumn column) {
-            toggle_backup_sort(view_, column);
-            view_.notify();
-        });
+        connect(sort_header, &SortHeader::clicked, this,
+                [this](SortColumn column) { view_.toggle_backup_sort(column); });
 }
 
 void BackupsFrame::sync()
@@ -104,20 +101,20 @@ void BackupsFrame::sync()
     const auto scan = view_.store().scan();
     const auto& backups = scan ? scan->backups : none;
     const bool all_selected =
-        !view_.selected_backups.empty() && std::ranges::all_of(backups, [this](const auto& backup) {
-            return view_.selected_backups.contains(backup.path);
+        !view_.selected_backups().empty() && std::ranges::all_of(backups, [this](const auto& backup) {
+            return view_.selected_backups().contains(backup.path);
         });
     select_all_->setChecked(all_selected);
     name_caption_->setText(translate("titleBar.backups").toUpper());
     count_->setText(QString::number(backups.size()));
     date_caption_->setText(translate("backup.date").toUpper());
-    name_header_->sync(view_.backup_sort);
-    date_header_->sync(view_.backup_sort);
-    selection_->setVisible(!view_.selected_backups.empty());
+    name_header_->sync(view_.backup_sort());
+    date_header_->sync(view_.backup_sort());
+    selection_->setVisible(!view_.selected_backups().empty());
     selected_count_->setText(
-        translate("backup.selectedCount", {{"count", QString::number(view_.selected_backups.size())}}));
+        translate("backup.selectedCount", {{"count", QString::number(view_.selected_backups().size())}}));
     delete_selected_->set_label(translate("backup.deleteSelected"));
-    list_->sync(sorted_backups(backups, view_.backup_sort));
+    list_->sync(sorted_backups(backups, view_.backup_sort()));
 }
 
 } // namespace corvel::main_window

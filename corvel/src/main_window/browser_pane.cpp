@@ -36,7 +36,7 @@ void BrowserPane::sync()
 {
     tabs_->sync();
     const auto scan = view_.store().scan();
-    const auto shown = scan ? shown_tab(view_.tab, *scan) : ServerTab::None;
+    const auto shown = scan ? shown_tab(view_.tab(), *scan) : ServerTab::None;
     if (shown == ServerTab::Backups) {
         backups_->sync();
         content_->setCurrentWidget(backups_);

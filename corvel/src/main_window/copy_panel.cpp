@@ -157,20 +157,20 @@ void CopyPanel::sync(const MainViewState& view, const store::Store& store)
     view_ = &view;
     sync_source(view, store);
     sync_targets(view, store);
-    options_->setVisible(view.source.has_value());
+    options_->setVisible(view.source().has_value());
     options_header_->sync(std::nullopt, false);
-    if (view.source)
-        groups_->sync(view.source->kind(), view.copy_groups);
+    if (view.source())
+        groups_->sync(view.source()->kind(), view.copy_groups());
     selective_hint_->setText(translate("copyPanel.selectiveHint"));
-    copy_->set_busy(view.copying, translate("copyPanel.copying"));
+    copy_->set_busy(view.copying(), translate("copyPanel.copying"));
     copy_->set_label(translate("copyPanel.copySettings"));
     copy_->setEnabled(copy_enabled(view));
 }
 
 void CopyPanel::sync_source(const MainViewState& view, const store::Store& store)
 {
-    source_header_->sync(std::nullopt, view.source.has_value());
-    if (!view.source) {
+    source_header_->sync(std::nullopt, view.source().has_value());
+    if (!view.source()) {
         retire(source_row_);
         source_row_ = nullptr;
         if (source_hint_ == nullptr) {
@@ -188,15 +188,15 @@ void CopyPanel::sync_source(const MainViewState& view, const store::Store& store
         source_body_->addWidget(source_row_);
         source_row_->show();
     }
-    const auto& source = *view.source;
+    const auto& source = *view.source();
     source_row_->sync(source.is_file() ? content_of(source.file(), store) : content_of(source.backup(), store));
 }
 
 void CopyPanel::sync_targets(const MainViewState& view, const store::Store& store)
 {
-    targets_header_->sync(view.targets.empty() ? std::nullopt : std::optional<std::uint64_t>(view.targets.size()),
-                          !view.targets.empty());
-    if (view.targets.empty()) {
+    targets_header_->sync(view.targets().empty() ? std::nullopt : std::optional<std::uint64_t>(view.targets().size()),
+                          !view.targets().empty());
+    if (view.targets().empty()) {
         if (targets_hint_ == nullptr) {
             targets_hint_ = drop_hint(QStringLiteral("targets-hint"), QString());
             targets_column_->insertWidget(0, targets_hint_);
@@ -211,7 +211,7 @@ void CopyPanel::sync_targets(const MainViewState& view, const store::Store& stor
 
     std::unordered_map<std::string, CopyPanelRow*> rows;
     int position = 0;
-    for (const auto& target : view.targets) {
+    for (const auto& target : view.targets()) {
         if (rows.contains(target.path))
             continue;
         auto found = target_rows_.find(target.path);

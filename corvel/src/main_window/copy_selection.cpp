@@ -7,12 +7,12 @@ namespace {
 
 bool is_target_path(const MainViewState& view, const std::string& path)
 {
-    return std::ranges::any_of(view.targets, [&path](const auto& target) { return target.path == path; });
+    return std::ranges::any_of(view.targets(), [&path](const auto& target) { return target.path == path; });
 }
 
 bool is_file_source_path(const MainViewState& view, const std::string& path)
 {
-    return view.source && view.source->is_file() && view.source->path() == path;
+    return view.source() && view.source()->is_file() && view.source()->path() == path;
 }
 
 } // namespace
@@ -45,60 +45,51 @@ std::string_view refusal_message_key(TargetRefusal refusal)
 
 AddTargetOutcome add_target(MainViewState& view, corvel_core::SettingsFile file)
 {
-    if (!view.source)
+    if (!view.source())
         return {TargetRefusal::NoSource, false};
-    if (file.kind != view.source->kind())
+    if (file.kind != view.source()->kind())
         return {TargetRefusal::TypeMismatch, false};
     // A backup source is never the file itself, even when it was made from it.
     if (is_file_source_path(view, file.path))
         return {TargetRefusal::InvalidTarget, false};
     if (is_target_path(view, file.path))
         return {};
-    view.targets.push_back(std::move(file));
+    auto targets = view.targets();
+    targets.push_back(std::move(file));
+    view.set_targets(std::move(targets));
     return {std::nullopt, true};
 }
 
 std::optional<TargetRefusal> add_all_targets(MainViewState& view, const corvel_core::Profile& profile,
                                              corvel_core::SettingsKind kind)
 {
-    if (!view.source)
+    if (!view.source())
         return TargetRefusal::NoSource;
-    if (view.source->kind() != kind)
+    if (view.source()->kind() != kind)
         return std::nullopt;
+    auto targets = view.targets();
     for (const auto& file : kind == corvel_core::SettingsKind::User ? profile.users : profile.chars)
         if (!is_file_source_path(view, file.path) && !is_target_path(view, file.path))
-            view.targets.push_back(file);
+            targets.push_back(file);
+    view.set_targets(std::move(targets));
     return std::nullopt;
 }
 
 void remove_target(MainViewState& view, const std::string& path)
 {
-    std::erase_if(view.targets, [&path](const auto& target) { return target.path == path; });
-}
-
-void clear_source(MainViewState& view)
-{
-    view.source.reset();
-}
-
-void clear_targets(MainViewState& view)
-{
-    view.targets.clear();
-}
-
-void toggle_copy_group(MainViewState& view, std::string_view group_id, bool ticked)
-{
-    view.copy_groups.insert_or_assign(std::string(group_id), ticked);
+    auto targets = view.targets();
+    std::erase_if(targets, [&path](const auto& target) { return target.path == path; });
+    view.set_targets(std::move(targets));
 }
 
 bool targets_zone_accepts(const MainViewState& view, const CopySource& payload)
 {
-    return payload.is_file() && (!view.source || payload.kind() == view.source->kind());
+    return payload.is_file() && (!view.source() || payload.kind() == view.source()->kind());
 }
 
 bool target_blocked(const MainViewState& view, corvel_core::SettingsKind kind)
 {
-    return !view.source || view.source->kind() != kind;
+    return !view.source() || view.source()->kind() != kind;
 }
 
 bool is_source_file(const MainViewState& view, const corvel_core::SettingsFile& file)
@@ -113,7 +104,7 @@ bool is_target_file(const MainViewState& view, const corvel_core::SettingsFile& 
 
 bool copy_enabled(const MainViewState& view)
 {
-    return view.source && !view.targets.empty() && !view.copying;
+    return view.source() && !view.targets().empty() && !view.copying();
 }
 
 } // namespace corvel::main_window

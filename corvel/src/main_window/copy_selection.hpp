@@ -36,13 +36,6 @@ std::optional<TargetRefusal> add_all_targets(MainViewState& view, const corvel_c
 // Removes every target with this path (the others keep their order).
 void remove_target(MainViewState& view, const std::string& path);
 
-// The copy panel headers' clear functions.
-void clear_source(MainViewState& view);
-void clear_targets(MainViewState& view);
-
-// Sets a copy group's tick.
-void toggle_copy_group(MainViewState& view, std::string_view group_id, bool ticked);
-
 // Whether the targets zone takes a dropped payload: a settings file, when there is no source or it is of the
 // source's kind. Anything else is refused without a word.
 bool targets_zone_accepts(const MainViewState& view, const CopySource& payload);

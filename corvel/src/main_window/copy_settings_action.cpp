@@ -34,14 +34,14 @@ std::uint64_t writable_targets(const CopyRequest& request)
 
 void confirm_copy_settings(MainView& view)
 {
-    if (!view.source || view.targets.empty())
+    if (!view.source() || view.targets().empty())
         return;
     QPointer<MainView> weak(&view);
     dialogs::open_dialog(
         view, dialogs::DialogSpec{
                   translate("dialog.copySettings"),
-                  translate("dialog.copySettingsDesc", {{"source", QString::fromStdString(view.source->label())},
-                                                        {"count", decimal(view.targets.size())}}),
+                  translate("dialog.copySettingsDesc", {{"source", QString::fromStdString(view.source()->label())},
+                                                        {"count", decimal(view.targets().size())}}),
                   translate("dialog.copy"),
                   dialogs::ActionVariant::Primary,
                   [weak] {
@@ -54,17 +54,16 @@ void confirm_copy_settings(MainView& view)
 
 void copy_settings_action(MainView& view)
 {
-    if (!view.source)
+    if (!view.source())
         return;
     CopyRequest request;
-    for (const auto id : next_unchecked_copy_group(view.source->kind(), view.copy_groups))
+    for (const auto id : next_unchecked_copy_group(view.source()->kind(), view.copy_groups()))
         request.kept_groups.emplace_back(id);
-    for (const auto& target : view.targets)
+    for (const auto& target : view.targets())
         request.targets.push_back(target.path);
-    request.source = view.source->path();
+    request.source = view.source()->path();
     request.auto_backup = view.store().config().auto_backup;
-    view.copying = true;
-    view.notify();
+    view.set_copying(true);
     const auto progress = start_job_progress(view, "progress.copying", "progress.targets");
     tasks::run_write_job(
         view,
@@ -81,7 +80,7 @@ void copy_settings_action(MainView& view)
 void on_copy_settings_done(MainView& view, const CopyRequest& request,
                            const corvel_core::Result<std::uint64_t>& written)
 {
-    view.copying = false;
+    view.set_copying(false);
     const auto expected = writable_targets(request);
     if (!written) {
         ui::toast_error(view, translate("toast.copyFailed"), QString::fromStdString(written.error()));
@@ -95,13 +94,14 @@ void on_copy_settings_done(MainView& view, const CopyRequest& request,
     }
     else {
         // Only what this copy was given goes: targets added while it ran were not copied to.
-        std::erase_if(view.targets, [&](const corvel_core::SettingsFile& target) {
+        auto targets = view.targets();
+        std::erase_if(targets, [&](const corvel_core::SettingsFile& target) {
             return std::ranges::find(request.targets, target.path) != request.targets.end();
         });
+        view.set_targets(std::move(targets));
         ui::toast(view, translate("toast.settingsCopied"),
                   translate("toast.settingsCopiedDesc", {{"count", decimal(*written)}}));
     }
-    view.notify();
     store::refresh_store(view.store());
 }
 

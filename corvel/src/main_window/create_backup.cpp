@@ -77,18 +77,21 @@ void open_create_backup_dialog(MainView& view, corvel_core::SettingsFile file)
                 // name and all, instead of after the dialog is gone.
                 if (frame)
                     frame->action_button().set_busy(true);
-                create_backup_action(*weak, file, name, [frame, name_input, error_line](const QString& error) {
-                    if (!frame)
-                        return;
+                create_backup_action(*weak, file, name, [weak, frame, name_input, error_line](const QString& error) {
                     if (error.isEmpty()) {
-                        frame->accept();
+                        if (frame)
+                            frame->accept();
+                        return;
+                    }
+                    // Closed before the answer came: a toast is the one place left to tell why nothing was made.
+                    if (!frame || !frame->isVisible() || !error_line) {
+                        if (weak)
+                            ui::toast_error(*weak, translate("toast.backupFailed"), error);
                         return;
                     }
                     frame->action_button().set_busy(false);
-                    if (error_line) {
-                        error_line->setText(error);
-                        error_line->show();
-                    }
+                    error_line->setText(error);
+                    error_line->show();
                     if (name_input)
                         name_input->setFocus(Qt::OtherFocusReason);
                     frame->adjustSize();
@@ -114,10 +117,7 @@ void create_backup_action(MainView& view, const corvel_core::SettingsFile& file,
             if (created)
                 ui::toast(done_view, translate("toast.backupCreated"),
                           translate("toast.backupCreatedDesc", {{"name", name}}));
-            else
-                ui::toast_error(done_view, translate("toast.backupFailed"), QString::fromStdString(created.error()));
-            if (outcome)
-                outcome(created ? QString() : QString::fromStdString(created.error()));
+            outcome(created ? QString() : QString::fromStdString(created.error()));
             store::refresh_store(done_view.store());
         });
 }

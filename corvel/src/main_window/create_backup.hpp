@@ -16,12 +16,13 @@ class MainView;
 // is made; a name the library refuses is explained under the field, the typed name kept.
 void open_create_backup_dialog(MainView& view, corvel_core::SettingsFile file);
 
-// Told the library's error text when the backup failed, the empty text when it was made.
+// Told the library's error text when the backup failed, the empty text when it was made; telling the user of a
+// failure is its work.
 using BackupOutcome = std::function<void(const QString& error)>;
 
 // Makes the named backup on the write worker (whatever the automatic-backup setting says), then a toast with the
-// name, `outcome` when given, and a rescan.
+// name when it was made, `outcome`, and a rescan.
 void create_backup_action(MainView& view, const corvel_core::SettingsFile& file, const QString& name,
-                          BackupOutcome outcome = {});
+                          BackupOutcome outcome);
 
 } // namespace corvel::main_window

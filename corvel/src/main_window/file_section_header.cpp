@@ -96,16 +96,16 @@ void FileSectionHeader::sync(const corvel_core::Profile& profile, const MainView
     profile_label_->setVisible(shows_profile_name(profile_.name));
     profile_label_->setText(QStringLiteral("\u00b7 ") + QString::fromStdString(profile_.name));
     modified_->setText(translate("table.modified").toUpper());
-    const auto& sort = kind_ == corvel_core::SettingsKind::User ? view.account_sort : view.character_sort;
+    const auto& sort = kind_ == corvel_core::SettingsKind::User ? view.account_sort() : view.character_sort();
     name_header_->sync(sort);
     time_header_->sync(sort);
 
     add_all_->set_label(translate("table.addAll"));
-    const bool matches = view.source && view.source->kind() == kind_;
+    const bool matches = view.source() && view.source()->kind() == kind_;
     add_all_->setEnabled(matches);
-    add_all_->setToolTip(matches        ? QString()
-                         : !view.source ? translate("toast.noSourceSelectedDesc")
-                                        : translate("toast.typeMismatchDesc"));
+    add_all_->setToolTip(matches          ? QString()
+                         : !view.source() ? translate("toast.noSourceSelectedDesc")
+                                          : translate("toast.typeMismatchDesc"));
 }
 
 } // namespace corvel::main_window

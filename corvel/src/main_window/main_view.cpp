@@ -93,21 +93,20 @@ void MainView::on_store_event(const ::corvel::store::StoreEvent& event)
 {
     using Kind = ::corvel::store::StoreEvent::Kind;
     if (event.kind == Kind::LoadFailed) {
-        apply_load_failed(*this);
+        apply_load_failed();
         ui::toast_error(*window(), translate("toast.loadDataFailed"), QString::fromStdString(*event.error));
     }
     else if (const auto scan = store_.scan()) {
-        if (const auto counts = apply_refreshed(*this, *scan))
+        if (const auto counts = apply_refreshed(*scan))
             ui::toast(*window(), translate("toast.dataRefreshed"),
                       translate("toast.dataRefreshedDesc", {{"servers", QString::number(counts->servers)},
                                                             {"backups", QString::number(counts->backups)}}));
     }
-    notify();
 }
 
 void MainView::refresh_clicked()
 {
-    refreshing = true;
+    ask_refresh_report();
     ::corvel::store::refresh_store(store_);
 }
 

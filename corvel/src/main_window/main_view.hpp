@@ -26,8 +26,9 @@ class ContentStates;
 class CopyPanel;
 
 // The main window's view: its state (MainViewState, read and changed by the panes and actions), the Store it
-// shows and the settings panel. After a change, callers ask for a sync with notify(); the sync runs once the
-// current event is done, so a click may change the view without its button being rebuilt under it.
+// shows and the settings panel. Every change of the state, and every notification of the Store or the theme, asks
+// for one sync; it runs once the current event is done, so a click may change the view without its button being
+// rebuilt under it, and many changes in one event make one sync.
 class MainView final : public QWidget, public MainViewState {
     Q_OBJECT
 
@@ -42,8 +43,6 @@ public:
     CopyPanel& copy_panel() const { return *copy_panel_; }
     const corvel_core::WebEndpoints& endpoints() const { return endpoints_; }
 
-    // Asks for one sync after the current event; repeated requests before it runs make one sync.
-    void notify();
     // Brings every widget in line with the state and the Store now.
     void sync();
 
@@ -74,6 +73,10 @@ signals:
     void bracket_text_requested(const std::string& install_path, bool on);
 
 private:
+    void state_changed() override { notify(); }
+    // Asks for one sync after the current event; repeated requests before it runs make one sync.
+    void notify();
+
     ::corvel::store::Store& store_;
     corvel_core::WebEndpoints endpoints_;
     SettingsPanel* settings_panel_;

@@ -52,7 +52,8 @@ QWidget* title_box()
 
 } // namespace
 
-MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent) : ui::FramelessWindow(parent)
+MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent)
+    : ui::FramelessWindow(parent), tab_chain_(*this)
 {
     setObjectName(QStringLiteral("main-window"));
     setWindowTitle(QStringLiteral("Corvel"));
@@ -91,8 +92,8 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent) : u
 void MainWindow::sync_title_bar()
 {
     refresh_->set_busy(view_->store().loading());
-    // Rows come and go with every sync; Tab follows the new ones in the order they are shown.
-    ui::order_tab_chain(*this);
+    // Rows come and go with syncs; Tab follows the new ones in the order they are shown.
+    tab_chain_.update();
 }
 
 } // namespace corvel::main_window

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/frameless_window.hpp"
+#include "ui/reading_order.hpp"
 
 #include <corvel_core/web/endpoints.hpp>
 
@@ -30,6 +31,7 @@ private:
     ui::IconButton* settings_;
     ui::IconButton* theme_;
     ui::IconButton* refresh_;
+    ui::TabChain tab_chain_;
 };
 
 } // namespace corvel::main_window

@@ -102,10 +102,7 @@ void backup_row_menu(QMenu& menu, const BackupRowMenuState& state)
 {
     const auto& backup = state.backup;
     ui::add_menu_item(menu, translate("actions.useAsSource"), "icons/arrow-up-from-line.svg", !state.is_source,
-                      on_view(state.view, [backup](MainView& view) {
-                          set_source(view, CopySource(backup));
-                          view.notify();
-                      }));
+                      on_view(state.view, [backup](MainView& view) { view.set_source(CopySource(backup)); }));
     if (state.scan) {
         QMenu* submenu = nullptr;
         for (const auto& file : next_file_of_kind(*state.scan, backup.kind)) {

@@ -17,26 +17,11 @@ void show_refusal(MainView& view, TargetRefusal refusal)
 
 void offer_target(MainView& view, corvel_core::SettingsFile file)
 {
-    const auto outcome = add_target(view, std::move(file));
-    if (outcome.refusal)
-        show_refusal(view, *outcome.refusal);
-    else if (outcome.added)
-        view.notify();
+    if (const auto refusal = add_target(view, std::move(file)).refusal)
+        show_refusal(view, *refusal);
 }
 
 } // namespace
-
-void source_button_clicked(MainView& view, const corvel_core::SettingsFile& file)
-{
-    set_source(view, CopySource(file));
-    view.notify();
-}
-
-void drop_on_source_zone(MainView& view, const CopySource& payload)
-{
-    set_source(view, payload);
-    view.notify();
-}
 
 void target_button_clicked(MainView& view, const corvel_core::SettingsFile& file)
 {
@@ -53,32 +38,6 @@ void add_all_targets_clicked(MainView& view, const corvel_core::Profile& profile
 {
     if (const auto refusal = add_all_targets(view, profile, kind))
         show_refusal(view, *refusal);
-    else
-        view.notify();
-}
-
-void remove_target_clicked(MainView& view, const std::string& path)
-{
-    remove_target(view, path);
-    view.notify();
-}
-
-void clear_panel_section(MainView& view, void (*clear)(MainViewState&))
-{
-    clear(view);
-    view.notify();
-}
-
-void copy_group_clicked(MainView& view, std::string_view group_id, bool ticked)
-{
-    toggle_copy_group(view, group_id, ticked);
-    view.notify();
-}
-
-void file_sort_clicked(MainView& view, corvel_core::SettingsKind kind, SortColumn column)
-{
-    toggle_file_sort(view, kind, column);
-    view.notify();
 }
 
 void start_alias_edit(MainView& view, const corvel_core::SettingsFile& file)
@@ -91,27 +50,19 @@ void start_alias_edit(MainView& view, const corvel_core::SettingsFile& file)
         Subscription(QObject::connect(input, &QLineEdit::returnPressed, &view, [&view, id = file.id, input] {
             emit view.alias_save_requested(id, input->text());
         }));
-    view.alias_edit.reset();
-    view.alias_edit.emplace(file.id, input, std::move(subscription));
-    view.notify();
-}
-
-void cancel_alias_edit(MainView& view)
-{
-    view.alias_edit.reset();
-    view.notify();
+    view.begin_alias_edit(file.id, input, std::move(subscription));
 }
 
 void alias_save_clicked(MainView& view)
 {
-    if (view.alias_edit && view.alias_edit->input)
-        emit view.alias_save_requested(view.alias_edit->file_id, view.alias_edit->input->text());
+    if (const auto& edit = view.alias_edit(); edit && edit->input)
+        emit view.alias_save_requested(edit->file_id, edit->input->text());
 }
 
 void alias_input_key(MainView& view, int key)
 {
     if (key == Qt::Key_Escape)
-        cancel_alias_edit(view);
+        view.end_alias_edit();
 }
 
 } // namespace corvel::main_window

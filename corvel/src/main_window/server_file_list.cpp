@@ -158,7 +158,7 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
         }
         const auto& files = files_of(*section.profile, section.kind);
         counts.push_back(files.size());
-        const auto& sort = section.kind == corvel_core::SettingsKind::User ? view.account_sort : view.character_sort;
+        const auto& sort = section.kind == corvel_core::SettingsKind::User ? view.account_sort() : view.character_sort();
         shown_files_.push_back(sorted_files(files, sort));
         for (const auto* file : shown_files_.back())
             if (auto* built = row(file->path)) {
@@ -175,7 +175,7 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
     rows_ = std::move(rows);
     headers_ = std::move(headers);
     offsets_ = section_offsets(counts);
-    build_near_view(view.file_scroll.offset.y());
+    build_near_view(view.file_scroll().offset.y());
     if (auto* focused = row(focus_editor_of_); focused != nullptr && focused->alias_editor() != nullptr) {
         focused->alias_editor()->setFocus();
         focus_editor_of_.clear();
@@ -191,16 +191,16 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
     }
     lay_out();
     sync_extra();
-    apply_scroll(view.file_scroll.offset);
+    apply_scroll(view.file_scroll().offset);
     place_pinned();
 }
 
 void ServerFileList::sync_row(FileRow& row, const corvel_core::SettingsFile& file) const
 {
-    const bool editing = view_->alias_edit && view_->alias_edit->file_id == file.id && !file.character;
+    const bool editing = view_->alias_edit() && view_->alias_edit()->file_id == file.id && !file.character;
     row.sync(file,
              FileRowState{is_source_file(*view_, file), is_target_file(*view_, file), target_blocked(*view_, file.kind),
-                          store_->portrait(file.id), editing ? view_->alias_edit->input.data() : nullptr});
+                          store_->portrait(file.id), editing ? view_->alias_edit()->input.data() : nullptr});
 }
 
 bool ServerFileList::build_near_view(int scrolled)

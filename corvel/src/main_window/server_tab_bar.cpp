@@ -136,15 +136,12 @@ void ServerTabBar::sync()
         tabs_.clear();
         for (const auto tab : tabs) {
             auto* button = new ServerTabButton(tab, this);
-            connect(button, &QAbstractButton::clicked, this, [this, tab] {
-                if (select_server_tab(view_, tab))
-                    view_.notify();
-            });
+            connect(button, &QAbstractButton::clicked, this, [this, tab] { view_.select_server_tab(tab); });
             row_->insertWidget(static_cast<int>(tabs_.size()), button);
             tabs_.push_back(button);
         }
     }
-    const auto shown = scan ? shown_tab(view_.tab, *scan) : ServerTab::None;
+    const auto shown = scan ? shown_tab(view_.tab(), *scan) : ServerTab::None;
     for (auto* button : tabs_)
         button->sync(button->tab() == shown, scan ? scan->backups.size() : 0);
 }

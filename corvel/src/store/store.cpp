@@ -37,13 +37,14 @@ std::map<std::int64_t, corvel_core::CharacterInfo> known_characters(const corvel
 }
 
 // The scan lists one install folder per server; the ones it passed over go to the log, for a player who wonders
-// where the accounts of an old install went.
-void log_older_installs(const corvel_core::ScanResult& scan)
+// where the accounts of an old install went. Each once a run: every rescan finds them again.
+void log_older_installs(const corvel_core::ScanResult& scan, std::unordered_set<std::string>& logged)
 {
     for (const auto& server : scan.servers)
         for (const auto& older : server.older_installs)
-            logging::logger(logging::STORE_TARGET)
-                ->info("Passed over the older install folder {} for {}", older, server.path);
+            if (logged.insert(older).second)
+                logging::logger(logging::STORE_TARGET)
+                    ->info("Passed over the older install folder {} for {}", older, server.path);
 }
 
 // A write cut off by a kill or a power loss was undone by the scan: the player should be able to find out why a
@@ -132,7 +133,7 @@ std::vector<std::int64_t> Store::apply_scan(corvel_core::Result<corvel_core::Sca
     }
     else {
         auto scan = std::move(*result);
-        log_older_installs(scan);
+        log_older_installs(scan, logged_older_installs_);
         log_recovered_writes(scan);
         if (scan_)
             corvel_core::apply_character_info(scan, known_characters(*scan_));

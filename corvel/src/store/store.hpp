@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace corvel::store {
@@ -87,6 +88,7 @@ private:
     std::unordered_map<std::string, QImage> portraits_;
     std::unordered_map<std::string, QPointer<QWidget>> editor_windows_;
     std::shared_ptr<const corvel_core::ScanResult> scan_;
+    std::unordered_set<std::string> logged_older_installs_;
     bool loading_ = false;
 };
 

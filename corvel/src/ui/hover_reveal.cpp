@@ -11,23 +11,37 @@ namespace {
 class HoverReveal final : public QObject {
 public:
     HoverReveal(QWidget& group, QWidget& revealed)
-        : QObject(&revealed), group_(&group), revealed_(&revealed), effect_(new QGraphicsOpacityEffect(&revealed))
+        : QObject(&revealed), group_(&group), revealed_(&revealed), effect_(new QGraphicsOpacityEffect(&revealed)),
+          hovered_(group.underMouse())
     {
         revealed.setGraphicsEffect(effect_);
-        effect_->setOpacity(group.underMouse() ? 1.0 : 0.0);
+        effect_->setOpacity(hovered_ ? 1.0 : 0.0);
+        // Hover, not enter and leave: a menu opened from the group sends it a leave while the group keeps its
+        // hover look, and hiding the control then repaints only its own square with the unhovered background.
+        group.setAttribute(Qt::WA_Hover);
         group.installEventFilter(this);
         // Reached by Tab, the control shows as it does under the pointer.
         revealed.installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         const auto type = event->type();
-        if (type == QEvent::Enter || type == QEvent::FocusIn)
+        if (watched == group_ && type == QEvent::HoverEnter) {
+            hovered_ = true;
             effect_->setOpacity(1.0);
-        else if (type == QEvent::Leave || type == QEvent::FocusOut)
-            effect_->setOpacity((group_ && group_->underMouse()) || (revealed_ && revealed_->hasFocus()) ? 1.0 : 0.0);
+        }
+        else if (watched == group_ && type == QEvent::HoverLeave) {
+            hovered_ = false;
+            effect_->setOpacity(revealed_ && revealed_->hasFocus() ? 1.0 : 0.0);
+        }
+        else if (watched == revealed_ && type == QEvent::FocusIn) {
+            effect_->setOpacity(1.0);
+        }
+        else if (watched == revealed_ && type == QEvent::FocusOut) {
+            effect_->setOpacity(hovered_ ? 1.0 : 0.0);
+        }
         return false;
     }
 
@@ -35,6 +49,7 @@ private:
     QPointer<QWidget> group_;
     QPointer<QWidget> revealed_;
     QPointer<QGraphicsOpacityEffect> effect_;
+    bool hovered_ = false;
 };
 
 } // namespace

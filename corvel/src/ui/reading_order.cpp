@@ -57,15 +57,36 @@ private:
     std::vector<QWidget*> order_;
 };
 
+std::vector<QWidget*> reading_order(QWidget& window)
+{
+    Walk walk(window);
+    walk.visit(window);
+    return walk.order();
+}
+
+void link(const std::vector<QWidget*>& order)
+{
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 } // namespace
 
 void order_tab_chain(QWidget& window)
 {
-    Walk walk(window);
-    walk.visit(window);
-    const auto& order = walk.order();
-    for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    link(reading_order(window));
+}
+
+bool TabChain::update()
+{
+    const auto order = reading_order(window_);
+    // A control deleted since reads as null here, so one made in its place at the same address is linked too.
+    if (std::ranges::equal(order, applied_,
+                           [](const QWidget* now, const QPointer<QWidget>& before) { return now == before.data(); }))
+        return false;
+    link(order);
+    applied_.assign(order.begin(), order.end());
+    return true;
 }
 
 } // namespace corvel::ui

@@ -89,7 +89,7 @@ public:
             if (tab->tab() == wanted && tab->isVisible())
                 QTest::mouseClick(tab, Qt::LeftButton);
         QTest::qWait(10);
-        if (view.tab != wanted)
+        if (view.tab() != wanted)
             throw std::runtime_error("no tab of the server");
         window_.setMinimumSize(1, 1);
         window_.resize(window_.size() + size - list_->size());

@@ -70,6 +70,7 @@ ConfirmationsDialog::ConfirmationsDialog(QWidget& window, const QString& title, 
     main_row->addWidget(build_body(), 1);
     column->addWidget(main_row_);
     column->addWidget(build_footer());
+    dialogs::use_dialog_keys(*this, *save_);
     sync();
 }
 

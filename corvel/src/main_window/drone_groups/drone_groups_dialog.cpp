@@ -141,6 +141,7 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     connect(save_, &QPushButton::clicked, this, &DroneGroupsDialog::save_clicked);
     footer->addWidget(save_);
     column->addLayout(footer);
+    dialogs::use_dialog_keys(*this, *next_);
 
     connect(pattern_input_, &QLineEdit::textChanged, this, [this] { render(); });
     render();
@@ -257,12 +258,21 @@ void DroneGroupsDialog::render()
 
     selected_count_->setText(translate("droneGroups.selectedCount", {{"selected", QString::number(selected_.size())},
                                                                      {"total", QString::number(presets.size())}}));
+    // Enter goes on to the next step, and saves on the last; a step change by keyboard keeps the focus on the
+    // button that does that.
+    auto* primary = step_ == DroneGroupsStep::Review ? save_ : next_;
+    auto* other = primary == save_ ? next_ : save_;
+    const bool primary_focused = next_->hasFocus() || save_->hasFocus();
+    other->setDefault(false);
+    primary->setDefault(true);
     back_->setVisible(step_ != DroneGroupsStep::Groups);
     next_->setVisible(step_ != DroneGroupsStep::Review);
     next_->setEnabled(step_ != DroneGroupsStep::Naming || pattern_valid_);
     save_->setVisible(step_ == DroneGroupsStep::Review);
     save_->set_label(translate("droneGroups.save", {{"count", QString::number(selected_.size())}}));
     save_->setEnabled(pattern_valid_);
+    if (primary_focused && primary->isEnabled())
+        primary->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* DroneGroupsDialog::build_groups_page(const Presets& presets)

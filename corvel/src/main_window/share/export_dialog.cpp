@@ -1,6 +1,7 @@
 #include "main_window/share/export_dialog.hpp"
 
 #include "dialogs/dialog_frame.hpp"
+#include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/share/dialog_parts.hpp"
@@ -118,6 +119,7 @@ ExportDialog::ExportDialog(QWidget& window, corvel_core::SettingsFile source)
     connect(save_, &QPushButton::clicked, this, &ExportDialog::save_export_file);
     footer->addWidget(save_);
     column->addLayout(footer);
+    dialogs::use_dialog_keys(*this, *save_);
     sync();
 }
 

@@ -2,6 +2,7 @@
 
 #include "desktop/file_prompts.hpp"
 #include "dialogs/dialog_frame.hpp"
+#include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/share/change_text.hpp"
@@ -108,6 +109,7 @@ ImportDialog::ImportDialog(MainView& view, corvel_core::SettingsFile target)
     connect(confirm_, &QPushButton::clicked, this, &ImportDialog::confirm_share_import);
     footer->addWidget(confirm_);
     column->addLayout(footer);
+    dialogs::use_dialog_keys(*this, *confirm_);
     rebuild_rows();
     sync();
 }
