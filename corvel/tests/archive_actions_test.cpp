@@ -6,7 +6,7 @@
 #include "main_window/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "support/file_prompt_answers.hpp"
-#include "support/main_window_on_tree.hpp"
+#include "support/main_window_on_root.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
@@ -94,7 +94,7 @@ protected:
     corvel_core::testing::ScopedClock clock_ = corvel_core::testing::ScopedClock::at_unix_seconds(now);
     corvel_core::testing::SettingsTree tree_;
     std::filesystem::path char9_, user1_, char7_;
-    std::optional<testing::MainWindowOnTree> shown_;
+    std::optional<testing::MainWindowOnRoot> shown_;
 };
 
 TEST_F(ArchiveActions, ExportThenImportReviewsAndRestoresWhatChanged)

@@ -7,6 +7,8 @@
 
 #include <corvel_core/support/platform_files.hpp>
 
+#include <fresh_process.hpp>
+
 #include <spdlog/logger.h>
 
 #include <QByteArray>
@@ -90,26 +92,29 @@ TEST(LogTee, WritesTheSameBytesToTheFileColourCodesAndAll)
     EXPECT_EQ(*written, 33u);
 }
 
+// Logging is set up once per process: in a fresh one.
 TEST(Logging, AnUnopenableLogFileLeavesStandardErrorAndTheBannerLines)
 {
-    testing::TempDir dir;
-    testing::write_file(dir.path() / "blocked", ""); // a file where the folder should be
-    const auto log_file = dir.path() / "blocked" / "corvel.log";
-    qputenv(FILTER_VARIABLE, "error,corvel::logging=info");
-    qputenv(BACKTRACE_VARIABLE, "0");
-    ::testing::internal::CaptureStderr();
-    init_logging(log_file);
-    log_banner(log_file);
-    logger("corvel::main_window")->warn("Drone catalog refresh failed: offline");
-    log_panic("src/main.cpp:10:5: index out of range");
-    const auto lines = testing::lines_of(::testing::internal::GetCapturedStderr());
-    qunsetenv(FILTER_VARIABLE);
+    corvel_core::testing::in_fresh_process([&] {
+        testing::TempDir dir;
+        testing::write_file(dir.path() / "blocked", ""); // a file where the folder should be
+        const auto log_file = dir.path() / "blocked" / "corvel.log";
+        qputenv(FILTER_VARIABLE, "error,corvel::logging=info");
+        qputenv(BACKTRACE_VARIABLE, "0");
+        ::testing::internal::CaptureStderr();
+        init_logging(log_file);
+        log_banner(log_file);
+        logger("corvel::main_window")->warn("Drone catalog refresh failed: offline");
+        log_panic("src/main.cpp:10:5: index out of range");
+        const auto lines = testing::lines_of(::testing::internal::GetCapturedStderr());
+        qunsetenv(FILTER_VARIABLE);
 
-    EXPECT_FALSE(std::filesystem::exists(log_file));
-    ASSERT_EQ(lines.size(), 3u) << "the filter drops the WARN record; the fatal error is one record";
-    EXPECT_TRUE(lines[0].starts_with("[INFO  corvel::logging] Corvel 0.8.1 on "));
-    EXPECT_EQ(lines[1], "[INFO  corvel::logging] Logging to " + log_file.string());
-    EXPECT_EQ(lines[2], "[ERROR corvel::logging] src/main.cpp:10:5: index out of range");
+        EXPECT_FALSE(std::filesystem::exists(log_file));
+        ASSERT_EQ(lines.size(), 3u) << "the filter drops the WARN record; the fatal error is one record";
+        EXPECT_TRUE(lines[0].starts_with("[INFO  corvel::logging] Corvel 0.8.1 on "));
+        EXPECT_EQ(lines[1], "[INFO  corvel::logging] Logging to " + log_file.string());
+        EXPECT_EQ(lines[2], "[ERROR corvel::logging] src/main.cpp:10:5: index out of range");
+    });
 }
 
 } // namespace

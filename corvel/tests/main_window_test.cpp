@@ -2,7 +2,6 @@
 #include "support/shown_toasts.hpp"
 #include "support/eventually.hpp"
 #include "language.hpp"
-#include "logging/logging.hpp"
 #include "main_window/backup_list.hpp"
 #include "main_window/backup_row.hpp"
 #include "main_window/backups_frame.hpp"
@@ -12,6 +11,7 @@
 #include "main_window/server_tab_bar.hpp"
 #include "main_window/settings_panel.hpp"
 #include "support/main_window_fixture.hpp"
+#include "support/program_log.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icon_button.hpp"
@@ -464,16 +464,10 @@ TEST_F(MainWindowTest, TwoThousandBackupsMakeOnlyAScreenfulOfRows)
     EXPECT_EQ(bar->value(), bar->maximum() / 2);
 }
 
-// The records logged so far that start with `start`; the process logs to one file, set up once.
+// The records logged so far that start with `start`.
 std::ptrdiff_t log_records(const std::string& start)
 {
-    static const testing::TempDir logs;
-    static const auto log_file = [] {
-        const auto file = logs.path() / "corvel.log";
-        logging::init_logging(file);
-        return file;
-    }();
-    const auto lines = testing::lines_of(testing::read_file(log_file));
+    const auto lines = testing::lines_of(testing::read_file(testing::program_log_file()));
     return std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(start); });
 }
 

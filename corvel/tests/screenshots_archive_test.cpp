@@ -1,7 +1,7 @@
 #include "dialogs/dialog_frame.hpp"
 #include "dialogs/import_dialog.hpp"
 #include "main_window/main_window.hpp"
-#include "support/main_window_on_tree.hpp"
+#include "support/main_window_on_root.hpp"
 #include "support/screenshots.hpp"
 
 #include <settings_tree.hpp>
@@ -24,7 +24,7 @@ TEST_P(ArchiveScreenshots, ImportReview)
 {
     apply_look();
     corvel_core::testing::SettingsTree tree;
-    testing::MainWindowOnTree shown(tree.data_dir(), tree.root());
+    testing::MainWindowOnRoot shown(tree.data_dir(), tree.root());
     corvel_core::ImportPreview preview;
     preview.new_files = {"c_ccp_eve_tq_tranquility/settings_Main/core_char_2112000001.dat",
                          "c_ccp_eve_tq_tranquility/settings_Main/backups/"
@@ -45,7 +45,7 @@ TEST_P(ArchiveScreenshots, ImportReviewScrolling)
 {
     apply_look();
     corvel_core::testing::SettingsTree tree;
-    testing::MainWindowOnTree shown(tree.data_dir(), tree.root());
+    testing::MainWindowOnRoot shown(tree.data_dir(), tree.root());
     corvel_core::ImportPreview preview;
     for (int i = 0; i < 14; ++i)
         preview.new_files.push_back("c_ccp_eve_tq_tranquility/settings_Default/core_char_21120000" +

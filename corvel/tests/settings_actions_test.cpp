@@ -7,7 +7,7 @@
 #include "main_window/settings_folder_actions.hpp"
 #include "store/store.hpp"
 #include "support/file_prompt_answers.hpp"
-#include "support/main_window_on_tree.hpp"
+#include "support/main_window_on_root.hpp"
 #include "support/temp_dir.hpp"
 #include "tasks/background_job.hpp"
 
@@ -72,7 +72,7 @@ protected:
     corvel_core::testing::ScopedEnvironment env_;
     corvel_core::testing::SettingsTree tree_;
     std::filesystem::path main_prefs_, alt_prefs_;
-    std::optional<testing::MainWindowOnTree> shown_;
+    std::optional<testing::MainWindowOnRoot> shown_;
 };
 
 TEST_F(SettingsActions, ChoosingAFolderStoresItAndScansIt)

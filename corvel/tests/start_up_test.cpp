@@ -13,6 +13,8 @@
 #include <corvel_core/settings/paths.hpp>
 #include <corvel_core/support/platform.hpp>
 
+#include <fresh_process.hpp>
+
 #include <QLabel>
 #include <QTest>
 #include <QByteArray>
@@ -46,39 +48,42 @@ protected:
     std::filesystem::path data_dir_;
 };
 
+// Logging is set up once per process: in a fresh one.
 TEST_F(StartUp, OpensTheMainWindowAfterAFreshLogWithTheBanner)
 {
-    ASSERT_EQ(data_dir_, home_.path() / "config" / "com.zemblor.corvel");
-    const auto log_file = data_dir_ / "corvel.log";
-    write_file(log_file, "a record of an earlier run\n");
+    corvel_core::testing::in_fresh_process([&] {
+        ASSERT_EQ(data_dir_, home_.path() / "config" / "com.zemblor.corvel");
+        const auto log_file = data_dir_ / "corvel.log";
+        write_file(log_file, "a record of an earlier run\n");
 
-    logging::init_logging(log_file);
-    logging::log_banner(log_file);
-    logging::logger("corvel::logging")->debug("not written with the default filter");
-    logging::logger("some_library")->warn("written: warnings of any target pass");
-    AppShell shell(data_dir_, web_.endpoints());
+        logging::init_logging(log_file);
+        logging::log_banner(log_file);
+        logging::logger("corvel::logging")->debug("not written with the default filter");
+        logging::logger("some_library")->warn("written: warnings of any target pass");
+        AppShell shell(data_dir_, web_.endpoints());
 
-    const auto& window = shell.main_window();
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.size(), QSize(1000, 700));
-    EXPECT_EQ(window.minimumSize(), QSize(1000, 600));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Corvel"));
-    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
-    auto& resizable = shell.main_window();
-    resizable.resize(800, 500);
-    EXPECT_EQ(resizable.size(), QSize(1000, 600));
+        const auto& window = shell.main_window();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.size(), QSize(1000, 700));
+        EXPECT_EQ(window.minimumSize(), QSize(1000, 600));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Corvel"));
+        EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+        auto& resizable = shell.main_window();
+        resizable.resize(800, 500);
+        EXPECT_EQ(resizable.size(), QSize(1000, 600));
 
-    EXPECT_TRUE(shell.store().config().auto_backup);
-    EXPECT_EQ(i18n::current_locale(), "en");
+        EXPECT_TRUE(shell.store().config().auto_backup);
+        EXPECT_EQ(i18n::current_locale(), "en");
 
-    // The drone catalog refresh of start-up finds nothing on the loopback server: one warning, nothing shown.
-    shell.main_window().view().drone_catalog_job().waitForFinished();
-    const auto lines = lines_of(read_file(log_file));
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "[INFO  corvel::logging] Corvel 0.8.1 on linux x86_64");
-    EXPECT_EQ(lines[1], "[INFO  corvel::logging] Logging to " + corvel_core::platform::path_text(log_file));
-    EXPECT_EQ(lines[2], "[WARN  some_library] written: warnings of any target pass");
-    EXPECT_TRUE(lines[3].starts_with("[WARN  corvel::main_window] Drone catalog refresh failed: ")) << lines[3];
+        // The drone catalog refresh of start-up finds nothing on the loopback server: one warning, nothing shown.
+        shell.main_window().view().drone_catalog_job().waitForFinished();
+        const auto lines = lines_of(read_file(log_file));
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "[INFO  corvel::logging] Corvel 0.8.1 on linux x86_64");
+        EXPECT_EQ(lines[1], "[INFO  corvel::logging] Logging to " + corvel_core::platform::path_text(log_file));
+        EXPECT_EQ(lines[2], "[WARN  some_library] written: warnings of any target pass");
+        EXPECT_TRUE(lines[3].starts_with("[WARN  corvel::main_window] Drone catalog refresh failed: ")) << lines[3];
+    });
 }
 
 TEST_F(StartUp, AppliesTheConfiguredThemeAndLocale)

@@ -1,5 +1,5 @@
-#include "logging/logging.hpp"
 #include "support/shown_toasts.hpp"
+#include "support/program_log.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/progress_toast.hpp"
@@ -10,8 +10,6 @@
 #include <QTest>
 #include <QLabel>
 #include <QWidget>
-#include <QByteArray>
-#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -26,21 +24,13 @@ class Toasts : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        qunsetenv(logging::FILTER_VARIABLE);
-        qputenv(logging::STYLE_VARIABLE, "never");
-        logging::init_logging(log_dir().path() / "corvel.log");
+        (void)testing::program_log_file();
         (void)testing::qt_application();
-    }
-
-    static testing::TempDir& log_dir()
-    {
-        static testing::TempDir dir;
-        return dir;
     }
 
     static std::vector<std::string> log_lines()
     {
-        return testing::lines_of(testing::read_file(log_dir().path() / "corvel.log"));
+        return testing::lines_of(testing::read_file(testing::program_log_file()));
     }
 
     static std::vector<std::pair<QString, QString>> shown(const QWidget& window)

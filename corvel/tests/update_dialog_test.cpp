@@ -2,11 +2,11 @@
 #include "dialogs/update_check.hpp"
 #include "dialogs/update_dialog.hpp"
 #include "i18n/i18n.hpp"
-#include "logging/logging.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
 #include "support/loopback_web.hpp"
+#include "support/program_log.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 #include "support/temp_home.hpp"
@@ -238,9 +238,7 @@ TEST_F(UpdateDialogTest, UpToDateAndFailedChecksAreToastsOnRequestAndSilentAtSta
     ASSERT_TRUE(QTest::qWaitFor([&] { return toasts().size() > before; }, 10000));
     EXPECT_TRUE(toasts().back().startsWith(QStringLiteral("Couldn't check for updates / Failed to check for updates")));
 
-    static const testing::TempDir logs;
-    const auto log_file = logs.path() / "corvel.log";
-    logging::init_logging(log_file);
+    const auto& log_file = testing::program_log_file();
     const auto shown = toasts().size();
     main_window::check_update_at_start(view());
     ASSERT_TRUE(QTest::qWaitFor(

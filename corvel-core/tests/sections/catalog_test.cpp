@@ -1,5 +1,7 @@
 #include <corvel_core/sections/catalog.hpp>
 
+#include <fresh_process.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 
 namespace corvel_core {
 namespace {
+
+using corvel_core::testing::in_fresh_process;
 
 constexpr std::uint64_t builtin_drone_build = 3632936;
 
@@ -243,79 +247,78 @@ Catalog<DroneGroupPreset> catalog_with_build(std::uint64_t build, std::string id
     return {build, std::make_shared<const std::vector<DroneGroupPreset>>(std::vector{only})};
 }
 
-// These tests rely on running in file order in one process: an accepted offer raises the current build for every
-// test after it, so the offers below start at the built-in build and the concurrency test offers far above it.
+// The current drone catalog lives as long as the process and only ever moves to greater builds, and other tests of
+// the program read it: each offer test runs in a fresh process.
 TEST(OfferDroneCatalog, ReplacesTheCurrentCopyOnlyWithAGreaterBuild)
 {
-    const auto builtin = bundled_drone_catalog();
-    EXPECT_FALSE(offer_drone_catalog(catalog_with_build(builtin_drone_build, "same")));
-    EXPECT_FALSE(offer_drone_catalog(catalog_with_build(builtin_drone_build - 1, "older")));
-    EXPECT_EQ(bundled_drone_catalog(), builtin);
+    in_fresh_process([] {
+        const auto builtin = bundled_drone_catalog();
+        EXPECT_FALSE(offer_drone_catalog(catalog_with_build(builtin_drone_build, "same")));
+        EXPECT_FALSE(offer_drone_catalog(catalog_with_build(builtin_drone_build - 1, "older")));
+        EXPECT_EQ(bundled_drone_catalog(), builtin);
 
-    EXPECT_TRUE(offer_drone_catalog(catalog_with_build(builtin_drone_build + 1, "newer")));
-    const auto offered = bundled_drone_catalog();
-    ASSERT_EQ(offered->size(), 1u);
-    EXPECT_EQ(offered->front().id, "newer");
-    EXPECT_EQ(builtin->front().id, "acolyte") << "a handle taken before the offer keeps the older list";
+        EXPECT_TRUE(offer_drone_catalog(catalog_with_build(builtin_drone_build + 1, "newer")));
+        const auto offered = bundled_drone_catalog();
+        ASSERT_EQ(offered->size(), 1u);
+        EXPECT_EQ(offered->front().id, "newer");
+        EXPECT_EQ(builtin->front().id, "acolyte") << "a handle taken before the offer keeps the older list";
 
-    EXPECT_FALSE(offer_drone_catalog(catalog_with_build(builtin_drone_build + 1, "same again")));
-    EXPECT_FALSE(offer_drone_catalog(catalog_with_build(builtin_drone_build, "older again")));
-    EXPECT_FALSE(offer_drone_catalog({builtin_drone_build + 9, nullptr}));
-    EXPECT_EQ(bundled_drone_catalog()->front().id, "newer");
+        EXPECT_FALSE(offer_drone_catalog(catalog_with_build(builtin_drone_build + 1, "same again")));
+        EXPECT_FALSE(offer_drone_catalog(catalog_with_build(builtin_drone_build, "older again")));
+        EXPECT_FALSE(offer_drone_catalog({builtin_drone_build + 9, nullptr}));
+        EXPECT_EQ(bundled_drone_catalog()->front().id, "newer");
+    });
 }
 
 TEST(OfferDroneCatalog, BeforeAnyReadComparesWithTheBuiltInCatalog)
 {
-    // A fresh process, so the catalog has not been made yet when the offer arrives.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const bool equal_refused = !offer_drone_catalog(catalog_with_build(builtin_drone_build, "same"));
-            const bool builtin_kept = bundled_drone_catalog()->front().id == "acolyte";
-            std::exit(equal_refused && builtin_kept ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    in_fresh_process([] {
+        EXPECT_FALSE(offer_drone_catalog(catalog_with_build(builtin_drone_build, "same")));
+        EXPECT_EQ(bundled_drone_catalog()->front().id, "acolyte");
+    });
 }
 
 TEST(OfferDroneCatalog, ReadersOnSeveralThreadsSeeWholeCatalogsWhileNewerOnesArrive)
 {
-    constexpr std::uint64_t first = 1'000'000'000'000;
-    constexpr int offers = 200;
-    // Readers start once the catalog holds presets named by their build.
-    ASSERT_TRUE(offer_drone_catalog(catalog_with_build(first - 1, std::to_string(first - 1))));
-    std::atomic<bool> done = false;
-    std::atomic<int> faults = 0;
-    std::vector<std::thread> readers;
-    for (int r = 0; r < 4; ++r)
-        readers.emplace_back([&] {
-            std::uint64_t last_seen = 0;
-            while (!done) {
-                const auto presets = bundled_drone_catalog();
-                if (!presets || presets->size() != 1) {
-                    ++faults;
-                    continue;
+    in_fresh_process([] {
+        constexpr std::uint64_t first = builtin_drone_build + 2; // the first offer is one above the built-in build
+        constexpr int offers = 200;
+        // Readers start once the catalog holds presets named by their build.
+        ASSERT_TRUE(offer_drone_catalog(catalog_with_build(first - 1, std::to_string(first - 1))));
+        std::atomic<bool> done = false;
+        std::atomic<int> faults = 0;
+        std::vector<std::thread> readers;
+        for (int r = 0; r < 4; ++r)
+            readers.emplace_back([&] {
+                std::uint64_t last_seen = 0;
+                while (!done) {
+                    const auto presets = bundled_drone_catalog();
+                    if (!presets || presets->size() != 1) {
+                        ++faults;
+                        continue;
+                    }
+                    // ids carry the build, so a reader can tell that the builds it sees never go back
+                    const auto build = std::stoull(presets->front().id);
+                    if (build < last_seen)
+                        ++faults;
+                    last_seen = build;
                 }
-                // ids carry the build, so a reader can tell that the builds it sees never go back
-                const auto build = std::stoull(presets->front().id);
-                if (build < last_seen)
+            });
+        std::thread offerer([&] {
+            for (int i = 0; i < offers; ++i) {
+                const auto build = first + static_cast<std::uint64_t>(i);
+                if (!offer_drone_catalog(catalog_with_build(build, std::to_string(build))))
                     ++faults;
-                last_seen = build;
+                offer_drone_catalog(catalog_with_build(build - 1, std::to_string(build - 1))); // refused
             }
+            done = true;
         });
-    std::thread offerer([&] {
-        for (int i = 0; i < offers; ++i) {
-            const auto build = first + static_cast<std::uint64_t>(i);
-            if (!offer_drone_catalog(catalog_with_build(build, std::to_string(build))))
-                ++faults;
-            offer_drone_catalog(catalog_with_build(build - 1, std::to_string(build - 1))); // refused
-        }
-        done = true;
+        offerer.join();
+        for (auto& reader : readers)
+            reader.join();
+        EXPECT_EQ(faults, 0);
+        EXPECT_EQ(bundled_drone_catalog()->front().id, std::to_string(first + offers - 1));
     });
-    offerer.join();
-    for (auto& reader : readers)
-        reader.join();
-    EXPECT_EQ(faults, 0);
-    EXPECT_EQ(bundled_drone_catalog()->front().id, std::to_string(first + offers - 1));
 }
 
 } // namespace

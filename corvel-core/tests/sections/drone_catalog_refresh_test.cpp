@@ -3,6 +3,7 @@
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include <fresh_process.hpp>
 #include <loopback_server.hpp>
 #include <scoped_disk_flush.hpp>
 #include <temp_dir.hpp>
@@ -21,7 +22,8 @@ namespace {
 constexpr const char* PUBLISHED_PATH = "/corvel/corvel-app/main/crates/corvel-core/data/drone_groups.json";
 
 // The current catalog lives for the whole process and only ever moves to greater builds, so every test takes
-// build numbers above any used before.
+// build numbers above any used before; the tests that make one current run in a fresh process, since other tests of
+// the program read the built-in catalog.
 std::uint64_t fresh_build()
 {
     static std::uint64_t next = parse_drone_catalog(DRONE_CATALOG_SPEC, DRONE_CATALOG_SPEC.builtin())->build + 1;
@@ -61,16 +63,18 @@ protected:
 
 TEST_F(DroneCatalogRefresh, NewerCacheWinsAtStartEvenWhenTheFetchFails)
 {
-    const auto build = fresh_build();
-    ASSERT_TRUE(write_file(cache(), catalog_text(build, "Cached Acolyte")).has_value());
+    corvel_core::testing::in_fresh_process([&] {
+        const auto build = fresh_build();
+        ASSERT_TRUE(write_file(cache(), catalog_text(build, "Cached Acolyte")).has_value());
 
-    load_cached_drone_catalog(dir.path());
-    auto fetched = load_drone_catalog(dir.path(), endpoints); // the server has no such file: 404
+        load_cached_drone_catalog(dir.path());
+        auto fetched = load_drone_catalog(dir.path(), endpoints); // the server has no such file: 404
 
-    EXPECT_EQ(current_first_name(), "Cached Acolyte");
-    ASSERT_FALSE(fetched.has_value());
-    EXPECT_TRUE(fetched.error().starts_with("Failed to fetch drone catalog: ")) << fetched.error();
-    EXPECT_EQ(server.requests().at(0).user_agent, "Corvel/0.8.1");
+        EXPECT_EQ(current_first_name(), "Cached Acolyte");
+        ASSERT_FALSE(fetched.has_value());
+        EXPECT_TRUE(fetched.error().starts_with("Failed to fetch drone catalog: ")) << fetched.error();
+        EXPECT_EQ(server.requests().at(0).user_agent, "Corvel/0.8.1");
+    });
 }
 
 TEST_F(DroneCatalogRefresh, UnusableCachesAreIgnored)
@@ -96,38 +100,42 @@ TEST_F(DroneCatalogRefresh, UnusableCachesAreIgnored)
 
 TEST_F(DroneCatalogRefresh, NewerFetchBecomesCurrentAndIsCachedVerbatim)
 {
-    const auto text = catalog_text(fresh_build(), "Fetched Acolyte");
-    server.set_reply(PUBLISHED_PATH, 200, text);
-    const auto folder = dir.path() / "not" / "yet";
+    corvel_core::testing::in_fresh_process([&] {
+        const auto text = catalog_text(fresh_build(), "Fetched Acolyte");
+        server.set_reply(PUBLISHED_PATH, 200, text);
+        const auto folder = dir.path() / "not" / "yet";
 
-    auto fetched = load_drone_catalog(folder, endpoints);
+        auto fetched = load_drone_catalog(folder, endpoints);
 
-    ASSERT_TRUE(fetched.has_value()) << fetched.error();
-    EXPECT_TRUE(*fetched);
-    EXPECT_EQ(current_first_name(), "Fetched Acolyte");
-    EXPECT_EQ(read_file(folder / "drone_groups.json").value_or(""), text);
+        ASSERT_TRUE(fetched.has_value()) << fetched.error();
+        EXPECT_TRUE(*fetched);
+        EXPECT_EQ(current_first_name(), "Fetched Acolyte");
+        EXPECT_EQ(read_file(folder / "drone_groups.json").value_or(""), text);
+    });
 }
 
 TEST_F(DroneCatalogRefresh, EqualBuildIsDroppedAndTheCacheLeftUntouched)
 {
-    const auto build = fresh_build();
-    const auto cached = catalog_text(build, "Cached Once");
-    ASSERT_TRUE(write_file(cache(), cached).has_value());
-    // A time with a fraction of a second, which the file system keeps and a rewrite would not give back.
-    const auto old_time = std::chrono::system_clock::now() - std::chrono::hours(24);
-    ASSERT_EQ(platform::set_last_write_time(cache(), old_time), Result<void>());
-    const auto kept_time = platform::last_write_time(cache());
-    ASSERT_TRUE(kept_time);
-    load_cached_drone_catalog(dir.path());
-    server.set_reply(PUBLISHED_PATH, 200, catalog_text(build, "Same Build Again"));
+    corvel_core::testing::in_fresh_process([&] {
+        const auto build = fresh_build();
+        const auto cached = catalog_text(build, "Cached Once");
+        ASSERT_TRUE(write_file(cache(), cached).has_value());
+        // A time with a fraction of a second, which the file system keeps and a rewrite would not give back.
+        const auto old_time = std::chrono::system_clock::now() - std::chrono::hours(24);
+        ASSERT_EQ(platform::set_last_write_time(cache(), old_time), Result<void>());
+        const auto kept_time = platform::last_write_time(cache());
+        ASSERT_TRUE(kept_time);
+        load_cached_drone_catalog(dir.path());
+        server.set_reply(PUBLISHED_PATH, 200, catalog_text(build, "Same Build Again"));
 
-    auto fetched = load_drone_catalog(dir.path(), endpoints);
+        auto fetched = load_drone_catalog(dir.path(), endpoints);
 
-    ASSERT_TRUE(fetched.has_value()) << fetched.error();
-    EXPECT_FALSE(*fetched);
-    EXPECT_EQ(current_first_name(), "Cached Once");
-    EXPECT_EQ(read_file(cache()).value_or(""), cached);
-    EXPECT_EQ(platform::last_write_time(cache()), kept_time);
+        ASSERT_TRUE(fetched.has_value()) << fetched.error();
+        EXPECT_FALSE(*fetched);
+        EXPECT_EQ(current_first_name(), "Cached Once");
+        EXPECT_EQ(read_file(cache()).value_or(""), cached);
+        EXPECT_EQ(platform::last_write_time(cache()), kept_time);
+    });
 }
 
 TEST_F(DroneCatalogRefresh, ReplyThatIsNoCatalogWritesNothing)
@@ -157,47 +165,53 @@ TEST_F(DroneCatalogRefresh, OversizedReplyIsAReadFailure)
 
 TEST_F(DroneCatalogRefresh, BrokenBytesAreReplacedNotRefused)
 {
-    const auto text = catalog_text(fresh_build(), "Hob@@ goblin");
-    server.set_reply(PUBLISHED_PATH, 200, text);
+    corvel_core::testing::in_fresh_process([&] {
+        const auto text = catalog_text(fresh_build(), "Hob@@ goblin");
+        server.set_reply(PUBLISHED_PATH, 200, text);
 
-    auto fetched = load_drone_catalog(dir.path(), endpoints);
+        auto fetched = load_drone_catalog(dir.path(), endpoints);
 
-    ASSERT_TRUE(fetched.has_value()) << fetched.error();
-    EXPECT_EQ(current_first_name(), "Hob\xEF\xBF\xBD goblin");
-    const auto stored = read_file(cache()).value_or("");
-    EXPECT_NE(stored.find("Hob\xEF\xBF\xBD goblin"), std::string::npos);
+        ASSERT_TRUE(fetched.has_value()) << fetched.error();
+        EXPECT_EQ(current_first_name(), "Hob\xEF\xBF\xBD goblin");
+        const auto stored = read_file(cache()).value_or("");
+        EXPECT_NE(stored.find("Hob\xEF\xBF\xBD goblin"), std::string::npos);
+    });
 }
 
 // The cache is replaced in one step: a write that fails leaves the edition cached before whole, so the next start
 // still uses it instead of ignoring a file cut short.
 TEST_F(DroneCatalogRefresh, AFailedCacheWriteLeavesTheEarlierCacheWhole)
 {
-    const auto cached = catalog_text(fresh_build(), "Cached Before");
-    ASSERT_TRUE(write_file(cache(), cached).has_value());
-    server.set_reply(PUBLISHED_PATH, 200, catalog_text(fresh_build(), "Fetched Later"));
+    corvel_core::testing::in_fresh_process([&] {
+        const auto cached = catalog_text(fresh_build(), "Cached Before");
+        ASSERT_TRUE(write_file(cache(), cached).has_value());
+        server.set_reply(PUBLISHED_PATH, 200, catalog_text(fresh_build(), "Fetched Later"));
 
-    Result<bool> fetched;
-    {
-        const corvel_core::testing::ScopedDiskFlush flush(1);
-        fetched = load_drone_catalog(dir.path(), endpoints);
-    }
+        Result<bool> fetched;
+        {
+            const corvel_core::testing::ScopedDiskFlush flush(1);
+            fetched = load_drone_catalog(dir.path(), endpoints);
+        }
 
-    EXPECT_EQ(fetched, std::unexpected(std::string("Input/output error")));
-    EXPECT_EQ(current_first_name(), "Fetched Later");
-    EXPECT_EQ(read_file(cache()).value_or(""), cached);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+        EXPECT_EQ(fetched, std::unexpected(std::string("Input/output error")));
+        EXPECT_EQ(current_first_name(), "Fetched Later");
+        EXPECT_EQ(read_file(cache()).value_or(""), cached);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";
+    });
 }
 
 TEST_F(DroneCatalogRefresh, UnwritableCacheReportsTheSystemTextButKeepsTheNewCatalog)
 {
-    ASSERT_TRUE(write_file(dir.path() / "blocked", std::string("a file where the folder should be")).has_value());
-    server.set_reply(PUBLISHED_PATH, 200, catalog_text(fresh_build(), "Kept Anyway"));
+    corvel_core::testing::in_fresh_process([&] {
+        ASSERT_TRUE(write_file(dir.path() / "blocked", std::string("a file where the folder should be")).has_value());
+        server.set_reply(PUBLISHED_PATH, 200, catalog_text(fresh_build(), "Kept Anyway"));
 
-    auto fetched = load_drone_catalog(dir.path() / "blocked", endpoints);
+        auto fetched = load_drone_catalog(dir.path() / "blocked", endpoints);
 
-    ASSERT_FALSE(fetched.has_value());
-    EXPECT_FALSE(fetched.error().empty());
-    EXPECT_EQ(current_first_name(), "Kept Anyway");
+        ASSERT_FALSE(fetched.has_value());
+        EXPECT_FALSE(fetched.error().empty());
+        EXPECT_EQ(current_first_name(), "Kept Anyway");
+    });
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "app_shell.hpp"
 #include "support/shown_toasts.hpp"
 #include "support/eventually.hpp"
-#include "logging/logging.hpp"
 #include "support/loopback_web.hpp"
+#include "support/program_log.hpp"
 #include "main_window/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "support/qt_application.hpp"
@@ -26,8 +26,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
-#include <QByteArray>
-#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -46,35 +44,19 @@ namespace corvel::testing {
 //   settings_Default/backups: "named_user_100" (2 h old), "pre-selective-copy_user_100" (1 h old) and
 //   "pre-selective-copy_char_100" (1 h old: a character backup whose id equals an account's).
 // Every file holds a ui section whose entries tell the files apart (see settings_of).
-// Logs to one file for the whole test program, made before any test points the temporary folder elsewhere.
+// Logs to the program's one log file, made before any test points the temporary folder elsewhere.
 class LogFile {
 public:
-    LogFile()
-    {
-        static const bool ready = [] {
-            qunsetenv(logging::FILTER_VARIABLE);
-            qputenv(logging::STYLE_VARIABLE, "never");
-            logging::init_logging(folder().path() / "corvel.log");
-            return true;
-        }();
-        (void)ready;
-    }
+    LogFile() { (void)program_log_file(); }
 
     // The ERROR lines written to the log so far.
     static std::vector<std::string> error_lines()
     {
         std::vector<std::string> errors;
-        for (auto& line : lines_of(read_file(folder().path() / "corvel.log")))
+        for (auto& line : lines_of(read_file(program_log_file())))
             if (line.starts_with("[ERROR"))
                 errors.push_back(line);
         return errors;
-    }
-
-private:
-    static TempDir& folder()
-    {
-        static TempDir dir;
-        return dir;
     }
 };
 

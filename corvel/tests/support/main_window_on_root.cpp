@@ -1,4 +1,4 @@
-#include "support/main_window_on_tree.hpp"
+#include "support/main_window_on_root.hpp"
 
 #include "main_window/main_view.hpp"
 #include "main_window/main_window.hpp"
@@ -26,7 +26,7 @@ bool wait_until(const std::function<bool()>& done)
 
 } // namespace
 
-MainWindowOnTree::MainWindowOnTree(const std::filesystem::path& data_dir, const std::filesystem::path& settings_root,
+MainWindowOnRoot::MainWindowOnRoot(const std::filesystem::path& data_dir, const std::filesystem::path& settings_root,
                                    corvel_core::Config config)
 {
     (void)qt_application();
@@ -38,19 +38,19 @@ MainWindowOnTree::MainWindowOnTree(const std::filesystem::path& data_dir, const 
     (void)wait_for_scan();
 }
 
-MainWindowOnTree::~MainWindowOnTree()
+MainWindowOnRoot::~MainWindowOnRoot()
 {
     tasks::wait_for_write_jobs();
     window_.reset();
     (void)wait_until([this] { return !store_->loading(); });
 }
 
-main_window::MainView& MainWindowOnTree::view() const
+main_window::MainView& MainWindowOnRoot::view() const
 {
     return window_->view();
 }
 
-bool MainWindowOnTree::wait_for_scan() const
+bool MainWindowOnRoot::wait_for_scan() const
 {
     return wait_until([this] { return !store_->loading() && store_->scan() != nullptr; });
 }

@@ -27,11 +27,12 @@ namespace corvel::testing {
 // settings folder is `settings_root` (as the config holds it), run with the library's scan and a character fetch
 // from a loopback server only, published as the global store; the window is shown and its first scan has ended.
 // Destruction waits for every write job, so none outlives the test's folders.
-class MainWindowOnTree {
+// (Not MainWindowOnTree of main_window_tree.hpp, which builds its own root: a test program holds both.)
+class MainWindowOnRoot {
 public:
-    MainWindowOnTree(const std::filesystem::path& data_dir, const std::filesystem::path& settings_root,
+    MainWindowOnRoot(const std::filesystem::path& data_dir, const std::filesystem::path& settings_root,
                      corvel_core::Config config = {});
-    ~MainWindowOnTree();
+    ~MainWindowOnRoot();
 
     store::Store& store() const { return *store_; }
     main_window::MainWindow& window() const { return *window_; }
