@@ -24,6 +24,22 @@ std::filesystem::path screenshot_dir()
     return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::current_path() / "screenshots";
 }
 
+// A fixed wait let a loaded machine take the picture between two layout passes (a half laid out panel): take it
+// once two grabs in a row agree, or after about two seconds for a view that keeps moving (a spinner).
+template <typename Grab> QImage settled_picture(Grab grab)
+{
+    QTest::qWait(50);
+    QImage last = grab();
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        QTest::qWait(50);
+        QImage next = grab();
+        if (next == last)
+            return next;
+        last = std::move(next);
+    }
+    return last;
+}
+
 } // namespace
 
 std::string look_name(const ::testing::TestParamInfo<Look>& info)
@@ -70,8 +86,7 @@ std::filesystem::path screenshot_path(const char* what, const Look& look)
 
 void save_screenshot(QWidget& widget, const std::filesystem::path& path)
 {
-    QTest::qWait(50);
-    const auto image = widget.grab().toImage();
+    const auto image = settled_picture([&] { return widget.grab().toImage(); });
     ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG")) << path;
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
 }
@@ -82,15 +97,16 @@ namespace corvel::testing {
 
 void save_composed_screenshot(QWidget& window, std::initializer_list<QWidget*> over, const std::filesystem::path& path)
 {
-    QTest::qWait(50);
-    QImage image = window.grab().toImage();
-    {
-        QPainter painter(&image);
+    const auto image = settled_picture([&] {
+        QImage composed = window.grab().toImage();
+        QPainter painter(&composed);
         const auto origin = window.mapToGlobal(QPoint(0, 0));
         for (auto* widget : over)
             if (widget != nullptr)
                 painter.drawPixmap(widget->mapToGlobal(QPoint(0, 0)) - origin, widget->grab());
-    }
+        painter.end();
+        return composed;
+    });
     ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG")) << path;
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
 }
