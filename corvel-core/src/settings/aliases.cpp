@@ -56,7 +56,7 @@ Result<OwnFileSave> save_alias(const AppPaths& paths, const std::string& id, con
         return std::unexpected(platform::error_text(error));
     // Another process saving at the same time must not read the file between this one's read and write; an archive
     // import writing aliases.json takes the same lock.
-    auto file_lock = platform::FileLock::acquire(write_journal::lock_path(aliases_path(paths.data_dir)));
+    auto file_lock = platform::lock_file(write_journal::lock_path(aliases_path(paths.data_dir)));
     if (!file_lock)
         return std::unexpected(std::move(file_lock.error()));
     // A file that does not parse reads as no aliases; the user's aliases in it are kept before it is written over.

@@ -3,7 +3,7 @@
 #include "failing_paths.hpp"
 #include "platform_texts.hpp"
 #include "scoped_clock.hpp"
-#include "scoped_disk_flush.hpp"
+#include "faulty_file_system.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -128,8 +128,10 @@ TEST(SaveAlias, AFileThatDoesNotParseIsSetAsideAndAFailedWriteLeavesTheFileWhole
     EXPECT_FALSE(next->set_aside);
     const std::string before = read_text(dir.path() / "aliases.json");
     {
-        const corvel_core::testing::ScopedDiskFlush flush(1);
-        EXPECT_EQ(save_alias(paths, "5", "Fifth"), std::unexpected(std::string("Input/output error")));
+        corvel_core::testing::FaultyFileSystem flush(
+            {corvel_core::testing::Fault(corvel_core::testing::FileCall::flush).failing(1)});
+        EXPECT_EQ(save_alias(paths, "5", "Fifth"),
+                  std::unexpected(corvel_core::testing::fault_text(std::errc::io_error)));
     }
     EXPECT_EQ(read_text(dir.path() / "aliases.json"), before);
 }

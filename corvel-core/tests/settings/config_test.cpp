@@ -1,10 +1,9 @@
 #include <corvel_core/settings/config.hpp>
 
 #include "failing_paths.hpp"
-#include "file_size_limit.hpp"
+#include "faulty_file_system.hpp"
 #include "platform_texts.hpp"
 #include "scoped_clock.hpp"
-#include "scoped_disk_flush.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -178,16 +177,17 @@ TEST(SaveConfig, AWriteThatFailsMidwayLeavesTheOldFileWhole)
     ASSERT_TRUE(save_config(Config{}, path));
     const std::string before = read_text(path);
     {
-        const corvel_core::testing::ScopedDiskFlush flush(1);
-        EXPECT_EQ(save_config(wide, path), std::unexpected(std::string("Input/output error")));
+        corvel_core::testing::FaultyFileSystem flush(
+            {corvel_core::testing::Fault(corvel_core::testing::FileCall::flush).failing(1)});
+        EXPECT_EQ(save_config(wide, path), std::unexpected(corvel_core::testing::fault_text(std::errc::io_error)));
     }
     EXPECT_EQ(read_text(path), before);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
 
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     {
-        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
-        EXPECT_EQ(save_config(wide, path), std::unexpected(std::make_error_code(std::errc::file_too_large).message()));
+        corvel_core::testing::FaultyFileSystem limit({corvel_core::testing::disk_full_past(16 * 1024)});
+        EXPECT_EQ(save_config(wide, path),
+                  std::unexpected(corvel_core::testing::fault_text(std::errc::no_space_on_device)));
     }
     EXPECT_EQ(read_text(path), before);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
