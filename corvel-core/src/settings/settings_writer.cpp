@@ -103,6 +103,9 @@ std::expected<void, WriteFailure> create(const fs::path& path, std::span<const s
     if (!file) {
         const std::string reason = platform::last_file_error_text();
         (void)write_journal::remove(path);
+        // The name taken since the check above is the game's new file, not a write that failed.
+        if (const auto now = platform::file_stamp(path); now && *now)
+            return left_to_others(write_reasons::changed);
         return failure(reason, true);
     }
     auto written = write_journal::overwrite_open_file(file.get(), bytes);

@@ -259,7 +259,9 @@ Result<bool> system_move_unless_taken(const std::filesystem::path& from, const s
     if (link(from.c_str(), to.c_str()) != 0) {
         if (errno == EEXIST)
             return false;
-        return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+            return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+        return move_onto_claimed_name(from, to);
     }
     unlink(from.c_str());
     return true;
@@ -267,6 +269,25 @@ Result<bool> system_move_unless_taken(const std::filesystem::path& from, const s
 }
 
 } // namespace
+
+Result<bool> move_onto_claimed_name(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    FileHandle claim = system_create_new(to, 0600);
+    if (!claim) {
+        const std::string failure = last_file_error_text();
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(to, error)))
+            return false;
+        return std::unexpected(failure);
+    }
+    claim.reset();
+    if (auto moved = system_replace(from, to); !moved) {
+        std::error_code ignored;
+        std::filesystem::remove(to, ignored);
+        return std::unexpected(std::move(moved.error()));
+    }
+    return true;
+}
 
 Result<std::filesystem::path> create_private_folder(const std::filesystem::path& parent, std::string_view prefix)
 {

@@ -225,6 +225,26 @@ TEST(WriteSettingsFile, AFileNoLongerTheOneReadIsLeftAsItIs)
     }
 }
 
+// The game may make the file between the writer's check that none is there and its own creation of it: the game's
+// file stays, and the write says the file changed rather than that it failed.
+TEST(WriteSettingsFile, AFileMadeJustBeforeTheWriterCreatesItIsLeftAsItIs)
+{
+    TempDir dir;
+    const fs::path file = dir.path() / "core_user_1.dat";
+    const PreviousContent previous = previous_of(file);
+    FaultyFileSystem files;
+    files.before(FileCall::open, file.generic_string(), [&] { dir.write("core_user_1.dat", "made by the game"); });
+
+    const auto written = write_settings_file(file, bytes_of("new"), previous);
+
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().reason, write_reasons::changed);
+    EXPECT_TRUE(written.error().changed);
+    EXPECT_TRUE(written.error().restored);
+    EXPECT_EQ(read_text(file), "made by the game");
+    EXPECT_EQ(leftovers(dir.path(), file), std::vector<std::string>());
+}
+
 TEST(WriteSettingsFile, WaitsForTheLockAnotherWriterHolds)
 {
     TempDir dir;

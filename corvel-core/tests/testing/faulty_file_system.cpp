@@ -2,6 +2,7 @@
 
 #include <corvel_core/support/platform.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -77,6 +78,12 @@ void FaultyFileSystem::add(Fault fault)
     faults_.push_back(Armed{std::move(fault)});
 }
 
+void FaultyFileSystem::before(FileCall call, std::string path_part, std::function<void()> action)
+{
+    const std::lock_guard guard(lock_);
+    pending_.push_back(Pending{call, std::move(path_part), std::move(action)});
+}
+
 void FaultyFileSystem::record_flushes()
 {
     const std::lock_guard guard(lock_);
@@ -101,6 +108,20 @@ std::size_t FaultyFileSystem::calls(FileCall call, std::string_view path_part) c
 std::optional<Fault> FaultyFileSystem::meet(FileCall call, const std::filesystem::path& path,
                                             const std::filesystem::path& other, std::optional<std::uint64_t> reaching)
 {
+    std::function<void()> action;
+    {
+        const std::lock_guard guard(lock_);
+        const auto due = std::ranges::find_if(pending_, [&](const Pending& pending) {
+            return pending.call == call && (holds(path, pending.path_part) || holds(other, pending.path_part));
+        });
+        if (due != pending_.end()) {
+            action = std::move(due->action);
+            pending_.erase(due);
+        }
+    }
+    // Outside the lock: the action's own file calls come through here too.
+    if (action)
+        action();
     const std::lock_guard guard(lock_);
     seen_.emplace_back(call,
                        other.empty() ? path.generic_string() : path.generic_string() + "\n" + other.generic_string());

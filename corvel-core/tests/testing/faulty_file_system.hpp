@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -106,6 +107,10 @@ public:
 
     void add(Fault fault);
 
+    // Runs `action` once, right before the first call of `call` on a path holding `path_part`: what another program
+    // does at that moment, such as the game saving the file.
+    void before(FileCall call, std::string path_part, std::function<void()> action);
+
     // From now on, keeps the content of each file at each flush.
     void record_flushes();
     // Those contents, in call order.
@@ -129,6 +134,11 @@ public:
     Result<platform::FileLock> lock(const std::filesystem::path& lock_file) override;
 
 private:
+    struct Pending {
+        FileCall call;
+        std::string path_part;
+        std::function<void()> action;
+    };
     struct Armed {
         Fault fault;
         std::size_t seen = 0;
@@ -143,6 +153,7 @@ private:
 
     mutable std::mutex lock_;
     std::vector<Armed> faults_;
+    std::vector<Pending> pending_;
     std::vector<std::pair<FileCall, std::string>> seen_;
     std::map<std::FILE*, std::filesystem::path> open_files_;
     bool recording_ = false;

@@ -43,6 +43,12 @@ Result<void> replace_file(const std::filesystem::path& from, const std::filesyst
 // the result is false. Error: the platform's text.
 Result<bool> move_file_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// move_file_unless_taken for a file system that has neither a rename refusing a taken name nor hard links (FAT,
+// exFAT, some network shares): `to` is claimed with create_new_file, which fails on any taken name, and `from` is
+// then renamed over that claim, so that no file but the claim is ever replaced. A kill in between leaves the claim,
+// an empty file. Error: the platform's text.
+Result<bool> move_onto_claimed_name(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Creates a fresh folder inside `parent`, named `prefix` and a random suffix, that only this user can enter or
 // change (0700, owned by us, not a link; on Windows a new folder under the user's own temporary folder), and
 // returns its path. Error: the platform's text, or "Folder {} is open to other users".
