@@ -495,6 +495,20 @@ TEST_F(SelectiveCopy, ATargetThatIsReadOnlyIsSkippedWithoutABackup)
     // The folder that does not exist keeps the run on this thread, the one that cannot override permissions.
     const fs::path missing = dir.path() / "settings_Gone/core_user_3.dat";
     std::expected<std::uint64_t, std::string> written;
+    // Refused for writing as the system refuses it, on every system.
+    {
+        corvel_core::testing::FaultyFileSystem files(
+            {corvel_core::testing::Fault(corvel_core::testing::FileCall::open, read_only.generic_string())
+                 .opened_as("r+b")
+                 .failing(corvel_core::testing::Fault::always)
+                 .with(std::errc::permission_denied)});
+        written = selective_copy(source.string(), std::vector{read_only.string(), missing.string()}, {}, true);
+    }
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(bytes_of(read_only), before);
+    EXPECT_FALSE(fs::exists(profile / "backups")); // no backup stands for a change never made
+
+    // A file the system itself keeps read-only.
     {
         const corvel_core::testing::ReadOnlyFile locked(read_only);
         SKIP_UNLESS_READ_ONLY(locked);
@@ -502,7 +516,7 @@ TEST_F(SelectiveCopy, ATargetThatIsReadOnlyIsSkippedWithoutABackup)
     }
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(bytes_of(read_only), before);
-    EXPECT_FALSE(fs::exists(profile / "backups")); // no backup stands for a change never made
+    EXPECT_FALSE(fs::exists(profile / "backups"));
 }
 
 TEST_F(SelectiveCopy, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)

@@ -106,7 +106,8 @@ std::size_t FaultyFileSystem::calls(FileCall call, std::string_view path_part) c
 }
 
 std::optional<Fault> FaultyFileSystem::meet(FileCall call, const std::filesystem::path& path,
-                                            const std::filesystem::path& other, std::optional<std::uint64_t> reaching)
+                                            const std::filesystem::path& other, std::optional<std::uint64_t> reaching,
+                                            std::string_view mode)
 {
     std::function<void()> action;
     {
@@ -129,7 +130,7 @@ std::optional<Fault> FaultyFileSystem::meet(FileCall call, const std::filesystem
         const Fault& fault = armed.fault;
         if (fault.call != call ||
             (!fault.path_part.empty() && !holds(path, fault.path_part) && !holds(other, fault.path_part)) ||
-            (fault.room && reaching && *reaching <= *fault.room))
+            (fault.room && reaching && *reaching <= *fault.room) || (!fault.mode.empty() && fault.mode != mode))
             continue;
         const std::size_t index = armed.seen++;
         if (index >= fault.skip && index - fault.skip < fault.times)
@@ -163,7 +164,7 @@ Result<void> FaultyFileSystem::fail(const Fault& fault)
 
 platform::FileHandle FaultyFileSystem::open(const std::filesystem::path& path, const char* mode)
 {
-    if (const auto fault = meet(FileCall::open, path)) {
+    if (const auto fault = meet(FileCall::open, path, {}, std::nullopt, mode)) {
         (void)fail(*fault);
         // Told the way a failed open tells it: through errno, for last_file_error_text.
         errno = static_cast<int>(fault->error);

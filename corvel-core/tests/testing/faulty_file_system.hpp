@@ -65,6 +65,11 @@ struct Fault {
         half_written = true;
         return *this;
     }
+    Fault& opened_as(std::string open_mode)
+    {
+        mode = std::move(open_mode);
+        return *this;
+    }
     Fault& pausing(std::chrono::milliseconds wait)
     {
         pause = wait;
@@ -81,6 +86,8 @@ struct Fault {
     // Set: only writes that would make the file longer than this many bytes meet the fault, after the bytes up to
     // there reached the file; as a disk with that much room left for each file.
     std::optional<std::uint64_t> room;
+    // Set: only opens with this fopen mode ("r+b", ...) meet the fault.
+    std::string mode;
     // Waited before failing, so that where files are written side by side the others go on meanwhile.
     std::chrono::milliseconds pause{0};
 };
@@ -146,7 +153,7 @@ private:
 
     // The fault this call meets, if it is to fail; counts the call.
     std::optional<Fault> meet(FileCall call, const std::filesystem::path& path, const std::filesystem::path& other = {},
-                              std::optional<std::uint64_t> reaching = std::nullopt);
+                              std::optional<std::uint64_t> reaching = std::nullopt, std::string_view mode = {});
     std::filesystem::path path_of(std::FILE* file) const;
     void opened(std::FILE* file, const std::filesystem::path& path);
     Result<void> fail(const Fault& fault);
