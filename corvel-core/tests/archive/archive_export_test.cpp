@@ -237,7 +237,7 @@ TEST(ExportArchive, ReportsAnOutputThatCannotBeCreatedAndAFileThatCannotBeRead)
     const auto packed = export_archive(fixture.paths(), fixture.temp.path() / "missing-folder" / "out.zip");
     EXPECT_EQ(packed, std::unexpected("Failed to create zip: " + corvel_core::testing::missing_folder_text()));
 
-    const fs::path unreadable = fixture.root / "tranquility/settings_Default/core_user_100.dat";
+    const fs::path unreadable = fixture.root / "tranquility" / "settings_Default" / "core_user_100.dat";
     const std::string read_error = "Failed to read " + corvel_core::platform::path_text(unreadable) + ": " +
                                    corvel_core::testing::fault_text(std::errc::io_error);
     const fs::path output = fixture.temp.path() / "out.zip";

@@ -488,6 +488,26 @@ TEST_F(SelectiveCopy, TargetWhoseBackupFailsIsNotWrittenNorCounted)
     EXPECT_EQ(read_tree(fine).root, source_root);
 }
 
+// A target that cannot be opened for writing is skipped, with no backup standing for a change never made: refused as
+// the system refuses a read-only file, on every system, and a file the system itself keeps read-only.
+TEST_F(SelectiveCopy, ATargetRefusedForWritingIsSkippedWithoutABackup)
+{
+    const fs::path refused = make_target("settings_Default/core_user_2.dat");
+    const auto before = bytes_of(refused);
+    std::expected<std::uint64_t, std::string> written;
+    {
+        corvel_core::testing::FaultyFileSystem files(
+            {corvel_core::testing::Fault(corvel_core::testing::FileCall::open, refused.generic_string())
+                 .opened_as("r+b")
+                 .failing(corvel_core::testing::Fault::always)
+                 .with(std::errc::permission_denied)});
+        written = selective_copy(source.string(), std::vector{refused.string()}, {}, true);
+    }
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(bytes_of(refused), before);
+    EXPECT_FALSE(fs::exists(profile / "backups"));
+}
+
 TEST_F(SelectiveCopy, ATargetThatIsReadOnlyIsSkippedWithoutABackup)
 {
     const fs::path read_only = make_target("settings_Default/core_user_2.dat");
@@ -495,20 +515,6 @@ TEST_F(SelectiveCopy, ATargetThatIsReadOnlyIsSkippedWithoutABackup)
     // The folder that does not exist keeps the run on this thread, the one that cannot override permissions.
     const fs::path missing = dir.path() / "settings_Gone/core_user_3.dat";
     std::expected<std::uint64_t, std::string> written;
-    // Refused for writing as the system refuses it, on every system.
-    {
-        corvel_core::testing::FaultyFileSystem files(
-            {corvel_core::testing::Fault(corvel_core::testing::FileCall::open, read_only.generic_string())
-                 .opened_as("r+b")
-                 .failing(corvel_core::testing::Fault::always)
-                 .with(std::errc::permission_denied)});
-        written = selective_copy(source.string(), std::vector{read_only.string(), missing.string()}, {}, true);
-    }
-    EXPECT_EQ(written, 0u);
-    EXPECT_EQ(bytes_of(read_only), before);
-    EXPECT_FALSE(fs::exists(profile / "backups")); // no backup stands for a change never made
-
-    // A file the system itself keeps read-only.
     {
         const corvel_core::testing::ReadOnlyFile locked(read_only);
         SKIP_UNLESS_READ_ONLY(locked);
@@ -516,7 +522,7 @@ TEST_F(SelectiveCopy, ATargetThatIsReadOnlyIsSkippedWithoutABackup)
     }
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(bytes_of(read_only), before);
-    EXPECT_FALSE(fs::exists(profile / "backups"));
+    EXPECT_FALSE(fs::exists(profile / "backups")); // no backup stands for a change never made
 }
 
 TEST_F(SelectiveCopy, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
