@@ -50,8 +50,17 @@ inline std::string_view input_text(const std::uint8_t* data, std::size_t size)
 // flush after each write, which only costs time in a scratch folder.
 inline void make_runs_repeatable()
 {
+    class NoDiskFlush final : public corvel_core::platform::FileSystemWrapper {
+    public:
+        corvel_core::Result<void> flush(std::FILE* file) override
+        {
+            if (std::fflush(file) != 0)
+                return std::unexpected(corvel_core::platform::last_file_error_text());
+            return {};
+        }
+        corvel_core::Result<void> flush_folder(const std::filesystem::path&) override { return {}; }
+    };
     corvel_core::set_clock_source([] { return corvel_core::TimePoint(std::chrono::seconds(1700000000)); });
-    corvel_core::platform::set_disk_flush([](std::FILE*) -> corvel_core::Result<void> { return {}; });
-    corvel_core::platform::set_folder_flush(
-        [](const std::filesystem::path&) -> corvel_core::Result<void> { return {}; });
+    static NoDiskFlush no_disk_flush;
+    static const corvel_core::platform::ScopedFileSystem without_flushes(no_disk_flush);
 }

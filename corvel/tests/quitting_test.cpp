@@ -68,26 +68,30 @@ std::atomic<bool> quit_pressed = false;
 
 // The disk flush of every game-file write, made slow: the write is half done ("flushing") for a second, after
 // Ctrl+Q was pressed in the dialog when there is one.
-corvel_core::Result<void> slow_flush(std::FILE*)
-{
-    say("flushing");
-    if (quit_dialog) {
-        QMetaObject::invokeMethod(
-            qApp,
-            [] {
-                say("pressing ctrl-q");
-                QTest::keyClick(quit_dialog->focusWidget() != nullptr ? quit_dialog->focusWidget() : quit_dialog.data(),
-                                Qt::Key_Q, Qt::ControlModifier);
-                quit_pressed = true;
-            },
-            Qt::QueuedConnection);
-        for (int waited = 0; !quit_pressed && waited < 10000; waited += 10)
-            std::this_thread::sleep_for(10ms);
+class SlowFlush final : public corvel_core::platform::FileSystemWrapper {
+public:
+    corvel_core::Result<void> flush(std::FILE* file) override
+    {
+        say("flushing");
+        if (quit_dialog) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    say("pressing ctrl-q");
+                    QTest::keyClick(quit_dialog->focusWidget() != nullptr ? quit_dialog->focusWidget()
+                                                                          : quit_dialog.data(),
+                                    Qt::Key_Q, Qt::ControlModifier);
+                    quit_pressed = true;
+                },
+                Qt::QueuedConnection);
+            for (int waited = 0; !quit_pressed && waited < 10000; waited += 10)
+                std::this_thread::sleep_for(10ms);
+        }
+        std::this_thread::sleep_for(1s);
+        say("flushed");
+        return target().flush(file);
     }
-    std::this_thread::sleep_for(1s);
-    say("flushed");
-    return {};
-}
+};
 
 // The app shell's start-up on a temporary home, one slow write of a settings file, then the program's way out.
 // "writer" waits for a signal; "writer-quits-in-dialog" presses Ctrl+Q in a modal dialog while the file is written.
@@ -102,7 +106,8 @@ corvel_core::Result<void> slow_flush(std::FILE*)
         (new QVBoxLayout(quit_dialog))->addWidget(new QPushButton(QStringLiteral("Confirm"), quit_dialog));
         quit_dialog->open();
     }
-    corvel_core::platform::set_disk_flush(slow_flush);
+    static SlowFlush slow_flush;
+    static const corvel_core::platform::ScopedFileSystem slow_flushes(slow_flush);
     say("started");
     const std::vector<std::string> targets{variable(target_variable)};
     tasks::run_write_job(

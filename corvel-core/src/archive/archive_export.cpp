@@ -9,6 +9,7 @@
 
 #include "archive/manifest_json.hpp"
 #include "archive/zip_writer.hpp"
+#include "support/staged_file.hpp"
 
 #include <cstdio>
 #include <optional>
@@ -49,16 +50,15 @@ std::optional<std::string> relative_text(const fs::path& root, const fs::path& p
     return text;
 }
 
-// Calls `visit` for each entry of the folder in listing order until it returns false; the error of listing the
-// folder, if it cannot be listed. An entry that cannot be read ends the listing.
-template <class Visit> std::error_code for_each_entry(const fs::path& folder, Visit&& visit)
+// Calls `visit` for each entry of the folder in listing order until it returns false. Error: the platform's text of
+// listing the folder.
+template <class Visit> Result<void> for_each_entry(const fs::path& folder, Visit&& visit)
 {
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    if (error)
-        return error;
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error))
-        if (!visit(*entries))
+    const auto entries = platform::list_folder(folder);
+    if (!entries)
+        return std::unexpected(entries.error());
+    for (const auto& entry : *entries)
+        if (!visit(entry))
             break;
     return {};
 }
@@ -89,13 +89,13 @@ Result<void> collect_settings_files(const fs::path& root, std::vector<ExportFile
             outcome = collect_profile_files(root, entry.path() / "backups", true, files);
         return outcome.has_value();
     };
-    const std::error_code listing = for_each_entry(root, [&](const fs::directory_entry& install) {
+    const auto listing = for_each_entry(root, [&](const fs::directory_entry& install) {
         if (is_folder(install))
-            for_each_entry(install.path(), visit_profile);
+            (void)for_each_entry(install.path(), visit_profile);
         return outcome.has_value();
     });
-    if (listing)
-        return std::unexpected(platform::error_text(listing));
+    if (!listing)
+        return listing;
     return outcome;
 }
 
@@ -114,7 +114,7 @@ Result<std::uint64_t> write_archive(const std::vector<ExportFile>& files, const 
 {
     ProgressCount count(progress, files.size());
     count.start();
-    auto writer = ZipWriter::start(output);
+    auto writer = ZipWriter::start();
     if (!writer)
         return std::unexpected("Failed to create zip: " + writer.error());
 
@@ -137,8 +137,15 @@ Result<std::uint64_t> write_archive(const std::vector<ExportFile>& files, const 
         return std::unexpected(text.error());
     if (auto added = writer->add("manifest.json", std::vector<std::uint8_t>(text->begin(), text->end())); !added)
         return std::unexpected("Failed to add manifest: " + added.error());
-    if (auto finished = writer->finish(); !finished)
-        return std::unexpected("Failed to finalize zip: " + finished.error());
+    auto archive = writer->finish();
+    if (!archive)
+        return std::unexpected("Failed to finalize zip: " + archive.error());
+    // Written whole under a temporary name first: a file already at the output stays as it was until then.
+    auto staged = StagedFile::write(output, *archive);
+    if (!staged)
+        return std::unexpected("Failed to finalize zip: " + staged.error());
+    if (auto replaced = staged->replace(output); !replaced)
+        return std::unexpected("Failed to finalize zip: " + replaced.error());
     return manifest.files.size();
 }
 
@@ -148,7 +155,7 @@ Result<void> collect_profile_files(const fs::path& root, const fs::path& folder,
                                    std::vector<ExportFile>& files)
 {
     Result<void> outcome;
-    for_each_entry(folder, [&](const fs::directory_entry& entry) {
+    (void)for_each_entry(folder, [&](const fs::directory_entry& entry) {
         std::error_code error;
         if (!entry.is_regular_file(error) || error)
             return true;
@@ -188,7 +195,7 @@ Result<std::uint64_t> export_archive(const AppPaths& paths, const fs::path& outp
     auto packed = write_archive(files, output, progress);
     // A failed export leaves nothing behind: the empty file made above goes, a file that was there stays as it was.
     if (!packed && !existed)
-        fs::remove(output, error);
+        (void)platform::remove_file(output);
     return packed;
 }
 

@@ -17,13 +17,9 @@ std::string error_text(zip_error_t& error)
     return text;
 }
 
-zip_source_t* file_source(const std::filesystem::path& path, zip_error_t& error)
+std::string source_error_text(zip_source_t* source)
 {
-#ifdef _WIN32
-    return zip_source_win32w_create(path.c_str(), 0, -1, &error);
-#else
-    return zip_source_file_create(path.c_str(), 0, -1, &error);
-#endif
+    return zip_error_strerror(zip_source_error(source));
 }
 
 } // namespace
@@ -33,22 +29,29 @@ void ZipWriter::Discard::operator()(zip* archive) const
     zip_discard(archive);
 }
 
-ZipWriter::ZipWriter(zip* archive) : archive_(archive) {}
+void ZipWriter::Free::operator()(zip_source* source) const
+{
+    zip_source_free(source);
+}
 
-Result<ZipWriter> ZipWriter::start(const std::filesystem::path& path)
+ZipWriter::ZipWriter(zip_source* buffer, zip* archive) : buffer_(buffer), archive_(archive) {}
+
+Result<ZipWriter> ZipWriter::start()
 {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = file_source(path, error);
-    if (source == nullptr)
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (buffer == nullptr)
         return std::unexpected(error_text(error));
-    zip* archive = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip* archive = zip_open_from_source(buffer, ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr) {
-        zip_source_free(source);
+        zip_source_free(buffer);
         return std::unexpected(error_text(error));
     }
     zip_error_fini(&error);
-    return ZipWriter(archive);
+    // Kept past the archive's close, which would free it otherwise, so that the bytes can be read out of it.
+    zip_source_keep(buffer);
+    return ZipWriter(buffer, archive);
 }
 
 Result<void> ZipWriter::add(std::string_view name, std::vector<std::uint8_t> bytes)
@@ -73,13 +76,25 @@ Result<void> ZipWriter::add(std::string_view name, std::vector<std::uint8_t> byt
     return {};
 }
 
-Result<void> ZipWriter::finish()
+Result<std::vector<std::uint8_t>> ZipWriter::finish()
 {
     if (zip_close(archive_.get()) != 0)
         return std::unexpected(std::string(zip_strerror(archive_.get())));
     archive_.release();
     contents_.clear();
-    return {};
+    zip_source_t* buffer = buffer_.get();
+    if (zip_source_open(buffer) != 0)
+        return std::unexpected(source_error_text(buffer));
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[1 << 16];
+    zip_int64_t count = 0;
+    while ((count = zip_source_read(buffer, chunk, sizeof chunk)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + count);
+    const std::string failure = count < 0 ? source_error_text(buffer) : std::string();
+    zip_source_close(buffer);
+    if (count < 0)
+        return std::unexpected(failure);
+    return bytes;
 }
 
 } // namespace corvel_core

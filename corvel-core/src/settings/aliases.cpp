@@ -29,22 +29,25 @@ std::mutex& aliases_file_mutex()
     return mutex;
 }
 
+AliasMap aliases_of(const Json& object)
+{
+    AliasMap aliases;
+    // One member of another kind is skipped alone: dropping the whole map would let the next save wipe every alias.
+    for (const auto& [id, value] : object.items())
+        if (value.is_string())
+            aliases[id] = value.get<std::string>();
+    return aliases;
+}
+
 } // namespace
 
 AliasMap load_aliases(const std::filesystem::path& data_dir)
 {
-    AliasMap aliases;
     const auto text = read_file(aliases_path(data_dir));
     if (!text)
-        return aliases;
+        return {};
     const auto object = parse_json_object(*text, {});
-    if (!object)
-        return aliases;
-    // One member of another kind is skipped alone: dropping the whole map would let the next save wipe every alias.
-    for (const auto& [id, value] : object->items())
-        if (value.is_string())
-            aliases[id] = value.get<std::string>();
-    return aliases;
+    return object ? aliases_of(*object) : AliasMap{};
 }
 
 Result<OwnFileSave> save_alias(const AppPaths& paths, const std::string& id, const std::optional<std::string>& alias)
@@ -56,15 +59,18 @@ Result<OwnFileSave> save_alias(const AppPaths& paths, const std::string& id, con
         return std::unexpected(platform::error_text(error));
     // Another process saving at the same time must not read the file between this one's read and write; an archive
     // import writing aliases.json takes the same lock.
-    auto file_lock = platform::FileLock::acquire(write_journal::lock_path(aliases_path(paths.data_dir)));
+    auto file_lock = platform::lock_file(write_journal::lock_path(aliases_path(paths.data_dir)));
     if (!file_lock)
         return std::unexpected(std::move(file_lock.error()));
     // A file that does not parse reads as no aliases; the user's aliases in it are kept before it is written over.
-    auto set_aside = set_aside_if_unparsable(
-        aliases_path(paths.data_dir), [](std::string_view text) { return parse_json_object(text, {}).has_value(); });
+    std::optional<Json> saved;
+    auto set_aside = set_aside_if_unparsable(aliases_path(paths.data_dir), [&saved](std::string_view text) {
+        saved = parse_json_object(text, {});
+        return saved.has_value();
+    });
     if (!set_aside)
         return std::unexpected(std::move(set_aside.error()));
-    AliasMap aliases = load_aliases(paths.data_dir);
+    AliasMap aliases = saved ? aliases_of(*saved) : AliasMap{};
     const std::string_view trimmed = alias ? trim_white_space(*alias) : std::string_view{};
     if (trimmed.empty())
         aliases.erase(id);
@@ -74,9 +80,7 @@ Result<OwnFileSave> save_alias(const AppPaths& paths, const std::string& id, con
     // The map's ids are unique: appended without the object's search per name.
     for (const auto& [alias_id, text] : aliases)
         append_new_member(object, alias_id, text);
-    if (auto written = write_pretty_json(object, aliases_path(paths.data_dir)); !written)
-        return std::unexpected(std::move(written.error()));
-    return OwnFileSave{std::move(*set_aside)};
+    return write_own_file(object, aliases_path(paths.data_dir), std::move(*set_aside));
 }
 
 Result<std::string> display_name_for_file(const AppPaths& paths, const std::filesystem::path& settings_file)

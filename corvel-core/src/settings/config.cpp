@@ -116,9 +116,7 @@ Result<OwnFileSave> save_config(const Config& config, const std::filesystem::pat
         set_aside_if_unparsable(path, [](std::string_view text) { return parse_config(text).has_value(); });
     if (!set_aside)
         return std::unexpected(std::move(set_aside.error()));
-    if (auto written = write_pretty_json(object, path); !written)
-        return std::unexpected(std::move(written.error()));
-    return OwnFileSave{std::move(*set_aside)};
+    return write_own_file(object, path, std::move(*set_aside));
 }
 
 } // namespace corvel_core

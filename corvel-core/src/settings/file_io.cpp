@@ -20,11 +20,12 @@ template <class Buffer> Result<Buffer> read_open(std::FILE* file, std::optional<
         if (filled == content.size())
             content.resize(2 * content.size());
         const std::size_t wanted = content.size() - filled;
-        const std::size_t count = std::fread(content.data() + filled, 1, wanted, file);
-        filled += count;
-        if (count < wanted) {
-            if (std::ferror(file))
-                return std::unexpected(platform::last_file_error_text());
+        auto count =
+            platform::read_from_file(file, std::span(reinterpret_cast<std::uint8_t*>(content.data()) + filled, wanted));
+        if (!count)
+            return std::unexpected(std::move(count.error()));
+        filled += *count;
+        if (*count < wanted) {
             content.resize(filled);
             return content;
         }
@@ -87,14 +88,10 @@ Result<void> write_file(const std::filesystem::path& path, std::span<const std::
     platform::FileHandle file = platform::open_file(path, "wb");
     if (!file)
         return std::unexpected(platform::last_file_error_text());
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return std::unexpected(platform::last_file_error_text());
-    // A failed flush or close is a failed write: the data did not all reach the file.
-    if (std::fflush(file.get()) != 0)
-        return std::unexpected(platform::last_file_error_text());
-    if (std::fclose(file.release()) != 0)
-        return std::unexpected(platform::last_file_error_text());
-    return {};
+    if (auto written = platform::write_to_file(file.get(), bytes); !written)
+        return written;
+    // A failed close is a failed write: the data did not all reach the file.
+    return platform::close_file(std::move(file));
 }
 
 Result<void> write_file(const std::filesystem::path& path, std::string_view text)

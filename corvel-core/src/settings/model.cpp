@@ -1,6 +1,7 @@
 #include <corvel_core/settings/model.hpp>
 
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include <charconv>
 #include <limits>
@@ -132,19 +133,16 @@ Result<SettingsFileName> parse_settings_file_name(const std::filesystem::path& p
 std::vector<std::filesystem::path> profile_folders(const std::filesystem::path& install_folder)
 {
     std::vector<std::filesystem::path> folders;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(install_folder, error);
-    if (error)
+    const auto entries = platform::list_folder(install_folder);
+    if (!entries)
         return folders;
-    for (const std::filesystem::directory_iterator end; entries != end; entries.increment(error)) {
-        if (error)
-            break;
-        const auto name = platform::file_name_text(entries->path());
+    for (const auto& entry : *entries) {
+        const auto name = platform::file_name_text(entry.path());
         if (!name || name->size() < profile_prefix.size() || !name->starts_with(profile_prefix))
             continue;
         std::error_code type_error;
-        if (entries->is_directory(type_error) && !type_error)
-            folders.push_back(entries->path());
+        if (entry.is_directory(type_error) && !type_error)
+            folders.push_back(entry.path());
     }
     return folders;
 }

@@ -39,19 +39,12 @@ std::string profile_name(std::string_view folder_name)
     return std::string(folder_name);
 }
 
-// Calls `visit` for every entry of `folder` that lists without error; false when the folder cannot be listed.
-template <class Visit> bool for_each_entry(const fs::path& folder, Visit&& visit)
+// Calls `visit` for every entry of `folder` that lists without error; a folder that cannot be listed has none.
+template <class Visit> void for_each_entry(const fs::path& folder, Visit&& visit)
 {
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    if (error)
-        return false;
-    for (const fs::directory_iterator end; entries != end; entries.increment(error)) {
-        if (error)
-            break;
-        visit(*entries);
-    }
-    return true;
+    if (const auto entries = platform::list_folder(folder))
+        for (const auto& entry : *entries)
+            visit(entry);
 }
 
 bool is_directory(const fs::directory_entry& entry)
@@ -242,20 +235,18 @@ Result<ScanResult> scan_settings(const AppPaths& paths)
     std::error_code error;
     if (fs::exists(*root, error) && !error) {
         std::vector<std::optional<FoundInstall>> found(ALL_GAME_SERVERS.size());
-        fs::directory_iterator entries(*root, error);
-        if (error)
-            return std::unexpected(platform::error_text(error));
-        for (const fs::directory_iterator end; entries != end; entries.increment(error)) {
-            if (error)
-                break;
-            if (!is_directory(*entries))
+        const auto entries = platform::list_folder(*root);
+        if (!entries)
+            return std::unexpected(entries.error());
+        for (const auto& entry : *entries) {
+            if (!is_directory(entry))
                 continue;
-            const auto name = platform::file_name_text(entries->path());
+            const auto name = platform::file_name_text(entry.path());
             const auto server = name ? server_from_folder_name(*name) : std::nullopt;
             if (!server)
                 continue;
             FoundInstall install;
-            install.folder = entries->path();
+            install.folder = entry.path();
             install.profiles = read_profiles(install.folder, *server);
             install.newest_write = newest_write(install.profiles);
             keep_newest(found[static_cast<std::size_t>(*server)], std::move(install));

@@ -5,6 +5,7 @@
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include <algorithm>
 #include <system_error>
@@ -66,8 +67,8 @@ std::expected<void, WriteFailure> overwrite(const fs::path& path, std::span<cons
         (void)write_journal::remove(path);
         return left_to_others(write_reasons::changed);
     }
-    if (written && std::fclose(file.release()) != 0)
-        written = std::unexpected(platform::last_file_error_text());
+    if (written)
+        written = platform::close_file(std::move(file));
     if (written)
         written = write_journal::remove(path);
     if (written)
@@ -84,7 +85,7 @@ std::expected<void, WriteFailure> overwrite(const fs::path& path, std::span<cons
         }
     }
     const bool put_back = file && write_journal::overwrite_open_file(file.get(), *previous.bytes).has_value() &&
-                          std::fclose(file.release()) == 0;
+                          platform::close_file(std::move(file)).has_value();
     if (put_back)
         (void)write_journal::remove(path);
     return failure(std::move(written.error()), put_back || holds(path, *previous.bytes));
@@ -102,11 +103,14 @@ std::expected<void, WriteFailure> create(const fs::path& path, std::span<const s
     if (!file) {
         const std::string reason = platform::last_file_error_text();
         (void)write_journal::remove(path);
+        // The name taken since the check above is the game's new file, not a write that failed.
+        if (const auto now = platform::file_stamp(path); now && *now)
+            return left_to_others(write_reasons::changed);
         return failure(reason, true);
     }
     auto written = write_journal::overwrite_open_file(file.get(), bytes);
-    if (written && std::fclose(file.release()) != 0)
-        written = std::unexpected(platform::last_file_error_text());
+    if (written)
+        written = platform::close_file(std::move(file));
     if (written)
         written = platform::flush_folder(path.parent_path());
     if (written)
@@ -115,11 +119,11 @@ std::expected<void, WriteFailure> create(const fs::path& path, std::span<const s
         return {};
 
     file.reset();
-    std::error_code error;
     // Only the file this write created goes: it was opened as a new plain file.
-    const bool removed = fs::remove(path, error) && !error;
+    const bool removed = platform::remove_file(path).has_value();
     if (removed)
         (void)write_journal::remove(path);
+    std::error_code error;
     return failure(std::move(written.error()), removed || !fs::exists(fs::symlink_status(path, error)));
 }
 
@@ -150,7 +154,7 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
         return failure(std::string(write_reasons::reserved), true);
     // Held from the check that the file is the one read until the journal is gone, so that another Corvel process
     // neither writes between the two nor takes this write's journal for one cut off.
-    const auto lock = platform::FileLock::acquire(write_journal::lock_path(path));
+    const auto lock = platform::lock_file(write_journal::lock_path(path));
     if (!lock)
         return failure(lock.error(), true);
     // A write of an earlier run cut off here is undone first; the file is then not the one read, unless that
@@ -164,9 +168,8 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
 std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::path> targets;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (auto target = write_journal::target_of(it->path()))
+    for (const auto& entry : platform::list_folder(folder).value_or(std::vector<std::filesystem::directory_entry>()))
+        if (auto target = write_journal::target_of(entry.path()))
             targets.push_back(std::move(*target));
     std::ranges::sort(targets);
     targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
@@ -174,7 +177,7 @@ std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::pa
     for (const auto& target : targets) {
         // Waits for a write in progress in another process: its journal is not one cut off. Letting go of the lock
         // removes a lock file that a process killed while writing left behind.
-        const auto lock = platform::FileLock::acquire(write_journal::lock_path(target));
+        const auto lock = platform::lock_file(write_journal::lock_path(target));
         if (!lock)
             continue;
         if (auto found = write_journal::recover(target))

@@ -2,6 +2,7 @@
 
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include <zlib.h>
 
@@ -91,12 +92,10 @@ std::optional<Journal> parse(std::span<const std::uint8_t> content)
     return journal;
 }
 
-Result<void> remove_file(const fs::path& path)
+Result<void> remove_durably(const fs::path& path)
 {
-    std::error_code error;
-    fs::remove(path, error);
-    if (error)
-        return std::unexpected(platform::error_text(error));
+    if (auto removed = platform::remove_file(path); !removed)
+        return removed;
     return platform::flush_folder(path.parent_path());
 }
 
@@ -141,25 +140,18 @@ Result<void> write(const fs::path& target, const PreviousContent& previous, std:
         platform::FileHandle file = platform::open_file(path, "wb");
         if (!file)
             return std::unexpected(platform::last_file_error_text());
-        for (const auto part : {std::span<const std::uint8_t>(head), old, std::span<const std::uint8_t>(tail)})
-            if (auto put = platform::write_to_file(file.get(), part); !put)
-                return put;
-        if (auto flushed = platform::flush_to_disk(file.get()); !flushed)
-            return flushed;
-        if (std::fclose(file.release()) != 0)
-            return std::unexpected(platform::last_file_error_text());
+        if (auto written = platform::write_durably(std::move(file), {head, old, tail}); !written)
+            return written;
         return platform::flush_folder(path.parent_path());
     }();
-    if (!made) {
-        std::error_code error;
-        fs::remove(path, error);
-    }
+    if (!made)
+        (void)platform::remove_file(path);
     return made;
 }
 
 Result<void> remove(const fs::path& target)
 {
-    return remove_file(journal_path(target));
+    return remove_durably(journal_path(target));
 }
 
 std::optional<RecoveredWrite> recover(const fs::path& target)
@@ -180,7 +172,7 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
     const auto journal = parse(*content);
     // Cut off while it was written: the file had not been touched yet.
     if (!journal) {
-        if (auto removed = remove_file(path); !removed)
+        if (auto removed = remove_durably(path); !removed)
             return failed(removed.error());
         return found;
     }
@@ -197,9 +189,8 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
             found.outcome = RecoveredWrite::Outcome::superseded;
         }
         else if (*now) {
-            fs::remove(target, error);
-            if (error)
-                return failed(platform::error_text(error));
+            if (auto removed = platform::remove_file(target); !removed)
+                return failed(removed.error());
             found.outcome = RecoveredWrite::Outcome::restored;
         }
     }
@@ -212,12 +203,12 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
             return failed(platform::last_file_error_text());
         if (auto put = overwrite_open_file(file.get(), journal->bytes); !put)
             return failed(put.error());
-        if (std::fclose(file.release()) != 0)
-            return failed(platform::last_file_error_text());
+        if (auto closed = platform::close_file(std::move(file)); !closed)
+            return failed(closed.error());
         (void)platform::set_last_write_time(target, journal->written);
         found.outcome = RecoveredWrite::Outcome::restored;
     }
-    if (auto removed = remove_file(path); !removed)
+    if (auto removed = remove_durably(path); !removed)
         return failed(removed.error());
     return found;
 }

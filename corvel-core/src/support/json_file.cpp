@@ -91,4 +91,18 @@ set_aside_if_unparsable(const std::filesystem::path& path, const std::function<b
     }
 }
 
+Result<OwnFileSave> write_own_file(const Json& value, const std::filesystem::path& path,
+                                   std::optional<std::filesystem::path> set_aside)
+{
+    auto written = write_pretty_json(value, path);
+    if (written)
+        return OwnFileSave{std::move(set_aside)};
+    if (!set_aside)
+        return std::unexpected(std::move(written.error()));
+    // Nothing was saved, so nothing needs the file out of the way: it goes back where the user keeps it.
+    if (const auto moved = platform::move_file_unless_taken(*set_aside, path); moved && *moved)
+        return std::unexpected(std::move(written.error()));
+    return std::unexpected(written.error() + " (the earlier file is kept as " + platform::path_text(*set_aside) + ")");
+}
+
 } // namespace corvel_core

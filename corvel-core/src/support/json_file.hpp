@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/own_file_save.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <filesystem>
@@ -24,5 +25,11 @@ Result<void> write_pretty_json(const Json& value, const std::filesystem::path& p
 // loses nothing. Absent when there is no plain file there or it parses. Error: the platform's text of the move.
 Result<std::optional<std::filesystem::path>>
 set_aside_if_unparsable(const std::filesystem::path& path, const std::function<bool(std::string_view)>& parses);
+
+// Writes `value` over Corvel's own file at `path` as write_pretty_json does, after set_aside_if_unparsable moved the
+// file there to `set_aside`. When the write fails, that file is moved back; where it cannot be (something took the
+// name meanwhile, or the move fails), the error ends with " (the earlier file is kept as {set_aside})".
+Result<OwnFileSave> write_own_file(const Json& value, const std::filesystem::path& path,
+                                   std::optional<std::filesystem::path> set_aside);
 
 } // namespace corvel_core

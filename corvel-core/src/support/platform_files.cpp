@@ -29,10 +29,6 @@
 namespace corvel_core::platform {
 namespace {
 
-std::atomic<DiskFlush> installed_flush{nullptr};
-std::atomic<FileWrite> installed_write{nullptr};
-std::atomic<FolderFlush> installed_folder_flush{nullptr};
-
 #ifdef _WIN32
 
 std::string system_error_text(unsigned long code)
@@ -157,9 +153,7 @@ Result<void> system_folder_flush(const std::filesystem::path& folder)
 #endif
 }
 
-} // namespace
-
-FileHandle open_file(const std::filesystem::path& path, const char* mode)
+FileHandle system_open(const std::filesystem::path& path, const char* mode)
 {
     errno = 0;
 #ifdef _WIN32
@@ -193,7 +187,7 @@ FileHandle open_file(const std::filesystem::path& path, const char* mode)
 #endif
 }
 
-FileHandle create_new_file(const std::filesystem::path& path, unsigned mode)
+FileHandle system_create_new(const std::filesystem::path& path, unsigned mode)
 {
     errno = 0;
 #ifdef _WIN32
@@ -230,7 +224,7 @@ FileHandle create_new_file(const std::filesystem::path& path, unsigned mode)
 #endif
 }
 
-Result<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to)
+Result<void> system_replace(const std::filesystem::path& from, const std::filesystem::path& to)
 {
 #ifdef _WIN32
     if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -242,7 +236,7 @@ Result<void> replace_file(const std::filesystem::path& from, const std::filesyst
     return {};
 }
 
-Result<bool> move_file_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to)
+Result<bool> system_move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to)
 {
 #ifdef _WIN32
     // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
@@ -265,11 +259,34 @@ Result<bool> move_file_unless_taken(const std::filesystem::path& from, const std
     if (link(from.c_str(), to.c_str()) != 0) {
         if (errno == EEXIST)
             return false;
-        return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+            return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+        return move_onto_claimed_name(from, to);
     }
     unlink(from.c_str());
     return true;
 #endif
+}
+
+} // namespace
+
+Result<bool> move_onto_claimed_name(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    FileHandle claim = system_create_new(to, 0600);
+    if (!claim) {
+        const std::string failure = last_file_error_text();
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(to, error)))
+            return false;
+        return std::unexpected(failure);
+    }
+    claim.reset();
+    if (auto moved = system_replace(from, to); !moved) {
+        std::error_code ignored;
+        std::filesystem::remove(to, ignored);
+        return std::unexpected(std::move(moved.error()));
+    }
+    return true;
 }
 
 Result<std::filesystem::path> create_private_folder(const std::filesystem::path& parent, std::string_view prefix)
@@ -298,7 +315,9 @@ Result<std::filesystem::path> create_private_folder(const std::filesystem::path&
 #endif
 }
 
-Result<FileStamp> open_file_stamp(std::FILE* file)
+namespace {
+
+Result<FileStamp> system_open_stamp(std::FILE* file)
 {
 #ifdef _WIN32
     return handle_stamp(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
@@ -312,7 +331,7 @@ Result<FileStamp> open_file_stamp(std::FILE* file)
 #endif
 }
 
-Result<std::optional<FileStamp>> file_stamp(const std::filesystem::path& path)
+Result<std::optional<FileStamp>> system_stamp(const std::filesystem::path& path)
 {
 #ifdef _WIN32
     const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
@@ -333,7 +352,7 @@ Result<std::optional<FileStamp>> file_stamp(const std::filesystem::path& path)
 #endif
 }
 
-Result<void> write_to_file(std::FILE* file, std::span<const std::uint8_t> bytes)
+Result<void> system_write(std::FILE* file, std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty())
         return {};
@@ -341,31 +360,35 @@ Result<void> write_to_file(std::FILE* file, std::span<const std::uint8_t> bytes)
 #ifdef _WIN32
     _doserrno = 0;
 #endif
-    const FileWrite write = installed_write.load();
-    const std::size_t count =
-        write ? write(bytes.data(), bytes.size(), file) : std::fwrite(bytes.data(), 1, bytes.size(), file);
-    if (count != bytes.size())
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
         return std::unexpected(last_file_error_text());
     return {};
 }
 
-void set_file_write(FileWrite write)
+Result<std::size_t> system_read(std::FILE* file, std::span<std::uint8_t> into)
 {
-    installed_write.store(write);
+    errno = 0;
+#ifdef _WIN32
+    _doserrno = 0;
+#endif
+    const std::size_t count = std::fread(into.data(), 1, into.size(), file);
+    if (count < into.size() && std::ferror(file))
+        return std::unexpected(last_file_error_text());
+    return count;
 }
 
-Result<void> flush_folder(const std::filesystem::path& folder)
+Result<void> system_close(FileHandle file)
 {
-    const FolderFlush flush = installed_folder_flush.load();
-    return flush ? flush(folder) : system_folder_flush(folder);
+    errno = 0;
+#ifdef _WIN32
+    _doserrno = 0;
+#endif
+    if (std::fclose(file.release()) != 0)
+        return std::unexpected(last_file_error_text());
+    return {};
 }
 
-void set_folder_flush(FolderFlush flush)
-{
-    installed_folder_flush.store(flush);
-}
-
-Result<FileLock> FileLock::acquire(const std::filesystem::path& lock_file)
+Result<FileLock> system_lock(const std::filesystem::path& lock_file)
 {
     // A holder removes the lock file before it lets go, so a waiter may end up holding a file no longer there:
     // the lock counts only once the path still names the file locked.
@@ -395,7 +418,7 @@ Result<FileLock> FileLock::acquire(const std::filesystem::path& lock_file)
             return std::unexpected(system_error_text(failure));
         }
         const auto locked = handle_stamp(handle);
-        const auto named = file_stamp(lock_file);
+        const auto named = system_stamp(lock_file);
         if (locked && named && *named && locked->same_file(**named))
             return FileLock(lock_file, reinterpret_cast<std::intptr_t>(handle));
         CloseHandle(handle);
@@ -421,6 +444,8 @@ Result<FileLock> FileLock::acquire(const std::filesystem::path& lock_file)
 #endif
     }
 }
+
+} // namespace
 
 FileLock::FileLock(FileLock&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_)
 {
@@ -450,7 +475,9 @@ std::string last_file_error_text()
     return error_text(std::error_code(errno, std::generic_category()));
 }
 
-Result<void> resize_open_file(std::FILE* file, std::uint64_t size)
+namespace {
+
+Result<void> system_resize(std::FILE* file, std::uint64_t size)
 {
     if (std::fflush(file) != 0)
         return std::unexpected(last_file_error_text());
@@ -468,18 +495,14 @@ Result<void> resize_open_file(std::FILE* file, std::uint64_t size)
     return {};
 }
 
-Result<void> flush_to_disk(std::FILE* file)
+Result<void> system_flush(std::FILE* file)
 {
     if (std::fflush(file) != 0)
         return std::unexpected(last_file_error_text());
-    const DiskFlush flush = installed_flush.load();
-    return flush ? flush(file) : system_disk_flush(file);
+    return system_disk_flush(file);
 }
 
-void set_disk_flush(DiskFlush flush)
-{
-    installed_flush.store(flush);
-}
+} // namespace
 
 #ifdef _WIN32
 
@@ -500,7 +523,9 @@ Result<TimePoint> last_write_time(const std::filesystem::path& path)
     return from_file_time(written);
 }
 
-Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint time)
+namespace {
+
+Result<void> system_set_last_write_time(const std::filesystem::path& path, TimePoint time)
 {
     const HANDLE file =
         CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -516,6 +541,8 @@ Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint ti
     return {};
 }
 
+} // namespace
+
 #else
 
 Result<TimePoint> last_write_time(const std::filesystem::path& path)
@@ -527,7 +554,9 @@ Result<TimePoint> last_write_time(const std::filesystem::path& path)
     return std::chrono::time_point_cast<TimePoint::duration>(std::chrono::file_clock::to_sys(written));
 }
 
-Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint time)
+namespace {
+
+Result<void> system_set_last_write_time(const std::filesystem::path& path, TimePoint time)
 {
     std::error_code error;
     std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(time), error);
@@ -536,6 +565,262 @@ Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint ti
     return {};
 }
 
+} // namespace
+
 #endif
+
+namespace {
+
+Result<std::vector<std::filesystem::directory_entry>> system_list(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error)
+        return std::unexpected(error_text(error));
+    std::vector<std::filesystem::directory_entry> listed;
+    for (const std::filesystem::directory_iterator end; !error && entries != end; entries.increment(error))
+        listed.push_back(*entries);
+    return listed;
+}
+
+Result<void> system_remove(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error)
+        return std::unexpected(error_text(error));
+    return {};
+}
+
+class SystemFileSystem final : public FileSystem {
+public:
+    FileHandle open(const std::filesystem::path& path, const char* mode) override { return system_open(path, mode); }
+    FileHandle create_new(const std::filesystem::path& path, unsigned mode) override
+    {
+        return system_create_new(path, mode);
+    }
+    Result<std::size_t> read(std::FILE* file, std::span<std::uint8_t> into) override { return system_read(file, into); }
+    Result<void> write(std::FILE* file, std::span<const std::uint8_t> bytes) override
+    {
+        return system_write(file, bytes);
+    }
+    Result<void> flush(std::FILE* file) override { return system_flush(file); }
+    Result<void> close(FileHandle file) override { return system_close(std::move(file)); }
+    Result<void> resize(std::FILE* file, std::uint64_t size) override { return system_resize(file, size); }
+    Result<FileStamp> open_stamp(std::FILE* file) override { return system_open_stamp(file); }
+    Result<std::optional<FileStamp>> stamp(const std::filesystem::path& path) override { return system_stamp(path); }
+    Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint time) override
+    {
+        return system_set_last_write_time(path, time);
+    }
+    Result<void> flush_folder(const std::filesystem::path& folder) override { return system_folder_flush(folder); }
+    Result<std::vector<std::filesystem::directory_entry>> list(const std::filesystem::path& folder) override
+    {
+        return system_list(folder);
+    }
+    Result<void> replace(const std::filesystem::path& from, const std::filesystem::path& to) override
+    {
+        return system_replace(from, to);
+    }
+    Result<bool> move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to) override
+    {
+        return system_move_unless_taken(from, to);
+    }
+    Result<void> remove(const std::filesystem::path& path) override { return system_remove(path); }
+    Result<FileLock> lock(const std::filesystem::path& lock_file) override { return system_lock(lock_file); }
+};
+
+std::atomic<FileSystem*> current{nullptr};
+
+} // namespace
+
+FileSystem& system_file_system()
+{
+    static SystemFileSystem instance;
+    return instance;
+}
+
+FileSystem& current_file_system()
+{
+    FileSystem* replaced = current.load();
+    return replaced ? *replaced : system_file_system();
+}
+
+ScopedFileSystem::ScopedFileSystem(FileSystem& replacement) : previous_(current.exchange(&replacement)) {}
+
+ScopedFileSystem::~ScopedFileSystem()
+{
+    current.store(previous_);
+}
+
+FileHandle open_file(const std::filesystem::path& path, const char* mode)
+{
+    return current_file_system().open(path, mode);
+}
+
+FileHandle create_new_file(const std::filesystem::path& path, unsigned mode)
+{
+    return current_file_system().create_new(path, mode);
+}
+
+Result<std::size_t> read_from_file(std::FILE* file, std::span<std::uint8_t> into)
+{
+    return current_file_system().read(file, into);
+}
+
+Result<void> write_to_file(std::FILE* file, std::span<const std::uint8_t> bytes)
+{
+    return current_file_system().write(file, bytes);
+}
+
+Result<void> flush_to_disk(std::FILE* file)
+{
+    return current_file_system().flush(file);
+}
+
+Result<void> close_file(FileHandle file)
+{
+    return current_file_system().close(std::move(file));
+}
+
+Result<void> resize_open_file(std::FILE* file, std::uint64_t size)
+{
+    return current_file_system().resize(file, size);
+}
+
+Result<FileStamp> open_file_stamp(std::FILE* file)
+{
+    return current_file_system().open_stamp(file);
+}
+
+Result<std::optional<FileStamp>> file_stamp(const std::filesystem::path& path)
+{
+    return current_file_system().stamp(path);
+}
+
+Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint time)
+{
+    return current_file_system().set_last_write_time(path, time);
+}
+
+Result<void> flush_folder(const std::filesystem::path& folder)
+{
+    return current_file_system().flush_folder(folder);
+}
+
+Result<std::vector<std::filesystem::directory_entry>> list_folder(const std::filesystem::path& folder)
+{
+    return current_file_system().list(folder);
+}
+
+Result<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return current_file_system().replace(from, to);
+}
+
+Result<bool> move_file_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return current_file_system().move_unless_taken(from, to);
+}
+
+Result<void> remove_file(const std::filesystem::path& path)
+{
+    return current_file_system().remove(path);
+}
+
+Result<FileLock> lock_file(const std::filesystem::path& lock_file)
+{
+    return current_file_system().lock(lock_file);
+}
+
+Result<void> write_durably(FileHandle file, std::initializer_list<std::span<const std::uint8_t>> parts)
+{
+    for (const auto part : parts)
+        if (auto put = write_to_file(file.get(), part); !put)
+            return put;
+    if (auto flushed = flush_to_disk(file.get()); !flushed)
+        return flushed;
+    return close_file(std::move(file));
+}
+
+FileHandle FileSystemWrapper::open(const std::filesystem::path& path, const char* mode)
+{
+    return target_.open(path, mode);
+}
+
+FileHandle FileSystemWrapper::create_new(const std::filesystem::path& path, unsigned mode)
+{
+    return target_.create_new(path, mode);
+}
+
+Result<std::size_t> FileSystemWrapper::read(std::FILE* file, std::span<std::uint8_t> into)
+{
+    return target_.read(file, into);
+}
+
+Result<void> FileSystemWrapper::write(std::FILE* file, std::span<const std::uint8_t> bytes)
+{
+    return target_.write(file, bytes);
+}
+
+Result<void> FileSystemWrapper::flush(std::FILE* file)
+{
+    return target_.flush(file);
+}
+
+Result<void> FileSystemWrapper::close(FileHandle file)
+{
+    return target_.close(std::move(file));
+}
+
+Result<void> FileSystemWrapper::resize(std::FILE* file, std::uint64_t size)
+{
+    return target_.resize(file, size);
+}
+
+Result<FileStamp> FileSystemWrapper::open_stamp(std::FILE* file)
+{
+    return target_.open_stamp(file);
+}
+
+Result<std::optional<FileStamp>> FileSystemWrapper::stamp(const std::filesystem::path& path)
+{
+    return target_.stamp(path);
+}
+
+Result<void> FileSystemWrapper::set_last_write_time(const std::filesystem::path& path, TimePoint time)
+{
+    return target_.set_last_write_time(path, time);
+}
+
+Result<void> FileSystemWrapper::flush_folder(const std::filesystem::path& folder)
+{
+    return target_.flush_folder(folder);
+}
+
+Result<std::vector<std::filesystem::directory_entry>> FileSystemWrapper::list(const std::filesystem::path& folder)
+{
+    return target_.list(folder);
+}
+
+Result<void> FileSystemWrapper::replace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return target_.replace(from, to);
+}
+
+Result<bool> FileSystemWrapper::move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return target_.move_unless_taken(from, to);
+}
+
+Result<void> FileSystemWrapper::remove(const std::filesystem::path& path)
+{
+    return target_.remove(path);
+}
+
+Result<FileLock> FileSystemWrapper::lock(const std::filesystem::path& lock_file)
+{
+    return target_.lock(lock_file);
+}
 
 } // namespace corvel_core::platform

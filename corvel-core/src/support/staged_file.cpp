@@ -50,19 +50,9 @@ Result<StagedFile> StagedFile::write(const std::filesystem::path& final_path, st
         }
     }
     StagedFile staged(path); // removes the file on every failure below
-    const auto written = [&]() -> Result<void> {
-        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-            return std::unexpected(platform::last_file_error_text());
-        if (auto flushed = platform::flush_to_disk(file.get()); !flushed)
-            return flushed;
-        if (std::fclose(file.release()) != 0)
-            return std::unexpected(platform::last_file_error_text());
-        return {};
-    }();
-    if (!written) {
-        file.reset(); // closed first: Windows removes no file that is open
-        return std::unexpected(written.error());
-    }
+    // The file is closed whatever happens, before it is removed: Windows removes no file that is open.
+    if (auto written = platform::write_durably(std::move(file), {bytes}); !written)
+        return std::unexpected(std::move(written.error()));
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error)
@@ -79,10 +69,8 @@ StagedFile::StagedFile(StagedFile&& other) noexcept : path_(std::move(other.path
 
 StagedFile::~StagedFile()
 {
-    if (!path_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
+    if (!path_.empty())
+        (void)platform::remove_file(path_);
 }
 
 Result<void> StagedFile::replace(const std::filesystem::path& target)

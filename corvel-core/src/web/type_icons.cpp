@@ -1,5 +1,6 @@
 #include <corvel_core/web/type_icons.hpp>
 #include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include "web/parallel_fetch.hpp"
 
@@ -22,10 +23,8 @@ std::optional<SharedBytes> fetch_type_icon(std::int64_t type_id, const std::file
     }
     // A cache that cannot be written only costs a request next time, but a half-written icon must not be
     // served from it later.
-    if (!write_file(path, *reply)) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
+    if (!write_file(path, *reply))
+        (void)platform::remove_file(path);
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(*reply));
 }
 

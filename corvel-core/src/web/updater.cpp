@@ -74,16 +74,7 @@ Result<void> save_installer(const std::filesystem::path& path, const std::vector
     if (!file) {
         return std::unexpected(platform::last_file_error_text());
     }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        return std::unexpected(platform::last_file_error_text());
-    }
-    if (auto flushed = platform::flush_to_disk(file.get()); !flushed) {
-        return flushed;
-    }
-    if (std::fclose(file.release()) != 0) {
-        return std::unexpected(platform::last_file_error_text());
-    }
-    return {};
+    return platform::write_durably(std::move(file), {bytes});
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <corvel_core/archive/archive_export.hpp>
 #include <corvel_core/support/platform.hpp>
 
+#include "faulty_file_system.hpp"
+#include "platform_texts.hpp"
 #include "python_script.hpp"
 #include "scoped_clock.hpp"
 #include "scoped_environment.hpp"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using corvel_core::AppPaths;
 using corvel_core::export_archive;
+using corvel_core::testing::Fault;
+using corvel_core::testing::FileCall;
 using corvel_core::testing::python_path;
 using corvel_core::testing::TempDir;
 
@@ -191,6 +196,23 @@ TEST(ExportArchive, AnEmptyRootGivesOnlyTheManifestWithAnEmptyFileList)
 
 TEST(ExportArchive, RefusesARootThatIsMissingOrCannotBeListedBeforeCreatingTheOutput)
 {
+    TempDir temp;
+    const fs::path output = temp.path() / "out.zip";
+    const fs::path root = temp.make_dir("root");
+    const AppPaths paths{temp.make_dir("data"), root};
+
+    corvel_core::testing::FaultyFileSystem files({corvel_core::testing::Fault(FileCall::list, root.generic_string())});
+    EXPECT_EQ(export_archive(paths, output), std::unexpected(corvel_core::testing::fault_text(std::errc::io_error)));
+    EXPECT_FALSE(fs::exists(output));
+}
+
+// Where no settings folder is given, the default one under the local application data folder; on Windows that is
+// the shell's known folder, which a test cannot point elsewhere.
+TEST(ExportArchive, RefusesADefaultRootThatIsMissingOrNotAFolderOrNotKnown)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows answers from the shell's known folders";
+#else
     corvel_core::testing::ScopedEnvironment environment;
     TempDir temp;
     const fs::path output = temp.path() / "out.zip";
@@ -200,36 +222,66 @@ TEST(ExportArchive, RefusesARootThatIsMissingOrCannotBeListedBeforeCreatingTheOu
     EXPECT_EQ(export_archive(paths, output), std::unexpected(std::string("EVE settings directory does not exist")));
 
     temp.write(fs::relative(default_root, temp.path()).string(), "a file where the root should be");
-    EXPECT_EQ(export_archive(paths, output), std::unexpected(std::string("Not a directory")));
+    EXPECT_EQ(export_archive(paths, output), std::unexpected(corvel_core::testing::file_in_place_of_folder_text()));
 
     environment.unset("XDG_DATA_HOME");
     environment.unset("HOME");
     EXPECT_EQ(export_archive(paths, output), std::unexpected(std::string("EVE settings directory not found")));
     EXPECT_FALSE(fs::exists(output));
+#endif
 }
 
 TEST(ExportArchive, ReportsAnOutputThatCannotBeCreatedAndAFileThatCannotBeRead)
 {
     ExportFixture fixture;
     const auto packed = export_archive(fixture.paths(), fixture.temp.path() / "missing-folder" / "out.zip");
-    EXPECT_EQ(packed, std::unexpected(std::string("Failed to create zip: No such file or directory")));
+    EXPECT_EQ(packed, std::unexpected("Failed to create zip: " + corvel_core::testing::missing_folder_text()));
 
-    // A regular file that fails on read even for root: this process's memory at address 0.
-    const fs::path unreadable = fixture.root / "tranquility/settings_Default/core_user_999.dat";
-    fs::create_symlink("/proc/self/mem", unreadable);
-    const std::string read_error = "Failed to read " + unreadable.string() + ": Input/output error";
+    const fs::path unreadable = fixture.root / "tranquility" / "settings_Default" / "core_user_100.dat";
+    const std::string read_error = "Failed to read " + corvel_core::platform::path_text(unreadable) + ": " +
+                                   corvel_core::testing::fault_text(std::errc::io_error);
     const fs::path output = fixture.temp.path() / "out.zip";
-    EXPECT_EQ(export_archive(fixture.paths(), output), std::unexpected(read_error));
-    EXPECT_FALSE(fs::exists(output)) << "a failed export left a file behind";
+    {
+        corvel_core::testing::FaultyFileSystem files(
+            {corvel_core::testing::Fault(FileCall::read, unreadable.generic_string()).failing(Fault::always)});
+        EXPECT_EQ(export_archive(fixture.paths(), output), std::unexpected(read_error));
+        EXPECT_FALSE(fs::exists(output)) << "a failed export left a file behind";
 
-    // A file the user already had at the output path survives a failed export untouched.
-    fixture.temp.write("out.zip", "an earlier archive");
-    EXPECT_EQ(export_archive(fixture.paths(), output), std::unexpected(read_error));
-    EXPECT_EQ(corvel_core::testing::read_text(output), "an earlier archive");
+        // A file the user already had at the output path survives a failed export untouched.
+        fixture.temp.write("out.zip", "an earlier archive");
+        EXPECT_EQ(export_archive(fixture.paths(), output), std::unexpected(read_error));
+        EXPECT_EQ(corvel_core::testing::read_text(output), "an earlier archive");
+    }
 
-    fs::remove(unreadable);
     ASSERT_TRUE(export_archive(fixture.paths(), output).has_value());
     EXPECT_EQ(corvel_core::testing::read_text(output).substr(0, 4), "PK\x03\x04");
+}
+
+// The archive is written whole beside the output and renamed over it: a write that fails midway, or a rename that
+// fails, leaves an earlier file at the output as it was and nothing beside it.
+TEST(ExportArchive, AnArchiveWriteThatFailsLeavesTheEarlierFileAndNoTemporaryOne)
+{
+    ExportFixture fixture;
+    const fs::path output = fixture.temp.path() / "out.zip";
+    fixture.temp.write("out.zip", "an earlier archive");
+    const std::string disk_full = corvel_core::testing::fault_text(std::errc::no_space_on_device);
+    const std::vector<std::pair<Fault, std::string>> faults = {
+        {corvel_core::testing::disk_full_past(64), disk_full},
+        {Fault(FileCall::flush, "out.zip"), corvel_core::testing::fault_text(std::errc::io_error)},
+        {Fault(FileCall::replace, "out.zip").with(std::errc::permission_denied),
+         corvel_core::testing::fault_text(std::errc::permission_denied)},
+    };
+    for (const auto& [fault, text] : faults) {
+        SCOPED_TRACE(text);
+        corvel_core::testing::FaultyFileSystem files({fault});
+        EXPECT_EQ(export_archive(fixture.paths(), output), std::unexpected("Failed to finalize zip: " + text));
+        EXPECT_EQ(corvel_core::testing::read_text(output), "an earlier archive");
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(fixture.temp.path()))
+            names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        EXPECT_EQ(names, (std::vector<std::string>{"data", "out.zip", "root"}));
+    }
 }
 
 TEST(CollectProfileFiles, AMissingFolderAddsNothingAndAFileOutsideTheRootIsRefused)

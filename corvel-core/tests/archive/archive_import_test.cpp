@@ -7,7 +7,7 @@
 
 #include "platform_texts.hpp"
 #include "failing_paths.hpp"
-#include "file_size_limit.hpp"
+#include "faulty_file_system.hpp"
 #include "progress_record.hpp"
 #include "platform_texts.hpp"
 #include "scoped_clock.hpp"
@@ -509,10 +509,11 @@ TEST(ArchiveImport, AWriteThatFailsEndsTheImportWithTheRelativePathAndHowManyFil
                                    {"tq/settings_a/prefs.ini", "small too"},
                                    {relative, std::string(4096, 'x')}});
 
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
-    const corvel_core::testing::FileSizeLimit limit(1024);
+    corvel_core::testing::FaultyFileSystem limit({corvel_core::testing::disk_full_past(1024)});
     EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}),
-              std::unexpected("Failed to write " + relative + ": File too large (2 of 3 files imported)"));
+              std::unexpected("Failed to write " + relative + ": " +
+                              corvel_core::testing::fault_text(std::errc::no_space_on_device) +
+                              " (2 of 3 files imported)"));
     EXPECT_EQ(corvel_core::testing::read_text(fixture.root / "tq/settings_a/prefs.ini"), "small too");
 }
 
@@ -520,7 +521,6 @@ TEST(ArchiveImport, AWriteThatFailsEndsTheImportWithTheRelativePathAndHowManyFil
 // guarded is neither copied nor overwritten.
 TEST(ArchiveImport, APreImportCopyCutShortLeavesNothingAndKeepsTheConflict)
 {
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     ImportFixture fixture;
     const std::string relative = "tq/settings_a/core_user_1.dat";
     write_export(fixture.archive, {{relative, "archived"}});
@@ -528,7 +528,7 @@ TEST(ArchiveImport, APreImportCopyCutShortLeavesNothingAndKeepsTheConflict)
 
     corvel_core::Result<ImportOutcome> outcome;
     {
-        const corvel_core::testing::FileSizeLimit limit(1024);
+        corvel_core::testing::FaultyFileSystem limit({corvel_core::testing::disk_full_past(1024)});
         outcome = import_archive(fixture.paths(), fixture.archive, {relative});
     }
 

@@ -4,12 +4,10 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
-#include <file_size_limit.hpp>
+#include <faulty_file_system.hpp>
 #include <held_open_file.hpp>
 #include <platform_texts.hpp>
 #include <scoped_clock.hpp>
-#include <scoped_disk_flush.hpp>
-#include <scoped_file_writes.hpp>
 #include <settings_tree.hpp>
 #include <temp_dir.hpp>
 
@@ -169,7 +167,6 @@ TEST_F(CopySettingsFile, ASourceThatIsMissingOrDoesNotDecodeFailsWithoutTouching
 
 TEST_F(CopySettingsFile, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 {
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const std::string big = settings_stream(std::string(64 * 1024, 'n'));
     dir.write("settings_Default/backups/mine_user_7_100.bak", big);
     const fs::path existing = dir.write("settings_Default/core_user_7.dat", "old content");
@@ -177,7 +174,7 @@ TEST_F(CopySettingsFile, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 
     std::expected<std::uint64_t, std::string> written;
     {
-        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        corvel_core::testing::FaultyFileSystem limit({corvel_core::testing::disk_full_past(16 * 1024)});
         written = copy_settings_file(source.string(), std::vector{existing.string(), created.string()});
     }
 
@@ -195,7 +192,7 @@ TEST_F(CopySettingsFile, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLe
 
     std::expected<std::uint64_t, std::string> written;
     {
-        const corvel_core::testing::ScopedFileWrites writes(damaged, 2);
+        corvel_core::testing::FaultyFileSystem writes({corvel_core::testing::half_written_writes(damaged, 2)});
         written = copy_settings_file(source.string(), std::vector{damaged.string(), later.string()});
     }
 
@@ -251,7 +248,8 @@ TEST_F(CopySettingsFile, ATargetListedAgainIsPutBackToWhatItsEarlierWritesLeftWh
 
     std::expected<std::uint64_t, std::string> written;
     {
-        const corvel_core::testing::ScopedDiskFlush flush(1, 7);
+        corvel_core::testing::FaultyFileSystem flush(
+            {corvel_core::testing::Fault(corvel_core::testing::FileCall::flush).after(7).failing(1)});
         written = copy_settings_file(source.string(), targets);
     }
 

@@ -7,12 +7,10 @@
 #include <corvel_core/support/platform.hpp>
 
 #include <failing_paths.hpp>
-#include <file_size_limit.hpp>
+#include <faulty_file_system.hpp>
 #include <progress_record.hpp>
 #include <read_only_file.hpp>
 #include <scoped_clock.hpp>
-#include <scoped_disk_flush.hpp>
-#include <scoped_file_writes.hpp>
 #include <temp_dir.hpp>
 
 #include <gtest/gtest.h>
@@ -490,6 +488,26 @@ TEST_F(SelectiveCopy, TargetWhoseBackupFailsIsNotWrittenNorCounted)
     EXPECT_EQ(read_tree(fine).root, source_root);
 }
 
+// A target that cannot be opened for writing is skipped, with no backup standing for a change never made: refused as
+// the system refuses a read-only file, on every system, and a file the system itself keeps read-only.
+TEST_F(SelectiveCopy, ATargetRefusedForWritingIsSkippedWithoutABackup)
+{
+    const fs::path refused = make_target("settings_Default/core_user_2.dat");
+    const auto before = bytes_of(refused);
+    std::expected<std::uint64_t, std::string> written;
+    {
+        corvel_core::testing::FaultyFileSystem files(
+            {corvel_core::testing::Fault(corvel_core::testing::FileCall::open, refused.generic_string())
+                 .opened_as("r+b")
+                 .failing(corvel_core::testing::Fault::always)
+                 .with(std::errc::permission_denied)});
+        written = selective_copy(source.string(), std::vector{refused.string()}, {}, true);
+    }
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(bytes_of(refused), before);
+    EXPECT_FALSE(fs::exists(profile / "backups"));
+}
+
 TEST_F(SelectiveCopy, ATargetThatIsReadOnlyIsSkippedWithoutABackup)
 {
     const fs::path read_only = make_target("settings_Default/core_user_2.dat");
@@ -509,14 +527,13 @@ TEST_F(SelectiveCopy, ATargetThatIsReadOnlyIsSkippedWithoutABackup)
 
 TEST_F(SelectiveCopy, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
 {
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     write_tree(source, {{"bytes:A", "utf8:" + std::string(64 * 1024, 's')}});
     const fs::path target = make_target("settings_Default/core_user_2.dat");
     const auto before = bytes_of(target);
 
     std::expected<std::uint64_t, std::string> written;
     {
-        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        corvel_core::testing::FaultyFileSystem limit({corvel_core::testing::disk_full_past(16 * 1024)});
         written = selective_copy(source.string(), std::vector{target.string()}, {}, false);
     }
 
@@ -535,7 +552,7 @@ TEST_F(SelectiveCopy, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftA
 
     std::expected<std::uint64_t, std::string> written;
     {
-        const corvel_core::testing::ScopedFileWrites writes(damaged, 2);
+        corvel_core::testing::FaultyFileSystem writes({corvel_core::testing::half_written_writes(damaged, 2)});
         written = selective_copy(source.string(), std::vector{damaged.string(), later.string()}, {}, false);
     }
 
@@ -648,10 +665,10 @@ TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
     std::expected<std::uint64_t, std::string> written;
     std::vector<std::string> flushes;
     {
-        const corvel_core::testing::ScopedDiskFlush flush;
-        const corvel_core::testing::ScopedFileWrites writes(targets[12], 2);
+        corvel_core::testing::FaultyFileSystem files({corvel_core::testing::half_written_writes(targets[12], 2)});
+        files.record_flushes();
         written = selective_copy(source.string(), targets, std::vector<std::string>{"windows"}, false);
-        flushes = flush.flushed();
+        flushes = files.flushed();
     }
 
     EXPECT_EQ(written, std::unexpected("Failed to write settings file: " +
@@ -682,7 +699,8 @@ TEST_F(SelectiveCopy, ATargetListedAgainIsPutBackToWhatItsEarlierWritesLeftWhenA
     const std::vector<std::string> targets(8, target.string());
     std::expected<std::uint64_t, std::string> written;
     {
-        const corvel_core::testing::ScopedDiskFlush flush(1, 7);
+        corvel_core::testing::FaultyFileSystem flush(
+            {corvel_core::testing::Fault(corvel_core::testing::FileCall::flush).after(7).failing(1)});
         written = selective_copy(source.string(), targets, std::vector<std::string>{"market"}, false);
     }
     EXPECT_EQ(written, 7u);

@@ -3,9 +3,9 @@
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include <faulty_file_system.hpp>
 #include <fresh_process.hpp>
 #include <loopback_server.hpp>
-#include <scoped_disk_flush.hpp>
 #include <temp_dir.hpp>
 
 #include <gtest/gtest.h>
@@ -189,11 +189,12 @@ TEST_F(DroneCatalogRefresh, AFailedCacheWriteLeavesTheEarlierCacheWhole)
 
         Result<bool> fetched;
         {
-            const corvel_core::testing::ScopedDiskFlush flush(1);
+            corvel_core::testing::FaultyFileSystem flush(
+                {corvel_core::testing::Fault(corvel_core::testing::FileCall::flush).failing(1)});
             fetched = load_drone_catalog(dir.path(), endpoints);
         }
 
-        EXPECT_EQ(fetched, std::unexpected(std::string("Input/output error")));
+        EXPECT_EQ(fetched, std::unexpected(corvel_core::testing::fault_text(std::errc::io_error)));
         EXPECT_EQ(current_first_name(), "Fetched Later");
         EXPECT_EQ(read_file(cache()).value_or(""), cached);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file left";

@@ -2,10 +2,9 @@
 #include <corvel_core/support/platform.hpp>
 
 #include "failing_paths.hpp"
-#include "file_size_limit.hpp"
+#include "faulty_file_system.hpp"
 #include "platform_texts.hpp"
 #include "scoped_clock.hpp"
-#include "scoped_disk_flush.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -139,18 +138,19 @@ TEST_F(BackupsTest, ACopyThatFailsMidwayLeavesNothingBehind)
     const auto file = settings_file("core_user_7.dat", std::string(64 * 1024, 's'));
     const auto folder = dir.path() / "settings_Default/backups";
     {
-        const corvel_core::testing::ScopedDiskFlush flush(1);
-        EXPECT_EQ(make_backup(file, "pre-selective-copy"), std::unexpected(std::string("Input/output error")));
+        corvel_core::testing::FaultyFileSystem flush(
+            {corvel_core::testing::Fault(corvel_core::testing::FileCall::flush).failing(1)});
+        EXPECT_EQ(make_backup(file, "pre-selective-copy"),
+                  std::unexpected(corvel_core::testing::fault_text(std::errc::io_error)));
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     Result<std::filesystem::path> backup;
     {
-        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
+        corvel_core::testing::FaultyFileSystem limit({corvel_core::testing::disk_full_past(16 * 1024)});
         backup = make_backup(file, "pre-selective-copy");
     }
-    EXPECT_EQ(backup, std::unexpected(std::make_error_code(std::errc::file_too_large).message()));
+    EXPECT_EQ(backup, std::unexpected(corvel_core::testing::fault_text(std::errc::no_space_on_device)));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     EXPECT_EQ(read_text(file), std::string(64 * 1024, 's'));
 }

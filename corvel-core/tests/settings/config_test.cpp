@@ -1,10 +1,10 @@
 #include <corvel_core/settings/config.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include "failing_paths.hpp"
-#include "file_size_limit.hpp"
+#include "faulty_file_system.hpp"
 #include "platform_texts.hpp"
 #include "scoped_clock.hpp"
-#include "scoped_disk_flush.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -178,16 +178,17 @@ TEST(SaveConfig, AWriteThatFailsMidwayLeavesTheOldFileWhole)
     ASSERT_TRUE(save_config(Config{}, path));
     const std::string before = read_text(path);
     {
-        const corvel_core::testing::ScopedDiskFlush flush(1);
-        EXPECT_EQ(save_config(wide, path), std::unexpected(std::string("Input/output error")));
+        corvel_core::testing::FaultyFileSystem flush(
+            {corvel_core::testing::Fault(corvel_core::testing::FileCall::flush).failing(1)});
+        EXPECT_EQ(save_config(wide, path), std::unexpected(corvel_core::testing::fault_text(std::errc::io_error)));
     }
     EXPECT_EQ(read_text(path), before);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
 
-    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     {
-        const corvel_core::testing::FileSizeLimit limit(16 * 1024);
-        EXPECT_EQ(save_config(wide, path), std::unexpected(std::make_error_code(std::errc::file_too_large).message()));
+        corvel_core::testing::FaultyFileSystem limit({corvel_core::testing::disk_full_past(16 * 1024)});
+        EXPECT_EQ(save_config(wide, path),
+                  std::unexpected(corvel_core::testing::fault_text(std::errc::no_space_on_device)));
     }
     EXPECT_EQ(read_text(path), before);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
@@ -223,6 +224,41 @@ TEST(SaveConfig, AFileThatDoesNotParseIsSetAsideBeforeItIsWrittenOver)
     const auto fresh = save_config(Config{}, dir.path() / "new" / "settings.json");
     ASSERT_TRUE(fresh);
     EXPECT_FALSE(fresh->set_aside);
+}
+
+// A save that fails after the file that did not parse was set aside loses nothing and hides nothing: the file goes back
+// to its name, or, where it cannot, the error says where it is.
+TEST(SaveConfig, AFailedWriteAfterTheFileWasSetAsidePutsItBackOrSaysWhereItIs)
+{
+    using corvel_core::testing::Fault;
+    using corvel_core::testing::FileCall;
+    const std::string broken = "{\"autoBackup\": null}";
+    const std::string io_error = corvel_core::testing::fault_text(std::errc::io_error);
+    for (const bool move_back_fails : {false, true}) {
+        SCOPED_TRACE(move_back_fails ? "cannot be moved back" : "moved back");
+        TempDir dir;
+        const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1'700'000'000);
+        const auto path = dir.write("settings.json", broken);
+        const auto aside = dir.path() / "settings.json.broken-1700000000";
+        Result<OwnFileSave> saved;
+        {
+            corvel_core::testing::FaultyFileSystem files({Fault(FileCall::flush, "settings.json")});
+            if (move_back_fails)
+                files.add(Fault(FileCall::move, ".broken-").after(1)); // the move aside passes
+            saved = save_config(Config{}, path);
+        }
+        if (move_back_fails) {
+            EXPECT_EQ(saved,
+                      std::unexpected(io_error + " (the earlier file is kept as " + platform::path_text(aside) + ")"));
+            EXPECT_EQ(read_text(aside), broken);
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+        else {
+            EXPECT_EQ(saved, std::unexpected(io_error));
+            EXPECT_EQ(read_text(path), broken);
+            EXPECT_FALSE(std::filesystem::exists(aside));
+        }
+    }
 }
 
 // A settings.json kept elsewhere through a link stays a link; the file it points to gets the new text.

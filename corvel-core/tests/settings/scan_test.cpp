@@ -5,6 +5,8 @@
 #include <corvel_core/settings/scan.hpp>
 #include <corvel_core/support/platform.hpp>
 
+#include "faulty_file_system.hpp"
+#include "platform_texts.hpp"
 #include "scoped_environment.hpp"
 #include "settings_tree.hpp"
 
@@ -290,6 +292,32 @@ TEST(ScanSettings, FindsBackUpsAndCopiesSettingsUnderAUserNameThatIsNotAscii)
 
 TEST(ScanSettings, RootConditions)
 {
+    SettingsTree tree;
+    tree.write("tranquility/settings_Default/core_user_1.dat", "x");
+    AppPaths paths = tree.app_paths();
+
+    // A root that exists but cannot be listed fails with the platform's text.
+    {
+        corvel_core::testing::FaultyFileSystem files(
+            {corvel_core::testing::Fault(corvel_core::testing::FileCall::list, tree.root().generic_string())
+                 .failing(corvel_core::testing::Fault::always)});
+        const auto unlisted = scan_settings(paths);
+        ASSERT_FALSE(unlisted);
+        EXPECT_EQ(unlisted.error(), corvel_core::testing::fault_text(std::errc::io_error));
+    }
+    // Listed the next time, it is scanned again.
+    const auto listed = scan_settings(paths);
+    ASSERT_TRUE(listed) << listed.error();
+    EXPECT_EQ(listed->servers.size(), 1u);
+}
+
+// Where no settings folder is given, the default one under the local application data folder; on Windows that is
+// the shell's known folder, which a test cannot point elsewhere.
+TEST(ScanSettings, DefaultRootConditions)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows answers from the shell's known folders";
+#else
     corvel_core::testing::ScopedEnvironment env;
     SettingsTree tree;
     AppPaths paths = tree.app_paths();
@@ -300,16 +328,16 @@ TEST(ScanSettings, RootConditions)
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->servers.empty() && empty->backups.empty());
 
-    // A root that exists but cannot be listed fails with the platform's text.
     std::filesystem::create_directories(env.local() / "CCP");
     std::ofstream(env.local() / "CCP/EVE") << "a file";
     const auto unlisted = scan_settings(paths);
     ASSERT_FALSE(unlisted);
-    EXPECT_EQ(unlisted.error(), "Not a directory");
+    EXPECT_EQ(unlisted.error(), corvel_core::testing::file_in_place_of_folder_text());
 
     env.unset("XDG_DATA_HOME");
     env.unset("HOME");
     EXPECT_EQ(scan_settings(paths).error(), "EVE settings directory not found");
+#endif
 }
 
 } // namespace

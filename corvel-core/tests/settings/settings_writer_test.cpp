@@ -15,9 +15,7 @@
 
 #include "platform_texts.hpp"
 #include "failing_paths.hpp"
-#include "file_size_limit.hpp"
-#include "scoped_disk_flush.hpp"
-#include "scoped_file_writes.hpp"
+#include "faulty_file_system.hpp"
 #include "settings_tree.hpp"
 #include "temp_dir.hpp"
 
@@ -28,14 +26,15 @@
 #include <functional>
 #include <future>
 #include <system_error>
-#include <variant>
 
 namespace {
 
 using namespace corvel_core;
+using corvel_core::testing::Fault;
+using corvel_core::testing::FaultyFileSystem;
+using corvel_core::testing::FileCall;
 using corvel_core::testing::read_text;
 using corvel_core::testing::sample_settings;
-using corvel_core::testing::ScopedDiskFlush;
 using corvel_core::testing::SettingsTree;
 using corvel_core::testing::TempDir;
 namespace fs = std::filesystem;
@@ -88,12 +87,13 @@ TEST(WriteSettingsFile, SucceedsOnlyOnceTheOldBytesWereJournalledAndTheNewOnesFl
         if (c.before)
             dir.write("core_user_1.dat", *c.before);
         const PreviousContent previous = previous_of(file);
-        const ScopedDiskFlush flush;
+        FaultyFileSystem files;
+        files.record_flushes();
 
         const auto written = write_settings_file(file, bytes_of(c.after), previous);
 
         ASSERT_TRUE(written);
-        const auto flushed = flush.flushed();
+        const auto flushed = files.flushed();
         ASSERT_EQ(flushed.size(), 2u);
         EXPECT_TRUE(is_journal(flushed[0]));
         EXPECT_NE(flushed[0].find(c.before.value_or("")), std::string::npos);
@@ -105,12 +105,13 @@ TEST(WriteSettingsFile, SucceedsOnlyOnceTheOldBytesWereJournalledAndTheNewOnesFl
 
 TEST(WriteSettingsFile, AFailedWriteLeavesTheFileAsItWasOrLeavesItsJournalForTheScan)
 {
-    const std::string io_error = platform::error_text(std::make_error_code(std::errc::io_error));
+    const std::string io_error = corvel_core::testing::fault_text(std::errc::io_error);
+    const std::string disk_full = corvel_core::testing::fault_text(std::errc::no_space_on_device);
     struct Case {
         const char* name;
         std::optional<std::string> before; // absent: no file there
         std::size_t new_size;
-        std::optional<std::uint64_t> size_cap; // the disk full past this many bytes
+        std::optional<std::uint64_t> room; // the disk full past this many bytes of a file
         std::size_t passing_flushes;
         std::size_t failing_flushes;
         std::size_t failing_writes; // of the file itself, each cut off halfway
@@ -118,20 +119,18 @@ TEST(WriteSettingsFile, AFailedWriteLeavesTheFileAsItWasOrLeavesItsJournalForThe
         bool restored;
     };
     const std::vector<Case> cases = {
-        {"the journal's flush fails", std::string("old bytes"), 10, std::nullopt, 0, 1, 0, "Input/output error", true},
-        {"the file's flush fails", std::string("old bytes"), 10, std::nullopt, 1, 1, 0, "Input/output error", true},
-        {"the file's flush fails, no file before", std::nullopt, 10, std::nullopt, 1, 1, 0, "Input/output error", true},
-        {"every flush fails", std::string("old bytes"), 10, std::nullopt, 0, 3, 0, "Input/output error", true},
-        {"disk full midway", std::string(1024, 'o'), 64 * 1024, 16 * 1024, 0, 0, 0, "File too large", true},
+        {"the journal's flush fails", std::string("old bytes"), 10, std::nullopt, 0, 1, 0, io_error, true},
+        {"the file's flush fails", std::string("old bytes"), 10, std::nullopt, 1, 1, 0, io_error, true},
+        {"the file's flush fails, no file before", std::nullopt, 10, std::nullopt, 1, 1, 0, io_error, true},
+        {"every flush fails", std::string("old bytes"), 10, std::nullopt, 0, 3, 0, io_error, true},
+        {"disk full midway", std::string(1024, 'o'), 64 * 1024, 16 * 1024, 0, 0, 0, disk_full, true},
         // Too large for the full disk, the journal fails before the file is touched.
-        {"disk full for the journal", std::string(32 * 1024, 'o'), 1024, 16 * 1024, 0, 0, 0, "File too large", true},
+        {"disk full for the journal", std::string(32 * 1024, 'o'), 1024, 16 * 1024, 0, 0, 0, disk_full, true},
         // The new bytes are cut off midway, and so are the old ones put back: only the journal holds them now.
         {"put back fails too", std::string(1024, 'o'), 64 * 1024, std::nullopt, 0, 0, 2, io_error, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.size_cap && !corvel_core::testing::FileSizeLimit::available())
-            continue; // this system cannot make the disk full for one process
         TempDir dir;
         const fs::path file = dir.path() / "core_user_1.dat";
         if (c.before)
@@ -140,11 +139,12 @@ TEST(WriteSettingsFile, AFailedWriteLeavesTheFileAsItWasOrLeavesItsJournalForThe
 
         std::expected<void, WriteFailure> written;
         {
-            const ScopedDiskFlush flush(c.failing_flushes, c.passing_flushes);
-            const corvel_core::testing::ScopedFileWrites writes(file, c.failing_writes);
-            std::optional<corvel_core::testing::FileSizeLimit> limit;
-            if (c.size_cap)
-                limit.emplace(*c.size_cap);
+            FaultyFileSystem files({
+                Fault(FileCall::flush).after(c.passing_flushes).failing(c.failing_flushes),
+                corvel_core::testing::half_written_writes(file, c.failing_writes),
+            });
+            if (c.room)
+                files.add(corvel_core::testing::disk_full_past(*c.room));
             written = write_settings_file(file, std::vector<std::uint8_t>(c.new_size, 'n'), previous);
         }
 
@@ -225,12 +225,32 @@ TEST(WriteSettingsFile, AFileNoLongerTheOneReadIsLeftAsItIs)
     }
 }
 
+// The game may make the file between the writer's check that none is there and its own creation of it: the game's
+// file stays, and the write says the file changed rather than that it failed.
+TEST(WriteSettingsFile, AFileMadeJustBeforeTheWriterCreatesItIsLeftAsItIs)
+{
+    TempDir dir;
+    const fs::path file = dir.path() / "core_user_1.dat";
+    const PreviousContent previous = previous_of(file);
+    FaultyFileSystem files;
+    files.before(FileCall::open, file.generic_string(), [&] { dir.write("core_user_1.dat", "made by the game"); });
+
+    const auto written = write_settings_file(file, bytes_of("new"), previous);
+
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().reason, write_reasons::changed);
+    EXPECT_TRUE(written.error().changed);
+    EXPECT_TRUE(written.error().restored);
+    EXPECT_EQ(read_text(file), "made by the game");
+    EXPECT_EQ(leftovers(dir.path(), file), std::vector<std::string>());
+}
+
 TEST(WriteSettingsFile, WaitsForTheLockAnotherWriterHolds)
 {
     TempDir dir;
     const fs::path file = dir.write("core_user_1.dat", "old bytes");
     const PreviousContent previous = previous_of(file);
-    auto acquired = platform::FileLock::acquire(dir.path() / ".core_user_1.dat.corvel-lock");
+    auto acquired = platform::lock_file(dir.path() / ".core_user_1.dat.corvel-lock");
     ASSERT_TRUE(acquired);
     std::optional<platform::FileLock> held(std::move(*acquired));
 
@@ -379,27 +399,21 @@ TEST(GameFileWriters, AWriteThatFailsLeavesTheFileByteIdentical)
          "Failed to write tq/settings_Default/core_user_951.dat: {} (0 of 1 files imported)"},
     };
     // Each way to fail, armed around the operation alone, and the reason it gives.
-    using Failure = std::variant<std::monostate, ScopedDiskFlush, corvel_core::testing::FileSizeLimit>;
     struct Way {
         const char* name;
-        std::function<void(Failure& failure, const fs::path& file, std::size_t file_size)> arm;
-        const char* reason;
-        bool needs_size_cap;
+        std::function<Fault(const fs::path& file, std::size_t file_size)> fault;
+        std::string reason;
     };
     const std::vector<Way> ways = {
         // The file's own flush: a copy made aside first (the archive import's) is flushed whole.
         {"the disk flush fails",
-         [](Failure& failure, const fs::path& file, std::size_t) { failure.emplace<ScopedDiskFlush>(file, 1); },
-         "Input/output error", false},
+         [](const fs::path& file, std::size_t) { return Fault(FileCall::flush, file.generic_string()); },
+         corvel_core::testing::fault_text(std::errc::io_error)},
         {"the disk is full midway",
-         [](Failure& failure, const fs::path&, std::size_t file_size) {
-             failure.emplace<corvel_core::testing::FileSizeLimit>(file_size);
-         },
-         "File too large", true},
+         [](const fs::path&, std::size_t file_size) { return corvel_core::testing::disk_full_past(file_size); },
+         corvel_core::testing::fault_text(std::errc::no_space_on_device)},
     };
     for (const Way& way : ways) {
-        if (way.needs_size_cap && !corvel_core::testing::FileSizeLimit::available())
-            continue; // this system cannot make the disk full for one process
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(way.name) + ", " + c.name);
             const SettingsTree tree;
@@ -409,8 +423,7 @@ TEST(GameFileWriters, AWriteThatFailsLeavesTheFileByteIdentical)
 
             std::string result;
             {
-                Failure failure;
-                way.arm(failure, file, before.size());
+                FaultyFileSystem files({way.fault(file, before.size())});
                 result = run();
             }
 

@@ -14,7 +14,7 @@
 
 #include "killed_child.hpp"
 #include "scoped_clock.hpp"
-#include "scoped_file_writes.hpp"
+#include "faulty_file_system.hpp"
 #include "settings_tree.hpp"
 
 #include <gtest/gtest.h>
@@ -223,27 +223,34 @@ TEST(KilledWrites, AtAnyMomentEveryTargetHoldsItsOldOrItsNewBytesOnceTheScanReco
         const TargetContents contents = contents_around(operation);
         // How long a whole run takes in a child; the kills are spread over it, and a little past it.
         const auto started = std::chrono::steady_clock::now();
+        std::size_t all_steps = 0;
         {
             const SettingsTree tree;
             operation.prepare(tree);
-            ASSERT_EQ(testing::run_killed_after(std::chrono::seconds(30), [&] { operation.run(tree); }),
-                      ChildEnd::finished);
+            const auto whole = testing::run_killed_after(std::chrono::seconds(30), [&] { operation.run(tree); });
+            ASSERT_EQ(whole.end, ChildEnd::finished);
+            all_steps = whole.steps_begun;
         }
         const auto span =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
         KillTally tally;
+        std::size_t cut_writes = 0; // kills after the first step of the writes and before their last
         for (int moment = 0; moment < moments; ++moment) {
             const SettingsTree tree;
             const auto targets = operation.prepare(tree);
             const auto delay = span * moment / (moments - 8);
-            const ChildEnd end = testing::run_killed_after(delay, [&] { operation.run(tree); });
-            ASSERT_NE(end, ChildEnd::failed);
-            if (end == ChildEnd::killed)
-                check_after_kill(tree, targets, contents, "after " + std::to_string(delay.count()) + " us", tally);
+            const auto kill = testing::run_killed_after(delay, [&] { operation.run(tree); });
+            ASSERT_NE(kill.end, ChildEnd::failed);
+            if (kill.end != ChildEnd::killed)
+                continue;
+            cut_writes += kill.steps_begun > 0 && kill.steps_begun < all_steps ? 1 : 0;
+            check_after_kill(tree, targets, contents, "after " + std::to_string(delay.count()) + " us", tally);
         }
-        std::printf("[ figures  ] %s, at moments: %zu kill trials, %zu targets damaged after recovery, %zu writes "
-                    "put back\n",
-                    operation.name, tally.trials, tally.damaged, tally.put_back);
+        // Kills that all landed before the first write, or runs that all finished, would prove nothing.
+        EXPECT_GT(cut_writes, 0u);
+        std::printf("[ figures  ] %s, at moments: %zu kill trials, %zu of them during the writes, %zu targets damaged "
+                    "after recovery, %zu writes put back\n",
+                    operation.name, tally.trials, cut_writes, tally.damaged, tally.put_back);
     }
 }
 
@@ -291,7 +298,7 @@ TEST(CutOffWrites, TheScanPutsThemBackWhereverTheLibraryWritesAndNoListingTakesT
     for (const auto& [file, _] : files) {
         const auto previous = read_previous_content(file);
         ASSERT_TRUE(previous);
-        const testing::ScopedFileWrites writes(file, 2);
+        corvel_core::testing::FaultyFileSystem writes({corvel_core::testing::half_written_writes(file, 2)});
         const auto written = write_settings_file(file, std::vector<std::uint8_t>(64 * 1024, 'n'), *previous);
         ASSERT_FALSE(written);
         ASSERT_FALSE(written.error().restored);
@@ -358,7 +365,7 @@ TEST(CutOffWrites, AFileTheGameSavedSinceIsLeftAsTheGameLeftIt)
     {
         const auto previous = read_previous_content(target);
         ASSERT_TRUE(previous);
-        const testing::ScopedFileWrites writes(target, 2);
+        corvel_core::testing::FaultyFileSystem writes({corvel_core::testing::half_written_writes(target, 2)});
         ASSERT_FALSE(write_settings_file(target, std::vector<std::uint8_t>(64 * 1024, 'n'), *previous));
     }
     // The game saves before Corvel starts again.
@@ -421,7 +428,7 @@ TEST(CutOffWrites, ACutOffCreationIsUndoneButAFileTheGameMadeSinceStays)
 // Holds the lock of a game file the way a second Corvel process writing it would.
 std::optional<platform::FileLock> hold_lock(const fs::path& file)
 {
-    auto lock = platform::FileLock::acquire(file.parent_path() / ("." + file.filename().string() + ".corvel-lock"));
+    auto lock = platform::lock_file(file.parent_path() / ("." + file.filename().string() + ".corvel-lock"));
     return lock ? std::optional(std::move(*lock)) : std::nullopt;
 }
 

@@ -58,6 +58,33 @@ TEST(MoveFile, ReplacingOrOnlyOntoAFreeName)
     EXPECT_FALSE(platform::replace_file(dir.path() / "missing", taken));
 }
 
+// Where the file system refuses both the no-replace rename and hard links, the move claims the name first: it still
+// never replaces a file or follows a link, and leaves no claim behind when the rename fails.
+TEST(MoveFile, OntoAClaimedNameReplacesNothing)
+{
+    TempDir dir;
+    const auto taken = dir.write("taken", "t");
+    const auto first = dir.write("first", "1");
+    EXPECT_EQ(platform::move_onto_claimed_name(first, taken), false);
+    EXPECT_EQ(read_text(taken), "t");
+    EXPECT_EQ(read_text(first), "1");
+
+    EXPECT_EQ(platform::move_onto_claimed_name(first, dir.path() / "free"), true);
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_EQ(read_text(dir.path() / "free"), "1");
+
+    EXPECT_FALSE(platform::move_onto_claimed_name(dir.path() / "missing", dir.path() / "claimed"));
+    EXPECT_FALSE(fs::exists(dir.path() / "claimed"));
+
+    std::error_code linked;
+    fs::create_symlink(dir.path() / "nowhere", dir.path() / "dangling", linked);
+    if (linked)
+        GTEST_SKIP() << "this system cannot make the link";
+    EXPECT_EQ(platform::move_onto_claimed_name(dir.path() / "free", dir.path() / "dangling"), false);
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+    EXPECT_EQ(read_text(dir.path() / "free"), "1");
+}
+
 TEST(CreatePrivateFolder, AFreshFolderOnlyTheUserCanChange)
 {
     TempDir dir;

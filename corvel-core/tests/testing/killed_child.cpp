@@ -5,12 +5,13 @@
 #ifndef _WIN32
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <new>
 #include <thread>
 #include <vector>
 #endif
@@ -29,9 +30,9 @@ ChildEnd run_killed_at(std::size_t, bool, const std::function<void()>&)
     return ChildEnd::failed;
 }
 
-ChildEnd run_killed_after(std::chrono::microseconds, const std::function<void()>&)
+TimedKill run_killed_after(std::chrono::microseconds, const std::function<void()>&)
 {
-    return ChildEnd::failed;
+    return {ChildEnd::failed, 0};
 }
 
 bool run_side_by_side(std::size_t, const std::function<void(std::size_t)>&)
@@ -59,38 +60,62 @@ bool at_kill_point()
     return steps_left.fetch_sub(1) == 0;
 }
 
-std::size_t killing_write(const void* data, std::size_t size, std::FILE* file)
-{
-    if (at_kill_point()) {
-        if (cut_midway) {
-            std::fwrite(data, 1, size / 2, file);
-            std::fflush(file);
+// Every step that pushes bytes to a file counts toward the kill.
+class KillingFileSystem final : public corvel_core::platform::FileSystemWrapper {
+public:
+    corvel_core::Result<void> write(std::FILE* file, std::span<const std::uint8_t> bytes) override
+    {
+        if (at_kill_point()) {
+            if (cut_midway) {
+                (void)target().write(file, bytes.first(bytes.size() / 2));
+                std::fflush(file);
+            }
+            die();
         }
-        die();
+        return target().write(file, bytes);
     }
-    return std::fwrite(data, 1, size, file);
-}
 
-corvel_core::Result<void> killing_flush(std::FILE* file)
-{
-    if (at_kill_point())
-        die();
-    if (fsync(fileno(file)) != 0)
-        return std::unexpected(std::string("fsync failed"));
-    return {};
-}
-
-corvel_core::Result<void> killing_folder_flush(const std::filesystem::path& folder)
-{
-    if (at_kill_point())
-        die();
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (descriptor >= 0) {
-        fsync(descriptor);
-        close(descriptor);
+    corvel_core::Result<void> flush(std::FILE* file) override
+    {
+        if (at_kill_point())
+            die();
+        return target().flush(file);
     }
-    return {};
-}
+
+    corvel_core::Result<void> flush_folder(const std::filesystem::path& folder) override
+    {
+        if (at_kill_point())
+            die();
+        return target().flush_folder(folder);
+    }
+};
+
+// Counts, in memory the parent shares, every step that pushes bytes to a file.
+class CountingFileSystem final : public corvel_core::platform::FileSystemWrapper {
+public:
+    explicit CountingFileSystem(std::atomic<std::size_t>& steps) : steps_(steps) {}
+
+    corvel_core::Result<void> write(std::FILE* file, std::span<const std::uint8_t> bytes) override
+    {
+        steps_.fetch_add(1);
+        return target().write(file, bytes);
+    }
+
+    corvel_core::Result<void> flush(std::FILE* file) override
+    {
+        steps_.fetch_add(1);
+        return target().flush(file);
+    }
+
+    corvel_core::Result<void> flush_folder(const std::filesystem::path& folder) override
+    {
+        steps_.fetch_add(1);
+        return target().flush_folder(folder);
+    }
+
+private:
+    std::atomic<std::size_t>& steps_;
+};
 
 ChildEnd end_of(pid_t child)
 {
@@ -119,22 +144,33 @@ ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<voi
     if (child == 0) {
         steps_left.store(kill_at);
         cut_midway = midway;
-        corvel_core::platform::set_file_write(&killing_write);
-        corvel_core::platform::set_disk_flush(&killing_flush);
-        corvel_core::platform::set_folder_flush(&killing_folder_flush);
+        KillingFileSystem killing;
+        const corvel_core::platform::ScopedFileSystem scope(killing);
         work();
         _exit(0);
     }
     return end_of(child);
 }
 
-ChildEnd run_killed_after(std::chrono::microseconds delay, const std::function<void()>& work)
+TimedKill run_killed_after(std::chrono::microseconds delay, const std::function<void()>& work)
 {
+    void* shared =
+        mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return {ChildEnd::failed, 0};
+    auto* steps = new (shared) std::atomic<std::size_t>(0);
+    const auto ended = [&](ChildEnd end) {
+        const TimedKill kill{end, steps->load()};
+        munmap(shared, sizeof(std::atomic<std::size_t>));
+        return kill;
+    };
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0)
-        return ChildEnd::failed;
+        return ended(ChildEnd::failed);
     if (child == 0) {
+        CountingFileSystem counting(*steps);
+        const corvel_core::platform::ScopedFileSystem scope(counting);
         work();
         _exit(0);
     }
@@ -142,15 +178,15 @@ ChildEnd run_killed_after(std::chrono::microseconds delay, const std::function<v
     const auto deadline = std::chrono::steady_clock::now() + delay;
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildEnd::finished : ChildEnd::failed;
-        if (ended < 0 && errno != EINTR)
-            return ChildEnd::failed;
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return ended(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildEnd::finished : ChildEnd::failed);
+        if (done < 0 && errno != EINTR)
+            return ended(ChildEnd::failed);
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     kill(child, SIGKILL);
-    return end_of(child);
+    return ended(end_of(child));
 }
 
 bool run_side_by_side(std::size_t count, const std::function<void(std::size_t)>& work)

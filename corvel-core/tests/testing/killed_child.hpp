@@ -18,9 +18,16 @@ enum class ChildEnd { finished, killed, failed };
 // the work was done before that step (the child exited 0), `failed` when the child ended otherwise.
 ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<void()>& work);
 
+// How a child of run_killed_after ended, and how many steps that push bytes to a file (as run_killed_at counts them)
+// it had begun by then: a kill after none of them cut off no write.
+struct TimedKill {
+    ChildEnd end;
+    std::size_t steps_begun;
+};
+
 // Runs `work` in a child process and kills it with SIGKILL `delay` after it started, wherever it is then. Ends as
 // run_killed_at's.
-ChildEnd run_killed_after(std::chrono::microseconds delay, const std::function<void()>& work);
+TimedKill run_killed_after(std::chrono::microseconds delay, const std::function<void()>& work);
 
 // Runs `work(i)` for i = 0 .. count - 1 in as many child processes at once and waits for all of them; true when
 // every one exited 0.

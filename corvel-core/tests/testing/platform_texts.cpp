@@ -39,6 +39,15 @@ std::string missing_file_text()
 #endif
 }
 
+std::string missing_folder_text()
+{
+#ifdef _WIN32
+    return system_text(ERROR_PATH_NOT_FOUND);
+#else
+    return platform::error_text(std::error_code(ENOENT, std::generic_category()));
+#endif
+}
+
 std::string file_in_place_of_folder_text()
 {
 #ifdef _WIN32

@@ -15,6 +15,10 @@ std::string folder_in_place_of_file_text();
 // file-not-found text.
 std::string missing_file_text();
 
+// Creating a file in a folder that does not exist: "No such file or directory"; on Windows the system's
+// path-not-found text.
+std::string missing_folder_text();
+
 // Opening a file below a plain file as if that were a folder: "Not a directory"; on Windows the system's
 // path-not-found text.
 std::string file_in_place_of_folder_text();

@@ -8,10 +8,15 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Opening files and pushing their content to the disk: the part of the platform layer that touches open files.
+// Every function here that opens, reads, writes, flushes, lists, renames, removes or locks goes through the current
+// FileSystem (below), so that tests can put one in front of the system's that fails chosen steps.
 namespace corvel_core::platform {
 
 struct FileCloser {
@@ -37,6 +42,12 @@ Result<void> replace_file(const std::filesystem::path& from, const std::filesyst
 // Moves the file `from` to `to` in one step unless something already has the name `to`: then nothing moves and
 // the result is false. Error: the platform's text.
 Result<bool> move_file_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// move_file_unless_taken for a file system that has neither a rename refusing a taken name nor hard links (FAT,
+// exFAT, some network shares): `to` is claimed with create_new_file, which fails on any taken name, and `from` is
+// then renamed over that claim, so that no file but the claim is ever replaced. A kill in between leaves the claim,
+// an empty file. Error: the platform's text.
+Result<bool> move_onto_claimed_name(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Creates a fresh folder inside `parent`, named `prefix` and a random suffix, that only this user can enter or
 // change (0700, owned by us, not a link; on Windows a new folder under the user's own temporary folder), and
@@ -65,46 +76,54 @@ Result<FileStamp> open_file_stamp(std::FILE* file);
 // The stamp of what the path names now, links followed; absent when nothing is there. Error: the platform's text.
 Result<std::optional<FileStamp>> file_stamp(const std::filesystem::path& path);
 
-// Writes all of `bytes` to the open file through the C library (or the replacement set_file_write installed).
-// Error: the platform's text.
+// Writes all of `bytes` to the open file. Error: the platform's text.
 Result<void> write_to_file(std::FILE* file, std::span<const std::uint8_t> bytes);
 
-// The C library's fwrite under write_to_file, replaceable so that tests can fail a write midway or stop the process
-// at a chosen write.
-using FileWrite = std::size_t (*)(const void* data, std::size_t size, std::FILE* file);
+// Reads into `into` from the open file; fewer bytes than asked for only at its end. Error: the platform's text.
+Result<std::size_t> read_from_file(std::FILE* file, std::span<std::uint8_t> into);
 
-// Replaces that call for every thread; null restores fwrite.
-void set_file_write(FileWrite write);
+// Closes the file, failing when what the C library still held could not reach it. Error: the platform's text.
+Result<void> close_file(FileHandle file);
 
 // Pushes the folder's entries (files created, removed) to the storage device, so that a file made durable with
 // flush_to_disk is also found there after a power loss. Error: the platform's text; on Windows, where a folder
 // cannot always be opened for that, a folder that cannot be flushed is not an error.
 Result<void> flush_folder(const std::filesystem::path& folder);
 
-// The system call of flush_folder, replaceable as the disk flush is; null restores the system's own.
-using FolderFlush = Result<void> (*)(const std::filesystem::path& folder);
-void set_folder_flush(FolderFlush flush);
+// The entries of the folder in listing order; an entry that cannot be read ends the list. Error: the platform's text
+// of opening the folder.
+Result<std::vector<std::filesystem::directory_entry>> list_folder(const std::filesystem::path& folder);
+
+// Removes the file (or empty folder) at the path, links not followed; nothing there is not an error. Error: the
+// platform's text.
+Result<void> remove_file(const std::filesystem::path& path);
+
+// Writes `parts` one after another into the freshly opened file, pushes them to the storage device and closes it:
+// the file is complete on the disk, or the result is the platform's text of the step that failed.
+Result<void> write_durably(FileHandle file, std::initializer_list<std::span<const std::uint8_t>> parts);
 
 // An exclusive lock on a lock file, held until the object goes; the lock file is created when missing and removed
 // when the lock is let go. Every process and every open within one process excludes the others (flock; LockFileEx
 // on Windows), and a process that dies lets go of its locks.
 class FileLock {
 public:
-    // Waits until the lock is free. Error: the platform's text (the folder is missing or cannot be written).
-    static Result<FileLock> acquire(const std::filesystem::path& lock_file);
-
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) = delete;
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
 
-private:
+    // Held by the system's own locking, through `handle`: a descriptor, or a HANDLE on Windows.
     FileLock(std::filesystem::path path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
 
+private:
     std::filesystem::path path_;
     std::intptr_t handle_; // a descriptor, or a HANDLE on Windows; -1 when moved from
 };
+
+// Waits until the lock on `lock_file` is free and takes it. Error: the platform's text (the folder is missing or
+// cannot be written).
+Result<FileLock> lock_file(const std::filesystem::path& lock_file);
 
 // The platform's text of why this thread's last open_file or create_new_file, or the last fread, fwrite, fflush or
 // fclose on a file it opened, failed: errno's text; on Windows the system's own message of the error the C library took
@@ -120,17 +139,86 @@ Result<void> resize_open_file(std::FILE* file, std::uint64_t size);
 // (fflush, then fsync; FlushFileBuffers on Windows). Error: the platform's text.
 Result<void> flush_to_disk(std::FILE* file);
 
-// The system call of flush_to_disk after the C library's flush, replaceable so that tests can watch or fail it.
-using DiskFlush = Result<void> (*)(std::FILE* file);
-
-// Replaces that call for every thread; null restores the system's own.
-void set_disk_flush(DiskFlush flush);
-
 // The file's last-write time to the full precision the file system keeps (on Windows 100 ns, where the C library's
 // stat gives whole seconds); links followed. Error: the platform's text.
 Result<TimePoint> last_write_time(const std::filesystem::path& path);
 
 // Sets the file's last-write time, to the file system's precision; links followed. Error: the platform's text.
 Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint time);
+
+// The operations on files that every write path of the library takes, as one interface: the system's own is the
+// current one, and a test replaces it for a while (ScopedFileSystem) with one that forwards to it and fails or watches
+// chosen calls. Each call does what the function of the same name above says; an open that fails returns null with
+// the error kept for last_file_error_text. Implementations are called from any thread.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual FileHandle open(const std::filesystem::path& path, const char* mode) = 0;
+    virtual FileHandle create_new(const std::filesystem::path& path, unsigned mode) = 0;
+    virtual Result<std::size_t> read(std::FILE* file, std::span<std::uint8_t> into) = 0;
+    virtual Result<void> write(std::FILE* file, std::span<const std::uint8_t> bytes) = 0;
+    virtual Result<void> flush(std::FILE* file) = 0;
+    virtual Result<void> close(FileHandle file) = 0;
+    virtual Result<void> resize(std::FILE* file, std::uint64_t size) = 0;
+    virtual Result<FileStamp> open_stamp(std::FILE* file) = 0;
+    virtual Result<std::optional<FileStamp>> stamp(const std::filesystem::path& path) = 0;
+    virtual Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint time) = 0;
+    virtual Result<void> flush_folder(const std::filesystem::path& folder) = 0;
+    virtual Result<std::vector<std::filesystem::directory_entry>> list(const std::filesystem::path& folder) = 0;
+    virtual Result<void> replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    virtual Result<bool> move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    virtual Result<void> remove(const std::filesystem::path& path) = 0;
+    virtual Result<FileLock> lock(const std::filesystem::path& lock_file) = 0;
+};
+
+// The operating system's own file system.
+FileSystem& system_file_system();
+
+// The file system every function above goes through: the system's, unless a ScopedFileSystem replaced it.
+FileSystem& current_file_system();
+
+// Forwards every call to another file system (by default the current one when made), so that a test's file system
+// overrides only the calls it changes.
+class FileSystemWrapper : public FileSystem {
+public:
+    explicit FileSystemWrapper(FileSystem& target = current_file_system()) : target_(target) {}
+
+    FileHandle open(const std::filesystem::path& path, const char* mode) override;
+    FileHandle create_new(const std::filesystem::path& path, unsigned mode) override;
+    Result<std::size_t> read(std::FILE* file, std::span<std::uint8_t> into) override;
+    Result<void> write(std::FILE* file, std::span<const std::uint8_t> bytes) override;
+    Result<void> flush(std::FILE* file) override;
+    Result<void> close(FileHandle file) override;
+    Result<void> resize(std::FILE* file, std::uint64_t size) override;
+    Result<FileStamp> open_stamp(std::FILE* file) override;
+    Result<std::optional<FileStamp>> stamp(const std::filesystem::path& path) override;
+    Result<void> set_last_write_time(const std::filesystem::path& path, TimePoint time) override;
+    Result<void> flush_folder(const std::filesystem::path& folder) override;
+    Result<std::vector<std::filesystem::directory_entry>> list(const std::filesystem::path& folder) override;
+    Result<void> replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    Result<bool> move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    Result<void> remove(const std::filesystem::path& path) override;
+    Result<FileLock> lock(const std::filesystem::path& lock_file) override;
+
+protected:
+    FileSystem& target() const { return target_; }
+
+private:
+    FileSystem& target_;
+};
+
+// Makes `replacement` the current file system for every thread for the life of the object, then puts back the one
+// before it. Made and ended while no other thread is using files.
+class ScopedFileSystem {
+public:
+    explicit ScopedFileSystem(FileSystem& replacement);
+    ~ScopedFileSystem();
+    ScopedFileSystem(const ScopedFileSystem&) = delete;
+    ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+private:
+    FileSystem* previous_;
+};
 
 } // namespace corvel_core::platform
