@@ -1,5 +1,5 @@
-#include "main_window/copy_settings_action.hpp"
-#include "main_window/main_view.hpp"
+#include "copy/copy_settings_action.hpp"
+#include "main_view/main_view.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <corvel_core/settings/document.hpp>

@@ -1,5 +1,5 @@
-#include "main_window/backup_actions.hpp"
-#include "main_window/copy_selection.hpp"
+#include "backups/backup_actions.hpp"
+#include "copy/copy_selection.hpp"
 #include "support/main_window_tree.hpp"
 #include "ui/hover_reveal.hpp"
 

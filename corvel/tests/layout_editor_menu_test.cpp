@@ -1,5 +1,5 @@
 #include "layout_editor/layout_editor.hpp"
-#include "main_window/row_menus.hpp"
+#include "file_lists/row_menus.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <QAction>

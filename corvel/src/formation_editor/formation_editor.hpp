@@ -3,7 +3,7 @@
 #include "editor/after_save.hpp"
 #include "editor/load_state.hpp"
 #include "formation_editor/formation.hpp"
-#include "history.hpp"
+#include "editor/history.hpp"
 
 #include <corvel_core/support/result.hpp>
 #include <corvel_core/share/share.hpp>

@@ -1,10 +1,10 @@
 #include "main_window/browser_pane.hpp"
 
-#include "main_window/backups_frame.hpp"
-#include "main_window/main_view.hpp"
+#include "backups/backups_frame.hpp"
+#include "main_view/main_view.hpp"
 #include "main_window/pane_wiring.hpp"
-#include "main_window/server_file_list.hpp"
-#include "main_window/server_tab_bar.hpp"
+#include "file_lists/server_file_list.hpp"
+#include "file_lists/server_tab_bar.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
 

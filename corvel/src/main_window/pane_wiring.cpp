@@ -1,10 +1,10 @@
 #include "main_window/pane_wiring.hpp"
 
-#include "main_window/copy_panel.hpp"
-#include "main_window/copy_selection.hpp"
-#include "main_window/main_view.hpp"
-#include "main_window/selection_listeners.hpp"
-#include "main_window/server_file_list.hpp"
+#include "copy/copy_panel.hpp"
+#include "copy/copy_selection.hpp"
+#include "main_view/main_view.hpp"
+#include "copy/selection_listeners.hpp"
+#include "file_lists/server_file_list.hpp"
 
 namespace corvel::main_window {
 

@@ -1,7 +1,6 @@
 #include "ui/theme.hpp"
 
 #include "platform/platform.hpp"
-#include "store/global_store.hpp"
 #include "ui/style_sheet.hpp"
 
 #include <QApplication>
@@ -107,6 +106,17 @@ void Theme::apply(ThemeMode mode)
     emit changed();
 }
 
+void Theme::set_preference_writer(std::function<void(corvel_core::ThemePreference)> writer)
+{
+    preference_writer_ = std::move(writer);
+}
+
+void Theme::write_preference(corvel_core::ThemePreference preference) const
+{
+    if (preference_writer_)
+        preference_writer_(preference);
+}
+
 ThemeMode start_mode(std::optional<corvel_core::ThemePreference> configured)
 {
     if (configured)
@@ -119,8 +129,7 @@ void toggle_theme()
     const bool dark = Theme::instance().mode() == ThemeMode::Dark;
     Theme::instance().apply(dark ? ThemeMode::Light : ThemeMode::Dark);
     // The outcome is not shown: the new mode holds for this run whether or not settings.json took it.
-    (void)store::global_store().set_theme(dark ? corvel_core::ThemePreference::Light
-                                               : corvel_core::ThemePreference::Dark);
+    Theme::instance().write_preference(dark ? corvel_core::ThemePreference::Light : corvel_core::ThemePreference::Dark);
     for (auto* window : QApplication::topLevelWidgets())
         window->update();
 }

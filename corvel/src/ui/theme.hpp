@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace corvel::ui {
@@ -46,12 +47,18 @@ public:
     const ThemeColors& colors() const;
     void apply(ThemeMode mode);
 
+    // Where toggle_theme() keeps the chosen mode (settings.json); handed in by whoever owns the settings. Without
+    // one the choice holds for this run only.
+    void set_preference_writer(std::function<void(corvel_core::ThemePreference)> writer);
+    void write_preference(corvel_core::ThemePreference preference) const;
+
 signals:
     void changed();
 
 private:
     Theme() = default;
     ThemeMode mode_ = ThemeMode::Light;
+    std::function<void(corvel_core::ThemePreference)> preference_writer_;
 };
 
 // The colours of the active theme.
@@ -63,7 +70,7 @@ inline const ThemeColors& theme()
 // The mode a start applies: the configured one, else the system appearance read once.
 ThemeMode start_mode(std::optional<corvel_core::ThemePreference> configured);
 
-// The title bars' theme button: switches to the other mode and stores it in settings.json through the Store.
+// The title bars' theme button: switches to the other mode and stores it through the preference writer.
 void toggle_theme();
 
 } // namespace corvel::ui

@@ -5,7 +5,7 @@
 #include "support/eventually.hpp"
 #include "logging/logging.hpp"
 #include "support/loopback_web.hpp"
-#include "main_window/main_view.hpp"
+#include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "support/qt_application.hpp"
 #include "store/store.hpp"
