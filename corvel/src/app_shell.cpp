@@ -12,7 +12,6 @@
 #include "store/global_store.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
-#include "ui/kit.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/settings/config.hpp>

@@ -1,4 +1,3 @@
-#include "copy/copy_accents.hpp"
 #include "copy/copy_panel.hpp"
 #include "copy/copy_selection.hpp"
 #include "main_view/copy_source_mime.hpp"

@@ -9,13 +9,12 @@
 #include "ui/elided_label.hpp"
 #include "ui/frameless_window.hpp"
 #include "ui/icons.hpp"
-#include "ui/kit.hpp"
+#include "ui/theme.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/popover.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
-#include "ui/theme.hpp"
 #include "ui/toasts.hpp"
 
 #include <corvel_core/settings/config.hpp>

@@ -1,4 +1,4 @@
-#include "backups/backup_order.hpp"
+#include "backups/backup_list.hpp"
 #include "main_view/main_view_state.hpp"
 #include "main_view/scan_walks.hpp"
 

@@ -1,6 +1,6 @@
 #include "i18n/i18n.hpp"
 #include "main_view/alias_edit.hpp"
-#include "file_lists/alias_save_action.hpp"
+#include "file_lists/alias_editing.hpp"
 #include "file_lists/bracket_text_action.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"

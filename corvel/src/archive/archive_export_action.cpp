@@ -58,7 +58,7 @@ void on_export_settings_done(MainView& view, const corvel_core::Result<std::uint
                   translate("toast.settingsExportedDesc", {{"count", QString::number(*written)}, {"path", path_text}}));
     else
         ui::toast_error(*view.window(), translate("toast.exportFailed"), QString::fromStdString(written.error()));
-    ::corvel::store::refresh_store(view.store());
+    view.store().refresh();
 }
 
 } // namespace corvel::main_window

@@ -24,7 +24,7 @@ void import_settings_action(MainView& view)
                              tasks::run_job(
                                  *weak, [paths, archive] { return corvel_core::preview_import(paths, archive); },
                                  [archive](MainView& done, corvel_core::Result<corvel_core::ImportPreview> analysis) {
-                                     dialogs::open_import_dialog(done, archive, analysis);
+                                     dialogs::open_archive_import_dialog(done, archive, analysis);
                                  });
                          });
 }
@@ -52,7 +52,7 @@ void on_import_archive_done(MainView& view, const corvel_core::Result<corvel_cor
                                                            {"backedUp", QString::number(outcome->backed_up)}}));
     else
         ui::toast_error(*view.window(), translate("toast.importFailed"), QString::fromStdString(outcome.error()));
-    ::corvel::store::refresh_store(view.store());
+    view.store().refresh();
 }
 
 } // namespace corvel::main_window

@@ -37,8 +37,8 @@ QColor new_files_colour()
 
 } // namespace
 
-ImportDialog::ImportDialog(corvel_core::ImportPreview preview, std::filesystem::path archive_path,
-                           main_window::MainView& main_view)
+ArchiveImportDialog::ArchiveImportDialog(corvel_core::ImportPreview preview, std::filesystem::path archive_path,
+                                         main_window::MainView& main_view)
     : preview_(std::move(preview)), archive_path_(std::move(archive_path)),
       overwrite_(preview_.conflicts.begin(), preview_.conflicts.end()), main_view_(&main_view)
 {
@@ -75,12 +75,13 @@ ImportDialog::ImportDialog(corvel_core::ImportPreview preview, std::filesystem::
     list->setAutoFillBackground(false);
     column->addWidget(scroll);
 
-    connect(&ui::Theme::instance(), &ui::Theme::changed, this, &ImportDialog::sync_icons);
+    connect(&ui::Theme::instance(), &ui::Theme::changed, this, &ArchiveImportDialog::sync_icons);
     sync_icons();
     sync();
 }
 
-QWidget* ImportDialog::build_section(Section section, const QString& title, const std::vector<std::string>& paths)
+QWidget* ArchiveImportDialog::build_section(Section section, const QString& title,
+                                            const std::vector<std::string>& paths)
 {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -103,7 +104,7 @@ QWidget* ImportDialog::build_section(Section section, const QString& title, cons
     if (section == Section::Conflicts) {
         toggle_ = new ui::TextButton(QStringLiteral("toggle-all-conflicts"), QString(), ui::ButtonStyle::Ghost,
                                      ui::ButtonSize::ExtraSmall);
-        connect(toggle_, &QPushButton::clicked, this, &ImportDialog::toggle_all_conflicts);
+        connect(toggle_, &QPushButton::clicked, this, &ArchiveImportDialog::toggle_all_conflicts);
         header->addWidget(toggle_);
     }
     column->addLayout(header);
@@ -112,7 +113,7 @@ QWidget* ImportDialog::build_section(Section section, const QString& title, cons
     return box;
 }
 
-QWidget* ImportDialog::build_row(const std::string& path, bool conflict)
+QWidget* ArchiveImportDialog::build_row(const std::string& path, bool conflict)
 {
     const auto text = import_row_text(path);
     auto* row = new QWidget;
@@ -139,14 +140,14 @@ QWidget* ImportDialog::build_row(const std::string& path, bool conflict)
     return row;
 }
 
-QString ImportDialog::confirm_label() const
+QString ArchiveImportDialog::confirm_label() const
 {
     if (preview_.conflicts.empty() || overwrite_.empty())
         return translate("importExport.import");
     return translate("importDialog.importWithOverwrite", {{"count", QString::number(overwrite_.size())}});
 }
 
-void ImportDialog::set_conflict_ticked(const std::string& path, bool ticked)
+void ArchiveImportDialog::set_conflict_ticked(const std::string& path, bool ticked)
 {
     if (ticked)
         overwrite_.insert(path);
@@ -155,7 +156,7 @@ void ImportDialog::set_conflict_ticked(const std::string& path, bool ticked)
     sync();
 }
 
-void ImportDialog::toggle_all_conflicts()
+void ArchiveImportDialog::toggle_all_conflicts()
 {
     if (all_ticked_)
         overwrite_.clear();
@@ -164,13 +165,13 @@ void ImportDialog::toggle_all_conflicts()
     sync();
 }
 
-void ImportDialog::confirm_archive_import()
+void ArchiveImportDialog::confirm_archive_import()
 {
     if (main_view_)
         main_window::import_archive_action(*main_view_, archive_path_, {overwrite_.begin(), overwrite_.end()});
 }
 
-void ImportDialog::sync()
+void ArchiveImportDialog::sync()
 {
     all_ticked_ =
         std::ranges::all_of(preview_.conflicts, [this](const auto& path) { return overwrite_.contains(path); });
@@ -181,7 +182,7 @@ void ImportDialog::sync()
     emit confirm_label_changed(confirm_label());
 }
 
-void ImportDialog::sync_icons()
+void ArchiveImportDialog::sync_icons()
 {
     for (auto& [icon, section] : icons_) {
         const auto& colors = ui::theme();
@@ -193,8 +194,8 @@ void ImportDialog::sync_icons()
     }
 }
 
-void open_import_dialog(main_window::MainView& view, const std::filesystem::path& archive_path,
-                        const corvel_core::Result<corvel_core::ImportPreview>& analysis)
+void open_archive_import_dialog(main_window::MainView& view, const std::filesystem::path& archive_path,
+                                const corvel_core::Result<corvel_core::ImportPreview>& analysis)
 {
     if (!analysis) {
         ui::toast_error(*view.window(), translate("toast.importAnalysisFailed"),
@@ -202,8 +203,8 @@ void open_import_dialog(main_window::MainView& view, const std::filesystem::path
         return;
     }
     const auto count = analysis->new_files.size() + analysis->conflicts.size() + analysis->unchanged.size();
-    auto* content = new ImportDialog(*analysis, archive_path, view);
-    const QPointer<ImportDialog> weak(content);
+    auto* content = new ArchiveImportDialog(*analysis, archive_path, view);
+    const QPointer<ArchiveImportDialog> weak(content);
     auto& frame = open_dialog(view,
                               DialogSpec{translate("importDialog.title"),
                                          translate("importDialog.foundFiles", {{"count", QString::number(count)}}),
@@ -217,7 +218,8 @@ void open_import_dialog(main_window::MainView& view, const std::filesystem::path
     frame.close_button().setObjectName(QStringLiteral("import-cancel"));
     frame.close_button().set_label(translate("common.cancel"));
     frame.action_button().setObjectName(QStringLiteral("import-confirm"));
-    QObject::connect(content, &ImportDialog::confirm_label_changed, &frame.action_button(), &ui::TextButton::set_label);
+    QObject::connect(content, &ArchiveImportDialog::confirm_label_changed, &frame.action_button(),
+                     &ui::TextButton::set_label);
     frame.setFixedWidth(dialog_width);
     frame.adjustSize();
 }

@@ -27,12 +27,12 @@ namespace corvel::dialogs {
 // The archive review's body: the list "import-files" with its new, conflicting and unchanged files, and the
 // conflicts ticked for overwriting (all of them at first). It reads and writes no file; confirming hands the
 // archive and the ticked conflicts to the main view's import.
-class ImportDialog final : public QWidget {
+class ArchiveImportDialog final : public QWidget {
     Q_OBJECT
 
 public:
-    ImportDialog(corvel_core::ImportPreview preview, std::filesystem::path archive_path,
-                 main_window::MainView& main_view);
+    ArchiveImportDialog(corvel_core::ImportPreview preview, std::filesystem::path archive_path,
+                        main_window::MainView& main_view);
 
     const std::set<std::string>& overwrite() const { return overwrite_; }
     // "Import", or "Import (n overwrite)" while conflicts are ticked.
@@ -68,7 +68,7 @@ private:
 
 // The analysis result: an error shows the toast "toast.importAnalysisFailed" with the library's text; a preview
 // opens the review (520 px, window-modal, deleted on close) over the main view's window.
-void open_import_dialog(main_window::MainView& view, const std::filesystem::path& archive_path,
-                        const corvel_core::Result<corvel_core::ImportPreview>& analysis);
+void open_archive_import_dialog(main_window::MainView& view, const std::filesystem::path& archive_path,
+                                const corvel_core::Result<corvel_core::ImportPreview>& analysis);
 
 } // namespace corvel::dialogs

@@ -65,7 +65,7 @@ void copy_backup_over(MainView& view, const corvel_core::BackupEntry& backup, co
                 ui::toast_error(done_view, failed, translate("toast.backupNotWrittenDesc", {{"target", target_name}}));
             else
                 done(done_view);
-            store::refresh_store(done_view.store());
+            done_view.store().refresh();
         });
 }
 
@@ -167,7 +167,7 @@ void delete_backups_action(MainView& view, std::vector<corvel_core::BackupEntry>
                 ui::toast(done_view, translate("toast.backupsDeleted"),
                           translate("toast.backupsDeletedDesc", {{"count", QString::number(removed)}}));
             done_view.notify();
-            store::refresh_store(done_view.store());
+            done_view.store().refresh();
         });
 }
 

@@ -5,6 +5,7 @@
 #include "main_view/main_view.hpp"
 #include "store/store.hpp"
 #include "ui/focus_ring.hpp"
+#include "ui/lower_case.hpp"
 
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -83,6 +84,24 @@ void BackupList::place_rows()
         row->setGeometry(0, index * BACKUP_ROW_HEIGHT - offset, viewport()->width(), BACKUP_ROW_HEIGHT);
         row->show();
     }
+}
+
+bool compare_backups(const SortState& sort, const corvel_core::BackupEntry& a, const corvel_core::BackupEntry& b)
+{
+    int order = 0;
+    if (sort.column == SortColumn::Time)
+        order = a.created < b.created ? -1 : (a.created > b.created ? 1 : 0);
+    else
+        order = ui::compare_names(a.name, b.name);
+    return sort.ascending ? order < 0 : order > 0;
+}
+
+std::vector<corvel_core::BackupEntry> sorted_backups(const std::vector<corvel_core::BackupEntry>& backups,
+                                                     const SortState& sort)
+{
+    auto sorted = backups;
+    std::ranges::stable_sort(sorted, [&sort](const auto& a, const auto& b) { return compare_backups(sort, a, b); });
+    return sorted;
 }
 
 } // namespace corvel::main_window

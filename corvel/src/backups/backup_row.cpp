@@ -21,12 +21,6 @@
 namespace corvel::main_window {
 namespace {
 
-// The source marks everywhere share this blue.
-QColor source_accent()
-{
-    return QColor::fromHslF(212.0f / 360.0f, 0.90f, 0.60f);
-}
-
 QString text_of(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -97,7 +91,7 @@ void BackupRow::show_backup(const corvel_core::BackupEntry& backup, bool selecte
 
     std::optional<QColor> accent;
     if (is_source)
-        accent = source_accent();
+        accent = ui::ACCENTS.blue;
     else if (selected)
         accent = ui::with_alpha(ui::theme().muted_foreground, 0.6);
     row_->set_accent(accent);

@@ -4,8 +4,6 @@
 
 #include "i18n/i18n.hpp"
 #include "backups/backup_list.hpp"
-#include "backups/backup_row_menu.hpp"
-#include "backups/backup_order.hpp"
 #include "backups/backup_row.hpp"
 #include "main_view/main_view.hpp"
 #include "main_view/sort_header.hpp"

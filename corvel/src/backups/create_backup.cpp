@@ -118,7 +118,7 @@ void create_backup_action(MainView& view, const corvel_core::SettingsFile& file,
                 ui::toast_error(done_view, translate("toast.backupFailed"), QString::fromStdString(created.error()));
             if (outcome)
                 outcome(created ? QString() : QString::fromStdString(created.error()));
-            store::refresh_store(done_view.store());
+            done_view.store().refresh();
         });
 }
 

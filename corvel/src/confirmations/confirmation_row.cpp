@@ -5,7 +5,7 @@
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
-#include "ui/style_property.hpp"
+#include "ui/style_sheet.hpp"
 #include "ui/switch.hpp"
 #include "ui/theme.hpp"
 

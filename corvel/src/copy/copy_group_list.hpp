@@ -1,6 +1,6 @@
 #pragma once
 
-#include "copy/copy_group_selection.hpp"
+#include "copy/copy_selection.hpp"
 
 #include <corvel_core/settings/model.hpp>
 

@@ -1,7 +1,7 @@
 #include "copy/copy_panel.hpp"
 
+#include "ui/theme.hpp"
 #include "i18n/i18n.hpp"
-#include "copy/copy_accents.hpp"
 #include "copy/copy_group_list.hpp"
 #include "copy/copy_panel_row.hpp"
 #include "copy/copy_selection.hpp"
@@ -82,11 +82,11 @@ PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::
 } // namespace
 
 CopyPanel::CopyPanel(QWidget* parent)
-    : QWidget(parent), source_zone_(new DropZone(QStringLiteral("source-zone"), source_accent(),
+    : QWidget(parent), source_zone_(new DropZone(QStringLiteral("source-zone"), ui::ACCENTS.blue,
                                                  [](const CopySource&) { return true; })),
       source_header_(new PanelHeader("copyPanel.source", QStringLiteral("clear-source"), false)),
       targets_zone_(new DropZone(
-          QStringLiteral("targets-zone"), target_accent(),
+          QStringLiteral("targets-zone"), ui::ACCENTS.green,
           [this](const CopySource& payload) { return view_ != nullptr && targets_zone_accepts(*view_, payload); })),
       targets_header_(new PanelHeader("copyPanel.targets", QStringLiteral("clear-targets"), true)),
       targets_scroll_(new QScrollArea), options_(new QWidget),
@@ -184,7 +184,7 @@ void CopyPanel::sync_source(const MainViewState& view, const store::Store& store
     retire(source_hint_);
     source_hint_ = nullptr;
     if (source_row_ == nullptr) {
-        source_row_ = new CopyPanelRow(QStringLiteral("source-row"), source_accent());
+        source_row_ = new CopyPanelRow(QStringLiteral("source-row"), ui::ACCENTS.blue);
         source_body_->addWidget(source_row_);
         source_row_->show();
     }
@@ -218,7 +218,8 @@ void CopyPanel::sync_targets(const MainViewState& view, const store::Store& stor
         CopyPanelRow* row = found != target_rows_.end() ? found->second : nullptr;
         if (row == nullptr) {
             const auto path = QString::fromStdString(target.path);
-            row = new CopyPanelRow(QStringLiteral("target-") + path, target_accent(), QStringLiteral("remove-") + path);
+            row =
+                new CopyPanelRow(QStringLiteral("target-") + path, ui::ACCENTS.green, QStringLiteral("remove-") + path);
             connect(row, &CopyPanelRow::remove_clicked, this,
                     [this, path = target.path] { emit remove_target_clicked(path); });
         }

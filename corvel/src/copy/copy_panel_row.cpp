@@ -1,7 +1,6 @@
 #include "copy/copy_panel_row.hpp"
 
 #include "i18n/i18n.hpp"
-#include "main_view/row_button.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/hover_reveal.hpp"
@@ -85,7 +84,7 @@ CopyPanelRow::CopyPanelRow(const QString& id, QColor accent, const QString& remo
     badge_layout_ = bare_row(badge_cell);
     QWidget* remove = ui::empty_element();
     if (!remove_id.isEmpty()) {
-        auto* button = row_button(remove_id.toStdString(), "icons/x.svg", "", RowButtonSize::ExtraSmall);
+        auto* button = ui::row_button(remove_id.toStdString(), "icons/x.svg", "", ui::RowButtonSize::ExtraSmall);
         ui::reveal_on_hover(*this, *button);
         connect(button, &QToolButton::clicked, this, &CopyPanelRow::remove_clicked);
         remove = button;

@@ -1,5 +1,9 @@
 #include "copy/copy_selection.hpp"
 
+#include "i18n/i18n.hpp"
+#include "main_view/main_view.hpp"
+#include "ui/toasts.hpp"
+
 #include <algorithm>
 
 namespace corvel::main_window {
@@ -114,6 +118,79 @@ bool is_target_file(const MainViewState& view, const corvel_core::SettingsFile& 
 bool copy_enabled(const MainViewState& view)
 {
     return view.source && !view.targets.empty() && !view.copying;
+}
+
+bool copy_group_ticked(const corvel_core::CopyGroup& group, const CopyGroupTicks& ticks)
+{
+    const auto found = ticks.find(std::string(group.id));
+    return found != ticks.end() ? found->second : group.copy_default;
+}
+
+namespace {
+
+void show_refusal(MainView& view, TargetRefusal refusal)
+{
+    ui::toast_error(*view.window(), translate(refusal_title_key(refusal)), translate(refusal_message_key(refusal)));
+}
+
+void offer_target(MainView& view, corvel_core::SettingsFile file)
+{
+    const auto outcome = add_target(view, std::move(file));
+    if (outcome.refusal)
+        show_refusal(view, *outcome.refusal);
+    else if (outcome.added)
+        view.notify();
+}
+
+} // namespace
+
+void source_button_clicked(MainView& view, const corvel_core::SettingsFile& file)
+{
+    set_source(view, CopySource(file));
+    view.notify();
+}
+
+void drop_on_source_zone(MainView& view, const CopySource& payload)
+{
+    set_source(view, payload);
+    view.notify();
+}
+
+void target_button_clicked(MainView& view, const corvel_core::SettingsFile& file)
+{
+    offer_target(view, file);
+}
+
+void drop_on_targets_zone(MainView& view, const CopySource& payload)
+{
+    if (payload.is_file())
+        offer_target(view, payload.file());
+}
+
+void add_all_targets_clicked(MainView& view, const corvel_core::Profile& profile, corvel_core::SettingsKind kind)
+{
+    if (const auto refusal = add_all_targets(view, profile, kind))
+        show_refusal(view, *refusal);
+    else
+        view.notify();
+}
+
+void remove_target_clicked(MainView& view, const std::string& path)
+{
+    remove_target(view, path);
+    view.notify();
+}
+
+void clear_panel_section(MainView& view, void (*clear)(MainViewState&))
+{
+    clear(view);
+    view.notify();
+}
+
+void copy_group_clicked(MainView& view, std::string_view group_id, bool ticked)
+{
+    toggle_copy_group(view, group_id, ticked);
+    view.notify();
 }
 
 } // namespace corvel::main_window

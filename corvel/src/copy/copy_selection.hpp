@@ -2,13 +2,42 @@
 
 #include "main_view/main_view_state.hpp"
 
+#include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/model.hpp>
 
+#include <map>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 
 namespace corvel::main_window {
+
+class MainView;
+
+// The copy panel's ticks: copy-group id to whether the group is taken from the source.
+using CopyGroupTicks = std::map<std::string, bool>;
+
+// Whether the group is ticked: its entry in `ticks`, or its copy default when it has none.
+bool copy_group_ticked(const corvel_core::CopyGroup& group, const CopyGroupTicks& ticks);
+
+// The groups of COPY_GROUPS that apply to a source of `kind`, lazily, in table order.
+inline auto applicable_copy_groups(corvel_core::SettingsKind kind)
+{
+    return corvel_core::COPY_GROUPS | std::views::filter([kind](const corvel_core::CopyGroup& group) {
+               return corvel_core::group_applies_to(group, kind);
+           });
+}
+
+// The ids, lazily and in table order, of the groups that apply to `kind` and are not ticked: the groups whose
+// values every target keeps. `ticks` must outlive the sequence.
+inline auto next_unchecked_copy_group(corvel_core::SettingsKind kind, const CopyGroupTicks& ticks)
+{
+    return applicable_copy_groups(kind) | std::views::filter([&ticks](const corvel_core::CopyGroup& group) {
+               return !copy_group_ticked(group, ticks);
+           }) |
+           std::views::transform([](const corvel_core::CopyGroup& group) -> std::string_view { return group.id; });
+}
 
 // Why a file cannot become a copy target; each has a translated toast.
 enum class TargetRefusal { NoSource, TypeMismatch, InvalidTarget };
@@ -57,4 +86,25 @@ bool is_target_file(const MainViewState& view, const corvel_core::SettingsFile& 
 // Whether the copy button can be pressed: a source, at least one target and no copy running.
 bool copy_enabled(const MainViewState& view);
 
+// What the file rows' source and target buttons, the section headers and the copy panel do to the view. Each
+// changes the view and asks it to sync, or refuses with a translated error toast; none starts a task or touches a
+// file.
+
+// A row's source button, and a drop on the source zone (a file or a backup).
+void source_button_clicked(MainView& view, const corvel_core::SettingsFile& file);
+void drop_on_source_zone(MainView& view, const CopySource& payload);
+
+// A row's target button: the file becomes a target, or a toast says why not ("No source selected", "Type
+// mismatch", "Invalid target"); a file already a target changes nothing.
+void target_button_clicked(MainView& view, const corvel_core::SettingsFile& file);
+// A drop on the targets zone: a file goes the target button's way, a backup does nothing.
+void drop_on_targets_zone(MainView& view, const CopySource& payload);
+// A section's "Add all".
+void add_all_targets_clicked(MainView& view, const corvel_core::Profile& profile, corvel_core::SettingsKind kind);
+// A target row's remove button.
+void remove_target_clicked(MainView& view, const std::string& path);
+// The copy panel headers' "Clear": `clear` is the section's clear function.
+void clear_panel_section(MainView& view, void (*clear)(MainViewState&));
+// A copy-group checkbox with its new state.
+void copy_group_clicked(MainView& view, std::string_view group_id, bool ticked);
 } // namespace corvel::main_window

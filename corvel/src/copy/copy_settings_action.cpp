@@ -2,7 +2,7 @@
 
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
-#include "copy/copy_group_selection.hpp"
+#include "copy/copy_selection.hpp"
 #include "main_view/job_progress.hpp"
 #include "main_view/main_view.hpp"
 #include "store/store.hpp"
@@ -102,7 +102,7 @@ void on_copy_settings_done(MainView& view, const CopyRequest& request,
                   translate("toast.settingsCopiedDesc", {{"count", decimal(*written)}}));
     }
     view.notify();
-    store::refresh_store(view.store());
+    view.store().refresh();
 }
 
 } // namespace corvel::main_window

@@ -1,6 +1,5 @@
 #include "copy/drop_zone.hpp"
 
-#include "copy/copy_accents.hpp"
 #include "main_view/copy_source_mime.hpp"
 #include "ui/theme.hpp"
 
@@ -8,6 +7,12 @@
 #include <QDropEvent>
 
 namespace corvel::main_window {
+namespace {
+
+// A drop zone's background while a payload is over it: its accent at this alpha.
+constexpr double DROP_HIGHLIGHT_ALPHA = 0.12;
+
+} // namespace
 
 DropZone::DropZone(const QString& id, QColor accent, Accepts accepts, QWidget* parent)
     : QWidget(parent), accent_(accent), accepts_(std::move(accepts))

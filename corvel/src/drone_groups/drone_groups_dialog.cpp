@@ -10,7 +10,7 @@
 #include "ui/elided_label.hpp"
 #include "ui/metrics.hpp"
 #include "ui/option_chips.hpp"
-#include "ui/style_property.hpp"
+#include "ui/style_sheet.hpp"
 #include "ui/text_button.hpp"
 
 #include <QGraphicsOpacityEffect>

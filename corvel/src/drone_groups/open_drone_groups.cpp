@@ -1,6 +1,7 @@
 #include "drone_groups/open_drone_groups.hpp"
 
 #include "i18n/i18n.hpp"
+#include "logging/logging.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "main_view/main_view.hpp"
 #include "main_view/section_saves.hpp"
@@ -9,6 +10,7 @@
 #include "ui/plain_labels.hpp"
 #include "ui/toasts.hpp"
 
+#include <corvel_core/sections/drone_catalog_refresh.hpp>
 #include <corvel_core/sections/drone_groups.hpp>
 #include <corvel_core/web/esi.hpp>
 #include <corvel_core/web/type_icons.hpp>
@@ -73,6 +75,13 @@ void open_drone_groups(MainView& view, const corvel_core::SettingsFile& file)
         [file](MainView& shown, const corvel_core::Result<std::set<std::string>>& existing) {
             show_drone_groups_dialog(shown, file, existing);
         });
+}
+
+void refresh_drone_catalog_job(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints)
+{
+    corvel_core::load_cached_drone_catalog(data_dir);
+    if (const auto loaded = corvel_core::load_drone_catalog(data_dir, endpoints); !loaded)
+        logging::logger(logging::MAIN_WINDOW_TARGET)->warn("Drone catalog refresh failed: {}", loaded.error());
 }
 
 } // namespace corvel::main_window::drone_groups

@@ -26,7 +26,7 @@ void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& w
     else
         ui::toast_error(*view.window(), translate("toast.updateSettingFailed"),
                         QString::fromStdString(written.error()));
-    ::corvel::store::refresh_store(view.store());
+    view.store().refresh();
 }
 
 } // namespace corvel::main_window

@@ -1,6 +1,8 @@
 #include "file_lists/file_order.hpp"
 
-#include "main_view/name_order.hpp"
+#include "main_view/main_view.hpp"
+
+#include "ui/lower_case.hpp"
 
 #include <algorithm>
 
@@ -24,7 +26,7 @@ bool compare_settings_files(const SortState& sort, const corvel_core::SettingsFi
     const auto& second = sort.ascending ? b : a;
     if (sort.column == SortColumn::Time)
         return first.modified < second.modified;
-    return compare_names(name_of(first), name_of(second)) < 0;
+    return ui::compare_names(name_of(first), name_of(second)) < 0;
 }
 
 std::vector<const corvel_core::SettingsFile*> sorted_files(const std::vector<corvel_core::SettingsFile>& files,
@@ -37,6 +39,12 @@ std::vector<const corvel_core::SettingsFile*> sorted_files(const std::vector<cor
     std::ranges::stable_sort(order,
                              [&sort](const auto* a, const auto* b) { return compare_settings_files(sort, *a, *b); });
     return order;
+}
+
+void file_sort_clicked(MainView& view, corvel_core::SettingsKind kind, SortColumn column)
+{
+    toggle_file_sort(view, kind, column);
+    view.notify();
 }
 
 } // namespace corvel::main_window

@@ -9,13 +9,18 @@
 namespace corvel::main_window {
 
 // Whether `a` sorts strictly before `b` under `sort`. Time: modification times, older first. Name: a character
-// file's fetched name, else its id; an account file's alias, else its id; compared as name_sort_key bytes, a
-// prefix first (name_sort_key). Descending reverses the comparison; equal keys are equal both ways.
+// file's fetched name, else its id; an account file's alias, else its id; compared as ui::compare_names does, a
+// prefix first. Descending reverses the comparison; equal keys are equal both ways.
 bool compare_settings_files(const SortState& sort, const corvel_core::SettingsFile& a,
                             const corvel_core::SettingsFile& b);
 
 // The files in the order `sort` gives them, by a stable sort: equal keys keep the list's order in both directions.
 std::vector<const corvel_core::SettingsFile*> sorted_files(const std::vector<corvel_core::SettingsFile>& files,
                                                            const SortState& sort);
+
+class MainView;
+
+// A section's sort header.
+void file_sort_clicked(MainView& view, corvel_core::SettingsKind kind, SortColumn column);
 
 } // namespace corvel::main_window

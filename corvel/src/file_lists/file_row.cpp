@@ -1,7 +1,6 @@
 #include "file_lists/file_row.hpp"
 
-#include "copy/copy_accents.hpp"
-#include "main_view/row_button.hpp"
+#include "ui/theme.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/hover_reveal.hpp"
@@ -69,9 +68,11 @@ void retire(QWidget* widget)
 FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
     : QWidget(parent), file_(file), row_(ui::list_row(text_of(file.path))), avatar_cell_(new QWidget),
       avatar_layout_(tight_row(avatar_cell_, 0)), name_layout_(nullptr), age_(new QLabel),
-      source_button_(row_button(element_id(file.path, ":source"), "icons/arrow-up-from-line.svg", "actions.source")),
-      target_button_(row_button(element_id(file.path, ":target"), "icons/arrow-down-to-line.svg", "actions.target")),
-      menu_button_(row_button(element_id(file.path, ":menu"), "icons/ellipsis.svg", "common.moreActions"))
+      source_button_(
+          ui::row_button(element_id(file.path, ":source"), "icons/arrow-up-from-line.svg", "actions.source")),
+      target_button_(
+          ui::row_button(element_id(file.path, ":target"), "icons/arrow-down-to-line.svg", "actions.target")),
+      menu_button_(ui::row_button(element_id(file.path, ":menu"), "icons/ellipsis.svg", "common.moreActions"))
 {
     setFixedHeight(ui::LIST_ROW_HEIGHT);
     row_->setFixedHeight(ui::LIST_ROW_HEIGHT);
@@ -120,8 +121,8 @@ void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& st
         avatar_layout_->addWidget(avatar_);
         avatar_->show();
     }
-    ui::set_list_row_accent(*row_, state.is_source   ? std::optional<QColor>(source_accent())
-                                   : state.is_target ? std::optional<QColor>(target_accent())
+    ui::set_list_row_accent(*row_, state.is_source   ? std::optional<QColor>(ui::ACCENTS.blue)
+                                   : state.is_target ? std::optional<QColor>(ui::ACCENTS.green)
                                                      : std::nullopt);
     const auto shown = name_for(state);
     if (shown != shown_) {
@@ -182,7 +183,8 @@ QWidget* FileRow::build_name(const NameShown& shown)
         id->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row->addWidget(id);
     }
-    auto* pencil = row_button(element_id("alias-edit-", file_.path), "icons/pencil.svg", "", RowButtonSize::ExtraSmall);
+    auto* pencil =
+        ui::row_button(element_id("alias-edit-", file_.path), "icons/pencil.svg", "", ui::RowButtonSize::ExtraSmall);
     ui::reveal_on_hover(*this, *pencil);
     connect(pencil, &QToolButton::clicked, this, [this] {
         const auto file = file_;
@@ -209,8 +211,8 @@ QWidget* FileRow::build_editor(QLineEdit& input)
         if (mirror->text() != text)
             mirror->setText(text);
     });
-    auto* save = row_button("alias-save", "icons/check.svg", "");
-    auto* cancel = row_button("alias-cancel", "icons/x.svg", "");
+    auto* save = ui::row_button("alias-save", "icons/check.svg", "");
+    auto* cancel = ui::row_button("alias-cancel", "icons/x.svg", "");
     connect(save, &QToolButton::clicked, this, &FileRow::alias_save_clicked);
     connect(cancel, &QToolButton::clicked, this, &FileRow::alias_cancel_clicked);
     row->addWidget(editor_input_);

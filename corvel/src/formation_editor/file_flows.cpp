@@ -129,7 +129,7 @@ void FormationEditor::apply_saved(const std::vector<Formation>& started_from, co
     sync_inputs();
     ui::toast(window_, translate("formationEditor.saved"),
               backed_up ? translate("formationEditor.savedDesc") : QString());
-    store::refresh_store(store_);
+    store_.refresh();
     notify();
     if (after_save_.save_ended(true, is_dirty()))
         save();

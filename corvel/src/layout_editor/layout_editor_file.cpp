@@ -154,7 +154,7 @@ void LayoutEditor::on_saved(Entries pending_saved, corvel_core::Result<void> res
     saved_ = std::move(pending_saved);
     file_changed_ = false;
     ui::toast(*this, translate("layoutEditor.saved"), translate("layoutEditor.savedDesc"));
-    store::refresh_store(store::global_store());
+    store::global_store().refresh();
     notify();
     if (after_save_.save_ended(true, has_unsaved_edits()))
         save();

@@ -1,7 +1,6 @@
 #include "main_view/main_view.hpp"
 
 #include "i18n/i18n.hpp"
-#include "main_view/file_set_aside_notice.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
 #include "ui/theme.hpp"
@@ -66,12 +65,17 @@ void MainView::on_store_event(const ::corvel::store::StoreEvent& event)
 void MainView::refresh_clicked()
 {
     refreshing = true;
-    ::corvel::store::refresh_store(store_);
+    store_.refresh();
 }
 
 corvel_core::Result<void> MainView::toggle_auto_backup()
 {
     return store_.toggle_auto_backup();
+}
+
+void show_file_set_aside(QWidget& window, const QString& path)
+{
+    ui::toast_error(window, translate("toast.fileSetAside"), translate("toast.fileSetAsideDesc", {{"path", path}}));
 }
 
 std::function<void()> on_view(const QPointer<MainView>& view, std::function<void(MainView&)> act)

@@ -7,6 +7,7 @@
 #include <corvel_core/support/result.hpp>
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -70,6 +71,10 @@ private:
     std::vector<std::function<void()>> pane_syncs_;
     bool sync_pending_ = false;
 };
+
+// Tells the user that one of Corvel's own files (settings.json, aliases.json) did not parse and was kept under
+// `path` before a new one was written: an error toast, logged with it.
+void show_file_set_aside(QWidget& window, const QString& path);
 
 // A click that acts through the view: nothing once the view is gone.
 std::function<void()> on_view(const QPointer<MainView>& view, std::function<void(MainView&)> act);

@@ -24,7 +24,7 @@ void report_save(MainView& view, const corvel_core::Result<void>& saved, const c
         ui::toast(view, translate(done_title), translate(done_message, {{"count", QString::number(count)}}));
     else
         ui::toast_error(view, translate(failed_title), QString::fromStdString(saved.error()));
-    store::refresh_store(view.store());
+    view.store().refresh();
 }
 
 } // namespace

@@ -3,9 +3,8 @@
 #include "confirmations/open_confirmations.hpp"
 #include "copy/copy_panel.hpp"
 #include "copy/copy_settings_action.hpp"
-#include "drone_groups/drone_catalog_job.hpp"
 #include "drone_groups/open_drone_groups.hpp"
-#include "file_lists/alias_save_action.hpp"
+#include "file_lists/alias_editing.hpp"
 #include "file_lists/bracket_text_action.hpp"
 #include "file_lists/row_menus.hpp"
 #include "formation_editor/open_formation_editor.hpp"
@@ -14,7 +13,7 @@
 #include "main_view/main_view.hpp"
 #include "main_view/row_menu_hooks.hpp"
 #include "main_window/content_states.hpp"
-#include "main_window/pane_wiring.hpp"
+#include "copy/copy_selection.hpp"
 #include "settings_panel/settings_panel.hpp"
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
@@ -69,6 +68,23 @@ QWidget* title_box()
     return box;
 }
 
+// The copy panel's drops, clears, ticks and buttons.
+void wire_copy_panel(MainView& view, CopyPanel& panel)
+{
+    auto* v = &view;
+    QObject::connect(&panel, &CopyPanel::source_dropped, v,
+                     [v](const CopySource& payload) { drop_on_source_zone(*v, payload); });
+    QObject::connect(&panel, &CopyPanel::target_dropped, v,
+                     [v](const CopySource& payload) { drop_on_targets_zone(*v, payload); });
+    QObject::connect(&panel, &CopyPanel::clear_source_clicked, v, [v] { clear_panel_section(*v, &clear_source); });
+    QObject::connect(&panel, &CopyPanel::clear_targets_clicked, v, [v] { clear_panel_section(*v, &clear_targets); });
+    QObject::connect(&panel, &CopyPanel::remove_target_clicked, v,
+                     [v](const std::string& path) { remove_target_clicked(*v, path); });
+    QObject::connect(&panel, &CopyPanel::copy_group_toggled, v,
+                     [v](const std::string& id, bool ticked) { copy_group_clicked(*v, id, ticked); });
+    QObject::connect(&panel, &CopyPanel::copy_clicked, v, &MainView::copy_settings_requested);
+}
+
 } // namespace
 
 MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent) : ui::FramelessWindow(parent)
@@ -116,7 +132,7 @@ void MainWindow::assemble_view()
     drone_catalog_job_ = tasks::run_job(
         *view,
         [folder = view->store().paths().data_dir, endpoints = view->endpoints()] {
-            refresh_drone_catalog_job(folder, endpoints);
+            drone_groups::refresh_drone_catalog_job(folder, endpoints);
         },
         [](MainView&) {});
 
@@ -168,8 +184,8 @@ void route_row_menus()
             [](const std::string& path, const std::string& name) { layout_editor::open_layout_editor(path, name); });
         QObject::connect(&hooks, &RowMenuHooks::drone_groups_requested, &hooks, &drone_groups::open_drone_groups);
         QObject::connect(&hooks, &RowMenuHooks::confirmations_requested, &hooks, &confirmations::open_confirmations);
-        QObject::connect(&hooks, &RowMenuHooks::share_export_requested, &hooks, &share::open_export_dialog);
-        QObject::connect(&hooks, &RowMenuHooks::share_import_requested, &hooks, &share::open_import_dialog);
+        QObject::connect(&hooks, &RowMenuHooks::share_export_requested, &hooks, &share::open_share_export_dialog);
+        QObject::connect(&hooks, &RowMenuHooks::share_import_requested, &hooks, &share::open_share_import_dialog);
         return true;
     }();
     (void)routed;

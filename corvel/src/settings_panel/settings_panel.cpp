@@ -13,7 +13,7 @@
 #include "ui/icon_button.hpp"
 #include "ui/metrics.hpp"
 #include "ui/option_chips.hpp"
-#include "ui/style_property.hpp"
+#include "ui/style_sheet.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 #include "ui/toasts.hpp"

@@ -86,7 +86,7 @@ QString export_file_stem(const std::string& display_name, const std::set<std::st
     return from_utf8(display_name) + QStringLiteral("-settings");
 }
 
-ExportDialog::ExportDialog(QWidget& window, corvel_core::SettingsFile source)
+ShareExportDialog::ShareExportDialog(QWidget& window, corvel_core::SettingsFile source)
     : QDialog(window.window()), source_(std::move(source))
 {
     auto* column =
@@ -111,29 +111,29 @@ ExportDialog::ExportDialog(QWidget& window, corvel_core::SettingsFile source)
     footer->addWidget(cancel);
     copy_ = new ui::TextButton(QStringLiteral("share-copy"), translate("share.copyText"), ui::ButtonStyle::Outline);
     copy_->set_icon_path("icons/copy.svg");
-    connect(copy_, &QPushButton::clicked, this, &ExportDialog::copy_export_text);
+    connect(copy_, &QPushButton::clicked, this, &ShareExportDialog::copy_export_text);
     footer->addWidget(copy_);
     save_ = new ui::TextButton(QStringLiteral("share-save"), translate("share.saveFile"), ui::ButtonStyle::Primary);
     save_->set_icon_path("icons/download.svg");
-    connect(save_, &QPushButton::clicked, this, &ExportDialog::save_export_file);
+    connect(save_, &QPushButton::clicked, this, &ShareExportDialog::save_export_file);
     footer->addWidget(save_);
     column->addLayout(footer);
     sync();
 }
 
-void ExportDialog::start_load()
+void ShareExportDialog::start_load()
 {
     tasks::run_job(
         *this,
         [path = corvel_core::platform::path_from_text(source_.path), kind = source_.kind] {
             return load_export_source_job(path, kind);
         },
-        [](ExportDialog& dialog, corvel_core::Result<ExportSource> result) {
+        [](ShareExportDialog& dialog, corvel_core::Result<ExportSource> result) {
             dialog.apply_export_source(std::move(result));
         });
 }
 
-void ExportDialog::apply_export_source(corvel_core::Result<ExportSource> result)
+void ShareExportDialog::apply_export_source(corvel_core::Result<ExportSource> result)
 {
     if (!result) {
         status_ = ExportFailed{result.error()};
@@ -149,7 +149,7 @@ void ExportDialog::apply_export_source(corvel_core::Result<ExportSource> result)
     sync();
 }
 
-void ExportDialog::set_export_group_ticked(const std::string& group, bool ticked)
+void ShareExportDialog::set_export_group_ticked(const std::string& group, bool ticked)
 {
     if (ticked)
         ticked_.insert(group);
@@ -158,7 +158,7 @@ void ExportDialog::set_export_group_ticked(const std::string& group, bool ticked
     sync();
 }
 
-std::optional<std::pair<corvel_core::SharePack, QString>> ExportDialog::build_export_pack() const
+std::optional<std::pair<corvel_core::SharePack, QString>> ShareExportDialog::build_export_pack() const
 {
     const auto* loaded = std::get_if<ExportLoaded>(&status_);
     if (loaded == nullptr)
@@ -170,7 +170,7 @@ std::optional<std::pair<corvel_core::SharePack, QString>> ExportDialog::build_ex
     return std::pair{std::move(*pack), export_file_stem(source_.display_name, ticked_)};
 }
 
-void ExportDialog::copy_export_text()
+void ShareExportDialog::copy_export_text()
 {
     const auto built = build_export_pack();
     if (!built)
@@ -179,7 +179,7 @@ void ExportDialog::copy_export_text()
     dialogs::close_dialog_clicked();
 }
 
-void ExportDialog::save_export_file()
+void ShareExportDialog::save_export_file()
 {
     auto built = build_export_pack();
     if (!built)
@@ -189,7 +189,7 @@ void ExportDialog::save_export_file()
     sharing::prompt_save_share_file(window, std::move(built->first), built->second);
 }
 
-void ExportDialog::rebuild_rows()
+void ShareExportDialog::rebuild_rows()
 {
     clear_rows(rows_, *rows_layout_);
     if (const auto* loaded = std::get_if<ExportLoaded>(&status_)) {
@@ -199,7 +199,7 @@ void ExportDialog::rebuild_rows()
             auto* row = found == summaries.end() ? new GroupRow(group)
                                                  : new GroupRow(group, sharing::group_counts_text(found->content),
                                                                 sharing::summarize_group_items(found->content));
-            connect(row, &GroupRow::tick_requested, this, &ExportDialog::set_export_group_ticked);
+            connect(row, &GroupRow::tick_requested, this, &ShareExportDialog::set_export_group_ticked);
             rows_layout_->addWidget(row);
             row->show();
             rows_.push_back(row);
@@ -209,7 +209,7 @@ void ExportDialog::rebuild_rows()
     groups_->setVisible(!rows_.empty());
 }
 
-void ExportDialog::sync()
+void ShareExportDialog::sync()
 {
     std::visit(
         [this]<class Status>(const Status& status) {
@@ -229,9 +229,9 @@ void ExportDialog::sync()
     adjustSize();
 }
 
-void open_export_dialog(MainView& view, const corvel_core::SettingsFile& file)
+void open_share_export_dialog(MainView& view, const corvel_core::SettingsFile& file)
 {
-    auto* dialog = new ExportDialog(view, file);
+    auto* dialog = new ShareExportDialog(view, file);
     dialog->open();
     dialog->start_load();
 }

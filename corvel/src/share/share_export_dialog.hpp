@@ -64,11 +64,11 @@ QString export_file_stem(const std::string& display_name, const std::set<std::st
 
 // "Share settings from <name>": the shareable groups of one file with a checkbox each (market, slots and chat start
 // unticked), a note, and copy as share text or save as a share file. Writes no settings file.
-class ExportDialog final : public QDialog {
+class ShareExportDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    ExportDialog(QWidget& window, corvel_core::SettingsFile source);
+    ShareExportDialog(QWidget& window, corvel_core::SettingsFile source);
 
     const ExportStatus& status() const { return status_; }
     const std::set<std::string>& ticked() const { return ticked_; }
@@ -102,6 +102,6 @@ private:
 
 // The row menu's "Share settings...": opens the export dialog for the file over the main view's window and starts
 // its load.
-void open_export_dialog(MainView& view, const corvel_core::SettingsFile& file);
+void open_share_export_dialog(MainView& view, const corvel_core::SettingsFile& file);
 
 } // namespace corvel::main_window::share

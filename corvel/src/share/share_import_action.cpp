@@ -20,7 +20,7 @@ void on_apply_share_import_done(MainView& view, const corvel_core::Result<void>&
                   translate("share.importedDesc", {{"count", QString::number(count)}, {"name", name}}));
     else
         ui::toast_error(view, translate("share.importFailed"), QString::fromStdString(applied.error()));
-    store::refresh_store(view.store());
+    view.store().refresh();
 }
 
 } // namespace

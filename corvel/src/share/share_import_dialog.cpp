@@ -52,7 +52,7 @@ corvel_core::Result<ImportAnalysis> analyze_import_job(corvel_core::SharePack pa
     return ImportAnalysis{std::move(pack), std::move(*diffs)};
 }
 
-ImportDialog::ImportDialog(MainView& view, corvel_core::SettingsFile target)
+ShareImportDialog::ShareImportDialog(MainView& view, corvel_core::SettingsFile target)
     : QDialog(view.window()), target_(std::move(target)), main_view_(&view)
 {
     auto* column =
@@ -62,10 +62,10 @@ ImportDialog::ImportDialog(MainView& view, corvel_core::SettingsFile target)
     auto* sources = new QHBoxLayout;
     sources->setSpacing(ui::rem(0.5));
     auto* open_file = source_button("share-open-file", "share.openFile", "icons/folder-open.svg");
-    connect(open_file, &QPushButton::clicked, this, &ImportDialog::pick_share_file);
+    connect(open_file, &QPushButton::clicked, this, &ShareImportDialog::pick_share_file);
     sources->addWidget(open_file, 1);
     auto* paste = source_button("share-paste", "share.paste", "icons/clipboard-paste.svg");
-    connect(paste, &QPushButton::clicked, this, &ImportDialog::paste_import_pack);
+    connect(paste, &QPushButton::clicked, this, &ShareImportDialog::paste_import_pack);
     sources->addWidget(paste, 1);
     column->addLayout(sources);
 
@@ -105,32 +105,32 @@ ImportDialog::ImportDialog(MainView& view, corvel_core::SettingsFile target)
     confirm_ = new ui::TextButton(QStringLiteral("share-import-confirm"), translate("importExport.import"),
                                   ui::ButtonStyle::Primary);
     confirm_->set_icon_path("icons/upload.svg");
-    connect(confirm_, &QPushButton::clicked, this, &ImportDialog::confirm_share_import);
+    connect(confirm_, &QPushButton::clicked, this, &ShareImportDialog::confirm_share_import);
     footer->addWidget(confirm_);
     column->addLayout(footer);
     rebuild_rows();
     sync();
 }
 
-void ImportDialog::pick_share_file()
+void ShareImportDialog::pick_share_file()
 {
     desktop::prompt_open(*this, desktop::OpenMode::File, translate("share.openFile"),
-                         [guard = QPointer<ImportDialog>(this)](const desktop::PromptAnswer& answer) {
+                         [guard = QPointer<ShareImportDialog>(this)](const desktop::PromptAnswer& answer) {
                              if (guard)
                                  sharing::read_chosen_share_file(
                                      answer, *guard,
-                                     [](ImportDialog& dialog, corvel_core::Result<corvel_core::SharePack> read) {
+                                     [](ShareImportDialog& dialog, corvel_core::Result<corvel_core::SharePack> read) {
                                          dialog.set_import_pack(std::move(read));
                                      });
                          });
 }
 
-void ImportDialog::paste_import_pack()
+void ShareImportDialog::paste_import_pack()
 {
     set_import_pack(sharing::paste_share_text());
 }
 
-void ImportDialog::set_import_pack(corvel_core::Result<corvel_core::SharePack> result)
+void ShareImportDialog::set_import_pack(corvel_core::Result<corvel_core::SharePack> result)
 {
     const auto number = ++latest_pack_;
     if (!result) {
@@ -148,7 +148,7 @@ void ImportDialog::set_import_pack(corvel_core::Result<corvel_core::SharePack> r
             [pack = std::move(*result), path = corvel_core::platform::path_from_text(target_.path)]() mutable {
                 return analyze_import_job(std::move(pack), path);
             },
-            [number](ImportDialog& dialog, corvel_core::Result<ImportAnalysis> analysis) {
+            [number](ShareImportDialog& dialog, corvel_core::Result<ImportAnalysis> analysis) {
                 dialog.apply_import_analysis(number, std::move(analysis));
             });
     }
@@ -156,7 +156,7 @@ void ImportDialog::set_import_pack(corvel_core::Result<corvel_core::SharePack> r
     sync();
 }
 
-void ImportDialog::apply_import_analysis(std::uint64_t number, corvel_core::Result<ImportAnalysis> result)
+void ShareImportDialog::apply_import_analysis(std::uint64_t number, corvel_core::Result<ImportAnalysis> result)
 {
     if (number != latest_pack_)
         return;
@@ -173,7 +173,7 @@ void ImportDialog::apply_import_analysis(std::uint64_t number, corvel_core::Resu
     sync();
 }
 
-void ImportDialog::set_import_group_ticked(const std::string& group, bool ticked)
+void ShareImportDialog::set_import_group_ticked(const std::string& group, bool ticked)
 {
     if (ticked)
         ticked_.insert(group);
@@ -182,7 +182,7 @@ void ImportDialog::set_import_group_ticked(const std::string& group, bool ticked
     sync();
 }
 
-void ImportDialog::confirm_share_import()
+void ShareImportDialog::confirm_share_import()
 {
     const auto* ready = std::get_if<ImportReady>(&status_);
     if (ready == nullptr || ticked_.empty())
@@ -192,13 +192,13 @@ void ImportDialog::confirm_share_import()
     dialogs::close_dialog_clicked();
 }
 
-void ImportDialog::rebuild_rows()
+void ShareImportDialog::rebuild_rows()
 {
     clear_rows(rows_, *rows_layout_);
     if (const auto* ready = std::get_if<ImportReady>(&status_)) {
         for (const auto& diff : ready->analysis.diffs) {
             auto* row = new GroupRow(diff.group, change_text(diff), sharing::summarize_group_items(diff.content));
-            connect(row, &GroupRow::tick_requested, this, &ImportDialog::set_import_group_ticked);
+            connect(row, &GroupRow::tick_requested, this, &ShareImportDialog::set_import_group_ticked);
             rows_layout_->addWidget(row);
             row->show();
             rows_.push_back(row);
@@ -207,7 +207,7 @@ void ImportDialog::rebuild_rows()
     fit_group_list(*groups_);
 }
 
-void ImportDialog::sync()
+void ShareImportDialog::sync()
 {
     const auto* ready = std::get_if<ImportReady>(&status_);
     if (std::holds_alternative<ImportAnalyzing>(status_))
@@ -233,9 +233,9 @@ void ImportDialog::sync()
     adjustSize();
 }
 
-void open_import_dialog(MainView& view, const corvel_core::SettingsFile& file)
+void open_share_import_dialog(MainView& view, const corvel_core::SettingsFile& file)
 {
-    (new ImportDialog(view, file))->open();
+    (new ShareImportDialog(view, file))->open();
 }
 
 } // namespace corvel::main_window::share

@@ -58,11 +58,11 @@ corvel_core::Result<ImportAnalysis> analyze_import_job(corvel_core::SharePack pa
 // would change in the target, and hands the ticked groups to the main view's import. Writes nothing itself.
 // Every pack taken in gets the next number; only the analysis of the latest one is kept, so a slow comparison of
 // an earlier pack never replaces what a later one showed.
-class ImportDialog final : public QDialog {
+class ShareImportDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    ImportDialog(MainView& view, corvel_core::SettingsFile target);
+    ShareImportDialog(MainView& view, corvel_core::SettingsFile target);
 
     const ShareImportStatus& status() const { return status_; }
     const std::set<std::string>& ticked() const { return ticked_; }
@@ -103,6 +103,6 @@ private:
 
 // The row menu's "Import shared settings...": opens the empty import dialog for the file over the main view's
 // window; reads nothing yet.
-void open_import_dialog(MainView& view, const corvel_core::SettingsFile& file);
+void open_share_import_dialog(MainView& view, const corvel_core::SettingsFile& file);
 
 } // namespace corvel::main_window::share

@@ -165,7 +165,7 @@ public:
     // Rescans and waits until the scan is in.
     void rescan()
     {
-        store::refresh_store(store());
+        store().refresh();
         wait_for_scan();
     }
     void wait_for_scan() const { ASSERT_EVENTUALLY_WITHIN(!store().loading() && store().scan(), 10000); }
