@@ -1,6 +1,6 @@
 // What the confirmations editor does per keystroke: build, localise and sort the entry list of a catalog of 308
 // dialogs, then filter it by a query.
-#include "main_window/confirmations/confirmation_entries.hpp"
+#include "confirmations/confirmation_entries.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "layout_editor/open_layout_editor.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
-#include "ui/kit.hpp"
+#include "ui/theme.hpp"
 
 #include <corvel_core/sections/window_layout.hpp>
 

@@ -2,7 +2,6 @@
 // pointer move over the view does them. Runs offscreen.
 #include "formation_editor/scanner_painter.hpp"
 #include "formation_editor/scanner_projection.hpp"
-#include "ui/kit.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>

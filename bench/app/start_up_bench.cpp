@@ -8,7 +8,7 @@
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
-#include "ui/kit.hpp"
+#include "ui/theme.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/support/platform_memory.hpp>

@@ -3,7 +3,6 @@
 #include "main_window/main_window.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
-#include "ui/kit.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/settings/backups.hpp>

@@ -6,18 +6,12 @@
 #include "logging/logging.hpp"
 #include "dialogs/update_check.hpp"
 #include "instance/single_instance.hpp"
-#include "formation_editor/open_formation_editor.hpp"
-#include "layout_editor/open_layout_editor.hpp"
 #include "main_window/main_window.hpp"
-#include "main_window/row_menu_hooks.hpp"
-#include "main_window/share/export_dialog.hpp"
-#include "main_window/share/import_dialog.hpp"
 #include "platform/platform.hpp"
 #include "platform/termination.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
-#include "ui/kit.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/settings/config.hpp>
@@ -45,7 +39,6 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
     auto config = corvel_core::load_config(corvel_core::settings_json_path(data_dir));
     store_ = std::make_unique<store::Store>(data_dir, std::move(config), store::library_jobs(endpoints));
     store::set_global_store(*store_);
-    formation_editor::open_formation_editors_on_request();
 
     const auto& loaded = store_->config();
     if (loaded.locale)
@@ -54,13 +47,6 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
 
     platform::set_application_id("corvel");
     window_ = std::make_unique<main_window::MainWindow>(endpoints);
-    QObject::connect(
-        &main_window::row_menu_hooks(), &main_window::RowMenuHooks::window_layout_requested, window_.get(),
-        [](const std::string& path, const std::string& name) { layout_editor::open_layout_editor(path, name); });
-    QObject::connect(&main_window::row_menu_hooks(), &main_window::RowMenuHooks::share_export_requested, window_.get(),
-                     &main_window::share::open_export_dialog);
-    QObject::connect(&main_window::row_menu_hooks(), &main_window::RowMenuHooks::share_import_requested, window_.get(),
-                     &main_window::share::open_import_dialog);
     window_->show();
     window_->raise();
     window_->activateWindow();

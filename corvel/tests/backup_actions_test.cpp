@@ -1,7 +1,7 @@
-#include "main_window/backup_actions.hpp"
+#include "backups/backup_actions.hpp"
 #include "support/eventually.hpp"
-#include "main_window/create_backup.hpp"
-#include "main_window/main_view.hpp"
+#include "backups/create_backup.hpp"
+#include "main_view/main_view.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <progress_record.hpp>

@@ -1,8 +1,8 @@
 #include "i18n/i18n.hpp"
 #include "support/eventually.hpp"
-#include "main_window/backup_actions.hpp"
-#include "main_window/copy_settings_action.hpp"
-#include "main_window/main_view.hpp"
+#include "backups/backup_actions.hpp"
+#include "copy/copy_settings_action.hpp"
+#include "main_view/main_view.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "i18n/i18n.hpp"
-#include "main_window/confirmations/confirmation_entries.hpp"
+#include "confirmations/confirmation_entries.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "i18n/i18n.hpp"
-#include "main_window/confirmations/confirmations_dialog.hpp"
+#include "confirmations/confirmations_dialog.hpp"
 #include "support/qt_application.hpp"
 #include "ui/switch.hpp"
 

@@ -1,4 +1,4 @@
-#include "main_window/copy_group_selection.hpp"
+#include "copy/copy_selection.hpp"
 
 #include <corvel_core/copy/copy_groups.hpp>
 

@@ -1,9 +1,8 @@
-#include "main_window/copy_accents.hpp"
-#include "main_window/copy_panel.hpp"
-#include "main_window/copy_selection.hpp"
-#include "main_window/copy_source_mime.hpp"
-#include "main_window/drop_zone.hpp"
-#include "main_window/main_view_state.hpp"
+#include "copy/copy_panel.hpp"
+#include "copy/copy_selection.hpp"
+#include "main_view/copy_source_mime.hpp"
+#include "copy/drop_zone.hpp"
+#include "main_view/main_view_state.hpp"
 #include "support/file_lists_tree.hpp"
 #include "support/shown_toasts.hpp"
 #include "ui/elided_label.hpp"
@@ -65,7 +64,7 @@ protected:
     CopyPanelTest() { tree_.open(); }
 
     main_window::MainView& view() { return tree_.view(); }
-    main_window::CopyPanel& panel() { return view().copy_panel(); }
+    main_window::CopyPanel& panel() { return tree_.window->copy_panel(); }
     corvel_core::SettingsFile file(const char* profile, SettingsKind kind, const char* id)
     {
         const auto path = tree_.file(FileListsTree::TRANQUILITY, profile, kind, id);

@@ -1,4 +1,4 @@
-#include "main_window/copy_selection.hpp"
+#include "copy/copy_selection.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "main_window/copy_selection.hpp"
-#include "main_window/copy_settings_action.hpp"
-#include "main_window/main_view.hpp"
+#include "copy/copy_selection.hpp"
+#include "copy/copy_settings_action.hpp"
+#include "main_view/main_view.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <corvel_core/settings/document.hpp>

@@ -1,6 +1,6 @@
-#include "main_window/copy_source_mime.hpp"
-#include "main_window/drag_preview.hpp"
-#include "main_window/row_drag.hpp"
+#include "main_view/copy_source_mime.hpp"
+#include "main_view/drag_preview.hpp"
+#include "main_view/row_drag.hpp"
 #include "support/qt_application.hpp"
 
 #include <QDrag>

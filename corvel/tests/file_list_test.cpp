@@ -1,9 +1,8 @@
 #include "i18n/i18n.hpp"
-#include "main_window/copy_accents.hpp"
-#include "main_window/copy_source_mime.hpp"
-#include "main_window/drag_preview.hpp"
-#include "main_window/main_view_state.hpp"
-#include "main_window/selection_listeners.hpp"
+#include "main_view/copy_source_mime.hpp"
+#include "main_view/drag_preview.hpp"
+#include "main_view/main_view_state.hpp"
+#include "copy/copy_selection.hpp"
 #include "support/file_list_probe.hpp"
 #include "support/file_lists_tree.hpp"
 #include "support/shown_toasts.hpp"
@@ -374,7 +373,7 @@ TEST_F(FileList, SourceAndTargetButtonsFollowTheSource)
               QStringLiteral("Select a source first before adding targets"));
 
     click(host.list(), aria + ":source");
-    EXPECT_EQ(ui::list_row_accent(row(host, aria).row()), main_window::source_accent());
+    EXPECT_EQ(ui::list_row_accent(row(host, aria).row()), ui::ACCENTS.blue);
     EXPECT_FALSE(element(host.list(), aria + ":source").isEnabled());
     EXPECT_FALSE(element(host.list(), account + ":target").isEnabled());
     EXPECT_TRUE(element(host.list(), kestrel + ":target").isEnabled());
@@ -391,12 +390,12 @@ TEST_F(FileList, SourceAndTargetButtonsFollowTheSource)
     click(host.list(), characters_add_all);
     click(host.list(), characters_add_all);
     EXPECT_EQ(view().targets().size(), 5u) << "every character but the source, once";
-    EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), main_window::target_accent());
+    EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), ui::ACCENTS.green);
 
     // A target chosen as source stays a target and is marked as the source.
     click(host.list(), kestrel + ":source");
     EXPECT_EQ(view().targets().size(), 5u);
-    EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), main_window::source_accent());
+    EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), ui::ACCENTS.blue);
     EXPECT_EQ(ui::list_row_accent(row(host, aria).row()), std::nullopt);
 
     // An account source drops the character targets.

@@ -1,4 +1,4 @@
-#include "main_window/file_order.hpp"
+#include "file_lists/file_order.hpp"
 
 #include <gtest/gtest.h>
 

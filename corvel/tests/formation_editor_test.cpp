@@ -5,7 +5,8 @@
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/units.hpp"
 #include "formation_editor/viewport.hpp"
-#include "main_window/row_menu_hooks.hpp"
+#include "main_view/row_menu_hooks.hpp"
+#include "main_window/main_window.hpp"
 #include "support/busy_pool.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/formation_editor_fixture.hpp"
@@ -192,8 +193,8 @@ TEST_F(FormationEditorTest, ASaveChosenOnClosingThatFailsKeepsTheWindowAndItsEdi
 TEST_F(FormationEditorTest, TheRowMenuItemOpensTheEditorOfItsFile)
 {
     const auto path = account("100", four_formations());
-    open_formation_editors_on_request();
-    open_formation_editors_on_request(); // once only: a second call adds no second window per pick
+    main_window::route_row_menus();
+    main_window::route_row_menus(); // once only: a second call adds no second window per pick
     emit main_window::row_menu_hooks().formations_requested(path.string(), "Main");
     auto* window = store_->editor_window(path.string());
     ASSERT_NE(window, nullptr);

@@ -6,7 +6,6 @@
 #include "support/eventually.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/formation_editor_widgets.hpp"
-#include "ui/kit.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "history.hpp"
+#include "editor/history.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "i18n/i18n.hpp"
-#include "language.hpp"
+#include "i18n/language.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
 #include "support/idle_store_jobs.hpp"
@@ -9,14 +9,13 @@
 #include "ui/elided_label.hpp"
 #include "ui/frameless_window.hpp"
 #include "ui/icons.hpp"
-#include "ui/kit.hpp"
+#include "ui/theme.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/popover.hpp"
 #include "ui/reading_order.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
-#include "ui/theme.hpp"
 #include "ui/toasts.hpp"
 
 #include <corvel_core/settings/config.hpp>

@@ -1,5 +1,5 @@
 #include "i18n/i18n.hpp"
-#include "language.hpp"
+#include "i18n/language.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
 #include "support/idle_store_jobs.hpp"

@@ -1,6 +1,6 @@
 #include "layout_editor/layout_document.hpp"
 #include "layout_editor/layout_editor.hpp"
-#include "main_window/row_menus.hpp"
+#include "file_lists/row_menus.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "main_window/backup_order.hpp"
-#include "main_window/main_view_state.hpp"
-#include "main_window/scan_walks.hpp"
+#include "backups/backup_list.hpp"
+#include "main_view/main_view_state.hpp"
+#include "main_view/scan_walks.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "i18n/i18n.hpp"
 #include "support/shown_toasts.hpp"
 #include "support/eventually.hpp"
-#include "language.hpp"
-#include "main_window/backup_list.hpp"
-#include "main_window/backup_row.hpp"
-#include "main_window/backups_frame.hpp"
+#include "backups/backup_list.hpp"
+#include "backups/backup_row.hpp"
+#include "backups/backups_frame.hpp"
+#include "i18n/language.hpp"
 #include "main_window/browser_pane.hpp"
 #include "main_window/content_states.hpp"
-#include "main_window/server_file_list.hpp"
-#include "main_window/server_tab_bar.hpp"
-#include "main_window/settings_panel.hpp"
+#include "file_lists/server_file_list.hpp"
+#include "file_lists/server_tab_bar.hpp"
+#include "settings_panel/settings_panel.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/program_log.hpp"
 #include "support/temp_dir.hpp"
@@ -423,7 +423,7 @@ TEST_F(MainWindowTest, TitleBarKeepsTheNameCentredSwapsTheThemeIconAndFollowsThe
     auto* popover = child(*f.window, QStringLiteral("settings-popover"));
     ASSERT_NE(popover, nullptr);
     EXPECT_TRUE(popover->isVisible());
-    EXPECT_EQ(popover->findChild<SettingsPanel*>(), &f.view().settings_panel());
+    EXPECT_EQ(popover->findChild<SettingsPanel*>(), &f.window->settings_panel());
     EXPECT_TRUE(settings->isChecked());
     popover->close();
     EXPECT_FALSE(settings->isChecked());
@@ -528,7 +528,7 @@ TEST_F(MainWindowTest, AFailingDroneCatalogRefreshOnlyLogsOneWarning)
     const auto before = warnings();
     f.build_realistic_root();
     f.open_window();
-    f.view().drone_catalog_job().waitForFinished();
+    f.window->drone_catalog_job().waitForFinished();
     wait_for_scan();
     EXPECT_EQ(warnings(), before + 1);
     EXPECT_TRUE(toast_titles().empty());

@@ -1,4 +1,4 @@
-#include "main_window/pinned_header.hpp"
+#include "file_lists/pinned_header.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "i18n/i18n.hpp"
 #include "support/eventually.hpp"
-#include "main_window/main_view.hpp"
-#include "main_window/row_menu_hooks.hpp"
-#include "main_window/row_menus.hpp"
+#include "main_view/main_view.hpp"
+#include "main_view/row_menu_hooks.hpp"
+#include "backups/backup_row_menu.hpp"
+#include "file_lists/row_menus.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <corvel_core/settings/aliases.hpp>

@@ -1,5 +1,5 @@
 #include "dialogs/dialog_frame.hpp"
-#include "dialogs/import_dialog.hpp"
+#include "archive/archive_import_dialog.hpp"
 #include "main_window/main_window.hpp"
 #include "support/main_window_on_root.hpp"
 #include "support/screenshots.hpp"
@@ -32,7 +32,7 @@ TEST_P(ArchiveScreenshots, ImportReview)
     preview.conflicts = {"c_ccp_eve_tq_tranquility/settings_Main/core_char_9.dat",
                          "c_ccp_eve_sisi_singularity/settings_Default/prefs.ini"};
     preview.unchanged = {"c_ccp_eve_tq_tranquility/settings_Main/core_user_1.dat", "aliases.json"};
-    dialogs::open_import_dialog(shown.view(), tree.root().parent_path() / "export.zip", preview);
+    dialogs::open_archive_import_dialog(shown.view(), tree.root().parent_path() / "export.zip", preview);
     auto* frame = qobject_cast<dialogs::DialogFrame*>(QApplication::activeModalWidget());
     ASSERT_NE(frame, nullptr);
     frame->findChildren<QCheckBox*>().last()->click();
@@ -51,7 +51,7 @@ TEST_P(ArchiveScreenshots, ImportReviewScrolling)
         preview.new_files.push_back("c_ccp_eve_tq_tranquility/settings_Default/core_char_21120000" +
                                     std::to_string(10 + i) + ".dat");
     preview.conflicts = {"c_ccp_eve_sisi_singularity/settings_Default/prefs.ini"};
-    dialogs::open_import_dialog(shown.view(), tree.root().parent_path() / "export.zip", preview);
+    dialogs::open_archive_import_dialog(shown.view(), tree.root().parent_path() / "export.zip", preview);
     auto* frame = qobject_cast<dialogs::DialogFrame*>(QApplication::activeModalWidget());
     ASSERT_NE(frame, nullptr);
     testing::save_screenshot(*frame, file("import-review-scrolling"));

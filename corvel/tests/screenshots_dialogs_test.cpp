@@ -1,8 +1,8 @@
 #include "i18n/i18n.hpp"
 #include "dialogs/update_dialog.hpp"
-#include "main_window/confirmations/confirmations_dialog.hpp"
-#include "main_window/drone_groups/drone_groups_dialog.hpp"
-#include "main_window/settings_panel.hpp"
+#include "confirmations/confirmations_dialog.hpp"
+#include "drone_groups/drone_groups_dialog.hpp"
+#include "settings_panel/settings_panel.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/qt_application.hpp"
 #include "support/screenshots.hpp"
@@ -109,7 +109,7 @@ TEST_P(DialogPictures, SettingsPanel)
     testing::MainWindowFixture f;
     f.open_window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.store->scan() != nullptr && !f.store->loading(); }, 10000));
-    auto& panel = f.view().settings_panel();
+    auto& panel = f.window->settings_panel();
     panel.adjustSize();
     testing::save_screenshot(panel, file("settings-panel-custom-folder"));
     (void)f.store->reset_custom_eve_path();

@@ -2,7 +2,6 @@
 #include "support/formation_editor_fixture.hpp"
 #include "support/formation_editor_widgets.hpp"
 #include "support/screenshots.hpp"
-#include "ui/kit.hpp"
 #include "ui/theme.hpp"
 
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "main_window/main_view.hpp"
+#include "main_view/main_view.hpp"
 #include "support/eventually.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/screenshots.hpp"

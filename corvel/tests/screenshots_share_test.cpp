@@ -1,7 +1,7 @@
 #include "desktop/clipboard.hpp"
 #include "i18n/i18n.hpp"
-#include "main_window/share/export_dialog.hpp"
-#include "main_window/share/import_dialog.hpp"
+#include "share/share_export_dialog.hpp"
+#include "share/share_import_dialog.hpp"
 #include "support/main_window_tree.hpp"
 #include "support/screenshots.hpp"
 #include "support/share_settings.hpp"
@@ -46,19 +46,19 @@ protected:
         delete dialog;
     }
 
-    ExportDialog* loaded_export(const std::filesystem::path& file)
+    ShareExportDialog* loaded_export(const std::filesystem::path& file)
     {
-        open_export_dialog(fixture_.view(), fixture_.record(file));
-        auto* dialog = qobject_cast<ExportDialog*>(QApplication::activeModalWidget());
+        open_share_export_dialog(fixture_.view(), fixture_.record(file));
+        auto* dialog = qobject_cast<ShareExportDialog*>(QApplication::activeModalWidget());
         EXPECT_TRUE(dialog != nullptr &&
                     QTest::qWaitFor([&] { return !std::holds_alternative<ExportLoading>(dialog->status()); }, 10000));
         return dialog;
     }
 
-    ImportDialog* import_with(const std::string& clipboard)
+    ShareImportDialog* import_with(const std::string& clipboard)
     {
-        open_import_dialog(fixture_.view(), fixture_.record(receiver_));
-        auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
+        open_share_import_dialog(fixture_.view(), fixture_.record(receiver_));
+        auto* dialog = qobject_cast<ShareImportDialog*>(QApplication::activeModalWidget());
         desktop::put_on_clipboard(QString::fromStdString(clipboard));
         dialog->paste_import_pack();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !std::holds_alternative<ImportAnalyzing>(dialog->status()); }, 10000));
@@ -71,15 +71,15 @@ protected:
     std::filesystem::path empty_;
 };
 
-TEST_P(ShareScreenshots, ExportDialog)
+TEST_P(ShareScreenshots, ShareExportDialog)
 {
     shoot(loaded_export(sharer_), "share-export-ready");
     shoot(loaded_export(empty_), "share-export-failed");
 }
 
-TEST_P(ShareScreenshots, ImportDialog)
+TEST_P(ShareScreenshots, ShareImportDialog)
 {
-    open_import_dialog(fixture_.view(), fixture_.record(receiver_));
+    open_share_import_dialog(fixture_.view(), fixture_.record(receiver_));
     shoot(qobject_cast<QDialog*>(QApplication::activeModalWidget()), "share-import-empty");
     const auto pack = corvel_core::build_settings_share(sharer_, SettingsKind::Char,
                                                         std::vector<std::string>{"windows", "neocom", "chat"},

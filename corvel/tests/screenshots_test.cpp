@@ -3,7 +3,7 @@
 #include "i18n/builtin_tables.hpp"
 #include "i18n/i18n.hpp"
 #include "i18n/locale_table.hpp"
-#include "main_window/file_set_aside_notice.hpp"
+#include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
 #include "support/loopback_web.hpp"

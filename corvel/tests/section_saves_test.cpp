@@ -1,5 +1,5 @@
-#include "main_window/main_view.hpp"
-#include "main_window/section_saves.hpp"
+#include "main_view/main_view.hpp"
+#include "main_view/section_saves.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <corvel_core/sections/confirmations.hpp>

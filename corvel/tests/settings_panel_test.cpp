@@ -1,5 +1,5 @@
 #include "i18n/i18n.hpp"
-#include "main_window/settings_panel.hpp"
+#include "settings_panel/settings_panel.hpp"
 #include "support/main_window_fixture.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/switch.hpp"
@@ -30,7 +30,7 @@ protected:
 
     void TearDown() override { i18n::set_current_locale("en"); }
 
-    SettingsPanel& panel() const { return f.view().settings_panel(); }
+    SettingsPanel& panel() const { return f.window->settings_panel(); }
     template <class Widget = QWidget> Widget& find(const char* name) const
     {
         auto* found = panel().findChild<Widget*>(QString::fromUtf8(name));

@@ -1,8 +1,8 @@
 #include "desktop/clipboard.hpp"
-#include "main_window/row_menus.hpp"
-#include "main_window/share/export_dialog.hpp"
-#include "main_window/share/import_dialog.hpp"
-#include "sharing/status_line.hpp"
+#include "file_lists/row_menus.hpp"
+#include "share/share_export_dialog.hpp"
+#include "share/share_import_dialog.hpp"
+#include "share/status_line.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/main_window_tree.hpp"
 #include "support/share_settings.hpp"
@@ -55,13 +55,13 @@ protected:
                 action->trigger();
         return qobject_cast<Dialog*>(QApplication::activeModalWidget());
     }
-    ExportDialog* open_export(const std::filesystem::path& file)
+    ShareExportDialog* open_export(const std::filesystem::path& file)
     {
-        return choose<ExportDialog>(file, QStringLiteral("Share settings..."));
+        return choose<ShareExportDialog>(file, QStringLiteral("Share settings..."));
     }
-    ImportDialog* open_import(const std::filesystem::path& file)
+    ShareImportDialog* open_import(const std::filesystem::path& file)
     {
-        return choose<ImportDialog>(file, QStringLiteral("Import shared settings..."));
+        return choose<ShareImportDialog>(file, QStringLiteral("Import shared settings..."));
     }
 
     template <class Widget = QWidget> static Widget& child(const QWidget& dialog, const QString& name)
@@ -87,11 +87,11 @@ protected:
         return child<QCheckBox>(dialog, QStringLiteral("share-check-") + group).isChecked();
     }
 
-    static bool wait_until_loaded(const ExportDialog& dialog)
+    static bool wait_until_loaded(const ShareExportDialog& dialog)
     {
         return QTest::qWaitFor([&] { return !std::holds_alternative<ExportLoading>(dialog.status()); }, 10000);
     }
-    static bool wait_until_analysed(const ImportDialog& dialog)
+    static bool wait_until_analysed(const ShareImportDialog& dialog)
     {
         return QTest::qWaitFor([&] { return !std::holds_alternative<ImportAnalyzing>(dialog.status()); }, 10000);
     }

@@ -1,7 +1,7 @@
 #include "i18n/i18n.hpp"
-#include "main_window/share/change_text.hpp"
-#include "main_window/share/export_dialog.hpp"
-#include "sharing/share_texts.hpp"
+#include "share/change_text.hpp"
+#include "share/share_export_dialog.hpp"
+#include "share/share_texts.hpp"
 
 #include <gtest/gtest.h>
 

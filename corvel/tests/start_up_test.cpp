@@ -1,7 +1,7 @@
 #include "app_shell.hpp"
 #include "i18n/i18n.hpp"
 #include "logging/logging.hpp"
-#include "main_window/main_view.hpp"
+#include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
 #include "support/loopback_web.hpp"
@@ -76,7 +76,7 @@ TEST_F(StartUp, OpensTheMainWindowAfterAFreshLogWithTheBanner)
         EXPECT_EQ(i18n::current_locale(), "en");
 
         // The drone catalog refresh of start-up finds nothing on the loopback server: one warning, nothing shown.
-        shell.main_window().view().drone_catalog_job().waitForFinished();
+        shell.main_window().drone_catalog_job().waitForFinished();
         const auto lines = lines_of(read_file(log_file));
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[0], "[INFO  corvel::logging] Corvel 0.8.1 on linux x86_64");

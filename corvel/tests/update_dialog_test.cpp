@@ -2,7 +2,7 @@
 #include "dialogs/update_check.hpp"
 #include "dialogs/update_dialog.hpp"
 #include "i18n/i18n.hpp"
-#include "main_window/main_view.hpp"
+#include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
 #include "support/loopback_web.hpp"

@@ -3,7 +3,7 @@
 #include "dialogs/update_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "logging/logging.hpp"
-#include "main_window/main_view.hpp"
+#include "main_view/main_view.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/toasts.hpp"

@@ -3,7 +3,7 @@
 #include "i18n/i18n.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
-#include "ui/themed_style.hpp"
+#include "ui/theme.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "ui/plain_labels.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
-#include "ui/themed_style.hpp"
+#include "ui/theme.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "formation_editor/drag_preview.hpp"
 
 #include "ui/metrics.hpp"
-#include "ui/themed_style.hpp"
+#include "ui/theme.hpp"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>

@@ -78,7 +78,7 @@ void FormationEditor::apply_saved(const SaveStart& start, bool backed_up, const 
     }
     ui::toast(window_, translate("formationEditor.saved"),
               backed_up ? translate("formationEditor.savedDesc") : QString());
-    store::refresh_store(store_);
+    store_.refresh();
     if (after_save_.save_ended(true, document_->is_dirty()))
         save();
 }

@@ -2,7 +2,7 @@
 
 #include "editor/load_state.hpp"
 #include "formation_editor/formation.hpp"
-#include "history.hpp"
+#include "editor/history.hpp"
 
 #include <corvel_core/sections/formations.hpp>
 #include <corvel_core/support/result.hpp>

@@ -3,8 +3,8 @@
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/presets.hpp"
 #include "i18n/i18n.hpp"
-#include "sharing/formation_share_files.hpp"
-#include "sharing/share_clipboard.hpp"
+#include "formation_editor/formation_share_files.hpp"
+#include "share/share_clipboard.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
 

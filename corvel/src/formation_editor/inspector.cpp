@@ -11,7 +11,7 @@
 #include "ui/icon_button.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_style.hpp"
-#include "ui/themed_style.hpp"
+#include "ui/theme.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>

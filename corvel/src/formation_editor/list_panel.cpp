@@ -1,6 +1,5 @@
 #include "formation_editor/list_panel.hpp"
 
-#include "formation_editor/accent_blue.hpp"
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/formation_menus.hpp"
 #include "i18n/i18n.hpp"
@@ -9,7 +8,7 @@
 #include "ui/list_row.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/metrics.hpp"
-#include "ui/themed_style.hpp"
+#include "ui/theme.hpp"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -88,7 +87,8 @@ FormationListPanel::FormationListPanel(FormationEditor& editor, QWidget* parent)
     drop_highlight_->setObjectName(QStringLiteral("drop-highlight"));
     drop_highlight_->setAttribute(Qt::WA_TransparentForMouseEvents);
     drop_highlight_->setAttribute(Qt::WA_StyledBackground);
-    drop_highlight_->setStyleSheet(QStringLiteral("background: %1;").arg(ui::css(ui::with_alpha(accent_blue(), 0.18))));
+    drop_highlight_->setStyleSheet(
+        QStringLiteral("background: %1;").arg(ui::css(ui::with_alpha(ui::ACCENTS.blue, 0.18))));
     drop_highlight_->hide();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, &FormationListPanel::sync);
 
@@ -128,7 +128,7 @@ FormationListPanel::Row FormationListPanel::make_row(std::size_t position)
 
 void FormationListPanel::sync_row(const Row& row, bool selected) const
 {
-    row.frame->set_accent(selected ? std::optional<QColor>(accent_blue()) : std::nullopt);
+    row.frame->set_accent(selected ? std::optional<QColor>(ui::ACCENTS.blue) : std::nullopt);
     const auto& colours = ui::theme();
     // The selected name keeps the row's text colour; the others are muted.
     row.name->setStyleSheet(selected ? QString() : QStringLiteral("color: %1;").arg(ui::css(colours.muted_foreground)));

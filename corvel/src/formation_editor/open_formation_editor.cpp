@@ -2,7 +2,6 @@
 
 #include "editor/editor_window.hpp"
 #include "formation_editor/formation_editor.hpp"
-#include "main_window/row_menu_hooks.hpp"
 
 namespace corvel::formation_editor {
 
@@ -18,16 +17,6 @@ FormationEditor& open_formation_editor(const std::string& path, const std::strin
         return window;
     });
     return *window.findChild<FormationEditor*>();
-}
-
-void open_formation_editors_on_request()
-{
-    static const auto connection =
-        QObject::connect(&main_window::row_menu_hooks(), &main_window::RowMenuHooks::formations_requested,
-                         &main_window::row_menu_hooks(), [](const std::string& path, const std::string& name) {
-                             (void)open_formation_editor(path, name);
-                         });
-    (void)connection;
 }
 
 } // namespace corvel::formation_editor

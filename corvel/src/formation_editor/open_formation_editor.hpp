@@ -10,7 +10,4 @@ class FormationEditor;
 // file with display name `name`: 1280 × 800, at least 1040 × 640, centred. Returns the editor shown.
 FormationEditor& open_formation_editor(const std::string& path, const std::string& name);
 
-// Makes an account row's "Probe formations" item open the editor of its file. Called once at start.
-void open_formation_editors_on_request();
-
 } // namespace corvel::formation_editor

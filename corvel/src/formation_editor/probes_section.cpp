@@ -36,11 +36,6 @@ const ui::TableColumn NUMBER_COLUMN{24.0f, false};
 const ui::TableColumn COORDINATE_COLUMN{std::nullopt, false};
 const ui::TableColumn RANGE_COLUMN{64.0f, false};
 
-QColor accent_blue()
-{
-    return QColor::fromHslF(212.0f / 360.0f, 0.9f, 0.6f);
-}
-
 QFont mono_font(int pixel_size)
 {
     auto font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -135,7 +130,7 @@ public:
         const bool selected = editor_.document().selected_probe() == probe_;
         set_style_sheet(
             *number_,
-            QStringLiteral("color: %1;").arg(ui::css(selected ? accent_blue() : ui::theme().muted_foreground)));
+            QStringLiteral("color: %1;").arg(ui::css(selected ? ui::ACCENTS.blue : ui::theme().muted_foreground)));
         const auto* formation = editor_.document().selected_formation();
         if (formation != nullptr && probe_ < formation->probes.size()) {
             const auto label = format_number(formation->probes[probe_].range);
@@ -150,12 +145,12 @@ protected:
     {
         QPainter painter(this);
         if (editor_.document().selected_probe() == probe_) {
-            auto tint = accent_blue();
+            auto tint = ui::ACCENTS.blue;
             tint.setAlphaF(0.1f);
             painter.fillRect(rect(), tint);
             if (underMouse())
                 painter.fillRect(rect(), ui::with_alpha(ui::theme().muted, 0.6));
-            painter.fillRect(QRect(0, 0, 3, height()), accent_blue());
+            painter.fillRect(QRect(0, 0, 3, height()), ui::ACCENTS.blue);
         }
         else if (editor_.document().hovered_probe() == probe_ || underMouse()) {
             painter.fillRect(rect(), ui::with_alpha(ui::theme().muted, 0.6));

@@ -1,6 +1,5 @@
 #include "formation_editor/scanner_painter.hpp"
 
-#include "formation_editor/accent_blue.hpp"
 #include "formation_editor/probe_shapes.hpp"
 #include "formation_editor/scanner_projection.hpp"
 #include "formation_editor/units.hpp"
@@ -271,17 +270,17 @@ void paint_probes(ScannerBrush& brush, const ScannerProjection& projection, cons
         brush.circle(at(record.ground), 1.5f * pf, 0.75, ui::with_alpha(foreground, 0.5));
         const float radius = projection.marker_radius(record.point.depth);
         if (highlighted)
-            brush.circle(point, radius + 3.5f * pf, 1.2, selected ? accent_blue() : ui::with_alpha(foreground, 0.6));
+            brush.circle(point, radius + 3.5f * pf, 1.2, selected ? ui::ACCENTS.blue : ui::with_alpha(foreground, 0.6));
         brush.disc(point, radius + 2.5f * pf, halo(0.18));
         brush.disc(point, radius + 1.2f * pf, halo(0.35));
-        brush.disc(point, radius, selected ? accent_blue() : QColor(Qt::white));
+        brush.disc(point, radius, selected ? ui::ACCENTS.blue : QColor(Qt::white));
         if (highlighted) {
             const auto& probe = probes[record.index];
             const auto text = QStringLiteral("%1  %2 / %3 / %4 km")
                                   .arg(record.index + 1, 2, 10, QLatin1Char('0'))
                                   .arg(format_number(probe.z), format_number(probe.x), format_number(probe.y));
             brush.label(text, {point.x() + radius + 7 * pf, point.y()}, 7.5, selected,
-                        selected ? accent_blue() : ui::with_alpha(foreground, 0.85));
+                        selected ? ui::ACCENTS.blue : ui::with_alpha(foreground, 0.85));
         }
     }
 }

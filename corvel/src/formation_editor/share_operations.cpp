@@ -4,8 +4,8 @@
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/units.hpp"
 #include "i18n/i18n.hpp"
-#include "sharing/share_clipboard.hpp"
-#include "sharing/share_files.hpp"
+#include "share/share_clipboard.hpp"
+#include "share/share_files.hpp"
 #include "ui/toasts.hpp"
 
 #include <corvel_core/share/share_build.hpp>

@@ -10,7 +10,7 @@
 #include "ui/metrics.hpp"
 #include "ui/option_chips.hpp"
 #include "ui/theme.hpp"
-#include "ui/themed_style.hpp"
+#include "ui/wheel_delta.hpp"
 
 #include <QEvent>
 #include <QFontDatabase>

@@ -141,10 +141,10 @@ void paint_window(QPainter& painter, const LayoutDocument& document, const Canva
     painter.setClipRect(rect, Qt::IntersectClip);
     const QRect pixels(QPoint(qRound(rect.left()), qRound(rect.top())),
                        QPoint(qRound(rect.right()) - 1, qRound(rect.bottom()) - 1));
-    fill_inside(painter, pixels, 0, selected ? faded(accent(), 0.08) : faded(colors.background, 0.85));
+    fill_inside(painter, pixels, 0, selected ? faded(ui::ACCENTS.green, 0.08) : faded(colors.background, 0.85));
     if (!compact)
         fill_inside(painter, pixels, static_cast<int>(HEADER_HEIGHT) - 1,
-                    selected ? faded(accent(), 0.18) : faded(colors.muted, 0.9));
+                    selected ? faded(ui::ACCENTS.green, 0.18) : faded(colors.muted, 0.9));
     const QColor text_colour = faded(selected ? colors.foreground : colors.muted_foreground);
     const qreal ratio = painter.device()->devicePixelRatioF();
     const double middle = rect.y() + HEADER_HEIGHT / 2;
@@ -172,22 +172,17 @@ void paint_window(QPainter& painter, const LayoutDocument& document, const Canva
                          Qt::AlignCenter | Qt::TextSingleLine, window_size_text(entry));
     }
     rounded_frame(painter, pixels,
-                  faded(selected  ? accent()
+                  faded(selected  ? ui::ACCENTS.green
                         : hovered ? ui::with_alpha(colors.foreground, 0.5)
                                   : colors.border));
     if (selected)
         for (const auto& handle : resize_handles(rect))
             if (handle.corner)
-                painter.fillRect(QRectF(handle.area.topLeft() + QPointF(2, 2), QSizeF(6, 6)), faded(accent()));
+                painter.fillRect(QRectF(handle.area.topLeft() + QPointF(2, 2), QSizeF(6, 6)), faded(ui::ACCENTS.green));
     painter.restore();
 }
 
 } // namespace
-
-QColor accent(double alpha)
-{
-    return QColor::fromHslF(152.0f / 360.0f, 0.62f, 0.48f, static_cast<float>(alpha));
-}
 
 const QStaticText& CanvasLabels::label(const QString& text, int width, const QFont& font)
 {

@@ -17,9 +17,6 @@ namespace corvel::layout_editor {
 
 class LayoutDocument;
 
-// The accent marking the selected window on the canvas and in the list, the same in both themes.
-QColor accent(double alpha = 1.0);
-
 // A window as the canvas draws it, in drawing order.
 struct CanvasWindow {
     const corvel_core::WindowEntry* entry;

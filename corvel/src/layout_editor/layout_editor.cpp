@@ -75,7 +75,7 @@ LayoutEditor::LayoutEditor(std::filesystem::path path, std::string name, QWidget
     connect(document_, &LayoutDocument::changed, this, &LayoutEditor::sync_face);
     connect(document_, &LayoutDocument::save_succeeded, this, [this] {
         ui::toast(*this, translate("layoutEditor.saved"), translate("layoutEditor.savedDesc"));
-        store::refresh_store(store::global_store());
+        store::global_store().refresh();
     });
     connect(document_, &LayoutDocument::save_failed, this,
             [this](const QString& error) { ui::toast_error(*this, translate("layoutEditor.saveFailed"), error); });

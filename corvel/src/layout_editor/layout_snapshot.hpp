@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history.hpp"
+#include "editor/history.hpp"
 #include "layout_editor/window_rules.hpp"
 
 #include <optional>

@@ -1,6 +1,5 @@
 #include "layout_editor/window_row.hpp"
 
-#include "layout_editor/canvas_painter.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/focus_ring.hpp"
 #include "ui/icons.hpp"
@@ -54,14 +53,15 @@ void WindowRow::sync_style()
 {
     const auto& colors = ui::theme();
     // A property selector: the object name holds a key from the file and is no place for selector syntax.
-    setStyleSheet(selected_
-                      ? QStringLiteral("QFrame[role=\"window-row\"] { background: %1; }").arg(ui::css(accent(0.1)))
-                      : QStringLiteral("QFrame[role=\"window-row\"] { background: transparent; }"
-                                       " QFrame[role=\"window-row\"]:hover { background: %1; }")
-                            .arg(ui::css(ui::with_alpha(colors.muted, 0.6))));
+    setStyleSheet(selected_ ? QStringLiteral("QFrame[role=\"window-row\"] { background: %1; }")
+                                  .arg(ui::css(ui::with_alpha(ui::ACCENTS.green, 0.1)))
+                            : QStringLiteral("QFrame[role=\"window-row\"] { background: transparent; }"
+                                             " QFrame[role=\"window-row\"]:hover { background: %1; }")
+                                  .arg(ui::css(ui::with_alpha(colors.muted, 0.6))));
     const qreal ratio = devicePixelRatioF();
-    icon_->setPixmap(ui::icon_pixmap("icons/" + model_.icon + ".svg", selected_ ? accent() : colors.muted_foreground,
-                                     ui::ICON_SIZE_SMALL, ratio));
+    icon_->setPixmap(ui::icon_pixmap("icons/" + model_.icon + ".svg",
+                                     selected_ ? ui::ACCENTS.green : colors.muted_foreground, ui::ICON_SIZE_SMALL,
+                                     ratio));
     label_->setStyleSheet(
         QStringLiteral("color: %1;")
             .arg(ui::css(model_.open ? colors.foreground : ui::with_alpha(colors.muted_foreground, 0.7))));

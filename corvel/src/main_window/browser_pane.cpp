@@ -1,10 +1,12 @@
 #include "main_window/browser_pane.hpp"
 
-#include "main_window/backups_frame.hpp"
-#include "main_window/main_view.hpp"
-#include "main_window/pane_wiring.hpp"
-#include "main_window/server_file_list.hpp"
-#include "main_window/server_tab_bar.hpp"
+#include "backups/backups_frame.hpp"
+#include "copy/copy_selection.hpp"
+#include "file_lists/alias_editing.hpp"
+#include "file_lists/file_order.hpp"
+#include "main_view/main_view.hpp"
+#include "file_lists/server_file_list.hpp"
+#include "file_lists/server_tab_bar.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
 
@@ -12,6 +14,33 @@
 #include <QVBoxLayout>
 
 namespace corvel::main_window {
+namespace {
+
+// The file rows' buttons, the alias editor and the section headers lead straight to what they do to the view.
+void wire_file_list(MainView& view, ServerFileList& list)
+{
+    auto* v = &view;
+    QObject::connect(&list, &ServerFileList::source_clicked, v,
+                     [v](const corvel_core::SettingsFile& file) { v->set_source(CopySource(file)); });
+    QObject::connect(&list, &ServerFileList::target_clicked, v,
+                     [v](const corvel_core::SettingsFile& file) { target_button_clicked(*v, file); });
+    QObject::connect(&list, &ServerFileList::menu_clicked, v, &MainView::file_menu_requested);
+    QObject::connect(&list, &ServerFileList::alias_edit_clicked, v,
+                     [v](const corvel_core::SettingsFile& file) { start_alias_edit(*v, file); });
+    QObject::connect(&list, &ServerFileList::alias_save_clicked, v, [v] { alias_save_clicked(*v); });
+    QObject::connect(&list, &ServerFileList::alias_cancel_clicked, v, [v] { v->end_alias_edit(); });
+    QObject::connect(&list, &ServerFileList::alias_key_pressed, v, [v](int key) { alias_input_key(*v, key); });
+    QObject::connect(&list, &ServerFileList::sort_clicked, v,
+                     [v](corvel_core::SettingsKind kind, SortColumn column) { v->toggle_file_sort(kind, column); });
+    QObject::connect(&list, &ServerFileList::add_all_clicked, v,
+                     [v](const corvel_core::Profile& profile, corvel_core::SettingsKind kind) {
+                         add_all_targets_clicked(*v, profile, kind);
+                     });
+    QObject::connect(&list, &ServerFileList::bracket_text_requested, v, &MainView::bracket_text_requested);
+    QObject::connect(&list, &ServerFileList::scrolled, v, [v](QPoint offset) { v->keep_file_scroll(offset); });
+}
+
+} // namespace
 
 BrowserPane::BrowserPane(MainView& view, QWidget* parent)
     : QWidget(parent), view_(view), tabs_(new ServerTabBar(view)), content_(new QStackedWidget),

@@ -2,8 +2,8 @@
 
 #include "i18n/i18n.hpp"
 #include "main_window/browser_pane.hpp"
-#include "main_window/main_view.hpp"
-#include "main_window/settings_folder_actions.hpp"
+#include "main_view/main_view.hpp"
+#include "settings_panel/settings_folder_actions.hpp"
 #include "store/store.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"

@@ -1,9 +1,24 @@
 #include "main_window/main_window.hpp"
 
+#include "confirmations/open_confirmations.hpp"
+#include "copy/copy_panel.hpp"
+#include "copy/copy_settings_action.hpp"
+#include "drone_groups/open_drone_groups.hpp"
+#include "file_lists/alias_editing.hpp"
+#include "file_lists/bracket_text_action.hpp"
+#include "file_lists/row_menus.hpp"
+#include "formation_editor/open_formation_editor.hpp"
 #include "i18n/i18n.hpp"
-#include "main_window/main_view.hpp"
-#include "main_window/settings_panel.hpp"
+#include "layout_editor/open_layout_editor.hpp"
+#include "main_view/main_view.hpp"
+#include "main_view/row_menu_hooks.hpp"
+#include "main_window/content_states.hpp"
+#include "copy/copy_selection.hpp"
+#include "settings_panel/settings_panel.hpp"
+#include "share/share_export_dialog.hpp"
+#include "share/share_import_dialog.hpp"
 #include "store/store.hpp"
+#include "tasks/background_job.hpp"
 #include "ui/reading_order.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/icons.hpp"
@@ -13,10 +28,13 @@
 #include "ui/theme_toggle.hpp"
 #include "ui/title_bar.hpp"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace corvel::main_window {
 namespace {
@@ -50,6 +68,22 @@ QWidget* title_box()
     return box;
 }
 
+// The copy panel's drops, clears, ticks and buttons.
+void wire_copy_panel(MainView& view, CopyPanel& panel)
+{
+    auto* v = &view;
+    QObject::connect(&panel, &CopyPanel::source_dropped, v, [v](const CopySource& payload) { v->set_source(payload); });
+    QObject::connect(&panel, &CopyPanel::target_dropped, v,
+                     [v](const CopySource& payload) { drop_on_targets_zone(*v, payload); });
+    QObject::connect(&panel, &CopyPanel::clear_source_clicked, v, [v] { v->clear_source(); });
+    QObject::connect(&panel, &CopyPanel::clear_targets_clicked, v, [v] { v->set_targets({}); });
+    QObject::connect(&panel, &CopyPanel::remove_target_clicked, v,
+                     [v](const std::string& path) { remove_target(*v, path); });
+    QObject::connect(&panel, &CopyPanel::copy_group_toggled, v,
+                     [v](const std::string& id, bool ticked) { v->set_copy_group(id, ticked); });
+    QObject::connect(&panel, &CopyPanel::copy_clicked, v, &MainView::copy_settings_requested);
+}
+
 } // namespace
 
 MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent)
@@ -66,13 +100,14 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent)
     }
 
     view_ = new MainView(std::move(endpoints), this);
+    assemble_view();
     set_content(view_);
 
     title_bar()->set_centre(title_box());
     settings_ = new ui::IconButton("settings", "icons/settings.svg", "titleBar.settings", title_bar());
     theme_ = ui::theme_toggle_button(title_bar());
     refresh_ = new ui::IconButton("refresh", "icons/refresh-cw.svg", "common.refresh", title_bar());
-    new ui::Popover(QStringLiteral("settings-popover"), *settings_, &view_->settings_panel());
+    new ui::Popover(QStringLiteral("settings-popover"), *settings_, settings_panel_);
     connect(refresh_, &QToolButton::clicked, view_, &MainView::refresh_clicked);
     auto* buttons = title_bar()->content();
     buttons->addStretch(1);
@@ -89,11 +124,71 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent)
     view_->setFocus(Qt::OtherFocusReason);
 }
 
+void MainWindow::assemble_view()
+{
+    auto* view = view_;
+    settings_panel_ = new SettingsPanel(view->store(), view, view);
+    settings_panel_->hide();
+    drone_catalog_job_ = tasks::run_job(
+        *view,
+        [folder = view->store().paths().data_dir, endpoints = view->endpoints()] {
+            drone_groups::refresh_drone_catalog_job(folder, endpoints);
+        },
+        [](MainView&) {});
+
+    content_ = new ContentStates(*view);
+    copy_panel_ = new CopyPanel;
+    content_->body()->addWidget(copy_panel_);
+    wire_copy_panel(*view, *copy_panel_);
+    view->add_pane_sync([this] { content_->sync(); });
+    view->add_pane_sync([this] { copy_panel_->sync(*view_, view_->store()); });
+    // The copy button, the alias editor's saves, the bracket switches and the file rows' menu buttons lead to the
+    // actions.
+    connect(view, &MainView::copy_settings_requested, view, [view] { confirm_copy_settings(*view); });
+    connect(view, &MainView::alias_save_requested, view,
+            [view](const std::string& file_id, const QString& text) { save_alias_action(*view, file_id, text); });
+    connect(view, &MainView::bracket_text_requested, view, [view](const std::string& install_path, bool on) {
+        set_bracket_text_action(*view, std::filesystem::path(install_path), on);
+    });
+    connect(view, &MainView::file_menu_requested, view, [view](const corvel_core::SettingsFile& file, QWidget* anchor) {
+        auto* menu = new QMenu(view);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        file_row_menu(*menu, {file, view, view->store().scan()});
+        menu->popup(anchor != nullptr ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+    });
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(content_);
+    route_row_menus();
+    view->sync();
+}
+
 void MainWindow::sync_title_bar()
 {
     refresh_->set_busy(view_->store().loading());
     // Rows come and go with syncs; Tab follows the new ones in the order they are shown.
     tab_chain_.update();
+}
+
+void route_row_menus()
+{
+    static const bool routed = [] {
+        auto& hooks = row_menu_hooks();
+        QObject::connect(&hooks, &RowMenuHooks::formations_requested, &hooks,
+                         [](const std::string& path, const std::string& name) {
+                             (void)formation_editor::open_formation_editor(path, name);
+                         });
+        QObject::connect(
+            &hooks, &RowMenuHooks::window_layout_requested, &hooks,
+            [](const std::string& path, const std::string& name) { layout_editor::open_layout_editor(path, name); });
+        QObject::connect(&hooks, &RowMenuHooks::drone_groups_requested, &hooks, &drone_groups::open_drone_groups);
+        QObject::connect(&hooks, &RowMenuHooks::confirmations_requested, &hooks, &confirmations::open_confirmations);
+        QObject::connect(&hooks, &RowMenuHooks::share_export_requested, &hooks, &share::open_share_export_dialog);
+        QObject::connect(&hooks, &RowMenuHooks::share_import_requested, &hooks, &share::open_share_import_dialog);
+        return true;
+    }();
+    (void)routed;
 }
 
 } // namespace corvel::main_window

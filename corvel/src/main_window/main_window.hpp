@@ -5,16 +5,22 @@
 
 #include <corvel_core/web/endpoints.hpp>
 
+#include <QFuture>
+
 namespace corvel::ui {
 class IconButton;
 }
 
 namespace corvel::main_window {
 
+class ContentStates;
+class CopyPanel;
 class MainView;
+class SettingsPanel;
 
 // The main window: 1000 × 700 centred on the primary screen, never smaller than 1000 × 600, titled "Corvel",
-// with its own title bar (the mark and "CORVEL" centred; settings, theme and refresh buttons) above the MainView.
+// with its own title bar (the mark and "CORVEL" centred; settings, theme and refresh buttons) above the MainView,
+// which it fills with the panes and whose requests it leads to the actions.
 class MainWindow final : public ui::FramelessWindow {
     Q_OBJECT
 
@@ -23,15 +29,29 @@ public:
     explicit MainWindow(corvel_core::WebEndpoints endpoints = {}, QWidget* parent = nullptr);
 
     MainView& view() const { return *view_; }
+    SettingsPanel& settings_panel() const { return *settings_panel_; }
+    CopyPanel& copy_panel() const { return *copy_panel_; }
+
+    // The drone catalog refresh started with the window; nothing waits for it (it writes only Corvel's own cache).
+    QFuture<void> drone_catalog_job() const { return drone_catalog_job_; }
 
 private:
+    void assemble_view();
     void sync_title_bar();
 
     MainView* view_;
+    SettingsPanel* settings_panel_;
+    ContentStates* content_;
+    CopyPanel* copy_panel_;
+    QFuture<void> drone_catalog_job_;
     ui::IconButton* settings_;
     ui::IconButton* theme_;
     ui::IconButton* refresh_;
     ui::TabChain tab_chain_;
 };
+
+// Leads the row menus' items to the editors and dialogs that open from them, once for the whole run: the probe
+// formations and window layout editors, the drone groups and confirmations dialogs, and the share dialogs.
+void route_row_menus();
 
 } // namespace corvel::main_window

@@ -1,5 +1,8 @@
 #include "store/global_store.hpp"
 
+#include "i18n/language.hpp"
+#include "ui/theme.hpp"
+
 #include <QtGlobal>
 
 namespace corvel::store {
@@ -16,6 +19,16 @@ QPointer<Store>& slot()
 void set_global_store(Store& store)
 {
     slot() = &store;
+    // Through the slot, so a choice made after this Store is gone writes nothing rather than into freed memory.
+    ui::Theme::instance().set_preference_writer([](corvel_core::ThemePreference preference) {
+        if (!slot().isNull())
+            (void)slot()->set_theme(preference);
+    });
+    set_language_writer([](std::string_view code) -> corvel_core::Result<void> {
+        if (slot().isNull())
+            return {};
+        return slot()->set_locale(std::string(code));
+    });
 }
 
 Store& global_store()

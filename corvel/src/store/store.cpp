@@ -5,6 +5,7 @@
 
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/settings/scan.hpp>
+#include <corvel_core/web/esi.hpp>
 
 #include <QByteArray>
 
@@ -218,9 +219,15 @@ corvel_core::Result<void> Store::toggle_auto_backup()
     return update_config([](corvel_core::Config& config) { config.auto_backup = !config.auto_backup; });
 }
 
-void refresh_store(Store& store)
+StoreJobs library_jobs(const corvel_core::WebEndpoints& endpoints)
 {
-    store.refresh();
+    StoreJobs jobs;
+    jobs.scan = [](const corvel_core::AppPaths& paths) { return corvel_core::scan_settings(paths); };
+    jobs.fetch_characters = [endpoints](const std::vector<std::int64_t>& ids) {
+        const auto fetched = corvel_core::fetch_characters(ids, endpoints);
+        return std::map<std::int64_t, corvel_core::CharacterInfo>(fetched.begin(), fetched.end());
+    };
+    return jobs;
 }
 
 } // namespace corvel::store

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "store/store_event.hpp"
-#include "store/store_jobs.hpp"
 
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/model.hpp>
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/web/endpoints.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <QImage>
@@ -25,6 +25,16 @@
 #include <vector>
 
 namespace corvel::store {
+
+// The two background jobs of a refresh. Each runs on a worker thread and sees only its own arguments.
+struct StoreJobs {
+    std::function<corvel_core::Result<corvel_core::ScanResult>(const corvel_core::AppPaths&)> scan;
+    std::function<std::map<std::int64_t, corvel_core::CharacterInfo>(const std::vector<std::int64_t>&)>
+        fetch_characters;
+};
+
+// The library's scan of the settings folders and its fetch of character names and portraits from `endpoints`.
+StoreJobs library_jobs(const corvel_core::WebEndpoints& endpoints = {});
 
 // The application state: folders, configuration, the last scan with fetched names and portraits, the open editor
 // windows and whether a refresh's scan is outstanding. Lives on the UI thread; views connect to changed() and
@@ -91,8 +101,5 @@ private:
     std::unordered_set<std::string> logged_older_installs_;
     bool loading_ = false;
 };
-
-// What result handlers, the Refresh button and the editors' saves run to rescan.
-void refresh_store(Store& store);
 
 } // namespace corvel::store

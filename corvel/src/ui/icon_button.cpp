@@ -98,4 +98,13 @@ void IconButton::sync_texts()
     setAccessibleName(text);
 }
 
+IconButton* row_button(std::string_view id, std::string_view icon_path, std::string_view tooltip_key,
+                       RowButtonSize size)
+{
+    auto* button = new IconButton(id, icon_path, tooltip_key);
+    if (size == RowButtonSize::ExtraSmall)
+        button->setIconSize(QSize(ICON_SIZE_XSMALL, ICON_SIZE_XSMALL));
+    return button;
+}
+
 } // namespace corvel::ui

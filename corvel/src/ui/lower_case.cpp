@@ -44,4 +44,13 @@ std::string lower_case_key(const QString& text)
     return full_lower_case(text).toStdString();
 }
 
+int compare_names(std::string_view a, std::string_view b)
+{
+    const auto key = [](std::string_view name) {
+        return lower_case_key(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    };
+    const auto order = key(a).compare(key(b));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 } // namespace corvel::ui

@@ -4,6 +4,9 @@
 #include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
 
+#include <QStyle>
+#include <QWidget>
+
 #include <optional>
 
 namespace corvel::ui {
@@ -155,6 +158,15 @@ QString style_sheet(const ThemeColors& c)
     sheet += dialog_style_sheet(c);
     sheet += focus_style_sheet(c);
     return sheet;
+}
+
+void set_style_property(QWidget& widget, const char* name, const QVariant& value)
+{
+    if (widget.property(name) == value)
+        return;
+    widget.setProperty(name, value);
+    widget.style()->unpolish(&widget);
+    widget.style()->polish(&widget);
 }
 
 } // namespace corvel::ui

@@ -3,11 +3,17 @@
 #include "ui/theme.hpp"
 
 #include <QString>
+#include <QVariant>
+
+class QWidget;
 
 namespace corvel::ui {
 
 // The application style sheet for a theme: the shared builders mark their widgets with a "role" property and
 // get their colours, sizes and weights from here.
 QString style_sheet(const ThemeColors& colors);
+
+// Sets a property the style sheet matches on (such as "selected" or "on") and restyles the widget when it changed.
+void set_style_property(QWidget& widget, const char* name, const QVariant& value);
 
 } // namespace corvel::ui

@@ -1,11 +1,13 @@
 #include "ui/theme.hpp"
 
 #include "platform/platform.hpp"
-#include "store/global_store.hpp"
+#include "ui/icons.hpp"
 #include "ui/style_sheet.hpp"
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
+#include <QStyleFactory>
 #include <QWidget>
 
 namespace corvel::ui {
@@ -107,6 +109,24 @@ void Theme::apply(ThemeMode mode)
     emit changed();
 }
 
+void Theme::set_preference_writer(std::function<void(corvel_core::ThemePreference)> writer)
+{
+    preference_writer_ = std::move(writer);
+}
+
+void Theme::write_preference(corvel_core::ThemePreference preference) const
+{
+    if (preference_writer_)
+        preference_writer_(preference);
+}
+
+void style_with_theme(QWidget& widget, std::function<QString(const ThemeColors&)> sheet)
+{
+    const auto apply = [&widget, sheet = std::move(sheet)] { widget.setStyleSheet(sheet(theme())); };
+    apply();
+    QObject::connect(&Theme::instance(), &Theme::changed, &widget, apply);
+}
+
 ThemeMode start_mode(std::optional<corvel_core::ThemePreference> configured)
 {
     if (configured)
@@ -119,10 +139,31 @@ void toggle_theme()
     const bool dark = Theme::instance().mode() == ThemeMode::Dark;
     Theme::instance().apply(dark ? ThemeMode::Light : ThemeMode::Dark);
     // The outcome is not shown: the new mode holds for this run whether or not settings.json took it.
-    (void)store::global_store().set_theme(dark ? corvel_core::ThemePreference::Light
-                                               : corvel_core::ThemePreference::Dark);
+    Theme::instance().write_preference(dark ? corvel_core::ThemePreference::Light : corvel_core::ThemePreference::Dark);
     for (auto* window : QApplication::topLevelWidgets())
         window->update();
+}
+
+QStringList font_families()
+{
+    return {
+        QStringLiteral("Segoe UI"),           QStringLiteral("Microsoft YaHei UI"),  QStringLiteral("Microsoft YaHei"),
+        QStringLiteral("Noto Sans"),          QStringLiteral("DejaVu Sans"),         QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("PingFang SC")};
+}
+
+void init_kit()
+{
+    if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    // Qt draws each character with the first family that has it. Windows' own fonts come first, then the free ones of
+    // Linux; within each, Latin before CJK, so Latin text and its punctuation (’ “ ”) never take the CJK font's
+    // full-width forms, and Chinese text finds a CJK font wherever it runs.
+    QFont font;
+    font.setFamilies(font_families());
+    font.setPixelSize(14);
+    QApplication::setFont(font);
+    QApplication::setWindowIcon(icon("icons/corvel.svg", QColor(0x3b, 0x82, 0xf6), 64));
 }
 
 } // namespace corvel::ui

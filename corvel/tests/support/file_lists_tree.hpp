@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_window/main_view.hpp"
+#include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_window/main_view.hpp"
+#include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
@@ -103,7 +103,7 @@ public:
     {
         gate.open();
         if (window)
-            window->view().drone_catalog_job().waitForFinished();
+            window->drone_catalog_job().waitForFinished();
         window.reset();
         store.reset();
         // No scan may still run over the folders and the gate about to go.

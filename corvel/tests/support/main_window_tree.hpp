@@ -4,8 +4,8 @@
 #include "support/shown_toasts.hpp"
 #include "support/eventually.hpp"
 #include "support/loopback_web.hpp"
+#include "main_view/main_view.hpp"
 #include "support/program_log.hpp"
-#include "main_window/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "support/qt_application.hpp"
 #include "store/store.hpp"
@@ -147,7 +147,7 @@ public:
     // Rescans and waits until the scan is in.
     void rescan()
     {
-        store::refresh_store(store());
+        store().refresh();
         wait_for_scan();
     }
     void wait_for_scan() const { ASSERT_EVENTUALLY_WITHIN(!store().loading() && store().scan(), 10000); }

@@ -1,7 +1,6 @@
 #include "support/screenshots.hpp"
 
 #include "i18n/i18n.hpp"
-#include "ui/kit.hpp"
 #include "ui/theme.hpp"
 
 #include "support/qt_application.hpp"

@@ -1,0 +1,64 @@
+#include "archive/archive_export_action.hpp"
+
+#include "desktop/file_prompts.hpp"
+#include "desktop/path_text.hpp"
+#include "i18n/i18n.hpp"
+#include "main_view/job_progress.hpp"
+#include "main_view/main_view.hpp"
+#include "store/store.hpp"
+#include "tasks/background_job.hpp"
+#include "ui/toasts.hpp"
+
+#include <corvel_core/archive/archive_export.hpp>
+#include <corvel_core/support/clock.hpp>
+
+#include <QPointer>
+
+#include <chrono>
+
+namespace corvel::main_window {
+
+std::string export_file_name()
+{
+    const auto since_epoch = corvel_core::clock_now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    return "corvel-export-" + std::to_string(ms > 0 ? ms : 0) + ".zip";
+}
+
+void export_settings_action(MainView& view)
+{
+    const QPointer<MainView> weak(&view);
+    desktop::prompt_save(view, desktop::save_start_folder(), QString::fromStdString(export_file_name()),
+                         [weak](const desktop::PromptAnswer& answer) {
+                             if (answer.outcome == desktop::PromptOutcome::Chosen && weak)
+                                 export_to_path_action(*weak, answer.paths.front());
+                         });
+}
+
+void export_to_path_action(MainView& view, const std::filesystem::path& archive)
+{
+    const auto path_text = desktop::qt_text(archive);
+    const auto progress = start_job_progress(view, "progress.exporting", "progress.files");
+    tasks::run_job(
+        view,
+        [paths = view.store().paths(), archive, report = progress->reporter()] {
+            return corvel_core::export_archive(paths, archive, report);
+        },
+        [path_text, progress](MainView& done, corvel_core::Result<std::uint64_t> written) {
+            finish_job_progress(progress);
+            on_export_settings_done(done, written, path_text);
+        });
+}
+
+void on_export_settings_done(MainView& view, const corvel_core::Result<std::uint64_t>& written,
+                             const QString& path_text)
+{
+    if (written)
+        ui::toast(*view.window(), translate("toast.settingsExported"),
+                  translate("toast.settingsExportedDesc", {{"count", QString::number(*written)}, {"path", path_text}}));
+    else
+        ui::toast_error(*view.window(), translate("toast.exportFailed"), QString::fromStdString(written.error()));
+    view.store().refresh();
+}
+
+} // namespace corvel::main_window

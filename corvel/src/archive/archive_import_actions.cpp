@@ -1,0 +1,58 @@
+#include "archive/archive_import_actions.hpp"
+
+#include "desktop/file_prompts.hpp"
+#include "archive/archive_import_dialog.hpp"
+#include "i18n/i18n.hpp"
+#include "main_view/job_progress.hpp"
+#include "main_view/main_view.hpp"
+#include "store/store.hpp"
+#include "tasks/background_job.hpp"
+#include "ui/toasts.hpp"
+
+#include <QPointer>
+
+namespace corvel::main_window {
+
+void import_settings_action(MainView& view)
+{
+    const QPointer<MainView> weak(&view);
+    desktop::prompt_open(view, desktop::OpenMode::File, translate("dialog.importSettings"),
+                         [weak, paths = view.store().paths()](const desktop::PromptAnswer& answer) {
+                             if (answer.outcome != desktop::PromptOutcome::Chosen || !weak)
+                                 return;
+                             const auto archive = answer.paths.front();
+                             tasks::run_job(
+                                 *weak, [paths, archive] { return corvel_core::preview_import(paths, archive); },
+                                 [archive](MainView& done, corvel_core::Result<corvel_core::ImportPreview> analysis) {
+                                     dialogs::open_archive_import_dialog(done, archive, analysis);
+                                 });
+                         });
+}
+
+void import_archive_action(MainView& view, const std::filesystem::path& archive, std::vector<std::string> overwrite)
+{
+    const auto progress = start_job_progress(view, "progress.importing", "progress.files");
+    tasks::run_write_job(
+        view,
+        [paths = view.store().paths(), archive, overwrite = std::move(overwrite), report = progress->reporter()] {
+            return corvel_core::import_archive(paths, archive, overwrite, report);
+        },
+        [progress](MainView& done, corvel_core::Result<corvel_core::ImportOutcome> outcome) {
+            finish_job_progress(progress);
+            on_import_archive_done(done, outcome);
+        });
+}
+
+void on_import_archive_done(MainView& view, const corvel_core::Result<corvel_core::ImportOutcome>& outcome)
+{
+    if (outcome)
+        ui::toast(*view.window(), translate("toast.settingsImported"),
+                  translate("toast.settingsImportedDesc", {{"imported", QString::number(outcome->imported)},
+                                                           {"skipped", QString::number(outcome->skipped)},
+                                                           {"backedUp", QString::number(outcome->backed_up)}}));
+    else
+        ui::toast_error(*view.window(), translate("toast.importFailed"), QString::fromStdString(outcome.error()));
+    view.store().refresh();
+}
+
+} // namespace corvel::main_window

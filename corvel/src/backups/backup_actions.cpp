@@ -1,0 +1,181 @@
+#include "backups/backup_actions.hpp"
+
+#include "dialogs/dialog_frame.hpp"
+#include "i18n/i18n.hpp"
+#include "main_view/file_place.hpp"
+#include "main_view/job_progress.hpp"
+#include "main_view/main_view.hpp"
+#include "main_view/scan_walks.hpp"
+#include "store/store.hpp"
+#include "tasks/background_job.hpp"
+#include "ui/toasts.hpp"
+
+#include <corvel_core/copy/copy.hpp>
+#include <corvel_core/support/platform.hpp>
+
+#include <QPointer>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+namespace corvel::main_window {
+namespace {
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+// Opens the danger confirmation whose action runs `act` on the view while it exists.
+// `detail`, when given, is a line of its own saying which file is overwritten.
+void confirm(MainView& view, QString title, QString description, QString label, std::function<void(MainView&)> act,
+             QString detail = {})
+{
+    QPointer<MainView> weak(&view);
+    auto& frame =
+        dialogs::open_dialog(view, dialogs::DialogSpec{std::move(title), std::move(description), std::move(label),
+                                                       dialogs::ActionVariant::Danger, [weak, act = std::move(act)] {
+                                                           if (weak)
+                                                               act(*weak);
+                                                           return true;
+                                                       }});
+    if (!detail.isEmpty())
+        frame.add_detail_line(detail);
+}
+
+// What a copy of a backup over one file reports: `done` with the count when it wrote the file, else the error
+// toast titled `failed`: the library's text, or ours when it wrote nothing.
+using CopyDone = std::function<void(MainView&)>;
+
+void copy_backup_over(MainView& view, const corvel_core::BackupEntry& backup, const corvel_core::SettingsFile& file,
+                      QString failed, CopyDone done)
+{
+    const auto source = backup.path;
+    const auto target = file.path;
+    const auto target_name = text(file.display_name);
+    tasks::run_write_job(
+        view, [source, target] { return corvel_core::copy_settings_file(source, std::vector<std::string>{target}); },
+        [failed, target_name, done](MainView& done_view, corvel_core::Result<std::uint64_t> written) {
+            if (!written)
+                ui::toast_error(done_view, failed, text(written.error()));
+            else if (*written == 0)
+                // The library puts the file back as it was when the copy fails; that is no applied backup.
+                ui::toast_error(done_view, failed, translate("toast.backupNotWrittenDesc", {{"target", target_name}}));
+            else
+                done(done_view);
+            done_view.store().refresh();
+        });
+}
+
+} // namespace
+
+void confirm_apply_backup(MainView& view, corvel_core::BackupEntry backup, corvel_core::SettingsFile target)
+{
+    const auto description =
+        translate("dialog.applyBackupDesc", {{"backup", text(backup.name)}, {"target", text(target.display_name)}});
+    const auto place = target_place_line(target);
+    confirm(
+        view, translate("dialog.applyBackup"), description, translate("dialog.apply"),
+        [backup = std::move(backup), target = std::move(target)](MainView& confirmed) {
+            apply_backup_action(confirmed, backup, target);
+        },
+        place);
+}
+
+void apply_backup_action(MainView& view, const corvel_core::BackupEntry& backup,
+                         const corvel_core::SettingsFile& target)
+{
+    // Translated now: the outcome speaks the language of the moment the user asked.
+    const auto message =
+        translate("toast.backupAppliedDesc", {{"backup", text(backup.name)}, {"target", text(target.display_name)}});
+    copy_backup_over(view, backup, target, translate("toast.applyFailed"), [message](MainView& done_view) {
+        ui::toast_success(done_view, translate("toast.backupApplied"), message);
+    });
+}
+
+void confirm_restore_backup(MainView& view, corvel_core::SettingsFile file, corvel_core::BackupEntry backup)
+{
+    const auto description =
+        translate("dialog.restoreBackupDesc", {{"backup", text(backup.name)}, {"target", text(file.display_name)}});
+    const auto place = target_place_line(file);
+    confirm(
+        view, translate("dialog.restoreBackup"), description, translate("dialog.restore"),
+        [file = std::move(file), backup = std::move(backup)](MainView& confirmed) {
+            restore_backup_action(confirmed, backup, file);
+        },
+        place);
+}
+
+void restore_backup_action(MainView& view, const corvel_core::BackupEntry& backup,
+                           const corvel_core::SettingsFile& file)
+{
+    const auto name = text(backup.name);
+    copy_backup_over(view, backup, file, translate("toast.restoreFailed"), [name](MainView& done_view) {
+        ui::toast(done_view, translate("toast.backupRestored"),
+                  translate("toast.backupRestoredDesc", {{"name", name}}));
+    });
+}
+
+void delete_selected_backups_clicked(MainView& view)
+{
+    const auto scan = view.store().scan();
+    if (!scan)
+        return;
+    std::vector<corvel_core::BackupEntry> ticked;
+    for (const auto& backup : next_selected_backup(scan->backups, view.selected_backups()))
+        ticked.push_back(backup);
+    confirm_delete_backups(view, std::move(ticked));
+}
+
+void confirm_delete_backups(MainView& view, std::vector<corvel_core::BackupEntry> backups)
+{
+    if (backups.empty())
+        return;
+    const bool one = backups.size() == 1;
+    const auto title = translate(one ? "dialog.deleteBackup" : "dialog.deleteBackups");
+    const auto description = one ? translate("dialog.deleteBackupDesc", {{"name", text(backups.front().name)}})
+                                 : translate("dialog.deleteBackupsDesc", {{"count", QString::number(backups.size())}});
+    confirm(view, title, description, translate("dialog.delete"),
+            [backups = std::move(backups)](MainView& confirmed) { delete_backups_action(confirmed, backups); });
+}
+
+void delete_backups_action(MainView& view, std::vector<corvel_core::BackupEntry> backups)
+{
+    std::vector<std::string> paths;
+    for (const auto& backup : backups)
+        paths.push_back(backup.path);
+    const auto progress = start_job_progress(view, "progress.deleting", "progress.backups");
+    tasks::run_write_job(
+        view, [paths, report = progress->reporter()] { return delete_backup_files(paths, report); },
+        [backups = std::move(backups), progress](MainView& done_view, std::uint64_t removed) {
+            finish_job_progress(progress);
+            done_view.forget_deleted_backups(backups);
+            if (backups.size() == 1 && removed == 1)
+                ui::toast(done_view, translate("toast.backupDeleted"),
+                          translate("toast.backupDeletedDesc", {{"name", text(backups.front().name)}}));
+            else
+                ui::toast(done_view, translate("toast.backupsDeleted"),
+                          translate("toast.backupsDeletedDesc", {{"count", QString::number(removed)}}));
+            done_view.store().refresh();
+        });
+}
+
+std::uint64_t delete_backup_files(const std::vector<std::string>& paths, const corvel_core::Progress& progress)
+{
+    std::uint64_t removed = 0;
+    corvel_core::ProgressCount count(progress, paths.size());
+    count.start();
+    for (const auto& path : paths) {
+        const auto file = corvel_core::platform::path_from_text(path);
+        std::error_code error;
+        // Only a file is a backup: whatever else stands at the path is left alone.
+        if (std::filesystem::is_regular_file(file, error) && std::filesystem::remove(file, error) && !error)
+            ++removed;
+        count.step();
+    }
+    return removed;
+}
+
+} // namespace corvel::main_window

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "confirmations/confirmation_entries.hpp"
+
+#include <QDialog>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+
+namespace corvel::ui {
+class TextButton;
+}
+
+namespace corvel::main_window::confirmations {
+
+class ConfirmationRow;
+
+// The editor of an account's suppressed game dialogs: category chips, a search, the "Suppressed" filter, bulk
+// buttons, one row per listed dialog with its switch, and Save, which hands the set on and closes at once.
+class ConfirmationsDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    // Receives the file and the dialogs to suppress when the user saves; writes are its business.
+    using SaveHandler = std::function<void(std::filesystem::path, std::set<std::string>)>;
+
+    ConfirmationsDialog(QWidget& window, const QString& title, std::filesystem::path path, std::set<std::string> loaded,
+                        std::vector<ConfirmationEntry> entries, SaveHandler on_save);
+
+    const std::set<std::string>& suppressed() const { return suppressed_; }
+
+private:
+    void sync();
+    QWidget* build_navigation();
+    QWidget* build_body();
+    QWidget* build_footer();
+    void set_suppressed(const std::string& key, bool on);
+    void toggle_expanded(const std::string& key);
+    void set_shown(bool on);
+    std::vector<const ConfirmationEntry*> shown_entries() const;
+    void save_clicked();
+
+    std::filesystem::path path_;
+    std::set<std::string> loaded_;
+    std::set<std::string> suppressed_;
+    std::set<std::string> expanded_;
+    bool suppressed_only_ = false;
+    CategoryFilter category_;
+    std::vector<ConfirmationEntry> entries_;
+    SaveHandler on_save_;
+
+    QWidget* main_row_ = nullptr;
+    std::map<std::string, QPushButton*> chips_; // by category word
+    std::map<std::string, QLabel*> chip_counts_;
+    std::map<std::string, QWidget*> chip_labels_;
+    QLineEdit* search_ = nullptr;
+    ui::TextButton* suppressed_only_button_ = nullptr;
+    QLabel* shown_count_ = nullptr;
+    ui::TextButton* all_on_ = nullptr;
+    ui::TextButton* all_off_ = nullptr;
+    QWidget* empty_notice_ = nullptr;
+    std::vector<ConfirmationRow*> rows_; // in entry order
+    QLabel* summary_ = nullptr;
+    QLabel* changes_ = nullptr;
+    ui::TextButton* save_ = nullptr;
+};
+
+// The height of the dialog's chips-and-list row for a window `viewport_height` px high.
+int main_row_height(int viewport_height);
+
+} // namespace corvel::main_window::confirmations

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "copy/copy_selection.hpp"
+
+#include <corvel_core/settings/model.hpp>
+
+#include <QScrollArea>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QVBoxLayout;
+
+namespace corvel::main_window {
+
+// The "What to copy" list ("copy-groups"): one row "group-row-{id}" with the checkbox "group-{id}" for each copy
+// group that applies to the source's kind, in table order; at most 220 px high, scrolling beyond.
+class CopyGroupList final : public QScrollArea {
+    Q_OBJECT
+
+public:
+    explicit CopyGroupList(QWidget* parent = nullptr);
+
+    // Lists the groups of `kind` with their ticks, labelled in the current language.
+    void sync(corvel_core::SettingsKind kind, const CopyGroupTicks& ticks);
+
+signals:
+    // A checkbox was clicked; `ticked` is its new state.
+    void toggled(const std::string& group_id, bool ticked);
+
+private:
+    QWidget* rows_;
+    QVBoxLayout* column_;
+    std::optional<corvel_core::SettingsKind> kind_;
+    std::vector<std::pair<const corvel_core::CopyGroup*, QCheckBox*>> boxes_;
+};
+
+} // namespace corvel::main_window

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "drone_groups/drone_groups_rules.hpp"
+#include "drone_groups/drone_icon.hpp"
+
+#include <QDialog>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+
+namespace corvel::ui {
+class ChipStrip;
+class TextButton;
+} // namespace corvel::ui
+
+namespace corvel::main_window::drone_groups {
+
+class NamingPage;
+
+// The drone groups wizard of one account file: tick families (Groups), choose how groups are named (Naming), check
+// what Save writes (Review). It writes nothing: Save hands the file, the trimmed pattern and the ticked families on
+// and closes at once.
+class DroneGroupsDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    using SaveHandler = std::function<void(std::filesystem::path, std::string pattern, std::set<std::string> ticked)>;
+
+    DroneGroupsDialog(QWidget& window, const QString& title, std::filesystem::path path, std::set<std::string> existing,
+                      const QString& initial_pattern, SaveHandler on_save);
+    ~DroneGroupsDialog() override;
+
+    DroneGroupsStep step() const { return step_; }
+    const std::set<std::string>& selected() const { return selected_; }
+    const DroneIcons& icons() const { return icons_; }
+
+    // Takes the fetched icons (PNG bytes by item type id) and shows them.
+    void apply_drone_icons(const std::unordered_map<std::int64_t, std::vector<std::uint8_t>>& icons);
+
+private:
+    void render();
+    void go_to_step(int index);
+    void set_step(DroneGroupsStep step);
+    void toggle_preset(const std::string& id);
+    void toggle_category(const std::vector<std::string>& ids, bool all_ticked);
+    void save_clicked();
+    std::string pattern() const;
+    QWidget* build_groups_page(const Presets& presets);
+    QWidget* build_review_page(const Presets& presets);
+    void show_page(QWidget* page);
+
+    std::filesystem::path path_;
+    std::set<std::string> existing_;
+    std::set<std::string> selected_;
+    DroneIcons icons_;
+    DroneGroupsStep step_ = DroneGroupsStep::Groups;
+    SaveHandler on_save_;
+    bool pattern_valid_ = true; // as the last render saw it
+
+    QLineEdit* pattern_input_;
+    NamingPage* naming_page_;
+    ui::ChipStrip* steps_ = nullptr;
+    QScrollArea* body_ = nullptr;
+    QLabel* selected_count_ = nullptr;
+    ui::TextButton* back_ = nullptr;
+    ui::TextButton* next_ = nullptr;
+    ui::TextButton* save_ = nullptr;
+};
+
+} // namespace corvel::main_window::drone_groups

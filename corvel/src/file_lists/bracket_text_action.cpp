@@ -1,0 +1,32 @@
+#include "file_lists/bracket_text_action.hpp"
+
+#include "i18n/i18n.hpp"
+#include "main_view/main_view.hpp"
+#include "store/store.hpp"
+#include "tasks/background_job.hpp"
+#include "ui/toasts.hpp"
+
+#include <corvel_core/settings/prefs.hpp>
+
+namespace corvel::main_window {
+
+void set_bracket_text_action(MainView& view, const std::filesystem::path& install_folder, bool on)
+{
+    tasks::run_write_job(
+        view, [install_folder, on] { return corvel_core::set_prefs_flag(install_folder, on); },
+        [on](MainView& done, corvel_core::Result<void> written) { on_set_bracket_text_done(done, written, on); });
+}
+
+void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& written, bool on)
+{
+    if (written)
+        ui::toast(
+            *view.window(), translate("toast.settingUpdated"),
+            translate("toast.settingUpdatedDesc", {{"status", translate(on ? "common.enabled" : "common.disabled")}}));
+    else
+        ui::toast_error(*view.window(), translate("toast.updateSettingFailed"),
+                        QString::fromStdString(written.error()));
+    view.store().refresh();
+}
+
+} // namespace corvel::main_window

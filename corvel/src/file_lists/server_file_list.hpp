@@ -1,0 +1,119 @@
+#pragma once
+
+#include "main_view/main_view_state.hpp"
+
+#include <corvel_core/settings/model.hpp>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QScrollArea;
+class QVBoxLayout;
+class QLabel;
+
+namespace corvel::store {
+class Store;
+}
+namespace corvel::ui {
+class ElidedLabel;
+class Switch;
+} // namespace corvel::ui
+
+namespace corvel::main_window {
+
+class FileRow;
+class FileSectionHeader;
+
+// What a server tab shows: a line naming the older install folders of the server that the scan passed over (when
+// there are any), then each profile's accounts and then its characters as sections (a header and every row,
+// sorted by the view's account or character order), then the "Extra" block with the bracket-text switch. While
+// scrolled, a copy of the header of the section under the top edge stays pinned there, pushed up by the next
+// header; its place follows from the fixed heights, never from measuring. Rows and headers are kept by path and
+// section across syncs, so an open alias editor keeps what is typed. A header or row is built only once it comes within
+// a few rows of the view (the fixed heights stand in for the rest), so a root of a thousand files opens as fast as
+// one of ten; what is built stays.
+class ServerFileList final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ServerFileList(QWidget* parent = nullptr);
+
+    // Brings the list in line with `install`, the view's state and the Store's portraits; scrolls to the view's
+    // file_scroll offset.
+    void sync(const corvel_core::ServerInstall& install, const MainViewState& view, const store::Store& store);
+
+    QScrollArea& scroll_area() const { return *scroll_; }
+    // The line naming the passed-over install folders; hidden when there are none.
+    ui::ElidedLabel& older_installs_hint() const { return *older_installs_; }
+    // The pinned copy of a header, or null at the top of the list.
+    QWidget* pinned_header() const { return pinned_; }
+    // The row of a file path, or null (also while it has not yet come near the view).
+    FileRow* row(const std::string& path) const;
+
+signals:
+    void source_clicked(const corvel_core::SettingsFile& file);
+    void target_clicked(const corvel_core::SettingsFile& file);
+    void menu_clicked(const corvel_core::SettingsFile& file, QWidget* anchor);
+    void alias_edit_clicked(const corvel_core::SettingsFile& file);
+    void alias_save_clicked();
+    void alias_cancel_clicked();
+    void alias_key_pressed(int key);
+    void sort_clicked(corvel_core::SettingsKind kind, corvel::main_window::SortColumn column);
+    void add_all_clicked(const corvel_core::Profile& profile, corvel_core::SettingsKind kind);
+    // The bracket-text switch asks for `on` in the install at `install_path`; it keeps showing the scanned flag.
+    void bracket_text_requested(const std::string& install_path, bool on);
+    // The user scrolled the list to this offset (positive downwards).
+    void scrolled(QPoint offset);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Section {
+        const corvel_core::Profile* profile;
+        corvel_core::SettingsKind kind;
+        QString list_id;
+    };
+
+    FileSectionHeader* section_header(const Section& section);
+    FileRow* file_row(const corvel_core::SettingsFile& file);
+    void sync_row(FileRow& row, const corvel_core::SettingsFile& file) const;
+    bool build_near_view(int scrolled);
+    void lay_out();
+    void fill_view();
+    void connect_header(FileSectionHeader& header);
+    QWidget* build_extra_header(const QString& id);
+    void sync_extra();
+    void apply_scroll(QPoint offset);
+    void place_pinned();
+
+    ui::ElidedLabel* older_installs_;
+    QScrollArea* scroll_;
+    QWidget* content_;
+    QVBoxLayout* column_;
+    corvel_core::ServerInstall install_;
+    const MainViewState* view_ = nullptr;
+    const store::Store* store_ = nullptr;
+    std::vector<Section> sections_;
+    // Each section's files in the order shown, pointing into install_.
+    std::vector<std::vector<const corvel_core::SettingsFile*>> shown_files_;
+    std::vector<float> offsets_;
+    std::unordered_map<std::string, FileRow*> rows_;
+    std::unordered_map<QString, FileSectionHeader*> headers_;
+    QWidget* extra_header_;
+    QWidget* extra_row_;
+    QLabel* extra_title_;
+    QLabel* extra_text_;
+    ui::Switch* brackets_ = nullptr;
+    QPointer<QWidget> pinned_;
+    QString pinned_key_;
+    std::string focus_editor_of_;
+    bool applying_scroll_ = false;
+    bool filling_ = false;
+};
+
+} // namespace corvel::main_window

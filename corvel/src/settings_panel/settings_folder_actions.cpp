@@ -1,0 +1,52 @@
+#include "settings_panel/settings_folder_actions.hpp"
+
+#include "desktop/file_prompts.hpp"
+#include "i18n/i18n.hpp"
+#include "main_view/main_view.hpp"
+#include "store/store.hpp"
+#include "ui/toasts.hpp"
+
+#include <corvel_core/support/platform.hpp>
+
+#include <QPointer>
+
+namespace corvel::main_window {
+
+void pick_eve_folder(MainView& view)
+{
+    const QPointer<MainView> weak(&view);
+    desktop::prompt_open(view, desktop::OpenMode::Folder, translate("dialog.selectEveFolder"),
+                         [weak](const desktop::PromptAnswer& answer) {
+                             if (answer.outcome == desktop::PromptOutcome::Chosen && weak)
+                                 on_eve_folder_picked(*weak, answer.paths.front());
+                         });
+}
+
+void on_eve_folder_picked(MainView& view, const std::filesystem::path& folder)
+{
+    auto& window = *view.window();
+    const auto text = corvel_core::platform::path_text(folder);
+    std::error_code error;
+    if (!std::filesystem::is_directory(corvel_core::platform::path_from_text(text), error)) {
+        ui::toast_error(window, translate("toast.setPathFailed"),
+                        translate("toast.folderPathNotText", {{"path", QString::fromStdString(text)}}));
+        return;
+    }
+    const auto stored = view.store().set_custom_eve_path(text);
+    if (stored)
+        ui::toast_success(window, translate("toast.customPathSet"), QString::fromStdString(text));
+    else
+        ui::toast_error(window, translate("toast.setPathFailed"), QString::fromStdString(stored.error()));
+}
+
+void reset_eve_path_action(MainView& view)
+{
+    auto& window = *view.window();
+    const auto stored = view.store().reset_custom_eve_path();
+    if (stored)
+        ui::toast(window, translate("toast.pathReset"), translate("toast.pathResetDesc"));
+    else
+        ui::toast_error(window, translate("toast.resetPathFailed"), QString::fromStdString(stored.error()));
+}
+
+} // namespace corvel::main_window

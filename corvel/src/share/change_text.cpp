@@ -1,0 +1,33 @@
+#include "share/change_text.hpp"
+
+#include "i18n/i18n.hpp"
+#include "share/share_texts.hpp"
+
+namespace corvel::main_window::share {
+
+std::vector<QString> format_change_counts(std::initializer_list<std::pair<std::uint64_t, const char*>> pairs)
+{
+    std::vector<QString> texts;
+    for (const auto& [count, key] : pairs)
+        if (count != 0)
+            texts.push_back(translate(key, {{"count", QString::number(count)}}));
+    return texts;
+}
+
+QString change_text(const corvel_core::ShareGroupDiff& diff)
+{
+    if (!diff.counts)
+        return sharing::group_counts_text(diff.content);
+    const auto& counts = *diff.counts;
+    if (counts.added == 0 && counts.changed == 0 && counts.removed == 0)
+        return translate("share.noChanges");
+    if (diff.merge && counts.duplicates > 0)
+        return translate("share.mergeWithDuplicates", {{"added", QString::number(counts.added)},
+                                                       {"duplicates", QString::number(counts.duplicates)}});
+    if (diff.merge)
+        return translate("share.mergeAdded", {{"added", QString::number(counts.added)}});
+    return sharing::join_list(format_change_counts(
+        {{counts.added, "share.added"}, {counts.changed, "share.changed"}, {counts.removed, "share.removed"}}));
+}
+
+} // namespace corvel::main_window::share

@@ -1,0 +1,57 @@
+#include "share/share_files.hpp"
+
+#include "desktop/path_text.hpp"
+#include "i18n/i18n.hpp"
+#include "ui/toasts.hpp"
+
+#include <QWidget>
+
+#include <filesystem>
+
+namespace corvel::sharing {
+namespace {
+
+void show_share_file_saved(QWidget& window, const QString& path_text, const corvel_core::Result<void>& outcome)
+{
+    if (outcome)
+        ui::toast_success(window, translate("share.saved"), path_text);
+    else
+        ui::toast_error(window, translate("share.exportFailed"), QString::fromStdString(outcome.error()));
+}
+
+} // namespace
+
+QString share_file_name(const QString& stem)
+{
+    QString slug;
+    for (const auto code : stem.toUcs4()) {
+        const auto character = static_cast<char32_t>(code);
+        const bool kept = QChar::isLetterOrNumber(character) || character == U'_';
+        slug += kept ? QString::fromUcs4(&character, 1) : QStringLiteral("-");
+    }
+    qsizetype start = 0;
+    while (start < slug.size() && slug[start] == QLatin1Char('-'))
+        ++start;
+    qsizetype end = slug.size();
+    while (end > start && slug[end - 1] == QLatin1Char('-'))
+        --end;
+    return slug.mid(start, end - start) + QStringLiteral(".cvshare");
+}
+
+void prompt_save_share_file(QWidget& window, corvel_core::SharePack pack, const QString& stem)
+{
+    desktop::prompt_save(
+        window, desktop::save_start_folder(), share_file_name(stem),
+        [guard = QPointer<QWidget>(&window), pack = std::move(pack)](const desktop::PromptAnswer& answer) {
+            if (guard.isNull() || answer.outcome != desktop::PromptOutcome::Chosen || answer.paths.empty())
+                return;
+            const auto path = answer.paths.front();
+            tasks::run_job(
+                *guard, [pack, path] { return corvel_core::write_share_file(pack, path); },
+                [path_text = desktop::qt_text(path)](QWidget& window, corvel_core::Result<void> outcome) {
+                    show_share_file_saved(window, path_text, outcome);
+                });
+        });
+}
+
+} // namespace corvel::sharing
