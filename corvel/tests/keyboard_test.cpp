@@ -243,14 +243,14 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
     };
     const Case cases[] = {
         {"share export",
-         [&] { main_window::share::open_export_dialog(view, fixture_.record(sharer)); },
+         [&] { main_window::share::open_share_export_dialog(view, fixture_.record(sharer)); },
          "share-save",
          nullptr,
          "share-note",
          {"share-check-windows", "share-note", "share-cancel", "share-copy", "share-save"},
          [] { EXPECT_TRUE(testing::cancel_file_prompt()); }},
         {"share import",
-         [&] { main_window::share::open_import_dialog(view, fixture_.record(receiver)); },
+         [&] { main_window::share::open_share_import_dialog(view, fixture_.record(receiver)); },
          "share-import-confirm",
          [&](QWidget& dialog) {
              desktop::put_on_clipboard(QString::fromStdString(pack_text));
