@@ -14,7 +14,12 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_
 set(icon_pictures)
 set(draw_commands)
 foreach(size 16 24 32 48 64 256)
-    list(APPEND icon_pictures "${icon_folder}/corvel-${size}.png")
+    # The largest is kept as PNG, which Windows reads at that size; as a bitmap it would take 270 KB.
+    if(size EQUAL 256)
+        list(APPEND icon_pictures "--raw=${icon_folder}/corvel-${size}.png")
+    else()
+        list(APPEND icon_pictures "${icon_folder}/corvel-${size}.png")
+    endif()
     list(APPEND draw_commands COMMAND "${CORVEL_RSVG_CONVERT}" -w ${size} -h ${size}
          -o "${icon_folder}/corvel-${size}.png" "${icon_folder}/corvel-blue.svg")
 endforeach()

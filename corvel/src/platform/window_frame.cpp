@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #ifdef Q_OS_WIN
+#include <QGuiApplication>
 #include <QtMath>
 
 #include <windows.h>
@@ -65,10 +66,18 @@ void measure_frame(HWND handle, NCCALCSIZE_PARAMS& sizes)
         sizes.rgrc[0] = inside;
 }
 
+// Only the windows platform's windows are the system's own; the offscreen one's handles are made up.
+bool native_windows()
+{
+    return QGuiApplication::platformName() == QStringLiteral("windows");
+}
+
 } // namespace
 
 void take_native_frame(QWidget& window)
 {
+    if (!native_windows())
+        return;
     const HWND handle = handle_of(window);
     const LONG_PTR style = GetWindowLongPtrW(handle, GWL_STYLE);
     const LONG_PTR wanted = (style & ~static_cast<LONG_PTR>(WS_POPUP)) | frame_styles;
@@ -82,6 +91,9 @@ void take_native_frame(QWidget& window)
 
 bool answer_frame_message(QWidget& window, void* message, qintptr* result, const FrameAreaAt& area_at)
 {
+    // The windows platform hands widgets its MSG; no other platform's events reach here as one.
+    if (!native_windows())
+        return false;
     const auto* msg = static_cast<const MSG*>(message);
     switch (msg->message) {
     case WM_NCCALCSIZE:
