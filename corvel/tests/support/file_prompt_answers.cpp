@@ -10,6 +10,16 @@
 #include <QTest>
 
 namespace corvel::testing {
+namespace {
+
+// Qt's own file dialog in every program that answers prompts, whose folder and name the answers set: the system's
+// (on Windows even offscreen) keeps its own and ignores them. Set before any dialog exists.
+[[maybe_unused]] const bool qt_file_dialogs = [] {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    return true;
+}();
+
+} // namespace
 
 QFileDialog* open_file_prompt()
 {
