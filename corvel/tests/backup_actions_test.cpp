@@ -213,7 +213,9 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTar
         const auto original = fixture_.backup(user_backup("named", "100", MainWindowOnTree::now - 7200));
         auto backup = original;
         backup.path = (fixture_.backups_folder("Default") / "spare_user_100_1.bak").string();
-        std::filesystem::copy_file(original.path, backup.path, std::filesystem::copy_options::overwrite_existing);
+        // Removed first: MinGW's copy_file takes any two files of one drive for the same one and will not overwrite.
+        std::filesystem::remove(backup.path);
+        std::filesystem::copy_file(original.path, backup.path);
         const auto file = account("100");
         const auto file_bytes = MainWindowOnTree::bytes_of(file.path);
         if (fault == Fault::BackupRemoved)
