@@ -74,8 +74,7 @@ void drag_overview(LayoutEditor& editor)
 
 bool wait_saved(const LayoutEditor& editor)
 {
-    // A save flushes the file and its backup to the disk, which under Wine on a busy machine takes seconds.
-    return QTest::qWaitFor([&] { return !editor.saving(); }, 30000) && (tasks::wait_for_write_jobs(), true);
+    return QTest::qWaitFor([&] { return !editor.saving(); }) && (tasks::wait_for_write_jobs(), true);
 }
 
 // Changes the overview's x in the file as another program would, through the library's writer.
