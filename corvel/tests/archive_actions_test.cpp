@@ -5,6 +5,7 @@
 #include "archive/archive_import_actions.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
+#include "desktop/path_text.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/main_window_on_root.hpp"
 #include "support/temp_dir.hpp"
@@ -162,10 +163,9 @@ TEST_F(ArchiveActions, CancelledPromptsWriteAndShowNothing)
     main_window::export_settings_action(view());
     auto* save = testing::open_file_prompt();
     ASSERT_NE(save, nullptr);
-    EXPECT_EQ(save->directory().absolutePath(), QString::fromStdString(env_.downloads().string()));
-    EXPECT_EQ(
-        save->selectedFiles().value(0),
-        QString::fromStdString((env_.downloads() / ("corvel-export-" + std::to_string(now) + "000.zip")).string()));
+    EXPECT_EQ(desktop::path_from_qt(save->directory().absolutePath()), env_.downloads());
+    EXPECT_EQ(desktop::path_from_qt(save->selectedFiles().value(0)),
+              env_.downloads() / ("corvel-export-" + std::to_string(now) + "000.zip"));
     ASSERT_TRUE(testing::cancel_file_prompt());
 
     main_window::import_settings_action(view());
@@ -186,9 +186,9 @@ TEST_F(ArchiveActions, TheSavePromptStartsInTheProfileFolderWithoutDownloads)
     main_window::export_settings_action(view());
     auto* save = testing::open_file_prompt();
     ASSERT_NE(save, nullptr);
-    EXPECT_EQ(save->directory().absolutePath(), QString::fromStdString(env_.home().string()));
-    EXPECT_EQ(save->selectedFiles().value(0),
-              QString::fromStdString((env_.home() / ("corvel-export-" + std::to_string(now) + "000.zip")).string()));
+    EXPECT_EQ(desktop::path_from_qt(save->directory().absolutePath()), env_.home());
+    EXPECT_EQ(desktop::path_from_qt(save->selectedFiles().value(0)),
+              env_.home() / ("corvel-export-" + std::to_string(now) + "000.zip"));
     ASSERT_TRUE(testing::cancel_file_prompt());
 }
 

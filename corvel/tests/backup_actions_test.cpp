@@ -24,6 +24,11 @@ std::string user_backup(const std::string& name, const std::string& id, std::int
     return name + "_user_" + id + "_" + std::to_string(seconds) + ".bak";
 }
 
+std::string file_name_of(const corvel_core::BackupEntry& backup)
+{
+    return std::filesystem::path(backup.path).filename().string();
+}
+
 class BackupActions : public ::testing::Test {
 protected:
     QWidget* dialog() const { return QApplication::activeModalWidget(); }
@@ -215,7 +220,9 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTar
         const auto original = fixture_.backup(user_backup("named", "100", MainWindowOnTree::now - 7200));
         auto backup = original;
         backup.path = (fixture_.backups_folder("Default") / "spare_user_100_1.bak").string();
-        std::filesystem::copy_file(original.path, backup.path, std::filesystem::copy_options::overwrite_existing);
+        // Removed first: MinGW's copy_file takes any two files of one drive for the same one and will not overwrite.
+        std::filesystem::remove(backup.path);
+        std::filesystem::copy_file(original.path, backup.path);
         const auto file = account("100");
         const auto file_bytes = MainWindowOnTree::bytes_of(file.path);
         if (fault == Fault::BackupRemoved)
@@ -259,9 +266,7 @@ TEST_F(BackupActions, DeleteRemovesExactlyTheChosenBackupFiles)
               "Are you sure you want to delete \"named\"?");
     click("dialog-ok");
     fixture_.finish_jobs();
-    EXPECT_EQ(default_backups(),
-              (std::vector<std::string>{sibling_char.path.substr(sibling_char.path.rfind('/') + 1),
-                                        sibling_user.path.substr(sibling_user.path.rfind('/') + 1)}));
+    EXPECT_EQ(default_backups(), (std::vector<std::string>{file_name_of(sibling_char), file_name_of(sibling_user)}));
     EXPECT_EQ(fixture_.toasts().back(), "plain: Backup deleted / \"named\" has been removed");
 
     // The ticked ones, after a re-sort: only the ticked sibling goes, though it shares its key with the other,
@@ -275,8 +280,7 @@ TEST_F(BackupActions, DeleteRemovesExactlyTheChosenBackupFiles)
               "Are you sure you want to delete \"pre-selective-copy\"?");
     click("dialog-ok");
     fixture_.finish_jobs();
-    EXPECT_EQ(default_backups(),
-              (std::vector<std::string>{sibling_char.path.substr(sibling_char.path.rfind('/') + 1)}));
+    EXPECT_EQ(default_backups(), (std::vector<std::string>{file_name_of(sibling_char)}));
     EXPECT_FALSE(view.source());
     EXPECT_TRUE(view.selected_backups().empty());
     EXPECT_EQ(fixture_.toasts().back(), "plain: Backup deleted / \"pre-selective-copy\" has been removed");

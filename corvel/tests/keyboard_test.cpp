@@ -51,7 +51,10 @@ protected:
             if (focused == nullptr || (i > 0 && focused == &first))
                 break;
             auto name = focused->objectName().toStdString();
-            const auto root = fixture_.tree.root().string() + "/" + MainWindowOnTree::install + "/settings_";
+            // The rows' names are their paths as the system spells them; the cut names read the same everywhere.
+            std::ranges::replace(name, '\\', '/');
+            auto root = fixture_.tree.root().string() + "/" + MainWindowOnTree::install + "/settings_";
+            std::ranges::replace(root, '\\', '/');
             if (const auto at = name.find(root); at != std::string::npos)
                 name.replace(at, root.size(), "");
             visited.push_back(name);

@@ -188,6 +188,7 @@ public:
         environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((home / "config").string()));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((home / "data").string()));
+        environment.insert(QStringLiteral("CORVEL_KNOWN_FOLDERS"), QStringLiteral("xdg"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(extra);
         process_.setProcessEnvironment(environment);

@@ -3,6 +3,7 @@
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
 #include "share/status_line.hpp"
+#include "desktop/path_text.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/main_window_tree.hpp"
 #include "support/share_settings.hpp"
@@ -196,9 +197,9 @@ TEST_F(ShareDialogs, ShareAsFileSuggestsTheGroupsNameInDownloadsAndWritesIt)
 
     auto* prompt = testing::open_file_prompt();
     ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(prompt->directory().absolutePath(), QString::fromStdString(fixture_.environment.downloads().string()));
+    EXPECT_EQ(desktop::path_from_qt(prompt->directory().absolutePath()), fixture_.environment.downloads());
     const auto saved = fixture_.environment.downloads() / "90000010-windows.cvshare";
-    EXPECT_EQ(prompt->selectedFiles().value(0), QString::fromStdString(saved.string()));
+    EXPECT_EQ(desktop::path_from_qt(prompt->selectedFiles().value(0)), saved);
     ASSERT_TRUE(testing::choose_in_file_prompt(saved));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture_.toasts().empty(); }, 10000));
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #ifdef _WIN32
@@ -67,13 +68,27 @@ std::optional<std::string> system_message(DWORD code)
     return message;
 }
 
-#else
+// Windows' known folders belong to the user, not to the process, so a test cannot point them elsewhere; with
+// CORVEL_KNOWN_FOLDERS=xdg they follow the XDG variables and HOME as elsewhere (without the search of prefixes).
+bool known_folders_from_xdg()
+{
+    const char* value = std::getenv("CORVEL_KNOWN_FOLDERS");
+    return value != nullptr && std::string_view(value) == "xdg";
+}
+
+#endif
 
 // An environment variable holding an absolute path; XDG treats relative values as unset.
 std::optional<std::filesystem::path> absolute_from_env(const char* name)
 {
+#ifdef _WIN32
+    // The wide environment, so that a folder name outside the ANSI code page stays whole.
+    const std::wstring wide_name(name, name + std::strlen(name));
+    const wchar_t* value = _wgetenv(wide_name.c_str());
+#else
     const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0')
+#endif
+    if (value == nullptr || *value == 0)
         return std::nullopt;
     std::filesystem::path path(value);
     if (!path.is_absolute())
@@ -89,6 +104,8 @@ std::optional<std::filesystem::path> xdg_folder(const char* variable, const char
         return *home / below_home;
     return std::nullopt;
 }
+
+#ifndef _WIN32
 
 // The Windows prefixes the game may run in, most specific first: Steam's prefix for the game (app 8500) in every
 // library of a native or Flatpak Steam, then the prefix the user selected, then Wine's default.
@@ -134,19 +151,19 @@ std::optional<std::filesystem::path> local_folder_in_prefix(const std::filesyste
 
 std::optional<std::filesystem::path> roaming_app_data_dir()
 {
-    return known_folder(FOLDERID_RoamingAppData);
+    return known_folders_from_xdg() ? xdg_folder("XDG_CONFIG_HOME", ".config") : known_folder(FOLDERID_RoamingAppData);
 }
 std::optional<std::filesystem::path> local_app_data_dir()
 {
-    return known_folder(FOLDERID_LocalAppData);
+    return known_folders_from_xdg() ? xdg_folder("XDG_DATA_HOME", ".local/share") : known_folder(FOLDERID_LocalAppData);
 }
 std::optional<std::filesystem::path> downloads_dir()
 {
-    return known_folder(FOLDERID_Downloads);
+    return known_folders_from_xdg() ? xdg_folder("XDG_DOWNLOAD_DIR", "Downloads") : known_folder(FOLDERID_Downloads);
 }
 std::optional<std::filesystem::path> user_profile_dir()
 {
-    return known_folder(FOLDERID_Profile);
+    return known_folders_from_xdg() ? absolute_from_env("HOME") : known_folder(FOLDERID_Profile);
 }
 
 #else

@@ -29,9 +29,6 @@ std::filesystem::path logon_folder(const wchar_t* variable)
 
 TEST(Platform, KnownFoldersFollowTheEnvironment)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows answers from the shell's known folders";
-#endif
     ScopedEnvironment env;
     EXPECT_EQ(platform::roaming_app_data_dir(), env.roaming());
     EXPECT_EQ(platform::local_app_data_dir(), env.local());
@@ -58,6 +55,7 @@ TEST(Platform, KnownFoldersAreTheShellsOwn)
     GTEST_SKIP() << "only Windows has the shell's known folders";
 #else
     ScopedEnvironment env;
+    env.unset("CORVEL_KNOWN_FOLDERS");
     const auto profile = logon_folder(L"USERPROFILE");
     ASSERT_FALSE(profile.empty());
     EXPECT_EQ(platform::roaming_app_data_dir(), logon_folder(L"APPDATA"));
@@ -76,7 +74,7 @@ TEST(Platform, KnownFoldersAreTheShellsOwn)
 TEST(Platform, LocalFolderIsTheFirstWinePrefixHoldingTheGame)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows answers from the shell's known folders";
+    GTEST_SKIP() << "Windows itself searches no Windows prefix";
 #else
     ScopedEnvironment env;
     const auto steam = env.home() / ".steam/steam/steamapps/compatdata/8500/pfx";
@@ -148,7 +146,7 @@ std::filesystem::path game_in_library(const std::filesystem::path& library)
 TEST(Platform, LocalFolderIsFoundInEverySteamLibrary)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows answers from the shell's known folders";
+    GTEST_SKIP() << "Windows itself searches no Windows prefix";
 #else
     ScopedEnvironment env;
     const auto native = env.home() / ".local/share/Steam";

@@ -34,6 +34,7 @@ ScopedEnvironment::ScopedEnvironment() : home_(temp_.make_dir("home"))
 #endif
     // A prefix of the machine running the tests must not answer the local folder.
     unset("WINEPREFIX");
+    set("CORVEL_KNOWN_FOLDERS", "xdg");
 }
 
 ScopedEnvironment::~ScopedEnvironment()

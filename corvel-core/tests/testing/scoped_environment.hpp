@@ -11,7 +11,7 @@ namespace corvel_core::testing {
 
 // Points the platform's known folders at a fresh temporary home for the life of the object:
 // HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DOWNLOAD_DIR and TMPDIR (on Windows also TMP and TEMP), with
-// WINEPREFIX unset. Windows' known folders stay the user's own. Every variable it
+// WINEPREFIX unset and CORVEL_KNOWN_FOLDERS=xdg, so that Windows' known folders follow them too. Every variable it
 // touches is restored after.
 class ScopedEnvironment {
 public:

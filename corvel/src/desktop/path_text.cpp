@@ -2,6 +2,7 @@
 
 #include <corvel_core/support/platform.hpp>
 
+#include <QDir>
 #include <QFile>
 
 namespace corvel::desktop {
@@ -9,7 +10,8 @@ namespace corvel::desktop {
 std::filesystem::path path_from_qt(const QString& text)
 {
 #ifdef _WIN32
-    return std::filesystem::path(text.toStdWString());
+    // Qt spells paths with '/'; the path, and every text shown of it, takes the system's own separator.
+    return std::filesystem::path(QDir::toNativeSeparators(text).toStdWString());
 #else
     return std::filesystem::path(QFile::encodeName(text).toStdString());
 #endif

@@ -32,6 +32,42 @@ void FramelessWindow::set_content(QWidget* content)
     layout()->addWidget(content);
 }
 
+platform::FrameArea FramelessWindow::frame_area_at(const QPoint& point) const
+{
+    using platform::FrameArea;
+    if (!isMaximized() && !isFullScreen()) {
+        switch (edges_at(point)) {
+        case Qt::LeftEdge:
+            return FrameArea::Left;
+        case Qt::RightEdge:
+            return FrameArea::Right;
+        case Qt::TopEdge:
+            return FrameArea::Top;
+        case Qt::BottomEdge:
+            return FrameArea::Bottom;
+        case Qt::LeftEdge | Qt::TopEdge:
+            return FrameArea::TopLeft;
+        case Qt::RightEdge | Qt::TopEdge:
+            return FrameArea::TopRight;
+        case Qt::LeftEdge | Qt::BottomEdge:
+            return FrameArea::BottomLeft;
+        case Qt::RightEdge | Qt::BottomEdge:
+            return FrameArea::BottomRight;
+        default:
+            break;
+        }
+    }
+    const QPoint in_bar = title_bar_->mapFrom(this, point);
+    if (!title_bar_->rect().contains(in_bar))
+        return FrameArea::Client;
+    // What takes the focus takes the press too; labels and the bar's own layout let it through to the bar.
+    for (const QWidget* under = title_bar_->childAt(in_bar); under != nullptr && under != title_bar_;
+         under = under->parentWidget())
+        if (under->focusPolicy() != Qt::NoFocus)
+            return FrameArea::Client;
+    return FrameArea::Caption;
+}
+
 Qt::Edges FramelessWindow::edges_at(const QPoint& point) const
 {
     Qt::Edges edges;
@@ -52,6 +88,20 @@ void FramelessWindow::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && edges && windowHandle() != nullptr)
         windowHandle()->startSystemResize(edges);
     QWidget::mousePressEvent(event);
+}
+
+void FramelessWindow::showEvent(QShowEvent* event)
+{
+    platform::take_native_frame(*this);
+    QWidget::showEvent(event);
+}
+
+bool FramelessWindow::nativeEvent(const QByteArray& type, void* message, qintptr* result)
+{
+    if (platform::answer_frame_message(*this, message, result,
+                                       [this](const QPoint& point) { return frame_area_at(point); }))
+        return true;
+    return QWidget::nativeEvent(type, message, result);
 }
 
 void FramelessWindow::mouseMoveEvent(QMouseEvent* event)

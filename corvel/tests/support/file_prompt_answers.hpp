@@ -10,7 +10,8 @@ namespace corvel::testing {
 // none appears.
 QFileDialog* open_file_prompt();
 
-// Answers the open prompt as a user would: selects `path` and accepts. False when no prompt is open.
+// Answers the open prompt as a user would: opens the folder of `path`, types its name and accepts. False when no
+// prompt is open.
 bool choose_in_file_prompt(const std::filesystem::path& path);
 
 // Cancels the open prompt. False when no prompt is open.

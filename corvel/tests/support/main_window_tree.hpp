@@ -16,6 +16,7 @@
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <failing_paths.hpp>
 #include <scoped_clock.hpp>
@@ -123,7 +124,7 @@ public:
             for (const auto& profile : server.profiles)
                 for (const auto* files : {&profile.users, &profile.chars})
                     for (const auto& found : *files)
-                        if (found.path == path.string())
+                        if (std::filesystem::path(found.path) == path)
                             return found;
         ADD_FAILURE() << "no settings file " << path;
         return {};
@@ -139,9 +140,10 @@ public:
 
     void write_config(bool auto_backup) const
     {
-        write_file(corvel_core::app_data_dir() / "settings.json", std::string(R"({"customEvePath": ")") +
-                                                                      tree.root().string() + R"(", "autoBackup": )" +
-                                                                      (auto_backup ? "true" : "false") + "}");
+        // Through the JSON library, which escapes the backslashes of a Windows path.
+        const corvel_core::Json config{{"customEvePath", corvel_core::platform::path_text(tree.root())},
+                                       {"autoBackup", auto_backup}};
+        write_file(corvel_core::app_data_dir() / "settings.json", config.dump());
     }
 
     // Rescans and waits until the scan is in.

@@ -9,8 +9,8 @@
 
 namespace corvel::testing {
 
-// Points HOME, XDG_CONFIG_HOME (home/config) and XDG_DATA_HOME (home/data) at `home`, so that on Linux the
-// application folder and the settings root are the test's own. Windows' known folders do not follow them.
+// Points HOME, XDG_CONFIG_HOME (home/config) and XDG_DATA_HOME (home/data) at `home`, and Windows' known folders
+// at them too, so that the application folder and the settings root are the test's own.
 inline void point_known_folders_at(const std::filesystem::path& home)
 {
     const auto point = [](const char* variable, const std::filesystem::path& folder) {
@@ -19,6 +19,7 @@ inline void point_known_folders_at(const std::filesystem::path& home)
     point("HOME", home);
     point("XDG_CONFIG_HOME", home / "config");
     point("XDG_DATA_HOME", home / "data");
+    qputenv("CORVEL_KNOWN_FOLDERS", "xdg");
 }
 
 } // namespace corvel::testing
