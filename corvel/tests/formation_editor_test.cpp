@@ -737,16 +737,7 @@ TEST_F(FormationEditorTest, TabVisitsTheControlsInReadingOrderEachRingedWhileFoc
     auto& editor = open(account(
         "100", {formation("A", {{1000000, 0, 0, AU32}, {0, 0, 0, AU32}}), formation("B", {{0, 0, 0, AU32}}, 1)}));
     type_into(testing::probe_input(editor, 1, 0), QStringLiteral("5")); // an edit, so Undo and Save take part
-    const auto order = [&](const std::vector<std::string>& cycle, const std::vector<std::string>& expected) {
-        std::vector<std::ptrdiff_t> positions;
-        for (const auto& name : expected) {
-            const auto found = std::ranges::find(cycle, name);
-            ASSERT_NE(found, cycle.end()) << name << " is never reached";
-            EXPECT_EQ(std::ranges::count(cycle, name), 1) << name;
-            positions.push_back(found - cycle.begin());
-        }
-        EXPECT_TRUE(std::ranges::is_sorted(positions)) << ::testing::PrintToString(cycle);
-    };
+    const auto order = testing::expect_tab_order;
     auto& first = child(editor, "add-formation");
     const auto visited = testing::tab_cycle(first);
     const auto cycle = testing::object_names(visited);

@@ -7,6 +7,7 @@
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
 #include "support/file_prompt_answers.hpp"
+#include "support/tab_cycle.hpp"
 #include "support/main_window_tree.hpp"
 #include "support/share_settings.hpp"
 #include "support/url_recorder.hpp"
@@ -44,12 +45,8 @@ protected:
     // settings root is cut to its profile folder and file name.
     std::vector<std::string> tab_cycle(QWidget& first) const
     {
-        first.setFocus(Qt::TabFocusReason);
         std::vector<std::string> visited;
-        for (int i = 0; i < 200; ++i) {
-            auto* focused = QApplication::focusWidget();
-            if (focused == nullptr || (i > 0 && focused == &first))
-                break;
+        for (const auto* focused : testing::tab_cycle(first)) {
             auto name = focused->objectName().toStdString();
             // The rows' names are their paths as the system spells them; the cut names read the same everywhere.
             std::ranges::replace(name, '\\', '/');
@@ -58,7 +55,6 @@ protected:
             if (const auto at = name.find(root); at != std::string::npos)
                 name.replace(at, root.size(), "");
             visited.push_back(name);
-            QTest::keyClick(focused, Qt::Key_Tab);
         }
         return visited;
     }
@@ -110,14 +106,7 @@ TEST_F(Keyboard, TabVisitsEveryControlInReadingOrder)
         "brackets-tranquility",
         "clear-source",
     };
-    std::vector<std::size_t> positions;
-    for (const auto& name : in_order) {
-        const auto found = std::ranges::find(cycle, name);
-        ASSERT_NE(found, cycle.end()) << name << " is never reached";
-        EXPECT_EQ(std::ranges::count(cycle, name), 1) << name;
-        positions.push_back(static_cast<std::size_t>(found - cycle.begin()));
-    }
-    EXPECT_TRUE(std::ranges::is_sorted(positions)) << ::testing::PrintToString(cycle);
+    testing::expect_tab_order(cycle, in_order);
     EXPECT_EQ(std::ranges::find(cycle, "Default/core_user_101.dat:source"), cycle.end()) << "the source's own is off";
 }
 
@@ -316,14 +305,10 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
         }
 
         const auto cycle = tab_cycle(*opened->findChild<QWidget*>(QString::fromStdString(c.tab_order.front())));
-        std::vector<std::size_t> positions;
-        for (const auto& name : c.tab_order) {
-            const auto found = std::ranges::find(cycle, name);
-            ASSERT_NE(found, cycle.end())
-                << c.name << ": " << name << " is never reached in " << ::testing::PrintToString(cycle);
-            positions.push_back(static_cast<std::size_t>(found - cycle.begin()));
+        {
+            SCOPED_TRACE(c.name);
+            testing::expect_tab_order(cycle, c.tab_order);
         }
-        EXPECT_TRUE(std::ranges::is_sorted(positions)) << c.name << ": " << ::testing::PrintToString(cycle);
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTest::qWait(20);

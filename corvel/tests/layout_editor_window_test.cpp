@@ -1,5 +1,6 @@
 #include "layout_editor/window_row.hpp"
 #include "ui/focus_ring.hpp"
+#include "support/tab_cycle.hpp"
 #include "support/layout_editor_fixture.hpp"
 #include "support/screen_areas.hpp"
 #include "ui/text_button.hpp"
@@ -128,17 +129,12 @@ TEST(LayoutEditorWindow, AnUndecodableFileShowsTheFailureFaceAndRetryReadsAgain)
 // named after its strip.
 std::vector<std::string> tab_cycle(QWidget& first)
 {
-    first.setFocus(Qt::TabFocusReason);
     std::vector<std::string> visited;
-    for (int i = 0; i < 200; ++i) {
-        auto* focused = QApplication::focusWidget();
-        if (focused == nullptr || (i > 0 && focused == &first))
-            break;
+    for (const auto* focused : testing::tab_cycle(first)) {
         auto name = focused->objectName().toStdString();
         if (focused->parentWidget() != nullptr && focused->parentWidget()->objectName() == QStringLiteral("location"))
             name = "location/" + name;
         visited.push_back(name);
-        QTest::keyClick(focused, Qt::Key_Tab);
     }
     return visited;
 }
@@ -201,14 +197,7 @@ TEST(LayoutEditorWindow, TabVisitsEveryControlInReadingOrderWithItsRing)
         "reset",
         "save",
     };
-    std::vector<std::size_t> positions;
-    for (const auto& name : in_order) {
-        const auto found = std::ranges::find(cycle, name);
-        ASSERT_NE(found, cycle.end()) << name << " is never reached in " << ::testing::PrintToString(cycle);
-        EXPECT_EQ(std::ranges::count(cycle, name), 1) << name;
-        positions.push_back(static_cast<std::size_t>(found - cycle.begin()));
-    }
-    EXPECT_TRUE(std::ranges::is_sorted(positions)) << ::testing::PrintToString(cycle);
+    testing::expect_tab_order(cycle, in_order);
 
     // The rings of the controls this editor draws itself.
     auto& row = *editor.findChild<QWidget*>(QStringLiteral("list-bytes:market"));

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,19 @@ inline std::vector<std::string> object_names(const std::vector<QWidget*>& widget
     for (const auto* widget : widgets)
         names.push_back(widget->objectName().toStdString());
     return names;
+}
+
+// That the cycle visits each of `expected` exactly once, in this order, whatever else comes between.
+inline void expect_tab_order(const std::vector<std::string>& cycle, const std::vector<std::string>& expected)
+{
+    std::vector<std::ptrdiff_t> positions;
+    for (const auto& name : expected) {
+        const auto found = std::ranges::find(cycle, name);
+        ASSERT_NE(found, cycle.end()) << name << " is never reached in " << ::testing::PrintToString(cycle);
+        EXPECT_EQ(std::ranges::count(cycle, name), 1) << name;
+        positions.push_back(found - cycle.begin());
+    }
+    EXPECT_TRUE(std::ranges::is_sorted(positions)) << ::testing::PrintToString(cycle);
 }
 
 } // namespace corvel::testing
