@@ -228,6 +228,7 @@ TEST(AppDataDir, RoamingFolderOrTemporaryFolder)
     ScopedEnvironment env;
 #ifdef _WIN32
     // The known folder cannot be made to fail here without redirecting the user's own.
+    env.unset("CORVEL_KNOWN_FOLDERS");
     EXPECT_EQ(app_data_dir(), logon_folder(L"APPDATA") / "com.zemblor.corvel");
     EXPECT_EQ(settings_json_path("C:\\d"), std::filesystem::path("C:\\d\\settings.json"));
     return;
@@ -247,6 +248,7 @@ TEST(GameSettingsRoot, ChosenFolderOnlyWhenItIsADirectory)
     const auto chosen = dir.make_dir("chosen");
     const auto file = dir.write("file", "x");
 #ifdef _WIN32
+    env.unset("CORVEL_KNOWN_FOLDERS");
     const auto fallback = logon_folder(L"LOCALAPPDATA") / "CCP/EVE";
 #else
     std::filesystem::create_directory_symlink(chosen, dir.path() / "link");
