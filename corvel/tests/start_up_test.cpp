@@ -29,6 +29,13 @@ using testing::lines_of;
 using testing::read_file;
 using testing::write_file;
 
+// The log's first line names the system the program was built for.
+#ifdef _WIN32
+constexpr const char* BANNER = "[INFO  corvel::logging] Corvel 0.8.1 on windows x86_64";
+#else
+constexpr const char* BANNER = "[INFO  corvel::logging] Corvel 0.8.1 on linux x86_64";
+#endif
+
 // Points the known folders at a temporary home, so the application folder and the settings root are ours.
 class StartUp : public ::testing::Test {
 protected:
@@ -79,7 +86,7 @@ TEST_F(StartUp, OpensTheMainWindowAfterAFreshLogWithTheBanner)
         shell.main_window().drone_catalog_job().waitForFinished();
         const auto lines = lines_of(read_file(log_file));
         ASSERT_EQ(lines.size(), 4u);
-        EXPECT_EQ(lines[0], "[INFO  corvel::logging] Corvel 0.8.1 on linux x86_64");
+        EXPECT_EQ(lines[0], BANNER);
         EXPECT_EQ(lines[1], "[INFO  corvel::logging] Logging to " + corvel_core::platform::path_text(log_file));
         EXPECT_EQ(lines[2], "[WARN  some_library] written: warnings of any target pass");
         EXPECT_TRUE(lines[3].starts_with("[WARN  corvel::main_window] Drone catalog refresh failed: ")) << lines[3];
