@@ -162,17 +162,21 @@ Result<void> FaultyFileSystem::fail(const Fault& fault)
     return std::unexpected(fault_text(fault.error));
 }
 
+platform::FileHandle FaultyFileSystem::failed_open(const Fault& fault)
+{
+    (void)fail(fault);
+    // Told the way a failed open tells it: through errno, for last_file_error_text.
+    errno = static_cast<int>(fault.error);
+#ifdef _WIN32
+    _doserrno = 0;
+#endif
+    return nullptr;
+}
+
 platform::FileHandle FaultyFileSystem::open(const std::filesystem::path& path, const char* mode)
 {
-    if (const auto fault = meet(FileCall::open, path, {}, std::nullopt, mode)) {
-        (void)fail(*fault);
-        // Told the way a failed open tells it: through errno, for last_file_error_text.
-        errno = static_cast<int>(fault->error);
-#ifdef _WIN32
-        _doserrno = 0;
-#endif
-        return nullptr;
-    }
+    if (const auto fault = meet(FileCall::open, path, {}, std::nullopt, mode))
+        return failed_open(*fault);
     auto file = target().open(path, mode);
     opened(file.get(), path);
     return file;
@@ -180,14 +184,8 @@ platform::FileHandle FaultyFileSystem::open(const std::filesystem::path& path, c
 
 platform::FileHandle FaultyFileSystem::create_new(const std::filesystem::path& path, unsigned mode)
 {
-    if (const auto fault = meet(FileCall::create_new, path)) {
-        (void)fail(*fault);
-        errno = static_cast<int>(fault->error);
-#ifdef _WIN32
-        _doserrno = 0;
-#endif
-        return nullptr;
-    }
+    if (const auto fault = meet(FileCall::create_new, path))
+        return failed_open(*fault);
     auto file = target().create_new(path, mode);
     opened(file.get(), path);
     return file;

@@ -157,6 +157,8 @@ private:
     std::filesystem::path path_of(std::FILE* file) const;
     void opened(std::FILE* file, const std::filesystem::path& path);
     Result<void> fail(const Fault& fault);
+    // A failed open or exclusive create: the fault applied and told through errno, as the C library tells it.
+    platform::FileHandle failed_open(const Fault& fault);
 
     mutable std::mutex lock_;
     std::vector<Armed> faults_;
