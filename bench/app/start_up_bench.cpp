@@ -6,9 +6,7 @@
 #include "app_shell.hpp"
 #include "logging/logging.hpp"
 #include "main_window/main_window.hpp"
-#include "store/store.hpp"
 #include "tasks/background_job.hpp"
-#include "ui/theme.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/support/platform_memory.hpp>
@@ -17,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
@@ -130,8 +129,10 @@ int run_app(int argc, char** argv, const fs::path& data_dir)
     endpoints.image_service_url = endpoints.code_host_api_url = endpoints.code_host_url =
         endpoints.raw_file_service_url = CLOSED_PORT;
     corvel::AppShell shell(data_dir, endpoints);
-    const auto& store = shell.store();
-    PaintMarks marks(&shell.main_window(), [&store] { return store.scan() != nullptr; });
+    // Filled once the window shows what the scan found instead of its loading state.
+    const auto* content = shell.main_window().findChild<QStackedWidget*>(QStringLiteral("content"));
+    PaintMarks marks(&shell.main_window(),
+                     [content] { return content->currentWidget()->objectName() != QStringLiteral("loading-state"); });
     return QApplication::exec();
 }
 

@@ -46,11 +46,14 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
     ui::Theme::instance().apply(loaded.theme ? ui::start_mode(loaded.theme) : system_mode);
 
     platform::set_application_id("corvel");
-    window_ = std::make_unique<main_window::MainWindow>(endpoints);
+    window_ = std::make_unique<main_window::MainWindow>(endpoints, nullptr,
+                                                        main_window::MainWindow::Assembly::AfterFirstFrame);
+    // An update dialog opens over the whole window, never over its loading face alone.
+    QObject::connect(window_.get(), &main_window::MainWindow::panes_built, window_.get(),
+                     [window = window_.get()] { main_window::check_update_at_start(window->view()); });
     window_->show();
     window_->raise();
     window_->activateWindow();
-    main_window::check_update_at_start(window_->view());
 }
 
 AppShell::~AppShell() = default;

@@ -20,8 +20,9 @@ namespace corvel {
 
 // What start-up builds once the Qt application exists, in order: the widget kit's look, the quit rules and
 // application menu, the configuration, the Store (its first refresh starts at once, published as the global
-// store), the configured locale and theme, and the shown main window. It owns them for the whole run. The web
-// services it and its views reach live at `endpoints`.
+// store), the configured locale and theme, and the shown main window, whose panes (and with them the scan's
+// result) come in the event loop's turn after its first frame. It owns them for the whole run. The web services
+// it and its views reach live at `endpoints`.
 class AppShell final {
 public:
     explicit AppShell(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints = {});

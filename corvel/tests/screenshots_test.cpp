@@ -95,7 +95,7 @@ TEST_P(Screenshots, MainWindowAndSharedElements)
 {
     AppShell shell(corvel_core::app_data_dir(), web_.endpoints());
     auto& window = shell.main_window();
-    ASSERT_EVENTUALLY_WITHIN(!shell.store().loading(), 10000);
+    ASSERT_EVENTUALLY_WITHIN(window.assembled() && !shell.store().loading(), 10000);
     testing::save_screenshot(window, file("main-window"));
 
     const std::unique_ptr<QWidget> page(gallery());

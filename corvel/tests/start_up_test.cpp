@@ -4,6 +4,7 @@
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
+#include "support/eventually.hpp"
 #include "support/loopback_web.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
@@ -14,13 +15,19 @@
 #include <corvel_core/support/platform.hpp>
 
 #include <fresh_process.hpp>
+#include <settings_tree.hpp>
 
+#include <QApplication>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace corvel {
 namespace {
@@ -91,6 +98,54 @@ TEST_F(StartUp, OpensTheMainWindowAfterAFreshLogWithTheBanner)
         EXPECT_EQ(lines[2], "[WARN  some_library] written: warnings of any target pass");
         EXPECT_TRUE(lines[3].starts_with("[WARN  corvel::main_window] Drone catalog refresh failed: ")) << lines[3];
     });
+}
+
+// Notes what the main window held when any of its widgets was first painted.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(const main_window::MainWindow& window) : window_(window) { qApp->installEventFilter(this); }
+
+    std::optional<bool> assembled;
+    QString content_shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* widget = event->type() == QEvent::Paint ? qobject_cast<const QWidget*>(watched) : nullptr;
+        if (!assembled && widget != nullptr && widget->window() == &window_) {
+            assembled = window_.assembled();
+            content_shown =
+                window_.findChild<QStackedWidget*>(QStringLiteral("content"))->currentWidget()->objectName();
+        }
+        return false;
+    }
+
+private:
+    const main_window::MainWindow& window_;
+};
+
+// The first frame is the title bar over the loading state; the panes, and the scan with them, come after it, the
+// focus where it was.
+TEST_F(StartUp, TheFirstFrameComesBeforeThePanesAndTheScan)
+{
+    corvel_core::testing::SettingsTree tree;
+    (void)tree.add_file("c_eve_tq_tranquility", "Default", corvel_core::SettingsKind::User, "100");
+    write_file(data_dir_ / "settings.json",
+               R"({"customEvePath": ")" + corvel_core::platform::path_text(tree.root()) + R"("})");
+    AppShell shell(data_dir_, web_.endpoints());
+    auto& window = shell.main_window();
+    FirstPaint first_paint(window);
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.assembled());
+    for (const auto* name : {"settings", "toggle-theme", "refresh"})
+        EXPECT_NE(window.findChild<QToolButton*>(QString::fromLatin1(name)), nullptr) << name;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.assembled() && shell.store().scan() != nullptr; }, 10000));
+    EXPECT_EQ(first_paint.assembled, false);
+    EXPECT_EQ(first_paint.content_shown, QStringLiteral("loading-state"));
+    const auto* content = window.findChild<QStackedWidget*>(QStringLiteral("content"));
+    ASSERT_EVENTUALLY(content->currentWidget()->objectName() == QStringLiteral("body"));
+    EXPECT_EQ(window.focusWidget(), &window.view());
 }
 
 TEST_F(StartUp, AppliesTheConfiguredThemeAndLocale)

@@ -38,12 +38,7 @@ QLabel* centred_text(const char* role)
 } // namespace
 
 ContentStates::ContentStates(MainView& view)
-    : QStackedWidget(&view), view_(view), loading_page_(new QWidget), loading_text_(centred_text("state-hint")),
-      empty_page_(new QWidget), empty_title_(centred_text("state-title")),
-      empty_description_(centred_text("state-hint")),
-      set_custom_path_(
-          new ui::TextButton(QStringLiteral("set-custom-path"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::Small)),
-      body_page_(new QWidget), body_(new QHBoxLayout(body_page_)), browser_(new BrowserPane(view))
+    : QStackedWidget(&view), view_(view), loading_page_(new QWidget), loading_text_(centred_text("state-hint"))
 {
     setObjectName(QStringLiteral("content"));
 
@@ -53,7 +48,16 @@ ContentStates::ContentStates(MainView& view)
     loading->addWidget(new ui::Spinner(ui::rem(1.5)), 0, Qt::AlignHCenter);
     loading->addWidget(loading_text_);
     loading->addStretch(1);
+    addWidget(loading_page_);
+}
 
+void ContentStates::build_pages()
+{
+    empty_page_ = new QWidget;
+    empty_title_ = centred_text("state-title");
+    empty_description_ = centred_text("state-hint");
+    set_custom_path_ =
+        new ui::TextButton(QStringLiteral("set-custom-path"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::Small);
     empty_page_->setObjectName(QStringLiteral("empty-state"));
     auto* empty = centred_column(empty_page_);
     auto* rocket = new QLabel;
@@ -74,12 +78,14 @@ ContentStates::ContentStates(MainView& view)
     paint_rocket();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, paint_rocket);
 
+    body_page_ = new QWidget;
     body_page_->setObjectName(QStringLiteral("body"));
+    body_ = new QHBoxLayout(body_page_);
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(0);
+    browser_ = new BrowserPane(view_);
     body_->addWidget(browser_, 1);
 
-    addWidget(loading_page_);
     addWidget(empty_page_);
     addWidget(body_page_);
 }
@@ -87,6 +93,8 @@ ContentStates::ContentStates(MainView& view)
 void ContentStates::sync()
 {
     loading_text_->setText(translate("common.loading"));
+    if (browser_ == nullptr)
+        return;
     empty_title_->setText(translate("empty.noEveInstallations"));
     empty_description_->setText(translate("empty.noEveInstallationsDesc"));
     set_custom_path_->set_label(translate("settings.setCustomPath"));

@@ -15,16 +15,19 @@ class BrowserPane;
 class MainView;
 
 // What the window shows below its title bar: the loading state until the first scan has ended, the two panes
-// when the scan found a server or a backup, else the empty state.
+// when the scan found a server or a backup, else the empty state. Built with the loading state alone, so that the
+// window's first frame need not wait for the panes; until build_pages it stays on the loading state.
 class ContentStates final : public QStackedWidget {
     Q_OBJECT
 
 public:
     explicit ContentStates(MainView& view);
 
+    // Builds the empty state and the two-pane body; once only.
+    void build_pages();
     void sync();
 
-    // The two-pane body: the browser pane first; the copy panel goes after it.
+    // After build_pages: the two-pane body: the browser pane first; the copy panel goes after it.
     QHBoxLayout* body() const { return body_; }
     BrowserPane& browser() const { return *browser_; }
     // The empty state's "set-custom-path" button.
@@ -34,13 +37,13 @@ private:
     MainView& view_;
     QWidget* loading_page_;
     QLabel* loading_text_;
-    QWidget* empty_page_;
-    QLabel* empty_title_;
-    QLabel* empty_description_;
-    ui::TextButton* set_custom_path_;
-    QWidget* body_page_;
-    QHBoxLayout* body_;
-    BrowserPane* browser_;
+    QWidget* empty_page_ = nullptr;
+    QLabel* empty_title_ = nullptr;
+    QLabel* empty_description_ = nullptr;
+    ui::TextButton* set_custom_path_ = nullptr;
+    QWidget* body_page_ = nullptr;
+    QHBoxLayout* body_ = nullptr;
+    BrowserPane* browser_ = nullptr;
 };
 
 } // namespace corvel::main_window

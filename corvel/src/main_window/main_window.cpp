@@ -34,13 +34,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 namespace corvel::main_window {
 namespace {
 
 constexpr QSize initial_size(1000, 700);
 constexpr QSize minimum_size(1000, 600);
+constexpr std::chrono::milliseconds PANES_AT_THE_LATEST{500};
 
 // The mark and the product name, never translated.
 QWidget* title_box()
@@ -86,7 +90,7 @@ void wire_copy_panel(MainView& view, CopyPanel& panel)
 
 } // namespace
 
-MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent)
+MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Assembly assembly)
     : ui::FramelessWindow(parent), tab_chain_(*this)
 {
     setObjectName(QStringLiteral("main-window"));
@@ -100,14 +104,25 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent)
     }
 
     view_ = new MainView(std::move(endpoints), this);
-    assemble_view();
+    drone_catalog_job_ = tasks::run_job(
+        *view_,
+        [folder = view_->store().paths().data_dir, endpoints = view_->endpoints()] {
+            drone_groups::refresh_drone_catalog_job(folder, endpoints);
+        },
+        [](MainView&) {});
+    content_ = new ContentStates(*view_);
+    auto* column = new QVBoxLayout(view_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(content_);
+    view_->add_pane_sync([this] { content_->sync(); });
+    content_->sync();
     set_content(view_);
 
     title_bar()->set_centre(title_box());
     settings_ = new ui::IconButton("settings", "icons/settings.svg", "titleBar.settings", title_bar());
     theme_ = ui::theme_toggle_button(title_bar());
     refresh_ = new ui::IconButton("refresh", "icons/refresh-cw.svg", "common.refresh", title_bar());
-    new ui::Popover(QStringLiteral("settings-popover"), *settings_, settings_panel_);
     connect(refresh_, &QToolButton::clicked, view_, &MainView::refresh_clicked);
     auto* buttons = title_bar()->content();
     buttons->addStretch(1);
@@ -122,25 +137,37 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent)
     // The window opens with the focus on its content, not on the first button, whose ring would greet the user;
     // the first Tab goes on from there.
     view_->setFocus(Qt::OtherFocusReason);
+    if (assembly == Assembly::AtOnce)
+        build_panes();
+    else
+        // A window the system never paints (covered, on another desktop) still gets its panes.
+        QTimer::singleShot(PANES_AT_THE_LATEST, this, &MainWindow::build_panes);
 }
 
-void MainWindow::assemble_view()
+bool MainWindow::event(QEvent* event)
 {
+    // After the paint, not in it: the frame reaches the screen first.
+    if (event->type() == QEvent::Paint && !panes_queued_) {
+        panes_queued_ = true;
+        QMetaObject::invokeMethod(this, &MainWindow::build_panes, Qt::QueuedConnection);
+    }
+    return ui::FramelessWindow::event(event);
+}
+
+void MainWindow::build_panes()
+{
+    if (assembled())
+        return;
+    panes_queued_ = true;
     auto* view = view_;
     settings_panel_ = new SettingsPanel(view->store(), view, view);
     settings_panel_->hide();
-    drone_catalog_job_ = tasks::run_job(
-        *view,
-        [folder = view->store().paths().data_dir, endpoints = view->endpoints()] {
-            drone_groups::refresh_drone_catalog_job(folder, endpoints);
-        },
-        [](MainView&) {});
+    new ui::Popover(QStringLiteral("settings-popover"), *settings_, settings_panel_);
 
-    content_ = new ContentStates(*view);
+    content_->build_pages();
     copy_panel_ = new CopyPanel;
     content_->body()->addWidget(copy_panel_);
     wire_copy_panel(*view, *copy_panel_);
-    view->add_pane_sync([this] { content_->sync(); });
     view->add_pane_sync([this] { copy_panel_->sync(*view_, view_->store()); });
     // The copy button, the alias editor's saves, the bracket switches and the file rows' menu buttons lead to the
     // actions.
@@ -156,12 +183,9 @@ void MainWindow::assemble_view()
         file_row_menu(*menu, {file, view, view->store().scan()});
         menu->popup(anchor != nullptr ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
     });
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(content_);
     route_row_menus();
     view->sync();
+    emit panes_built();
 }
 
 void MainWindow::sync_title_bar()

@@ -25,24 +25,44 @@ class MainWindow final : public ui::FramelessWindow {
     Q_OBJECT
 
 public:
+    // When the panes are built.
+    enum class Assembly {
+        // In the constructor: the window is whole once built.
+        AtOnce,
+        // In the event loop's turn after the window's first paint, so that the first frame (the title bar over the
+        // loading state) comes as soon as an empty window's would; the scan is taken in only then.
+        AfterFirstFrame,
+    };
+
     // The view's web services live at `endpoints`.
-    explicit MainWindow(corvel_core::WebEndpoints endpoints = {}, QWidget* parent = nullptr);
+    explicit MainWindow(corvel_core::WebEndpoints endpoints = {}, QWidget* parent = nullptr,
+                        Assembly assembly = Assembly::AtOnce);
 
     MainView& view() const { return *view_; }
+    // Whether the panes are built; settings_panel and copy_panel need them.
+    bool assembled() const { return copy_panel_ != nullptr; }
     SettingsPanel& settings_panel() const { return *settings_panel_; }
     CopyPanel& copy_panel() const { return *copy_panel_; }
 
     // The drone catalog refresh started with the window; nothing waits for it (it writes only Corvel's own cache).
     QFuture<void> drone_catalog_job() const { return drone_catalog_job_; }
 
+signals:
+    // The panes are built and have taken the Store in.
+    void panes_built();
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
-    void assemble_view();
+    void build_panes();
     void sync_title_bar();
 
     MainView* view_;
-    SettingsPanel* settings_panel_;
+    SettingsPanel* settings_panel_ = nullptr;
     ContentStates* content_;
-    CopyPanel* copy_panel_;
+    CopyPanel* copy_panel_ = nullptr;
+    bool panes_queued_ = false;
     QFuture<void> drone_catalog_job_;
     ui::IconButton* settings_;
     ui::IconButton* theme_;

@@ -152,7 +152,11 @@ public:
         store().refresh();
         wait_for_scan();
     }
-    void wait_for_scan() const { ASSERT_EVENTUALLY_WITHIN(!store().loading() && store().scan(), 10000); }
+    // The shell builds the window's panes after its first frame: waits for them too.
+    void wait_for_scan() const
+    {
+        ASSERT_EVENTUALLY_WITHIN(window().assembled() && !store().loading() && store().scan(), 10000);
+    }
 
     // Waits until every write job ended and its result was handled.
     void finish_jobs() const
