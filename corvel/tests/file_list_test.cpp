@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -435,6 +436,32 @@ TEST_F(FileList, RowsCarryTheirFileWhenDragged)
     EXPECT_EQ(preview.label(), QStringLiteral("Aria Voss"));
     EXPECT_EQ(preview.chip().findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"),
               QStringLiteral("portrait"));
+}
+
+// The name, the id and the pencil share one line: narrowed, the name gives way and the id and the pencil stay
+// whole, centred on the row and clear of the age column.
+TEST_F(FileList, ANarrowRowCutsTheNameAndKeepsTheIdAndPencilBeforeTheAge)
+{
+    for (const int width : {700, 360}) {
+        testing::FileListHost host(view(), GameServer::Tranquility, QSize(width, 900));
+        for (const char* id : {"1001", "1002"}) {
+            const auto file = path("Default", SettingsKind::User, id);
+            auto& shown = row(host, file);
+            const auto box = [&shown](const QWidget& widget) {
+                return QRect(widget.mapTo(&shown, QPoint()), widget.size());
+            };
+            const auto pencil = box(element(shown, "alias-edit-" + file));
+            const auto avatar = box(element(shown, QStringLiteral("avatar")));
+            QRect age;
+            for (const auto* label : shown.findChildren<QLabel*>())
+                if (label->objectName() != QStringLiteral("avatar"))
+                    age = box(*label);
+            EXPECT_GT(pencil.left(), avatar.right()) << width << " " << id;
+            EXPECT_LT(pencil.right(), age.left()) << width << " " << id;
+            EXPECT_LE(std::abs(pencil.center().y() - shown.height() / 2), 1) << width << " " << id;
+        }
+        EXPECT_EQ(testing::rows_seen(host.list())[3], QStringLiteral("Main account | 1001"));
+    }
 }
 
 TEST_F(FileList, EditsAnAliasInPlace)

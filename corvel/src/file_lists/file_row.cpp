@@ -2,7 +2,6 @@
 
 #include "ui/theme.hpp"
 #include "ui/builders.hpp"
-#include "ui/elided_label.hpp"
 #include "ui/hover_reveal.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/icons.hpp"
@@ -16,14 +15,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace corvel::main_window {
 namespace {
 
-constexpr ui::TableColumn AVATAR_COLUMN{36.0f, false};
-constexpr ui::TableColumn NAME_COLUMN{std::nullopt, false};
-constexpr ui::TableColumn TIME_COLUMN{112.0f, false};
-constexpr ui::TableColumn BUTTONS_COLUMN{96.0f, true};
+// The row's columns, as the section headers above lay theirs out.
+constexpr int AVATAR_COLUMN_WIDTH = 36;
+constexpr int TIME_COLUMN_WIDTH = 112;
+constexpr int BUTTONS_COLUMN_WIDTH = 96;
 constexpr int AVATAR_SIZE = 24;
 constexpr int ALIAS_INPUT_WIDTH = 220;
 
@@ -45,15 +48,6 @@ QHBoxLayout* tight_row(QWidget* widget, int gap)
     return row;
 }
 
-QLabel* small_muted(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    ui::set_text_tone(*label, ui::TextTone::Muted);
-    ui::set_text_size(*label, ui::SMALL_TEXT_PX);
-    return label;
-}
-
 void retire(QWidget* widget)
 {
     if (widget == nullptr)
@@ -63,11 +57,134 @@ void retire(QWidget* widget)
     widget->deleteLater();
 }
 
+// The name and the muted text beside it (the corporation, cut like the name, or an alias's id, kept whole), then
+// an optional control, painted as one line in the row's font: a row then polishes one widget under the style sheet
+// where labels in a layout took four. The texts are plain text, on one line, cut at their end with "…" when narrow.
+class NameLine final : public QWidget {
+public:
+    enum class Detail { Cut, Whole };
+
+    NameLine(const QString& name, const QString& detail, Detail detail_form, QWidget* trailing)
+        : name_(one_line(name)), detail_(one_line(detail)), detail_form_(detail_form), trailing_(trailing)
+    {
+        setObjectName(QStringLiteral("name-line"));
+        // The row's whole height: the line centres itself, as the other cells centre theirs.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        setMinimumWidth(0);
+        setAccessibleName(name);
+        setAccessibleDescription(detail);
+        if (trailing_ != nullptr)
+            trailing_->setParent(this);
+    }
+
+    QSize sizeHint() const override { return QSize(name_width() + gap() + detail_width(), line_height()); }
+    QSize minimumSizeHint() const override { return QSize(0, line_height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const auto places = place();
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(places.name, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(name_, Qt::ElideRight, places.name.width()));
+        if (detail_.isEmpty())
+            return;
+        painter.setPen(ui::theme().muted_foreground);
+        painter.drawText(places.detail, Qt::AlignLeft | Qt::AlignVCenter,
+                         detail_form_ == Detail::Cut
+                             ? fontMetrics().elidedText(detail_, Qt::ElideRight, places.detail.width())
+                             : detail_);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (trailing_ != nullptr)
+            trailing_->setGeometry(place().trailing);
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            updateGeometry();
+    }
+
+private:
+    struct Places {
+        QRect name;
+        QRect detail;
+        QRect trailing;
+    };
+
+    static QString one_line(QString text)
+    {
+        // Line breaks would draw a second line: they show as blanks.
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return text;
+    }
+
+    static int gap() { return ui::rem(0.5); }
+
+    // Whole pixels above the fractional advance: at the rounded-down width the text would be cut.
+    static int advance(const QFont& font, const QString& text)
+    {
+        return text.isEmpty() ? 0 : static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+    }
+
+    int name_width() const { return advance(font(), name_); }
+    // An id is as wide as a label of it would be; a cut detail as an elided label.
+    int detail_width() const
+    {
+        if (detail_form_ == Detail::Whole)
+            return fontMetrics().boundingRect(QRect(0, 0, 2000, 200), Qt::AlignLeft, detail_).width();
+        return advance(font(), detail_);
+    }
+    QSize trailing_size() const { return trailing_ != nullptr ? trailing_->sizeHint() : QSize(); }
+
+    int line_height() const { return std::max(fontMetrics().height(), trailing_size().height()); }
+
+    // The parts from the left with a gap between them, centred on the line's height. What does not fit is taken
+    // from the name first where the detail stays whole, else from the detail.
+    Places place() const
+    {
+        const int available = width();
+        const int height = line_height();
+        const int top = (this->height() - height) / 2;
+        const auto trailing = trailing_size();
+        int fixed = 0;
+        if (!detail_.isEmpty() && detail_form_ == Detail::Whole)
+            fixed += gap() + detail_width();
+        if (trailing_ != nullptr)
+            fixed += gap() + trailing.width();
+        const int name = std::clamp(available - fixed, 0, name_width());
+        int x = name;
+        Places places{QRect(0, top, name, height), {}, {}};
+        if (!detail_.isEmpty()) {
+            x += gap();
+            const int detail =
+                detail_form_ == Detail::Whole ? detail_width() : std::clamp(available - x, 0, detail_width());
+            places.detail = QRect(x, top, detail, height);
+            x += detail;
+        }
+        if (trailing_ != nullptr)
+            places.trailing = QRect(QPoint(x + gap(), (this->height() - trailing.height()) / 2), trailing);
+        return places;
+    }
+
+    QString name_;
+    QString detail_;
+    Detail detail_form_;
+    QWidget* trailing_;
+};
+
 } // namespace
 
 FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
-    : QWidget(parent), file_(file), row_(ui::list_row(text_of(file.path))), avatar_cell_(new QWidget),
-      avatar_layout_(tight_row(avatar_cell_, 0)), name_layout_(nullptr), age_(new QLabel),
+    : QWidget(parent), file_(file), row_(ui::list_row(text_of(file.path))),
+      cells_(static_cast<QHBoxLayout*>(row_->layout())), age_(new QLabel),
       source_button_(
           ui::row_button(element_id(file.path, ":source"), "icons/arrow-up-from-line.svg", "actions.source")),
       target_button_(
@@ -79,20 +196,24 @@ FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
     auto* outer = tight_row(this, 0);
     outer->addWidget(row_);
 
-    auto* name_cell = new QWidget;
-    name_layout_ = tight_row(name_cell, 0);
     ui::set_text_tone(*age_, ui::TextTone::Muted);
     age_->setTextFormat(Qt::PlainText);
+    age_->setFixedWidth(TIME_COLUMN_WIDTH);
+    age_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* buttons = new QWidget;
+    buttons->setFixedWidth(BUTTONS_COLUMN_WIDTH);
+    buttons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* button_row = tight_row(buttons, ui::rem(0.25));
+    button_row->addStretch(1);
     for (auto* button : {source_button_, target_button_, menu_button_})
         button_row->addWidget(button);
 
-    auto* cells = static_cast<QHBoxLayout*>(row_->layout());
-    cells->addWidget(ui::table_cell(AVATAR_COLUMN, avatar_cell_));
-    cells->addWidget(ui::table_cell(NAME_COLUMN, name_cell), 1);
-    cells->addWidget(ui::table_cell(TIME_COLUMN, age_));
-    cells->addWidget(ui::table_cell(BUTTONS_COLUMN, buttons));
+    // The avatar goes between the two halves of its column's margin and the name before the age, once the sync
+    // knows them.
+    cells_->addSpacing((AVATAR_COLUMN_WIDTH - AVATAR_SIZE) / 2);
+    cells_->addSpacing((AVATAR_COLUMN_WIDTH - AVATAR_SIZE) / 2);
+    cells_->addWidget(age_);
+    cells_->addWidget(buttons);
 
     connect(source_button_, &QToolButton::clicked, this, [this] {
         const auto file = file_;
@@ -110,6 +231,16 @@ FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
     sync(file, {});
 }
 
+QString FileRow::shown_name() const
+{
+    return shown_ && shown_->form != NameForm::Editor ? shown_->name : QString();
+}
+
+QString FileRow::shown_detail() const
+{
+    return shown_ && shown_->form != NameForm::Editor ? shown_->detail : QString();
+}
+
 void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& state)
 {
     file_ = file;
@@ -118,7 +249,7 @@ void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& st
         portrait_ = state.portrait;
         retire(avatar_);
         avatar_ = ui::avatar(file_.kind, portrait_, AVATAR_SIZE);
-        avatar_layout_->addWidget(avatar_);
+        cells_->insertWidget(1, avatar_);
         avatar_->show();
     }
     ui::set_list_row_accent(*row_, state.is_source   ? std::optional<QColor>(ui::ACCENTS.blue)
@@ -134,7 +265,7 @@ void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& st
         retire(name_);
         editor_input_ = nullptr;
         name_ = build_name(shown);
-        name_layout_->addWidget(name_);
+        cells_->insertWidget(cells_->indexOf(age_), name_, 1);
         // Shown now, not after the event: the list gives a new editor the focus straight away.
         name_->show();
     }
@@ -159,30 +290,9 @@ QWidget* FileRow::build_name(const NameShown& shown)
 {
     if (shown.form == NameForm::Editor)
         return build_editor(*shown.input);
-    auto* column = new QWidget;
-    auto* row = tight_row(column, ui::rem(0.5));
-    column->setMinimumWidth(0);
-    auto* name = new ui::ElidedLabel(shown.name);
-    name->setObjectName(QStringLiteral("name"));
-    row->addWidget(name, 0);
-    if (shown.form == NameForm::Character) {
-        if (!shown.detail.isEmpty()) {
-            auto* corporation = new ui::ElidedLabel(shown.detail);
-            corporation->setObjectName(QStringLiteral("corporation"));
-            ui::set_text_tone(*corporation, ui::TextTone::Muted);
-            ui::set_text_size(*corporation, ui::SMALL_TEXT_PX);
-            row->addWidget(corporation, 0);
-        }
-        row->addStretch(1);
-        return column;
-    }
-    if (!shown.detail.isEmpty()) {
-        // The id stays whole while a long alias is cut.
-        auto* id = small_muted(shown.detail);
-        id->setObjectName(QStringLiteral("id"));
-        id->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        row->addWidget(id);
-    }
+    if (shown.form == NameForm::Character)
+        return new NameLine(shown.name, shown.detail, NameLine::Detail::Cut, nullptr);
+    // The id stays whole while a long alias is cut.
     auto* pencil =
         ui::row_button(element_id("alias-edit-", file_.path), "icons/pencil.svg", "", ui::RowButtonSize::ExtraSmall);
     ui::reveal_on_hover(*this, *pencil);
@@ -190,16 +300,16 @@ QWidget* FileRow::build_name(const NameShown& shown)
         const auto file = file_;
         emit alias_edit_clicked(file);
     });
-    row->addWidget(pencil);
-    row->addStretch(1);
-    return column;
+    return new NameLine(shown.name, shown.detail, NameLine::Detail::Whole, pencil);
 }
-
 QWidget* FileRow::build_editor(QLineEdit& input)
 {
     auto* editor = new QWidget;
     editor->setObjectName(QStringLiteral("alias-editor"));
+    // The row's whole height, its parts centred on it, as the other cells centre theirs.
+    editor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     auto* row = tight_row(editor, ui::rem(0.25));
+    row->setAlignment(Qt::AlignVCenter);
     editor_input_ = new QLineEdit(input.text());
     editor_input_->setObjectName(QStringLiteral("alias-input"));
     editor_input_->setPlaceholderText(input.placeholderText());

@@ -34,9 +34,9 @@ struct FileRowState {
 };
 
 // One settings file in the server file list, exactly 44 px high: avatar, name (character and corporation, alias
-// and id, or id), age, and the source, target and menu buttons. Tinted blue as the source, green as a target.
-// A file without fetched character data has a pencil, shown only while the pointer is over the row, that opens
-// an alias editor in place of the name. The row can be dragged onto the copy panel. It changes nothing itself:
+// and id, or id) painted as one line, age, and the source, target and menu buttons. Tinted blue as the source, green as
+// a target. A file without fetched character data has a pencil, shown only while the pointer is over the row, that
+// opens an alias editor in place of the name. The row can be dragged onto the copy panel. It changes nothing itself:
 // every click is a signal carrying a copy of the file.
 class FileRow final : public QWidget {
     Q_OBJECT
@@ -51,6 +51,10 @@ public:
     RowDrag drag_payload() const { return RowDrag{CopySource(file_), portrait_}; }
     // This row's line edit of the alias editor, or null while it shows none.
     QLineEdit* alias_editor() const { return editor_input_; }
+    // The name shown and the muted text beside it (corporation or id; empty when none); both empty while the
+    // alias editor shows.
+    QString shown_name() const;
+    QString shown_detail() const;
 
     // Shows `file` (the same path, maybe renamed) in `state`; the parts that did not change stay as they are, so
     // an open alias editor keeps its text, cursor and focus.
@@ -87,10 +91,9 @@ private:
     corvel_core::SettingsFile file_;
     std::optional<QImage> portrait_;
     QFrame* row_;
-    QWidget* avatar_cell_;
-    QHBoxLayout* avatar_layout_;
+    // The list row's cells: the avatar, its column's margin, the name, the age, the buttons.
+    QHBoxLayout* cells_;
     QWidget* avatar_ = nullptr;
-    QHBoxLayout* name_layout_;
     QWidget* name_ = nullptr;
     std::optional<NameShown> shown_;
     QLineEdit* editor_input_ = nullptr;

@@ -65,13 +65,9 @@ inline std::vector<QString> rows_seen(const QWidget& list)
         rows, [&list](auto* a, auto* b) { return a->mapTo(&list, QPoint()).y() < b->mapTo(&list, QPoint()).y(); });
     std::vector<QString> seen;
     for (auto* row : rows) {
-        QString text;
-        if (const auto* name = row->findChild<ui::ElidedLabel*>(QStringLiteral("name")); name && name->isVisibleTo(row))
-            text = name->text();
-        for (const auto* detail : {"corporation", "id"})
-            if (const auto* label = row->findChild<QLabel*>(QString::fromLatin1(detail));
-                label && label->isVisibleTo(row))
-                text += " | " + label->text();
+        QString text = row->shown_name();
+        if (!row->shown_detail().isEmpty())
+            text += " | " + row->shown_detail();
         seen.push_back(text);
     }
     return seen;
