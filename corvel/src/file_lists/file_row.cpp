@@ -231,6 +231,13 @@ FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
     sync(file, {});
 }
 
+void FileRow::show_in_shown_row(QWidget& part) const
+{
+    // A row not yet shown shows its parts with itself; showing one now would lay the whole list out for it.
+    if (isVisible())
+        part.show();
+}
+
 QString FileRow::shown_name() const
 {
     return shown_ && shown_->form != NameForm::Editor ? shown_->name : QString();
@@ -250,7 +257,7 @@ void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& st
         retire(avatar_);
         avatar_ = ui::avatar(file_.kind, portrait_, AVATAR_SIZE);
         cells_->insertWidget(1, avatar_);
-        avatar_->show();
+        show_in_shown_row(*avatar_);
     }
     ui::set_list_row_accent(*row_, state.is_source   ? std::optional<QColor>(ui::ACCENTS.blue)
                                    : state.is_target ? std::optional<QColor>(ui::ACCENTS.green)
@@ -267,7 +274,7 @@ void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& st
         name_ = build_name(shown);
         cells_->insertWidget(cells_->indexOf(age_), name_, 1);
         // Shown now, not after the event: the list gives a new editor the focus straight away.
-        name_->show();
+        show_in_shown_row(*name_);
     }
     age_->setText(ui::relative_time(file_.modified));
     source_button_->setEnabled(!state.is_source);

@@ -85,6 +85,7 @@ private:
     };
 
     NameShown name_for(const FileRowState& state) const;
+    void show_in_shown_row(QWidget& part) const;
     QWidget* build_name(const NameShown& shown);
     QWidget* build_editor(QLineEdit& input);
 
