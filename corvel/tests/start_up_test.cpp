@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace corvel {
 namespace {
@@ -146,6 +147,22 @@ TEST_F(StartUp, TheFirstFrameComesBeforeThePanesAndTheScan)
     const auto* content = window.findChild<QStackedWidget*>(QStringLiteral("content"));
     ASSERT_EVENTUALLY(content->currentWidget()->objectName() == QStringLiteral("body"));
     EXPECT_EQ(window.focusWidget(), &window.view());
+
+    // Tab goes the way it goes in a window built whole.
+    const auto tab_order = [](QWidget& root) {
+        std::vector<QString> names;
+        for (auto* widget = root.nextInFocusChain(); widget != &root; widget = widget->nextInFocusChain())
+            if (widget->isVisibleTo(&root) && (widget->focusPolicy() & Qt::TabFocus) != 0)
+                names.push_back(widget->objectName());
+        return names;
+    };
+    main_window::MainWindow whole(web_.endpoints());
+    whole.show();
+    const auto* whole_content = whole.findChild<QStackedWidget*>(QStringLiteral("content"));
+    ASSERT_EVENTUALLY(whole_content->currentWidget()->objectName() == QStringLiteral("body"));
+    QTest::qWait(10);
+    EXPECT_FALSE(tab_order(window).empty());
+    EXPECT_EQ(tab_order(window), tab_order(whole));
 }
 
 TEST_F(StartUp, AppliesTheConfiguredThemeAndLocale)
