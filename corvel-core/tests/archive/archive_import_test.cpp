@@ -28,10 +28,12 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -594,5 +596,125 @@ TEST(ArchiveImport, TwoElementsForOneFileKeepTheUsersOriginalInThePreImportCopy)
               "original");
     EXPECT_EQ(corvel_core::testing::read_text(fixture.root / "tq/settings_a/core_user_1.dat"), "first");
 }
+
+namespace faults {
+
+using corvel_core::testing::Fault;
+using corvel_core::testing::FaultyFileSystem;
+using corvel_core::testing::FileCall;
+using std::chrono::milliseconds;
+
+// How often the folder itself, not one below it, was flushed.
+std::size_t folder_flushes(const FaultyFileSystem& files, const fs::path& folder)
+{
+    const std::string name = folder.generic_string();
+    return files.calls(FileCall::flush_folder, name) - files.calls(FileCall::flush_folder, name + "/");
+}
+
+// Files are read and written side by side; the one whose write fails stops the import there: every file before it is
+// written, nothing of it is left, and no file after it was touched, even those the other threads had ready (a later
+// new folder, a later conflict's pre-import copy).
+TEST(ArchiveImportFaults, AFileFailingAmongFilesWrittenSideBySideStopsThereAndLeavesNothingOfItOrOfLaterFiles)
+{
+    const std::string failing = "tq/settings_a/core_user_4.dat";
+    const std::string conflict = "tq/settings_c/core_user_8.dat";
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < 10; ++i) {
+        const std::string relative = i == 8  ? conflict
+                                     : i < 6 ? "tq/settings_a/core_user_" + std::to_string(i) + ".dat"
+                                             : "tq/settings_z/core_char_" + std::to_string(i) + ".dat";
+        entries.push_back({relative, std::string(20000 + i, static_cast<char>('a' + i))});
+    }
+    struct Case {
+        std::string what;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"write cut short", Fault(FileCall::write, "core_user_4").cut_halfway().pausing(milliseconds(100))},
+        {"flush", Fault(FileCall::flush, "core_user_4").pausing(milliseconds(100))},
+        {"create", Fault(FileCall::create_new, "core_user_4").pausing(milliseconds(100))},
+        {"rename", Fault(FileCall::move, "core_user_4")},
+    };
+    for (const Case& c : cases) {
+        ImportFixture fixture;
+        write_export(fixture.archive, entries);
+        fixture.write(conflict, "mine");
+        auto expected = snapshot(fixture.root);
+        expected["tq/settings_a"] = "<folder>";
+        for (int i = 0; i < 4; ++i)
+            expected[entries[i].name] = entries[i].bytes;
+
+        corvel_core::Result<ImportOutcome> outcome;
+        {
+            FaultyFileSystem files({c.fault});
+            outcome = import_archive(fixture.paths(), fixture.archive, {conflict});
+        }
+
+        EXPECT_EQ(outcome,
+                  std::unexpected("Failed to write " + failing + ": " +
+                                  corvel_core::testing::fault_text(std::errc::io_error) + " (4 of 10 files imported)"))
+            << c.what;
+        EXPECT_EQ(snapshot(fixture.root), expected) << c.what;
+    }
+}
+
+// A new file's name is on the disk only once its folder is flushed, and a folder the import made only once the
+// folder holding it is: until both are, the import counts no file there as imported.
+TEST(ArchiveImportFaults, CountsANewFileImportedOnlyOnceItsFolderAndTheFoldersMadeForItAreFlushed)
+{
+    ImportFixture fixture;
+    const std::vector<ZipEntry> entries{{"tq/settings_a/core_user_0.dat", "0"},
+                                        {"tq/settings_a/core_user_1.dat", "1"},
+                                        {"tq/settings_b/core_user_2.dat", "2"},
+                                        {"tq/settings_b/core_user_3.dat", "3"}};
+    write_export(fixture.archive, entries);
+    {
+        FaultyFileSystem files;
+        std::vector<bool> present_at_flush;
+        files.before(FileCall::flush_folder, "settings_a", [&] {
+            for (const ZipEntry& entry : entries)
+                present_at_flush.push_back(fs::exists(fixture.root / entry.name));
+        });
+
+        const auto outcome = import_archive(fixture.paths(), fixture.archive, {});
+
+        ASSERT_TRUE(outcome.has_value()) << outcome.error();
+        EXPECT_EQ(outcome->imported, 4u);
+        EXPECT_EQ(present_at_flush, std::vector<bool>(4, true)) << "the folders are flushed after every file is named";
+        for (const fs::path& folder :
+             {fixture.root / "tq/settings_a", fixture.root / "tq/settings_b", fixture.root / "tq", fixture.root})
+            EXPECT_GE(folder_flushes(files, folder), 1u) << folder;
+    }
+
+    ImportFixture unflushed;
+    write_export(unflushed.archive, entries);
+    FaultyFileSystem files({Fault(FileCall::flush_folder, "settings_b")});
+    EXPECT_EQ(import_archive(unflushed.paths(), unflushed.archive, {}),
+              std::unexpected("Failed to write tq/settings_b/core_user_2.dat: " +
+                              corvel_core::testing::fault_text(std::errc::io_error) + " (2 of 4 files imported)"));
+}
+
+// The pre-import copy is the user's file once the overwrite is through: its name reaches the disk before the
+// overwrite begins.
+TEST(ArchiveImportFaults, APreImportCopyIsOnTheDiskForGoodBeforeItsFileIsWrittenOver)
+{
+    ImportFixture fixture;
+    const std::string relative = "tq/settings_a/core_user_1.dat";
+    write_export(fixture.archive, {{relative, "archived"}});
+    fixture.write(relative, "mine");
+    FaultyFileSystem files;
+    std::optional<std::size_t> backups_flushed;
+    files.before(FileCall::open, ".core_user_1.dat.corvel-journal",
+                 [&] { backups_flushed = folder_flushes(files, fixture.root / "tq/settings_a/backups"); });
+
+    const auto outcome = import_archive(fixture.paths(), fixture.archive, {relative});
+
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->backed_up, 1u);
+    EXPECT_EQ(backups_flushed, 1u) << "when the overwrite began";
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / relative), "archived");
+}
+
+} // namespace faults
 
 } // namespace
