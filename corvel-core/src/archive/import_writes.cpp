@@ -109,8 +109,8 @@ struct ReadiedWrite {
     std::optional<StagedFile> file;     // a new file: its bytes, flushed under a temporary name
     std::optional<StagedFile> copy;     // a conflict's pre-import copy, flushed under a temporary name
     bool copy_failed = false;           // a conflict whose pre-import copy could not be made: left as it is
-    std::string bytes;                  // a conflict: what to write over it
-    PreviousContent previous;           // a conflict: what it held
+    std::string bytes;                  // a write through the guarded writer: what to write
+    PreviousContent previous;           // what the file held (nothing, for a new file)
 };
 
 // The archive and the one lock its library needs: it reads an archive from one thread at a time.
@@ -176,6 +176,13 @@ std::unique_ptr<ReadiedWrite> ready(SharedArchive& archive, const PlannedWrite& 
     // Such a file would pass for a journal or a lock file at the next scan.
     if (write_journal::target_of(write.destination))
         return fail(write_error(relative_path, write_reasons::reserved));
+    // A write cut off here left its journal, which would take the new file for its own: the guarded writer undoes
+    // that write first, then creates the file.
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(write_journal::journal_path(write.destination), error))) {
+        readied->bytes = std::move(*bytes);
+        return readied;
+    }
     if (write.destination.has_parent_path())
         if (auto made = folders.make(write.destination.parent_path()); !made)
             return fail("Failed to create directory: " + made.error());
@@ -233,6 +240,7 @@ Result<void> write_planned_files(const OpenArchive& archive, std::span<const Pla
             if (!readied.copy_failed)
                 ++outcome.backed_up;
         }
+        // A conflict, or a new file whose folder holds the journal of a write cut off.
         if (readied.copy_failed) {
             ++outcome.skipped;
             outcome.not_backed_up.push_back(relative_path);

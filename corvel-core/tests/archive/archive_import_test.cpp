@@ -2,12 +2,14 @@
 #include <corvel_core/archive/archive_import.hpp>
 #include <corvel_core/archive/archive_reader.hpp>
 #include <corvel_core/archive/archive_target.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/sha256.hpp>
 
 #include "platform_texts.hpp"
 #include "failing_paths.hpp"
 #include "faulty_file_system.hpp"
+#include "killed_child.hpp"
 #include "progress_record.hpp"
 #include "platform_texts.hpp"
 #include "scoped_clock.hpp"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -713,6 +716,106 @@ TEST(ArchiveImportFaults, APreImportCopyIsOnTheDiskForGoodBeforeItsFileIsWritten
     EXPECT_EQ(outcome->backed_up, 1u);
     EXPECT_EQ(backups_flushed, 1u) << "when the overwrite began";
     EXPECT_EQ(corvel_core::testing::read_text(fixture.root / relative), "archived");
+}
+
+// What Corvel's own writes may leave only while they run: journals and lock files, anywhere below `folder`.
+std::vector<std::string> write_leftovers(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".corvel-journal") || name.ends_with(".corvel-lock"))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Killed at any step, then recovered as the next scan does: every new file is absent or whole, and the conflict
+// holds the user's bytes or the archive's, with the user's then kept whole in its pre-import copy.
+TEST(KilledImport, AtEveryStepNoFileIsLeftPartWrittenAndTheUsersBytesAreKept)
+{
+    if (!corvel_core::testing::can_kill_children())
+        GTEST_SKIP() << "this system cannot fork and kill a child process";
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1700000000);
+    const std::string conflict = "tq/settings_a/core_user_1.dat";
+    const std::vector<ZipEntry> entries{{conflict, std::string(100000, 'n')},
+                                        {"tq/settings_a/core_user_2.dat", std::string(90000, 'b')},
+                                        {"tq/settings_b/core_char_3.dat", std::string(80000, 'c')},
+                                        {"aliases.json", "{\"2\": \"two\"}"}};
+    const std::string mine(120000, 'm');
+    std::size_t kills = 0;
+    for (const bool midway : {false, true}) {
+        for (std::size_t kill_at = 0;; ++kill_at) {
+            const std::string when = "killed at step " + std::to_string(kill_at) + (midway ? " (midway)" : "");
+            ImportFixture fixture;
+            write_export(fixture.archive, entries);
+            fixture.write(conflict, mine);
+            const auto end = corvel_core::testing::run_killed_at(kill_at, midway, [&] {
+                if (!import_archive(fixture.paths(), fixture.archive, {conflict}))
+                    std::_Exit(1);
+            });
+            ASSERT_NE(end, corvel_core::testing::ChildEnd::failed) << when;
+            if (end == corvel_core::testing::ChildEnd::finished)
+                break;
+            ++kills;
+            for (const fs::path& folder :
+                 {fixture.root / "tq/settings_a", fixture.root / "tq/settings_b", fixture.data})
+                for (const auto& recovered : corvel_core::recover_interrupted_writes(folder))
+                    EXPECT_NE(recovered.outcome, corvel_core::RecoveredWrite::Outcome::failed) << when;
+
+            const std::string now = corvel_core::testing::read_text(fixture.root / conflict);
+            const fs::path copy = fixture.root / "tq/settings_a/backups/pre_import_core_user_1.dat_1700000000";
+            EXPECT_TRUE(now == mine ||
+                        (now == entries[0].bytes && fs::exists(copy) && corvel_core::testing::read_text(copy) == mine))
+                << when;
+            for (std::size_t i = 1; i < entries.size(); ++i) {
+                const fs::path path =
+                    entries[i].name == "aliases.json" ? fixture.data / "aliases.json" : fixture.root / entries[i].name;
+                if (fs::exists(path)) {
+                    EXPECT_EQ(corvel_core::testing::read_text(path), entries[i].bytes)
+                        << entries[i].name << ", " << when;
+                }
+            }
+            EXPECT_EQ(write_leftovers(fixture.temp.path()), std::vector<std::string>()) << when;
+        }
+    }
+    EXPECT_GT(kills, 8u);
+}
+
+// A create cut off before its file was made leaves only its journal, holding the bytes it was to write; the import
+// of the same file must not be taken for that write and undone by the next scan.
+TEST(KilledImport, ANewFileBesideTheJournalOfACreateCutOffSurvivesTheNextScan)
+{
+    if (!corvel_core::testing::can_kill_children())
+        GTEST_SKIP() << "this system cannot fork and kill a child process";
+    ImportFixture fixture;
+    const std::string relative = "tq/settings_a/core_user_1.dat";
+    const std::string bytes(50000, 'x');
+    write_export(fixture.archive, {{relative, bytes}});
+    const fs::path target = fixture.root / relative;
+    fixture.temp.make_dir("root/tq/settings_a");
+    const fs::path journal = fixture.root / "tq/settings_a/.core_user_1.dat.corvel-journal";
+    bool cut = false;
+    for (std::size_t step = 0; step < 8 && !cut; ++step) {
+        const auto end = corvel_core::testing::run_killed_at(step, false, [&] {
+            const auto content = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            if (!corvel_core::write_settings_file(target, content, corvel_core::PreviousContent()))
+                std::_Exit(1);
+        });
+        ASSERT_NE(end, corvel_core::testing::ChildEnd::failed) << step;
+        // Only a whole journal is taken for a write cut off.
+        cut = end == corvel_core::testing::ChildEnd::killed && fs::exists(journal) &&
+              fs::file_size(journal) > bytes.size() && !fs::exists(target);
+    }
+    ASSERT_TRUE(cut) << "no step left the whole journal without its file";
+
+    const auto outcome = import_archive(fixture.paths(), fixture.archive, {});
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->imported, 1u);
+    (void)corvel_core::recover_interrupted_writes(target.parent_path());
+
+    EXPECT_EQ(corvel_core::testing::read_text(target), bytes);
+    EXPECT_EQ(write_leftovers(fixture.root), std::vector<std::string>());
 }
 
 } // namespace faults
