@@ -155,13 +155,13 @@ std::unique_ptr<ReadiedWrite> ready(SharedArchive& archive, const PlannedWrite& 
             const auto copy_path = pre_import_copy_path(write.destination, start_seconds);
             if (copy_path)
                 (void)folders.make(copy_path->parent_path()); // a failure shows in the copy
-            auto copy = previous && previous->bytes && copy_path ? StagedFile::write(*copy_path, *previous->bytes)
-                                                                 : Result<StagedFile>(std::unexpected(std::string()));
-            if (!copy) {
+            if (previous && previous->bytes && copy_path)
+                if (auto copy = StagedFile::write(*copy_path, *previous->bytes))
+                    readied->copy.emplace(std::move(*copy));
+            if (!readied->copy) {
                 readied->copy_failed = true;
                 return readied;
             }
-            readied->copy.emplace(std::move(*copy));
         }
         if (!previous)
             return fail("Failed to read " + relative_path + ": " + previous.error());
