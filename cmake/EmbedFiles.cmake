@@ -8,5 +8,9 @@ function(corvel_embed_files target)
         COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${ARG_FILES}" -P "${PROJECT_SOURCE_DIR}/cmake/EmbedFilesScript.cmake"
         DEPENDS ${ARG_FILES} "${PROJECT_SOURCE_DIR}/cmake/EmbedFilesScript.cmake"
         VERBATIM)
+    # A target of its own, so generating the source waits for nothing the library depends on, and the fuzz
+    # build's copy of the library can compile it without building the library.
+    add_custom_target(${target}-embedded-files DEPENDS "${out}")
+    add_dependencies(${target} ${target}-embedded-files)
     target_sources(${target} PRIVATE "${out}")
 endfunction()

@@ -231,7 +231,7 @@ TEST_F(ShareDialogs, ImportFromPastedTextWritesTheTickedGroupsAfterThePreview)
     for (const bool auto_backup : {true, false}) {
         SCOPED_TRACE(auto_backup);
         if (fixture_.store().config().auto_backup != auto_backup)
-            (void)fixture_.view().toggle_auto_backup();
+            (void)fixture_.store().toggle_auto_backup();
         fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000011",
                                testing::receiver_settings());
         const auto backups_before = backups_of("90000011").size();

@@ -3,13 +3,11 @@
 #include <corvel_core/archive/archive_target.hpp>
 
 #include <corvel_core/support/clock.hpp>
-#include <corvel_core/settings/file_io.hpp>
-#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/sha256.hpp>
 
 #include "archive/archive_entry.hpp"
-#include "support/staged_file.hpp"
+#include "archive/import_writes.hpp"
 
 #include <zip.h>
 
@@ -112,19 +110,6 @@ Result<Opened> open_export(const AppPaths& paths, const fs::path& archive_path)
     return Opened{std::move(*root), std::move(*archive), std::move(*manifest)};
 }
 
-// One file the import will write, decided before anything is written.
-struct PlannedWrite {
-    const ManifestFileEntry* element;
-    std::uint64_t entry_index;
-    fs::path destination;
-    bool copy_aside; // an existing file to keep a pre-import copy of
-};
-
-std::string entry_read_error(const std::string& relative_path, const std::string& reason)
-{
-    return "Failed to read " + relative_path + " from archive: " + reason;
-}
-
 // Checks every element (its entry inflates within the limit and passes its CRC-32, its path is safe, its
 // destination can be compared) and returns what to write; counts the elements that will not be written.
 Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPaths& paths,
@@ -163,64 +148,12 @@ Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPat
             continue;
         }
         planned_destinations.insert(destination->lexically_normal());
-        const bool copy_aside = *on_disk == OnDisk::Different && element.relative_path != "aliases.json";
-        plan.push_back(PlannedWrite{&element, static_cast<std::uint64_t>(index), std::move(*destination), copy_aside});
+        const bool overwrite = *on_disk == OnDisk::Different;
+        const bool copy_aside = overwrite && element.relative_path != "aliases.json";
+        plan.push_back(
+            PlannedWrite{&element, static_cast<std::uint64_t>(index), std::move(*destination), overwrite, copy_aside});
     }
     return plan;
-}
-
-// Copies the destination to "backups/pre_import_<name>_<seconds>" in its folder, whole or not at all (a copy cut
-// short on a full disk is removed again); false when that fails.
-bool make_pre_import_copy(const fs::path& destination, std::uint64_t start_seconds)
-{
-    const auto name = platform::file_name_text(destination);
-    if (!name || !destination.has_parent_path())
-        return false;
-    const fs::path folder = destination.parent_path() / "backups";
-    std::error_code error;
-    fs::create_directories(folder, error); // a failure shows in the copy below
-    const fs::path copy =
-        folder / platform::path_from_text("pre_import_" + *name + "_" + std::to_string(start_seconds));
-    const auto bytes = read_file_bytes(destination);
-    if (!bytes)
-        return false;
-    auto staged = StagedFile::write(copy, *bytes);
-    return staged && staged->replace(copy);
-}
-
-Result<void> write_planned(const OpenArchive& archive, const PlannedWrite& write, std::uint64_t start_seconds,
-                           ImportOutcome& outcome)
-{
-    const std::string& relative_path = write.element->relative_path;
-    ZipFile entry = open_entry(archive.handle(), write.entry_index);
-    if (!entry)
-        return std::unexpected(entry_read_error(relative_path, zip_strerror(archive.handle())));
-    auto bytes = read_entry(entry.get(), MAX_ARCHIVE_ENTRY_BYTES);
-    if (!bytes)
-        return std::unexpected(entry_read_error(relative_path, bytes.error()));
-    if (write.copy_aside) {
-        // Without its copy the user's own file would be lost: leave it as it is.
-        if (!make_pre_import_copy(write.destination, start_seconds)) {
-            ++outcome.skipped;
-            outcome.not_backed_up.push_back(relative_path);
-            return {};
-        }
-        ++outcome.backed_up;
-    }
-    if (write.destination.has_parent_path()) {
-        std::error_code error;
-        fs::create_directories(write.destination.parent_path(), error);
-        if (error)
-            return std::unexpected("Failed to create directory: " + platform::error_text(error));
-    }
-    const auto previous = read_previous_content(write.destination);
-    if (!previous)
-        return std::unexpected("Failed to read " + relative_path + ": " + previous.error());
-    const auto content = std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
-    if (auto written = write_settings_file(write.destination, content, *previous); !written)
-        return std::unexpected("Failed to write " + relative_path + ": " + written.error().reason);
-    ++outcome.imported;
-    return {};
 }
 
 } // namespace
@@ -268,15 +201,8 @@ Result<ImportOutcome> import_archive(const AppPaths& paths, const fs::path& arch
     auto plan = plan_import(*opened, paths, chosen_set, outcome);
     if (!plan)
         return std::unexpected(plan.error());
-    ProgressCount count(progress, plan->size());
-    count.start();
-    for (const PlannedWrite& write : *plan) {
-        if (auto written = write_planned(opened->archive, write, start_seconds, outcome); !written)
-            // The files before stay written: say how far the import got.
-            return std::unexpected(written.error() + " (" + std::to_string(outcome.imported) + " of " +
-                                   std::to_string(plan->size()) + " files imported)");
-        count.step();
-    }
+    if (auto written = write_planned_files(opened->archive, *plan, start_seconds, outcome, progress); !written)
+        return std::unexpected(written.error());
     return outcome;
 }
 

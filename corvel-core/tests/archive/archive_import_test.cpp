@@ -2,12 +2,14 @@
 #include <corvel_core/archive/archive_import.hpp>
 #include <corvel_core/archive/archive_reader.hpp>
 #include <corvel_core/archive/archive_target.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/sha256.hpp>
 
 #include "platform_texts.hpp"
 #include "failing_paths.hpp"
 #include "faulty_file_system.hpp"
+#include "killed_child.hpp"
 #include "progress_record.hpp"
 #include "platform_texts.hpp"
 #include "scoped_clock.hpp"
@@ -28,10 +30,13 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -594,5 +599,225 @@ TEST(ArchiveImport, TwoElementsForOneFileKeepTheUsersOriginalInThePreImportCopy)
               "original");
     EXPECT_EQ(corvel_core::testing::read_text(fixture.root / "tq/settings_a/core_user_1.dat"), "first");
 }
+
+namespace faults {
+
+using corvel_core::testing::Fault;
+using corvel_core::testing::FaultyFileSystem;
+using corvel_core::testing::FileCall;
+using std::chrono::milliseconds;
+
+// How often the folder itself, not one below it, was flushed.
+std::size_t folder_flushes(const FaultyFileSystem& files, const fs::path& folder)
+{
+    const std::string name = folder.generic_string();
+    return files.calls(FileCall::flush_folder, name) - files.calls(FileCall::flush_folder, name + "/");
+}
+
+// Files are read and written side by side; the one whose write fails stops the import there: every file before it is
+// written, nothing of it is left, and no file after it was touched, even those the other threads had ready (a later
+// new folder, a later conflict's pre-import copy).
+TEST(ArchiveImportFaults, AFileFailingAmongFilesWrittenSideBySideStopsThereAndLeavesNothingOfItOrOfLaterFiles)
+{
+    const std::string failing = "tq/settings_a/core_user_4.dat";
+    const std::string conflict = "tq/settings_c/core_user_8.dat";
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < 10; ++i) {
+        const std::string relative = i == 8  ? conflict
+                                     : i < 6 ? "tq/settings_a/core_user_" + std::to_string(i) + ".dat"
+                                             : "tq/settings_z/core_char_" + std::to_string(i) + ".dat";
+        entries.push_back({relative, std::string(20000 + i, static_cast<char>('a' + i))});
+    }
+    struct Case {
+        std::string what;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"write cut short", Fault(FileCall::write, "core_user_4").cut_halfway().pausing(milliseconds(100))},
+        {"flush", Fault(FileCall::flush, "core_user_4").pausing(milliseconds(100))},
+        {"create", Fault(FileCall::create_new, "core_user_4").pausing(milliseconds(100))},
+        {"rename", Fault(FileCall::move, "core_user_4")},
+    };
+    for (const Case& c : cases) {
+        ImportFixture fixture;
+        write_export(fixture.archive, entries);
+        fixture.write(conflict, "mine");
+        auto expected = snapshot(fixture.root);
+        expected["tq/settings_a"] = "<folder>";
+        for (int i = 0; i < 4; ++i)
+            expected[entries[i].name] = entries[i].bytes;
+
+        corvel_core::Result<ImportOutcome> outcome;
+        {
+            FaultyFileSystem files({c.fault});
+            outcome = import_archive(fixture.paths(), fixture.archive, {conflict});
+        }
+
+        EXPECT_EQ(outcome,
+                  std::unexpected("Failed to write " + failing + ": " +
+                                  corvel_core::testing::fault_text(std::errc::io_error) + " (4 of 10 files imported)"))
+            << c.what;
+        EXPECT_EQ(snapshot(fixture.root), expected) << c.what;
+    }
+}
+
+// A new file's name is on the disk only once its folder is flushed, and a folder the import made only once the
+// folder holding it is: until both are, the import counts no file there as imported.
+TEST(ArchiveImportFaults, CountsANewFileImportedOnlyOnceItsFolderAndTheFoldersMadeForItAreFlushed)
+{
+    ImportFixture fixture;
+    const std::vector<ZipEntry> entries{{"tq/settings_a/core_user_0.dat", "0"},
+                                        {"tq/settings_a/core_user_1.dat", "1"},
+                                        {"tq/settings_b/core_user_2.dat", "2"},
+                                        {"tq/settings_b/core_user_3.dat", "3"}};
+    write_export(fixture.archive, entries);
+    {
+        FaultyFileSystem files;
+        std::vector<bool> present_at_flush;
+        files.before(FileCall::flush_folder, "settings_a", [&] {
+            for (const ZipEntry& entry : entries)
+                present_at_flush.push_back(fs::exists(fixture.root / entry.name));
+        });
+
+        const auto outcome = import_archive(fixture.paths(), fixture.archive, {});
+
+        ASSERT_TRUE(outcome.has_value()) << outcome.error();
+        EXPECT_EQ(outcome->imported, 4u);
+        EXPECT_EQ(present_at_flush, std::vector<bool>(4, true)) << "the folders are flushed after every file is named";
+        for (const fs::path& folder :
+             {fixture.root / "tq/settings_a", fixture.root / "tq/settings_b", fixture.root / "tq", fixture.root})
+            EXPECT_GE(folder_flushes(files, folder), 1u) << folder;
+    }
+
+    ImportFixture unflushed;
+    write_export(unflushed.archive, entries);
+    FaultyFileSystem files({Fault(FileCall::flush_folder, "settings_b")});
+    EXPECT_EQ(import_archive(unflushed.paths(), unflushed.archive, {}),
+              std::unexpected("Failed to write tq/settings_b/core_user_2.dat: " +
+                              corvel_core::testing::fault_text(std::errc::io_error) + " (2 of 4 files imported)"));
+}
+
+// The pre-import copy is the user's file once the overwrite is through: its name reaches the disk before the
+// overwrite begins.
+TEST(ArchiveImportFaults, APreImportCopyIsOnTheDiskForGoodBeforeItsFileIsWrittenOver)
+{
+    ImportFixture fixture;
+    const std::string relative = "tq/settings_a/core_user_1.dat";
+    write_export(fixture.archive, {{relative, "archived"}});
+    fixture.write(relative, "mine");
+    FaultyFileSystem files;
+    std::optional<std::size_t> backups_flushed;
+    files.before(FileCall::open, ".core_user_1.dat.corvel-journal",
+                 [&] { backups_flushed = folder_flushes(files, fixture.root / "tq/settings_a/backups"); });
+
+    const auto outcome = import_archive(fixture.paths(), fixture.archive, {relative});
+
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->backed_up, 1u);
+    EXPECT_EQ(backups_flushed, 1u) << "when the overwrite began";
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / relative), "archived");
+}
+
+// What Corvel's own writes may leave only while they run: journals and lock files, anywhere below `folder`.
+std::vector<std::string> write_leftovers(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".corvel-journal") || name.ends_with(".corvel-lock"))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Killed at any step, then recovered as the next scan does: every new file is absent or whole, and the conflict
+// holds the user's bytes or the archive's, with the user's then kept whole in its pre-import copy.
+TEST(KilledImport, AtEveryStepNoFileIsLeftPartWrittenAndTheUsersBytesAreKept)
+{
+    if (!corvel_core::testing::can_kill_children())
+        GTEST_SKIP() << "this system cannot fork and kill a child process";
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1700000000);
+    const std::string conflict = "tq/settings_a/core_user_1.dat";
+    const std::vector<ZipEntry> entries{{conflict, std::string(100000, 'n')},
+                                        {"tq/settings_a/core_user_2.dat", std::string(90000, 'b')},
+                                        {"tq/settings_b/core_char_3.dat", std::string(80000, 'c')},
+                                        {"aliases.json", "{\"2\": \"two\"}"}};
+    const std::string mine(120000, 'm');
+    std::size_t kills = 0;
+    for (const bool midway : {false, true}) {
+        for (std::size_t kill_at = 0;; ++kill_at) {
+            const std::string when = "killed at step " + std::to_string(kill_at) + (midway ? " (midway)" : "");
+            ImportFixture fixture;
+            write_export(fixture.archive, entries);
+            fixture.write(conflict, mine);
+            const auto end = corvel_core::testing::run_killed_at(kill_at, midway, [&] {
+                if (!import_archive(fixture.paths(), fixture.archive, {conflict}))
+                    std::_Exit(1);
+            });
+            ASSERT_NE(end, corvel_core::testing::ChildEnd::failed) << when;
+            if (end == corvel_core::testing::ChildEnd::finished)
+                break;
+            ++kills;
+            for (const fs::path& folder :
+                 {fixture.root / "tq/settings_a", fixture.root / "tq/settings_b", fixture.data})
+                for (const auto& recovered : corvel_core::recover_interrupted_writes(folder))
+                    EXPECT_NE(recovered.outcome, corvel_core::RecoveredWrite::Outcome::failed) << when;
+
+            const std::string now = corvel_core::testing::read_text(fixture.root / conflict);
+            const fs::path copy = fixture.root / "tq/settings_a/backups/pre_import_core_user_1.dat_1700000000";
+            EXPECT_TRUE(now == mine ||
+                        (now == entries[0].bytes && fs::exists(copy) && corvel_core::testing::read_text(copy) == mine))
+                << when;
+            for (std::size_t i = 1; i < entries.size(); ++i) {
+                const fs::path path =
+                    entries[i].name == "aliases.json" ? fixture.data / "aliases.json" : fixture.root / entries[i].name;
+                if (fs::exists(path)) {
+                    EXPECT_EQ(corvel_core::testing::read_text(path), entries[i].bytes)
+                        << entries[i].name << ", " << when;
+                }
+            }
+            EXPECT_EQ(write_leftovers(fixture.temp.path()), std::vector<std::string>()) << when;
+        }
+    }
+    EXPECT_GT(kills, 8u);
+}
+
+// A create cut off before its file was made leaves only its journal, holding the bytes it was to write; the import
+// of the same file must not be taken for that write and undone by the next scan.
+TEST(KilledImport, ANewFileBesideTheJournalOfACreateCutOffSurvivesTheNextScan)
+{
+    if (!corvel_core::testing::can_kill_children())
+        GTEST_SKIP() << "this system cannot fork and kill a child process";
+    ImportFixture fixture;
+    const std::string relative = "tq/settings_a/core_user_1.dat";
+    const std::string bytes(50000, 'x');
+    write_export(fixture.archive, {{relative, bytes}});
+    const fs::path target = fixture.root / relative;
+    fixture.temp.make_dir("root/tq/settings_a");
+    const fs::path journal = fixture.root / "tq/settings_a/.core_user_1.dat.corvel-journal";
+    bool cut = false;
+    for (std::size_t step = 0; step < 8 && !cut; ++step) {
+        const auto end = corvel_core::testing::run_killed_at(step, false, [&] {
+            const auto content = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            if (!corvel_core::write_settings_file(target, content, corvel_core::PreviousContent()))
+                std::_Exit(1);
+        });
+        ASSERT_NE(end, corvel_core::testing::ChildEnd::failed) << step;
+        // Only a whole journal is taken for a write cut off.
+        cut = end == corvel_core::testing::ChildEnd::killed && fs::exists(journal) &&
+              fs::file_size(journal) > bytes.size() && !fs::exists(target);
+    }
+    ASSERT_TRUE(cut) << "no step left the whole journal without its file";
+
+    const auto outcome = import_archive(fixture.paths(), fixture.archive, {});
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->imported, 1u);
+    (void)corvel_core::recover_interrupted_writes(target.parent_path());
+
+    EXPECT_EQ(corvel_core::testing::read_text(target), bytes);
+    EXPECT_EQ(write_leftovers(fixture.root), std::vector<std::string>());
+}
+
+} // namespace faults
 
 } // namespace

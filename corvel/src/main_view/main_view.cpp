@@ -67,11 +67,6 @@ void MainView::refresh_clicked()
     store_.refresh();
 }
 
-corvel_core::Result<void> MainView::toggle_auto_backup()
-{
-    return store_.toggle_auto_backup();
-}
-
 void show_file_set_aside(QWidget& window, const QString& path)
 {
     ui::toast_error(window, translate("toast.fileSetAside"), translate("toast.fileSetAsideDesc", {{"path", path}}));

@@ -45,8 +45,6 @@ public:
     void on_store_event(const ::corvel::store::StoreEvent& event);
     // The Refresh button: the next scan's outcome is reported.
     void refresh_clicked();
-    // The settings panel's automatic-backup switch; it changes only the Store.
-    corvel_core::Result<void> toggle_auto_backup();
 
 signals:
     // After every sync.

@@ -182,7 +182,7 @@ void SettingsPanel::on_auto_backup_toggled()
 {
     if (!view_)
         return;
-    if (const auto written = view_->toggle_auto_backup(); !written)
+    if (const auto written = view_->store().toggle_auto_backup(); !written)
         ui::toast_error(*view_->window(), translate("toast.updateSettingFailed"),
                         QString::fromStdString(written.error()));
 }

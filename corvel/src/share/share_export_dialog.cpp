@@ -15,6 +15,7 @@
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
 #include "ui/theme.hpp"
+#include "ui/plain_labels.hpp"
 
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/share/share_build.hpp>
@@ -31,11 +32,6 @@
 
 namespace corvel::main_window::share {
 namespace {
-
-QString from_utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool starts_ticked(const std::string& group)
 {
@@ -83,15 +79,15 @@ corvel_core::Result<ExportSource> load_export_source_job(const std::filesystem::
 QString export_file_stem(const std::string& display_name, const std::set<std::string>& ticked)
 {
     if (ticked.size() == 1)
-        return from_utf8(display_name) + QLatin1Char('-') + from_utf8(*ticked.begin()).replace('_', '-');
-    return from_utf8(display_name) + QStringLiteral("-settings");
+        return ui::from_utf8(display_name) + QLatin1Char('-') + ui::from_utf8(*ticked.begin()).replace('_', '-');
+    return ui::from_utf8(display_name) + QStringLiteral("-settings");
 }
 
 ShareExportDialog::ShareExportDialog(QWidget& window, corvel_core::SettingsFile source)
     : QDialog(window.window()), source_(std::move(source))
 {
     auto* column =
-        share_dialog_column(*this, translate("share.exportTitle", {{"name", from_utf8(source_.display_name)}}),
+        share_dialog_column(*this, translate("share.exportTitle", {{"name", ui::from_utf8(source_.display_name)}}),
                             translate("share.exportDesc"));
     status_line_ = new sharing::StatusLine;
     column->addWidget(status_line_);
@@ -218,7 +214,7 @@ void ShareExportDialog::sync()
             if constexpr (std::is_same_v<Status, ExportLoading>)
                 status_line_->show_busy();
             else if constexpr (std::is_same_v<Status, ExportFailed>)
-                status_line_->show_failure(from_utf8(status.error));
+                status_line_->show_failure(ui::from_utf8(status.error));
             else
                 status_line_->show_nothing();
         },

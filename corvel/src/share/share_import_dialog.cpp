@@ -18,6 +18,7 @@
 #include "ui/relative_time.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
+#include "ui/plain_labels.hpp"
 
 #include <corvel_core/support/platform.hpp>
 
@@ -29,11 +30,6 @@
 
 namespace corvel::main_window::share {
 namespace {
-
-QString from_utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 ui::TextButton* source_button(const char* name, const char* label_key, std::string_view icon)
 {
@@ -57,7 +53,7 @@ ShareImportDialog::ShareImportDialog(MainView& view, corvel_core::SettingsFile t
     : QDialog(view.window()), target_(std::move(target)), main_view_(&view)
 {
     auto* column =
-        share_dialog_column(*this, translate("share.importTitle", {{"name", from_utf8(target_.display_name)}}),
+        share_dialog_column(*this, translate("share.importTitle", {{"name", ui::from_utf8(target_.display_name)}}),
                             translate("share.importDesc"));
 
     auto* sources = new QHBoxLayout;
@@ -215,16 +211,16 @@ void ShareImportDialog::sync()
     if (std::holds_alternative<ImportAnalyzing>(status_))
         status_line_->show_busy();
     else if (const auto* failed = std::get_if<ImportFailed>(&status_))
-        status_line_->show_failure(from_utf8(failed->error));
+        status_line_->show_failure(ui::from_utf8(failed->error));
     else
         status_line_->show_nothing();
     meta_->setVisible(ready != nullptr);
     if (ready != nullptr) {
         const auto& pack = ready->analysis.pack;
         note_->setVisible(pack.note.has_value());
-        note_->setText(from_utf8(pack.note.value_or(std::string())));
-        meta_text_->setText(translate(
-            "share.sharedMeta", {{"time", ui::relative_time(pack.created)}, {"version", from_utf8(pack.app_version)}}));
+        note_->setText(ui::from_utf8(pack.note.value_or(std::string())));
+        meta_text_->setText(translate("share.sharedMeta", {{"time", ui::relative_time(pack.created)},
+                                                           {"version", ui::from_utf8(pack.app_version)}}));
     }
     const bool listed = !rows_.empty();
     groups_->setVisible(listed);

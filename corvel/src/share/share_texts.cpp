@@ -2,6 +2,7 @@
 
 #include "i18n/i18n.hpp"
 #include "confirmations/confirmation_entries.hpp"
+#include "ui/plain_labels.hpp"
 
 #include <corvel_core/sections/catalog.hpp>
 #include <corvel_core/sections/confirmations.hpp>
@@ -14,11 +15,6 @@ namespace {
 
 constexpr std::size_t summary_limit = 8;
 
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString count_text(const char* key, std::uint64_t count)
 {
     return translate(key, {{"count", QString::number(count)}});
@@ -29,12 +25,13 @@ std::vector<QString> overview_items(const corvel_core::OverviewContent& overview
     std::vector<QString> items;
     std::set<std::string> shown_profiles;
     for (const auto& tab : overview.tabs) {
-        items.push_back(from_utf8(tab.name) + QStringLiteral(" (") + from_utf8(tab.profile) + QStringLiteral(")"));
+        items.push_back(ui::from_utf8(tab.name) + QStringLiteral(" (") + ui::from_utf8(tab.profile) +
+                        QStringLiteral(")"));
         shown_profiles.insert(tab.profile);
     }
     for (const auto& profile : overview.profile_names)
         if (!shown_profiles.contains(profile))
-            items.push_back(from_utf8(profile));
+            items.push_back(ui::from_utf8(profile));
     return items;
 }
 
@@ -48,7 +45,7 @@ std::vector<QString> dialog_titles(const corvel_core::DialogsContent& dialogs)
         std::optional<std::string_view> title;
         if (found != catalog->end())
             title = corvel_core::localized_text(found->title, language);
-        items.push_back(from_utf8(title.value_or(key)));
+        items.push_back(ui::from_utf8(title.value_or(key)));
     }
     return items;
 }
@@ -58,7 +55,7 @@ std::vector<QString> group_items(const corvel_core::ShareGroupContent& content)
     if (const auto* formations = std::get_if<corvel_core::FormationsContent>(&content)) {
         std::vector<QString> items;
         for (const auto& formation : formations->formations)
-            items.push_back(from_utf8(formation.name));
+            items.push_back(ui::from_utf8(formation.name));
         return items;
     }
     if (const auto* overview = std::get_if<corvel_core::OverviewContent>(&content))

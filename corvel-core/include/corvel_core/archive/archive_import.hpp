@@ -43,6 +43,8 @@ Result<ImportPreview> preview_import(const AppPaths& paths, const std::filesyste
 // archive changes nothing; an aliases.json above MAX_IMPORTED_ALIASES_BYTES is refused so. Errors: preview_import's,
 // "Failed to read {} from archive: {}"; once writing began, "Failed to read {} from archive: {}", "Failed to create
 // directory: {}" or "Failed to write {}: {}", each followed by " ({} of {} files imported)".
+// Files are read and flushed side by side but take effect in manifest order, the first failure leaving every later
+// one untouched; what the outcome or an error counts as imported is on the disk for good, folders included.
 // `progress` counts the planned writes (new files and chosen conflicts) as each is done with.
 Result<ImportOutcome> import_archive(const AppPaths& paths, const std::filesystem::path& archive_path,
                                      const std::vector<std::string>& chosen, const Progress& progress = {});
