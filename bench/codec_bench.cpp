@@ -1,5 +1,6 @@
 // Throughput of the settings-file codec on a settings-like tree of about 1 MB, and the growth of to_json with
 // the size of one dict.
+#include "keelcodec/big_int.hpp"
 #include "keelcodec/json.hpp"
 #include "keelcodec/reader.hpp"
 #include "keelcodec/writer.hpp"

@@ -18,6 +18,8 @@
 #include "ui/list_row.hpp"
 #include "ui/theme.hpp"
 
+#include <loopback_server.hpp>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>

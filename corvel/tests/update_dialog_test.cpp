@@ -13,6 +13,7 @@
 #include "support/url_recorder.hpp"
 #include "ui/text_button.hpp"
 
+#include <loopback_server.hpp>
 #include <minisign_signer.hpp>
 
 #include <corvel_core/settings/paths.hpp>

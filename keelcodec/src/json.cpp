@@ -79,8 +79,8 @@ std::string member_name(const MarshalValue& key)
             else if constexpr (std::same_as<T, std::int64_t>) {
                 return prefixed_decimal("int:", payload);
             }
-            else if constexpr (std::same_as<T, BigInt>) {
-                return prefixed_decimal("long:", payload);
+            else if constexpr (std::same_as<T, BigIntSlot>) {
+                return prefixed_decimal("long:", payload.get());
             }
             else if constexpr (std::same_as<T, double>) {
                 return float_text(payload);
@@ -367,8 +367,8 @@ Json to_json(const MarshalValue& value)
             else if constexpr (std::same_as<T, bool> || std::same_as<T, std::int64_t>) {
                 return payload;
             }
-            else if constexpr (std::same_as<T, BigInt>) {
-                return prefixed_decimal("long:", payload);
+            else if constexpr (std::same_as<T, BigIntSlot>) {
+                return prefixed_decimal("long:", payload.get());
             }
             else if constexpr (std::same_as<T, double>) {
                 return float_json(payload);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keelcodec/value.hpp"
+#include "keelcodec/big_int.hpp"
 
 #include <bit>
 #include <cstddef>

@@ -558,7 +558,7 @@ bool Reader::read_long(MarshalValue& out, bool store)
         return false;
     }
     // Numbers of up to two limbs live inside the node.
-    build<BigInt>(out, long_from_bytes(bytes));
+    build<BigIntSlot>(out, long_from_bytes(bytes));
     return (bytes.size() <= 16 || charge_box(bytes.size())) && stored_after_payload(store, out);
 }
 

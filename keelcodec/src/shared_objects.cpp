@@ -1,5 +1,7 @@
 #include "shared_objects.hpp"
 
+#include "keelcodec/big_int.hpp"
+
 #include <algorithm>
 #include <span>
 #include <type_traits>
@@ -101,8 +103,8 @@ void Measure::add_heap_of(const MarshalValue& value)
 {
     std::visit(
         [this]<class T>(const T& payload) {
-            if constexpr (std::same_as<T, BigInt>) {
-                const std::size_t bytes = payload.backend().size() * sizeof(boost::multiprecision::limb_type);
+            if constexpr (std::same_as<T, BigIntSlot>) {
+                const std::size_t bytes = payload.get().backend().size() * sizeof(boost::multiprecision::limb_type);
                 charge += bytes;
                 memory += bytes > 16 ? bytes + DecodeBudget::block_overhead : 0;
             }

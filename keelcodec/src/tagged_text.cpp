@@ -1,6 +1,7 @@
 #include "keelcodec/json.hpp"
 
 #include "base64.hpp"
+#include "keelcodec/big_int.hpp"
 #include "json_depth.hpp"
 #include "keelcodec/utf8.hpp"
 
@@ -113,7 +114,7 @@ Built parse_long(std::string_view rest, MarshalValue& out)
     if (negative) {
         value = -value;
     }
-    return build(out, std::move(value));
+    return build(out, BigIntSlot(std::move(value)));
 }
 
 // A decimal number: optional sign, digits with an optional fraction, optional exponent.

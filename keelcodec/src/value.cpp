@@ -18,7 +18,7 @@ bool operator==(const MarshalValue& a, const MarshalValue& b)
             else if constexpr (std::same_as<T, double>) {
                 return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
             }
-            else if constexpr (std::same_as<T, bool> || std::same_as<T, std::int64_t> || std::same_as<T, BigInt>) {
+            else if constexpr (std::same_as<T, bool> || std::same_as<T, std::int64_t> || std::same_as<T, BigIntSlot>) {
                 return x == y;
             }
             else if constexpr (std::same_as<T, Bytes>) {

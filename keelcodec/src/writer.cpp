@@ -269,7 +269,7 @@ bool Writer::write_node(const MarshalValue& value)
         write_int(*std::get_if<std::int64_t>(&payload));
         return true;
     case MarshalValue::Kind::Long:
-        return write_long(*std::get_if<BigInt>(&payload));
+        return write_long(std::get_if<BigIntSlot>(&payload)->get());
     case MarshalValue::Kind::Float:
         write_float(*std::get_if<double>(&payload));
         return true;

@@ -1,3 +1,4 @@
+#include "keelcodec/big_int.hpp"
 #include "keelcodec/json.hpp"
 
 #include "json_cases.hpp"

@@ -1,3 +1,4 @@
+#include "keelcodec/big_int.hpp"
 #include "keelcodec/error.hpp"
 #include "keelcodec/value.hpp"
 
@@ -5,6 +6,7 @@
 
 #include <bit>
 #include <limits>
+#include <vector>
 
 namespace keelcodec {
 namespace {
@@ -60,6 +62,40 @@ TEST(MarshalValueTest, EqualityComparesFloatsBitForBitAndKindsApart)
     EXPECT_NE(MarshalValue{Bytes{"a"}}, MarshalValue{Str{"a"}});
     EXPECT_NE(MarshalValue{std::int64_t{1}}, MarshalValue{BigInt(1)});
     EXPECT_NE(MarshalValue{Tuple{}}, MarshalValue{List{}});
+}
+
+// A LONG's integer lives inside the node; numbers past two limbs keep their digits on the heap, so a shallow copy
+// or a second destruction shows here (under the sanitizers above all).
+TEST(MarshalValueTest, LongNodesKeepTheirIntegerThroughCopyMoveAndAssignment)
+{
+    const BigInt huge = (BigInt(1) << 200) - 7;
+    for (const BigInt& number : {BigInt(-5), huge, BigInt(-huge)}) {
+        const MarshalValue original{number};
+        MarshalValue copy = original;
+        ASSERT_NE(copy.get_if<BigInt>(), nullptr);
+        EXPECT_NE(copy.get_if<BigInt>(), original.get_if<BigInt>());
+        *copy.get_if<BigInt>() += 1;
+        EXPECT_EQ(*original.get_if<BigInt>(), number);
+        EXPECT_EQ(*copy.get_if<BigInt>(), BigInt(number + 1));
+
+        MarshalValue moved = std::move(copy);
+        EXPECT_EQ(*moved.get_if<BigInt>(), BigInt(number + 1));
+        moved = original;
+        EXPECT_EQ(moved, original);
+        MarshalValue other{BigInt(3)};
+        other = std::move(moved);
+        EXPECT_EQ(other, original);
+        other = Str{"no longer a long"};
+        EXPECT_EQ(other.get_if<BigInt>(), nullptr);
+        other = original;
+        EXPECT_EQ(*other.get_if<BigInt>(), number);
+    }
+    std::vector<MarshalValue> grown;
+    for (int i = 0; i < 100; ++i) {
+        grown.emplace_back(huge + i); // reallocations move every node
+    }
+    EXPECT_EQ(grown[99], MarshalValue{huge + 99});
+    EXPECT_LE(sizeof(MarshalValue), 48u); // a LONG node is no larger than it was
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "keelcodec/big_int.hpp"
 #include "keelcodec/reader.hpp"
 #include "keelcodec/writer.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <corvel_core/copy/copy_groups.hpp>
 
+#include <keelcodec/big_int.hpp>
 #include <keelcodec/writer.hpp>
 
 #include <random_tree.hpp>

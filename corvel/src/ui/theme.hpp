@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/settings/config.hpp>
+#include <corvel_core/settings/theme_preference.hpp>
 
 #include <QColor>
 #include <QObject>

@@ -1,30 +1,31 @@
 #pragma once
 
-#include <loopback_server.hpp>
-
 #include <corvel_core/web/endpoints.hpp>
+
+#include <memory>
+
+namespace corvel_core::testing {
+class LoopbackServer;
+}
 
 namespace corvel::testing {
 
 // Every web service of the program on one loopback server, which answers 404 to whatever the test did not set:
-// nothing a test starts leaves the machine.
+// nothing a test starts leaves the machine. A test that sets replies or reads requests through server() includes
+// <loopback_server.hpp> itself: the HTTP server library is heavy to compile, and most fixtures holding this never
+// touch it.
 class LoopbackWeb {
 public:
-    corvel_core::testing::LoopbackServer& server() { return server_; }
+    LoopbackWeb();
+    ~LoopbackWeb();
+    LoopbackWeb(const LoopbackWeb&) = delete;
+    LoopbackWeb& operator=(const LoopbackWeb&) = delete;
 
-    corvel_core::WebEndpoints endpoints() const
-    {
-        corvel_core::WebEndpoints endpoints;
-        endpoints.esi_base_url = server_.url() + "/latest";
-        endpoints.image_service_url = server_.url();
-        endpoints.code_host_api_url = server_.url();
-        endpoints.code_host_url = server_.url();
-        endpoints.raw_file_service_url = server_.url();
-        return endpoints;
-    }
+    corvel_core::testing::LoopbackServer& server() { return *server_; }
+    corvel_core::WebEndpoints endpoints() const;
 
 private:
-    corvel_core::testing::LoopbackServer server_;
+    std::unique_ptr<corvel_core::testing::LoopbackServer> server_;
 };
 
 } // namespace corvel::testing

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <boost/multiprecision/cpp_int.hpp>
-
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +26,32 @@ inline constexpr std::uint32_t max_depth = 1000;
 // texts, numbers and small tuples as keys.
 inline constexpr std::uint32_t max_key_levels = 3;
 
-using BigInt = boost::multiprecision::cpp_int;
+// An integer of any size, a LONG's value. Complete in "keelcodec/big_int.hpp": the big-integer library is heavy to
+// compile, and most code that holds trees never does arithmetic on one.
+struct BigInt;
+
+// Holds a BigInt inside the node, as the big-integer type itself would, so that a LONG costs no heap of its own
+// while this header stays free of the big-integer library: its copy, move and destruction are defined out of line.
+class BigIntSlot {
+public:
+    explicit BigIntSlot(BigInt&& value) noexcept;
+    BigIntSlot(const BigIntSlot& other);
+    BigIntSlot(BigIntSlot&& other) noexcept;
+    BigIntSlot& operator=(const BigIntSlot& other);
+    BigIntSlot& operator=(BigIntSlot&& other) noexcept;
+    ~BigIntSlot();
+
+    BigInt& get() { return *std::launder(reinterpret_cast<BigInt*>(storage_)); }
+    const BigInt& get() const { return *std::launder(reinterpret_cast<const BigInt*>(storage_)); }
+
+    friend bool operator==(const BigIntSlot& a, const BigIntSlot& b);
+
+private:
+    // The size and alignment of the big-integer type on every platform built for; big_int.cpp checks them.
+    static constexpr std::size_t size = 32;
+    static constexpr std::size_t alignment = 16;
+    alignas(alignment) std::byte storage_[size];
+};
 
 // An owning pointer that copies its pointee: lets a tree node hold a single child by value.
 // A moved-from Box is empty; it may only be destroyed, assigned, copied or compared.
@@ -100,7 +125,7 @@ struct Callback {
 struct MarshalValue {
     // In payload order: Kind k holds the alternative with index k. An Instance and a Reduce, large and rare,
     // are held behind a Box so that every other node stays small; get_if<Instance>() and get_if<Reduce>()
-    // reach them directly.
+    // reach them directly, as get_if<BigInt>() reaches the integer in its slot.
     enum class Kind : std::uint8_t {
         None,
         Bool,
@@ -117,7 +142,7 @@ struct MarshalValue {
         Reduce,
         Callback
     };
-    using Payload = std::variant<None, bool, std::int64_t, BigInt, double, Bytes, Str, Tuple, List, Dict, Global,
+    using Payload = std::variant<None, bool, std::int64_t, BigIntSlot, double, Bytes, Str, Tuple, List, Dict, Global,
                                  Box<Instance>, Box<Reduce>, Callback>;
 
     template <class T> static constexpr bool is_alternative = []<std::size_t... I>(std::index_sequence<I...>)
@@ -135,6 +160,7 @@ struct MarshalValue {
         : payload(std::forward<T>(value)) {}                                   // NOLINT(google-explicit-constructor)
     MarshalValue(Instance value) : payload(Box<Instance>(std::move(value))) {} // NOLINT(google-explicit-constructor)
     MarshalValue(Reduce value) : payload(Box<Reduce>(std::move(value))) {}     // NOLINT(google-explicit-constructor)
+    MarshalValue(BigInt value);                                                // NOLINT(google-explicit-constructor)
 
     Kind kind() const { return static_cast<Kind>(payload.index()); }
     template <class T> const T* get_if() const
@@ -142,6 +168,10 @@ struct MarshalValue {
         if constexpr (std::same_as<T, Instance> || std::same_as<T, Reduce>) {
             const auto* boxed = std::get_if<Box<T>>(&payload);
             return boxed ? &**boxed : nullptr;
+        }
+        else if constexpr (std::same_as<T, BigInt>) {
+            const auto* slot = std::get_if<BigIntSlot>(&payload);
+            return slot ? &slot->get() : nullptr;
         }
         else {
             return std::get_if<T>(&payload);

@@ -1,5 +1,6 @@
 #include "random_tree.hpp"
 
+#include "keelcodec/big_int.hpp"
 #include "keelcodec/json.hpp"
 
 #include <nlohmann/json.hpp>

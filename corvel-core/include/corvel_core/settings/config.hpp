@@ -2,16 +2,14 @@
 
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/own_file_save.hpp>
+#include <corvel_core/settings/theme_preference.hpp>
 #include <corvel_core/support/result.hpp>
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace corvel_core {
-
-enum class ThemePreference : std::uint8_t { Light, Dark };
 
 // The contents of settings.json. `extra` is a JSON object holding every other key of the file, in the order read.
 struct Config {
