@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,6 +83,24 @@ TEST_F(Kit, TheUiFontDrawsLatinWithALatinFamilyAndChineseWithACjkOne)
                 EXPECT_NE(glyph, 0u) << text << " has a box in " << family.toStdString();
         }
     }
+}
+
+// Figures line up in columns only in a fixed-pitch font: one found wherever the app runs, not a proportional fallback
+// (a Windows without Courier New falls back to a serif).
+TEST_F(Kit, TheFiguresFontIsFixedPitchAndDrawsChineseToo)
+{
+    const auto font = monospace_font(12);
+    const QFontMetrics metrics(font);
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("1111")), metrics.horizontalAdvance(QStringLiteral("WWWW")))
+        << QFontInfo(font).family().toStdString();
+    QTextLayout layout(QString::fromUtf8("\u63a2\u9488 12"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const auto& run : layout.glyphRuns())
+        for (const auto glyph : run.glyphIndexes())
+            EXPECT_NE(glyph, 0u) << "a box in " << run.rawFont().familyName().toStdString();
 }
 
 // An unticked box must show its edge against the window in both themes (Fusion's own edge vanishes in the dark).

@@ -11,7 +11,6 @@
 #include "ui/theme.hpp"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -118,9 +117,7 @@ FormationListPanel::Row FormationListPanel::make_row(std::size_t position)
     row.count->setObjectName(QStringLiteral("formation-row-count"));
     row.count->setFixedWidth(28);
     row.count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(10);
-    row.count->setFont(mono);
+    row.count->setFont(ui::monospace_font(10));
     cells->addWidget(row.count);
     row.frame->installEventFilter(this);
     return row;

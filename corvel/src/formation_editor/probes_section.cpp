@@ -15,7 +15,6 @@
 #include "ui/text_style.hpp"
 #include "ui/theme.hpp"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,13 +34,6 @@ constexpr int RANGE_BUTTON_WIDTH = 60;
 const ui::TableColumn NUMBER_COLUMN{24.0f, false};
 const ui::TableColumn COORDINATE_COLUMN{std::nullopt, false};
 const ui::TableColumn RANGE_COLUMN{64.0f, false};
-
-QFont mono_font(int pixel_size)
-{
-    auto font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(pixel_size);
-    return font;
-}
 
 // The probe's number: a click toggles its selection.
 class ProbeNumber final : public QLabel {
@@ -78,14 +70,14 @@ public:
         number_ = new ProbeNumber([this] { editor_.document().toggle_probe_selected(probe_); });
         number_->setObjectName(QStringLiteral("probe-index-%1").arg(probe));
         number_->setText(QStringLiteral("%1").arg(probe + 1, 2, 10, QLatin1Char('0')));
-        number_->setFont(mono_font(TINY_TEXT_PX));
+        number_->setFont(ui::monospace_font(TINY_TEXT_PX));
         cells->addWidget(ui::table_cell(NUMBER_COLUMN, number_));
         for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column) {
             const auto axis = AXIS_OPTIONS[column].axis;
             auto* input = new QLineEdit;
             input->setObjectName(
                 QStringLiteral("probe-%1-%2").arg(probe).arg(QString::fromUtf8(axis_letter(axis).data(), 1)));
-            input->setFont(mono_font(ui::SMALL_TEXT_PX));
+            input->setFont(ui::monospace_font(ui::SMALL_TEXT_PX));
             // textEdited, not textChanged: the text shown after a change of the document never comes back here.
             connect(input, &QLineEdit::textEdited, this, [this, axis](const QString& text) {
                 if (const auto value = parse_distance(text))

@@ -5,7 +5,6 @@
 #include "formation_editor/units.hpp"
 #include "ui/theme.hpp"
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -28,9 +27,9 @@ using Dash = std::pair<double, double>;
 // The scanner's pens and fonts for one frame; sizes are reference pixels, scaled by the pixel factor.
 class ScannerBrush {
 public:
-    ScannerBrush(QPainter& painter, float pixel_factor) : painter_(painter), pixel_factor_(pixel_factor)
+    ScannerBrush(QPainter& painter, float pixel_factor)
+        : painter_(painter), pixel_factor_(pixel_factor), font_(ui::monospace_font(1))
     {
-        family_ = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     }
 
     float pixel_factor() const { return pixel_factor_; }
@@ -123,7 +122,7 @@ private:
 
     QFont font(double pixel_size, bool bold) const
     {
-        QFont font(family_);
+        QFont font = font_;
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixel_size))));
         font.setWeight(bold ? QFont::Bold : QFont::Normal);
         return font;
@@ -131,7 +130,7 @@ private:
 
     QPainter& painter_;
     float pixel_factor_;
-    QString family_;
+    QFont font_;
 };
 
 // The grey halo around a probe's disc.

@@ -13,7 +13,6 @@
 #include "ui/wheel_delta.hpp"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -85,9 +84,7 @@ QLabel* info_line(const char* id, int pixel_size)
     auto* label = new QLabel;
     label->setObjectName(QString::fromUtf8(id));
     label->setTextFormat(Qt::PlainText);
-    auto font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(pixel_size);
-    label->setFont(font);
+    label->setFont(ui::monospace_font(pixel_size));
     return label;
 }
 

@@ -8,7 +8,6 @@
 #include "ui/text_button.hpp"
 #include "ui/theme.hpp"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -33,9 +32,7 @@ QLabel* monospace_label()
 {
     auto* label = new QLabel;
     label->setProperty("role", "toolbar-figure");
-    auto font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(ui::SMALL_TEXT_PX);
-    label->setFont(font);
+    label->setFont(ui::monospace_font(ui::SMALL_TEXT_PX));
     return label;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QWidget>
@@ -150,6 +151,21 @@ QStringList font_families()
         QStringLiteral("Segoe UI"),           QStringLiteral("Microsoft YaHei UI"),  QStringLiteral("Microsoft YaHei"),
         QStringLiteral("Noto Sans"),          QStringLiteral("DejaVu Sans"),         QStringLiteral("Noto Sans CJK SC"),
         QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("PingFang SC")};
+}
+
+QFont monospace_font(int pixel_size)
+{
+    // Named first: the system's fixed font is Courier New on Windows, which a prefix or a trimmed system may lack,
+    // and Qt then falls back to a proportional serif.
+    QStringList families = {QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
+                            QStringLiteral("Noto Sans Mono"), QStringLiteral("Liberation Mono"),
+                            QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
+    families += font_families();
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(pixel_size);
+    return font;
 }
 
 void init_kit()

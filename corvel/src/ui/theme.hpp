@@ -3,6 +3,7 @@
 #include <corvel_core/settings/theme_preference.hpp>
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,11 @@ ThemeMode start_mode(std::optional<corvel_core::ThemePreference> configured);
 // The UI font's families in the order Qt tries them for each character: Segoe UI and Microsoft YaHei (Windows), then
 // Noto Sans, DejaVu Sans and the CJK families found on Linux; Latin families before CJK ones.
 QStringList font_families();
+
+// The fixed-pitch font of figures, coordinates and counts at `pixel_size`: Consolas (Windows), then DejaVu Sans Mono,
+// Noto Sans Mono and Liberation Mono found on Linux, then the system's fixed font; characters none of them has (CJK)
+// come from the UI font's families.
+QFont monospace_font(int pixel_size);
 
 // Prepares the widget kit once: the style, the UI font (Latin and CJK) and the window icon.
 void init_kit();

@@ -10,9 +10,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 #include <cstdlib>
+#include <vector>
 
 namespace corvel::testing {
 namespace {
@@ -96,16 +98,24 @@ namespace corvel::testing {
 
 void save_composed_screenshot(QWidget& window, std::initializer_list<QWidget*> over, const std::filesystem::path& path)
 {
+    // A menu that closes while the picture settles may be deleted with it: a picture without it is a failure to tell,
+    // never a grab of freed memory.
+    std::vector<QPointer<QWidget>> shown;
+    for (auto* widget : over)
+        if (widget != nullptr)
+            shown.emplace_back(widget);
     const auto image = settled_picture([&] {
         QImage composed = window.grab().toImage();
         QPainter painter(&composed);
         const auto origin = window.mapToGlobal(QPoint(0, 0));
-        for (auto* widget : over)
-            if (widget != nullptr)
+        for (const auto& widget : shown)
+            if (widget != nullptr && widget->isVisible())
                 painter.drawPixmap(widget->mapToGlobal(QPoint(0, 0)) - origin, widget->grab());
         painter.end();
         return composed;
     });
+    for (const auto& widget : shown)
+        ASSERT_TRUE(widget != nullptr && widget->isVisible()) << "closed before its picture was taken: " << path;
     ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG")) << path;
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
 }
