@@ -1,5 +1,6 @@
 #include "keelcodec/json.hpp"
 
+#include "build_in_place.hpp"
 #include "json_depth.hpp"
 #include "long_bytes.hpp"
 #include "keelcodec/member_index.hpp"
@@ -196,12 +197,6 @@ private:
     std::uint32_t key_levels_; // dict keys the value being read stands inside, as the decoder counts them
 };
 
-template <class T, class... Args> T& build(MarshalValue& out, Args&&... args)
-{
-    std::construct_at(&out.payload, std::in_place_type<T>, std::forward<Args>(args)...);
-    return *std::get_if<T>(&out.payload);
-}
-
 bool FormReader::read_items(const Json& array, std::vector<MarshalValue>& items, std::uint32_t depth)
 {
     const auto& elements = array.get_ref<const Json::array_t&>();
@@ -217,7 +212,7 @@ bool FormReader::read_items(const Json& array, std::vector<MarshalValue>& items,
 bool FormReader::read_dict(const Json& object, MarshalValue& out, std::uint32_t depth)
 {
     const auto& members = object.get_ref<const Json::object_t&>();
-    auto& pairs = build<Dict>(out).pairs;
+    auto& pairs = build_in_place<Dict>(out).pairs;
     pairs.reserve(members.size());
     // Member names are converted before their values.
     for (const auto& [name, member] : members) {
@@ -250,7 +245,7 @@ bool FormReader::read_instance(const Json& inner, MarshalValue& out, std::uint32
     if (!read(*state, *instance.state, depth + 1)) {
         return false;
     }
-    build<Box<Instance>>(out, std::move(instance));
+    build_in_place<Box<Instance>>(out, std::move(instance));
     return true;
 }
 
@@ -290,7 +285,7 @@ bool FormReader::read_reduce(const Json& inner, MarshalValue& out, std::uint32_t
             }
         }
     }
-    build<Box<Reduce>>(out, std::move(reduce));
+    build_in_place<Box<Reduce>>(out, std::move(reduce));
     return true;
 }
 
@@ -300,7 +295,7 @@ bool FormReader::read_object(const Json& object, MarshalValue& out, std::uint32_
     if (object.size() == 1) {
         const auto& [name, member] = *object.get_ref<const Json::object_t&>().begin();
         if (name == "tuple" && member.is_array()) {
-            return read_items(member, build<Tuple>(out).items, depth + 1);
+            return read_items(member, build_in_place<Tuple>(out).items, depth + 1);
         }
         if (name == "instance" && member.is_object()) {
             return read_instance(member, out, depth);
@@ -309,7 +304,7 @@ bool FormReader::read_object(const Json& object, MarshalValue& out, std::uint32_
             return read_reduce(member, out, depth);
         }
         if (name == "callback") {
-            return read(member, *build<Callback>(out).value, depth + 1);
+            return read(member, *build_in_place<Callback>(out).value, depth + 1);
         }
     }
     return read_dict(object, out, depth);
@@ -324,28 +319,28 @@ bool FormReader::read(const Json& json, MarshalValue& out, std::uint32_t depth)
     case Json::value_t::null:
         return true;
     case Json::value_t::boolean:
-        build<bool>(out, json.get<bool>());
+        build_in_place<bool>(out, json.get<bool>());
         return true;
     case Json::value_t::number_integer:
-        build<std::int64_t>(out, json.get<std::int64_t>());
+        build_in_place<std::int64_t>(out, json.get<std::int64_t>());
         return true;
     case Json::value_t::number_unsigned: {
         const auto number = json.get<std::uint64_t>();
         if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            build<std::int64_t>(out, static_cast<std::int64_t>(number));
+            build_in_place<std::int64_t>(out, static_cast<std::int64_t>(number));
         }
         else {
-            build<double>(out, static_cast<double>(number));
+            build_in_place<double>(out, static_cast<double>(number));
         }
         return true;
     }
     case Json::value_t::number_float:
-        build<double>(out, json.get<double>());
+        build_in_place<double>(out, json.get<double>());
         return true;
     case Json::value_t::string:
         return read_text(json.get_ref<const std::string&>(), out, depth);
     case Json::value_t::array:
-        return read_items(json, build<List>(out).items, depth + 1);
+        return read_items(json, build_in_place<List>(out).items, depth + 1);
     case Json::value_t::object:
         return read_object(json, out, depth);
     case Json::value_t::binary:

@@ -1,6 +1,7 @@
 #include "keelcodec/reader.hpp"
 
 #include "adler32.hpp"
+#include "build_in_place.hpp"
 #include "long_bytes.hpp"
 #include "shared_objects.hpp"
 #include "string_table.hpp"
@@ -30,14 +31,6 @@ struct TextOf {
     std::string_view text;
     operator std::string() const { return std::string(text); } // NOLINT(google-explicit-constructor)
 };
-
-// Every node the reader fills is a fresh None (an element just appended, a new Box, a local): build the payload
-// over it directly, without the variant's reset of the old alternative, which would cost a dispatch per node.
-template <class T, class... Args> T& build(MarshalValue& out, Args&&... args)
-{
-    std::construct_at(&out.payload, std::in_place_type<T>, std::forward<Args>(args)...);
-    return *std::get_if<T>(&out.payload);
-}
 
 // Each step returns whether it succeeded; the first fault is kept in the reader and ends the pass. Values are
 // built in place, in the node their parent already holds, so no node is moved once read.
@@ -292,7 +285,7 @@ bool Reader::read_items(MarshalValue& out, std::int64_t count, bool check_remain
     if (!take_slot_if(store, slot)) {
         return false;
     }
-    auto& items = build<Container>(out).items;
+    auto& items = build_in_place<Container>(out).items;
     const bool read = read_elements(items, static_cast<std::size_t>(count), 1,
                                     [&](MarshalValue& item) { return read_nested(item, depth); });
     return read && finish(slot, out);
@@ -314,7 +307,7 @@ bool Reader::read_dict(MarshalValue& out, bool store, std::uint32_t depth)
     if (!take_slot_if(store, slot)) {
         return false;
     }
-    auto& pairs = build<Dict>(out).pairs;
+    auto& pairs = build_in_place<Dict>(out).pairs;
     // The stream holds each pair value first, then key.
     const bool read = read_elements(pairs, static_cast<std::size_t>(count), 2, [&](ValuePair& pair) {
         return read_nested(pair.second, depth) && read_key(pair.first, depth);
@@ -359,7 +352,7 @@ bool Reader::read_instance(MarshalValue& out, bool store, std::uint32_t depth)
     if (!read_nested(*instance.state, depth)) {
         return false;
     }
-    build<Box<Instance>>(out, std::move(instance));
+    build_in_place<Box<Instance>>(out, std::move(instance));
     return finish(slot, out);
 }
 
@@ -434,7 +427,7 @@ bool Reader::read_reduce(MarshalValue& out, bool newobj, bool store, std::uint32
     if (!read) {
         return false;
     }
-    build<Box<Reduce>>(out, std::move(reduce));
+    build_in_place<Box<Reduce>>(out, std::move(reduce));
     return finish(slot, out);
 }
 
@@ -465,7 +458,7 @@ bool Reader::read_string_table(MarshalValue& out)
     if (!entry) {
         return fail(MarshalError::invalid("invalid string table index " + std::to_string(index)));
     }
-    build<Bytes>(out, TextOf{*entry});
+    build_in_place<Bytes>(out, TextOf{*entry});
     return charge_text(entry->size());
 }
 
@@ -487,7 +480,7 @@ bool Reader::read_unicode(MarshalValue& out)
         return invalid("bad utf-16 data");
     }
     const std::size_t length = text->size();
-    build<Str>(out, std::move(*text));
+    build_in_place<Str>(out, std::move(*text));
     return charge_text(length);
 }
 
@@ -500,7 +493,7 @@ bool Reader::read_unicode_char(MarshalValue& out)
     if (unit >= 0xD800 && unit <= 0xDFFF) {
         return invalid("bad utf-16 code unit");
     }
-    append_utf8(build<Str>(out).text, unit);
+    append_utf8(build_in_place<Str>(out).text, unit);
     return true;
 }
 
@@ -513,7 +506,7 @@ bool Reader::read_utf8(MarshalValue& out)
     if (!is_valid_utf8(bytes)) {
         return invalid("bad utf-8 data");
     }
-    build<Str>(out, TextOf{bytes});
+    build_in_place<Str>(out, TextOf{bytes});
     return charge_text(bytes.size());
 }
 
@@ -523,7 +516,7 @@ bool Reader::read_bytes(MarshalValue& out, bool store)
     if (!read_sized("negative buffer length", bytes)) {
         return false;
     }
-    build<Bytes>(out, TextOf{bytes});
+    build_in_place<Bytes>(out, TextOf{bytes});
     return charge_text(bytes.size()) && stored_after_payload(store, out);
 }
 
@@ -534,7 +527,7 @@ bool Reader::read_short_bytes(MarshalValue& out, bool single)
     if ((!single && !read_byte(length)) || !read_raw(length, bytes)) {
         return false;
     }
-    build<Bytes>(out, TextOf{bytes});
+    build_in_place<Bytes>(out, TextOf{bytes});
     return charge_text(bytes.size());
 }
 
@@ -547,7 +540,7 @@ bool Reader::read_global(MarshalValue& out, bool store)
     if (!is_valid_utf8(bytes)) {
         return invalid("bad utf-8 in global name");
     }
-    build<Global>(out, TextOf{bytes});
+    build_in_place<Global>(out, TextOf{bytes});
     return charge_text(bytes.size()) && stored_after_payload(store, out);
 }
 
@@ -558,7 +551,7 @@ bool Reader::read_long(MarshalValue& out, bool store)
         return false;
     }
     // Numbers of up to two limbs live inside the node.
-    build<BigIntSlot>(out, long_from_bytes(bytes));
+    build_in_place<BigIntSlot>(out, long_from_bytes(bytes));
     return (bytes.size() <= 16 || charge_box(bytes.size())) && stored_after_payload(store, out);
 }
 
@@ -568,7 +561,7 @@ template <class T> bool Reader::read_int(MarshalValue& out)
     if (!read_le(number)) {
         return false;
     }
-    build<std::int64_t>(out, number);
+    build_in_place<std::int64_t>(out, number);
     return true;
 }
 
@@ -594,30 +587,30 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
     case Tag::Int8:
         return read_int<std::int8_t>(out);
     case Tag::IntMinus1:
-        build<std::int64_t>(out, -1);
+        build_in_place<std::int64_t>(out, -1);
         return true;
     case Tag::Int0:
-        build<std::int64_t>(out, 0);
+        build_in_place<std::int64_t>(out, 0);
         return true;
     case Tag::Int1:
-        build<std::int64_t>(out, 1);
+        build_in_place<std::int64_t>(out, 1);
         return true;
     case Tag::Float: {
         double number = 0;
         if (!read_le(number)) {
             return false;
         }
-        build<double>(out, number);
+        build_in_place<double>(out, number);
         return true;
     }
     case Tag::Float0:
-        build<double>(out, 0.0);
+        build_in_place<double>(out, 0.0);
         return true;
     case Tag::Str:
     case Tag::Buffer:
         return read_bytes(out, store);
     case Tag::StrEmpty:
-        build<Bytes>(out);
+        build_in_place<Bytes>(out);
         return true;
     case Tag::StrChar:
     case Tag::StrShort:
@@ -627,7 +620,7 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
     case Tag::Unicode:
         return read_unicode(out);
     case Tag::Unicode0:
-        build<Str>(out);
+        build_in_place<Str>(out);
         return true;
     case Tag::Unicode1:
         return read_unicode_char(out);
@@ -636,10 +629,10 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
     case Tag::Long:
         return read_long(out, store);
     case Tag::True:
-        build<bool>(out, true);
+        build_in_place<bool>(out, true);
         return true;
     case Tag::False:
-        build<bool>(out, false);
+        build_in_place<bool>(out, false);
         return true;
     case Tag::Tuple:
     case Tag::List: {
@@ -655,10 +648,10 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
                         : read_items<List>(out, count, true, store, depth);
     }
     case Tag::Tuple0:
-        build<Tuple>(out);
+        build_in_place<Tuple>(out);
         return true;
     case Tag::List0:
-        build<List>(out);
+        build_in_place<List>(out);
         return true;
     case Tag::Tuple1:
         return read_items<Tuple>(out, 1, false, store, depth);
@@ -671,7 +664,7 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
     case Tag::Instance:
         return read_instance(out, store, depth);
     case Tag::Callback:
-        return charge_box(sizeof(MarshalValue)) && read_nested(*build<Callback>(out).value, depth);
+        return charge_box(sizeof(MarshalValue)) && read_nested(*build_in_place<Callback>(out).value, depth);
     case Tag::Reference: {
         std::int32_t id = 0;
         if (!read_size(id)) {

@@ -1,6 +1,7 @@
 #include "keelcodec/json.hpp"
 
 #include "base64.hpp"
+#include "build_in_place.hpp"
 #include "keelcodec/big_int.hpp"
 #include "json_depth.hpp"
 #include "keelcodec/utf8.hpp"
@@ -27,10 +28,10 @@ std::unexpected<MarshalError> bad(std::string_view what, std::string_view rest)
     return std::unexpected(MarshalError::invalid_json(std::string(what) + std::string(rest)));
 }
 
-// Builds `value` over the fresh None node `out`, without the variant's reset of the old alternative.
+// Builds `value` over the fresh None node `out`.
 template <class T> Built build(MarshalValue& out, T&& value)
 {
-    std::construct_at(&out.payload, std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value));
+    build_in_place<std::remove_cvref_t<T>>(out, std::forward<T>(value));
     return {};
 }
 

@@ -2,17 +2,14 @@
 
 #include <corvel_core/support/platform.hpp>
 
+#include "support/path_separator.hpp"
+
 #include <algorithm>
 #include <array>
 #include <vector>
 
 namespace corvel_core {
 namespace {
-
-bool is_separator(char c)
-{
-    return c == '/' || c == '\\';
-}
 
 bool is_ascii_letter(char c)
 {
@@ -50,7 +47,7 @@ std::vector<std::string_view> split_components(std::string_view text)
     std::vector<std::string_view> components;
     std::size_t start = 0;
     for (std::size_t at = 0; at <= text.size(); ++at) {
-        if (at == text.size() || is_separator(text[at])) {
+        if (at == text.size() || is_path_separator(text[at])) {
             if (at > start)
                 components.push_back(text.substr(start, at - start));
             start = at + 1;
@@ -78,7 +75,7 @@ Result<std::filesystem::path> archive_target_path(std::string_view relative_path
         return data_dir / "aliases.json";
     const auto unsafe = [&] { return std::unexpected("Unsafe path in archive: " + std::string(relative_path)); };
     // A leading separator starts an absolute, network ("\\server\share") or device ("\\?\") path.
-    if (!relative_path.empty() && is_separator(relative_path.front()))
+    if (!relative_path.empty() && is_path_separator(relative_path.front()))
         return unsafe();
     if (relative_path.size() >= 2 && is_ascii_letter(relative_path[0]) && relative_path[1] == ':')
         return unsafe();

@@ -2,21 +2,18 @@
 
 #include <corvel_core/support/platform_files.hpp>
 
+#include "support/path_separator.hpp"
+
 namespace corvel_core {
 namespace {
-
-bool is_separator(char c)
-{
-    return c == '/' || c == '\\';
-}
 
 // The next non-empty component at or after `position`, advancing `position` past it.
 std::string_view next_component(std::string_view text, std::size_t& position)
 {
-    while (position < text.size() && is_separator(text[position]))
+    while (position < text.size() && is_path_separator(text[position]))
         ++position;
     const std::size_t start = position;
-    while (position < text.size() && !is_separator(text[position]))
+    while (position < text.size() && !is_path_separator(text[position]))
         ++position;
     return text.substr(start, position - start);
 }
@@ -26,8 +23,8 @@ std::string_view next_component(std::string_view text, std::size_t& position)
 bool same_path_text(std::string_view a, std::string_view b)
 {
     // A leading separator makes a path rooted; "/x" and "x" are different paths.
-    const bool a_rooted = !a.empty() && is_separator(a.front());
-    const bool b_rooted = !b.empty() && is_separator(b.front());
+    const bool a_rooted = !a.empty() && is_path_separator(a.front());
+    const bool b_rooted = !b.empty() && is_path_separator(b.front());
     if (a_rooted != b_rooted)
         return false;
     std::size_t a_position = 0;

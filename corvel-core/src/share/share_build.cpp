@@ -2,17 +2,13 @@
 
 #include <corvel_core/settings/document.hpp>
 
+#include "share/chosen_ids.hpp"
 #include "support/json_members.hpp"
 
 #include <algorithm>
 
 namespace corvel_core {
 namespace {
-
-bool is_chosen(std::span<const std::string> ids, std::string_view id)
-{
-    return std::ranges::find(ids, id) != ids.end();
-}
 
 // The entries a group chooses from: the ui section's for a ui group (none when it is missing or not an object),
 // the root's own for a top-level group.
@@ -69,7 +65,7 @@ std::map<std::string, Json> pick_selected_entries(const std::map<std::string, Js
 {
     std::map<std::string, Json> picked;
     for (const auto& [id, group] : groups)
-        if (is_chosen(ids, id))
+        if (share_detail::is_chosen(ids, id))
             picked.emplace(id, group);
     return picked;
 }

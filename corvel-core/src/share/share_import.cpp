@@ -8,6 +8,7 @@
 #include <corvel_core/share/share_probes.hpp>
 
 #include "copy/group_replace.hpp"
+#include "share/chosen_ids.hpp"
 #include "share/share_formation_merge.hpp"
 #include "support/json_members.hpp"
 
@@ -22,11 +23,6 @@ namespace {
 std::unexpected<std::string> fail(std::string_view text)
 {
     return std::unexpected(std::string(text));
-}
-
-bool is_chosen(std::span<const std::string> ids, std::string_view id)
-{
-    return std::ranges::find(ids, id) != ids.end();
 }
 
 // Gives a (timestamp, value) entry the import's timestamp; any other value stays as it is.
@@ -144,7 +140,7 @@ Result<void> apply_share(const SharePack& pack, const std::filesystem::path& pat
     const std::string timestamp = entry_timestamp();
     for (const auto& [id, group] : pack.groups) {
         const CopyGroup* row = shareable_group(id, kind);
-        if (!is_chosen(ids, id) || row == nullptr)
+        if (!share_detail::is_chosen(ids, id) || row == nullptr)
             continue;
         if (auto applied = apply_group(*row, document.root, group, timestamp); !applied)
             return applied;

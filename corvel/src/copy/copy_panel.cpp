@@ -1,5 +1,6 @@
 #include "copy/copy_panel.hpp"
 
+#include "ui/retire.hpp"
 #include "ui/theme.hpp"
 #include "i18n/i18n.hpp"
 #include "copy/copy_group_list.hpp"
@@ -29,15 +30,6 @@ QVBoxLayout* bare_column(QWidget* widget)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     return column;
-}
-
-void retire(QWidget* widget)
-{
-    if (widget == nullptr)
-        return;
-    // A click inside it may be what led here.
-    widget->hide();
-    widget->deleteLater();
 }
 
 void retranslate_hint(QWidget& hint, std::string_view label_key)
@@ -171,7 +163,7 @@ void CopyPanel::sync_source(const MainViewState& view, const store::Store& store
 {
     source_header_->sync(std::nullopt, view.source().has_value());
     if (!view.source()) {
-        retire(source_row_);
+        ui::retire(source_row_);
         source_row_ = nullptr;
         if (source_hint_ == nullptr) {
             source_hint_ = drop_hint(QStringLiteral("source-hint"), QString());
@@ -181,7 +173,7 @@ void CopyPanel::sync_source(const MainViewState& view, const store::Store& store
         retranslate_hint(*source_hint_, "copyPanel.noSourceSelected");
         return;
     }
-    retire(source_hint_);
+    ui::retire(source_hint_);
     source_hint_ = nullptr;
     if (source_row_ == nullptr) {
         source_row_ = new CopyPanelRow(QStringLiteral("source-row"), ui::ACCENTS.blue);
@@ -205,7 +197,7 @@ void CopyPanel::sync_targets(const MainViewState& view, const store::Store& stor
         retranslate_hint(*targets_hint_, "copyPanel.noTargetsSelected");
     }
     else {
-        retire(targets_hint_);
+        ui::retire(targets_hint_);
         targets_hint_ = nullptr;
     }
 
@@ -230,7 +222,7 @@ void CopyPanel::sync_targets(const MainViewState& view, const store::Store& stor
     }
     for (const auto& [path, row] : target_rows_)
         if (!rows.contains(path))
-            retire(row);
+            ui::retire(row);
     target_rows_ = std::move(rows);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/icons.hpp"
 #include "ui/identity.hpp"
 #include "ui/metrics.hpp"
+#include "ui/retire.hpp"
 #include "ui/text_style.hpp"
 
 #include <QHBoxLayout>
@@ -29,14 +30,6 @@ QHBoxLayout* bare_row(QWidget* widget)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     return row;
-}
-
-void retire(QWidget* widget)
-{
-    if (widget == nullptr)
-        return;
-    widget->hide();
-    widget->deleteLater();
 }
 
 bool same(const PanelRowContent& a, const PanelRowContent& b)
@@ -103,7 +96,7 @@ void CopyPanelRow::sync(const PanelRowContent& content)
     if (shown_ && same(*shown_, content))
         return;
     shown_ = content;
-    retire(avatar_);
+    ui::retire(avatar_);
     avatar_ = ui::avatar(content.kind, content.portrait, AVATAR_SIZE);
     avatar_layout_->addWidget(avatar_);
     avatar_->show();
@@ -111,7 +104,7 @@ void CopyPanelRow::sync(const PanelRowContent& content)
     backup_line_->setVisible(content.backup);
     place_line_->setText(content.place);
     place_line_->setVisible(!content.place.isEmpty());
-    retire(badge_);
+    ui::retire(badge_);
     badge_ = content.server ? static_cast<QWidget*>(ui::server_badge(*content.server)) : ui::empty_element();
     badge_layout_->addWidget(badge_);
     badge_->show();

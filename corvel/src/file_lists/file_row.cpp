@@ -1,5 +1,6 @@
 #include "file_lists/file_row.hpp"
 
+#include "ui/retire.hpp"
 #include "ui/theme.hpp"
 #include "ui/builders.hpp"
 #include "ui/hover_reveal.hpp"
@@ -46,15 +47,6 @@ QHBoxLayout* tight_row(QWidget* widget, int gap)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(gap);
     return row;
-}
-
-void retire(QWidget* widget)
-{
-    if (widget == nullptr)
-        return;
-    // Later, not now: the widget may be the sender of the signal that led here.
-    widget->hide();
-    widget->deleteLater();
 }
 
 // The name and the muted text beside it (the corporation, cut like the name, or an alias's id, kept whole), then
@@ -254,7 +246,7 @@ void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& st
     const auto portrait_key = [](const std::optional<QImage>& image) { return image ? image->cacheKey() : -1; };
     if (avatar_ == nullptr || portrait_key(portrait_) != portrait_key(state.portrait)) {
         portrait_ = state.portrait;
-        retire(avatar_);
+        ui::retire(avatar_);
         avatar_ = ui::avatar(file_.kind, portrait_, AVATAR_SIZE);
         cells_->insertWidget(1, avatar_);
         show_in_shown_row(*avatar_);
@@ -269,7 +261,7 @@ void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& st
         // profile, and the list would scroll there; the row keeps it instead.
         if (name_ != nullptr && name_->isAncestorOf(QApplication::focusWidget()))
             setFocus(Qt::OtherFocusReason);
-        retire(name_);
+        ui::retire(name_);
         editor_input_ = nullptr;
         name_ = build_name(shown);
         cells_->insertWidget(cells_->indexOf(age_), name_, 1);

@@ -1,4 +1,5 @@
 #include "file_lists/file_section_header.hpp"
+#include "file_lists/profile_files.hpp"
 
 #include "i18n/i18n.hpp"
 #include "main_view/sort_header.hpp"
@@ -18,12 +19,6 @@ constexpr ui::TableColumn AVATAR_COLUMN{36.0f, false};
 constexpr ui::TableColumn NAME_COLUMN{std::nullopt, false};
 constexpr ui::TableColumn TIME_COLUMN{112.0f, false};
 constexpr ui::TableColumn BUTTON_COLUMN{96.0f, true};
-
-const std::vector<corvel_core::SettingsFile>& files_of(const corvel_core::Profile& profile,
-                                                       corvel_core::SettingsKind kind)
-{
-    return kind == corvel_core::SettingsKind::User ? profile.users : profile.chars;
-}
 
 QString list_id_of(const corvel_core::Profile& profile, corvel_core::SettingsKind kind, std::string_view variant)
 {

@@ -5,6 +5,7 @@
 #include "file_lists/file_order.hpp"
 #include "file_lists/file_row.hpp"
 #include "file_lists/file_section_header.hpp"
+#include "file_lists/profile_files.hpp"
 #include "file_lists/pinned_header.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
@@ -13,6 +14,7 @@
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/reading_order.hpp"
+#include "ui/retire.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_style.hpp"
 
@@ -33,24 +35,9 @@
 namespace corvel::main_window {
 namespace {
 
-const std::vector<corvel_core::SettingsFile>& files_of(const corvel_core::Profile& profile,
-                                                       corvel_core::SettingsKind kind)
-{
-    return kind == corvel_core::SettingsKind::User ? profile.users : profile.chars;
-}
-
 QString list_id_of(const corvel_core::Profile& profile, corvel_core::SettingsKind kind)
 {
     return QString::fromStdString(profile.path) + (kind == corvel_core::SettingsKind::User ? "-User" : "-Char");
-}
-
-void retire(QWidget* widget)
-{
-    if (widget == nullptr)
-        return;
-    // Later, not now: a click inside it may be what led here.
-    widget->hide();
-    widget->deleteLater();
 }
 
 QString server_key(corvel_core::GameServer server)
@@ -169,10 +156,10 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
     }
     for (const auto& [path, row] : rows_)
         if (!rows.contains(path))
-            retire(row);
+            ui::retire(row);
     for (const auto& [id, header] : headers_)
         if (!headers.contains(id))
-            retire(header);
+            ui::retire(header);
     rows_ = std::move(rows);
     headers_ = std::move(headers);
     offsets_ = section_offsets(counts);
@@ -183,7 +170,7 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
     }
 
     if (new_server) {
-        retire(brackets_);
+        ui::retire(brackets_);
         brackets_ = new ui::Switch(QStringLiteral("brackets-") + server_key(install_.server));
         static_cast<QHBoxLayout*>(extra_row_->layout())->addWidget(brackets_, 0, Qt::AlignVCenter);
         brackets_->show();
@@ -363,7 +350,7 @@ void ServerFileList::place_pinned()
                         : pin->section == sections_.size() ? QStringLiteral("extra")
                                                            : sections_[pin->section].list_id;
     if (key != pinned_key_ || (!key.isEmpty() && !pinned_)) {
-        retire(pinned_);
+        ui::retire(pinned_);
         pinned_ = nullptr;
         pinned_key_ = key;
         if (!key.isEmpty()) {

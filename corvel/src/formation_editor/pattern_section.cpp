@@ -21,7 +21,7 @@
 namespace corvel::formation_editor {
 namespace {
 
-constexpr int RANGE_BUTTON_WIDTH = 96;
+constexpr int PATTERN_RANGE_BUTTON_WIDTH = 96;
 
 QString range_label(double range)
 {
@@ -73,7 +73,7 @@ PatternSection::PatternSection(FormationEditor& editor) : editor_(editor)
     range_layout->setContentsMargins(0, 0, 0, 0);
     range_ =
         new ui::TextButton(QStringLiteral("pattern-range"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::ExtraSmall);
-    range_->setFixedWidth(RANGE_BUTTON_WIDTH);
+    range_->setFixedWidth(PATTERN_RANGE_BUTTON_WIDTH);
     ui::attach_drop_down_menu(*range_, [handle](QMenu& menu) {
         if (handle.isNull())
             return;

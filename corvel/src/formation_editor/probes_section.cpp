@@ -30,7 +30,7 @@ namespace corvel::formation_editor {
 namespace {
 
 constexpr int TINY_TEXT_PX = 10;
-constexpr int RANGE_BUTTON_WIDTH = 60;
+constexpr int PROBE_RANGE_BUTTON_WIDTH = 60;
 const ui::TableColumn NUMBER_COLUMN{24.0f, false};
 const ui::TableColumn COORDINATE_COLUMN{std::nullopt, false};
 const ui::TableColumn RANGE_COLUMN{64.0f, false};
@@ -90,7 +90,7 @@ public:
         }
         range_ = new ui::TextButton(QStringLiteral("range-%1").arg(probe), {}, ui::ButtonStyle::Outline,
                                     ui::ButtonSize::ExtraSmall);
-        range_->setFixedWidth(RANGE_BUTTON_WIDTH);
+        range_->setFixedWidth(PROBE_RANGE_BUTTON_WIDTH);
         ui::attach_drop_down_menu(*range_, [this, editor = QPointer<FormationEditor>(&editor_)](QMenu& menu) {
             const auto* formation = editor_.document().selected_formation();
             if (formation == nullptr || probe_ >= formation->probes.size())
@@ -158,7 +158,8 @@ protected:
 private:
     FormationEditor& editor_;
     std::size_t probe_;
-    ProbeNumber* number_;
+    // A ProbeNumber, named by its base: the file-local class has no name outside this file.
+    QLabel* number_;
     std::array<QLineEdit*, 3> inputs_{};
     ui::TextButton* range_;
 };
@@ -187,7 +188,7 @@ ProbesSection::ProbesSection(FormationEditor& editor) : editor_(editor)
     }
     auto* all_ranges = new ui::TextButton(QStringLiteral("all-ranges"), QStringLiteral("AU \u25BE"),
                                           ui::ButtonStyle::Ghost, ui::ButtonSize::ExtraSmall);
-    all_ranges->setFixedWidth(RANGE_BUTTON_WIDTH);
+    all_ranges->setFixedWidth(PROBE_RANGE_BUTTON_WIDTH);
     all_ranges->setToolTip(translate("formationEditor.setAllRanges"));
     ui::attach_drop_down_menu(*all_ranges, [editor = QPointer<FormationEditor>(&editor_)](QMenu& menu) {
         const std::vector<double> ranges(PROBE_RANGES_AU.begin(), PROBE_RANGES_AU.end());

@@ -5,7 +5,7 @@
 namespace keelcodec::testing {
 namespace {
 
-constexpr std::array cases = {
+constexpr std::array json_case_table = {
     // Plain JSON scalars.
     JsonCase{R"(null)", R"(null)"},
     JsonCase{R"(true)", R"(true)"},
@@ -135,7 +135,7 @@ constexpr std::array cases = {
 
 std::span<const JsonCase> json_cases()
 {
-    return cases;
+    return json_case_table;
 }
 
 } // namespace keelcodec::testing

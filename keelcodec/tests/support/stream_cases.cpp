@@ -6,7 +6,7 @@ namespace keelcodec::testing {
 namespace {
 
 // "7D 01" opens a stream in sequential mode; "7E 00 00 00 00" one in map mode without shared objects.
-constexpr std::array cases = {
+constexpr std::array stream_case_table = {
     // Headers and the shared-object map.
     StreamCase{"empty input", "", "error: unexpected end of stream"},
     StreamCase{"lone versioned header", "7D", "error: unexpected end of stream"},
@@ -194,7 +194,7 @@ constexpr std::array cases = {
 
 std::span<const StreamCase> stream_cases()
 {
-    return cases;
+    return stream_case_table;
 }
 
 } // namespace keelcodec::testing
