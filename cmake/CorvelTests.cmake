@@ -45,6 +45,9 @@ function(corvel_add_test_programs dir)
     list(REMOVE_DUPLICATES programs)
     foreach(program IN LISTS programs)
         add_executable(${program} ${sources_of_${program}})
+        # The test files' own code is not worth optimising: their time goes to the libraries they call (built as
+        # the build type says), and optimising the many large test files costs about a fifth of a build's time.
+        set_source_files_properties(${sources_of_${program}} PROPERTIES COMPILE_OPTIONS -O0)
         target_link_libraries(${program} PRIVATE ${ARG_LIBS} corvel-test-main)
     endforeach()
 endfunction()
