@@ -22,12 +22,14 @@ protected:
         store::set_global_store(store_);
     }
 
-    editor::EditorWindow& open(const std::string& path, const QString& title)
+    editor::EditorWindow& open(const std::string& path, const QString& title, QWidget* content = nullptr)
     {
         return editor::open_editor_window(path, [&] {
             ++built_;
             auto* window = new editor::EditorWindow(QSize(1280, 800), QSize(1040, 640), "icons/radar.svg");
             window->set_title(title);
+            if (content != nullptr)
+                window->set_content(content);
             return window;
         });
     }
@@ -70,6 +72,19 @@ TEST_F(EditorWindows, SizesAndPlainTitle)
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_EQ(title->text(), QStringLiteral("<b>Alt</b> & co"));
     EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("toggle-theme")), nullptr);
+    window.close();
+}
+
+TEST_F(EditorWindows, OpensWithTheFocusOnItsContentNotOnTheTitleBar)
+{
+    auto* content = new QWidget;
+    content->setFocusPolicy(Qt::StrongFocus);
+    auto& window = open("/a/core_user_4.dat", QStringLiteral("Focus"), content);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(window.focusWidget(), content);
+    // The first Tab still reaches the title bar's buttons from there.
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_NE(window.focusWidget(), content);
     window.close();
 }
 

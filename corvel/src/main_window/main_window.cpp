@@ -134,9 +134,6 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Ass
 
     connect(view_, &MainView::synced, this, &MainWindow::sync_title_bar);
     sync_title_bar();
-    // The window opens with the focus on its content, not on the first button, whose ring would greet the user;
-    // the first Tab goes on from there.
-    view_->setFocus(Qt::OtherFocusReason);
     if (assembly == Assembly::AtOnce)
         build_panes();
     else

@@ -30,6 +30,9 @@ void FramelessWindow::set_content(QWidget* content)
 {
     content->setParent(this);
     layout()->addWidget(content);
+    // The window opens with the focus on its content, not on the title bar's first button, whose ring would greet
+    // the user; the first Tab goes on from there.
+    content->setFocus(Qt::OtherFocusReason);
 }
 
 platform::FrameArea FramelessWindow::frame_area_at(const QPoint& point) const
