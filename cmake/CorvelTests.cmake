@@ -47,7 +47,12 @@ function(corvel_add_test_programs dir)
         add_executable(${program} ${sources_of_${program}})
         # The test files' own code is not worth optimising: their time goes to the libraries they call (built as
         # the build type says), and optimising the many large test files costs about a fifth of a build's time.
-        set_source_files_properties(${sources_of_${program}} PROPERTIES COMPILE_OPTIONS -O0)
+        # MinGW's static libstdc++ also defines type_info's equality, which unoptimised code emits again: -O1 there.
+        if(WIN32)
+            set_source_files_properties(${sources_of_${program}} PROPERTIES COMPILE_OPTIONS -O1)
+        else()
+            set_source_files_properties(${sources_of_${program}} PROPERTIES COMPILE_OPTIONS -O0)
+        endif()
         target_link_libraries(${program} PRIVATE ${ARG_LIBS} corvel-test-main)
     endforeach()
 endfunction()
