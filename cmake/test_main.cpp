@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,5 +115,13 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef _WIN32
+    // Under Wine a test program now and then does not end after its last case, in the teardown of what its tests
+    // left behind (cause not found): the outcome is known and printed by then, so it ends without that teardown.
+    std::fflush(nullptr);
+    std::_Exit(result);
+#else
+    return result;
+#endif
 }

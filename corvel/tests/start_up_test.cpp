@@ -11,6 +11,7 @@
 #include "support/temp_home.hpp"
 #include "ui/theme.hpp"
 
+#include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/paths.hpp>
 #include <corvel_core/support/platform.hpp>
 
@@ -131,8 +132,9 @@ TEST_F(StartUp, TheFirstFrameComesBeforeThePanesAndTheScan)
 {
     corvel_core::testing::SettingsTree tree;
     (void)tree.add_file("c_eve_tq_tranquility", "Default", corvel_core::SettingsKind::User, "100");
+    // Through the JSON library, which escapes the backslashes of a Windows path.
     write_file(data_dir_ / "settings.json",
-               R"({"customEvePath": ")" + corvel_core::platform::path_text(tree.root()) + R"("})");
+               corvel_core::Json{{"customEvePath", corvel_core::platform::path_text(tree.root())}}.dump());
     AppShell shell(data_dir_, web_.endpoints());
     auto& window = shell.main_window();
     FirstPaint first_paint(window);
