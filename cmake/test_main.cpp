@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -118,10 +121,10 @@ int main(int argc, char** argv)
     const int result = RUN_ALL_TESTS();
 #ifdef _WIN32
     // Under Wine a test program now and then does not end after its last case, in the teardown of what its tests
-    // left behind (cause not found): the outcome is known and printed by then, so it ends without that teardown.
+    // left behind, the DLLs' own included (cause not found): the outcome is known and printed by then, so it ends
+    // without any teardown.
     std::fflush(nullptr);
-    std::_Exit(result);
-#else
-    return result;
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
 #endif
+    return result;
 }
