@@ -6,7 +6,6 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/sha256.hpp>
 
-#include "platform_texts.hpp"
 #include "failing_paths.hpp"
 #include "faulty_file_system.hpp"
 #include "killed_child.hpp"
@@ -15,6 +14,7 @@
 #include "scoped_clock.hpp"
 #include "temp_dir.hpp"
 #include "zip_archives.hpp"
+#include "write_leftovers.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -55,6 +55,7 @@ using corvel_core::testing::corrupt_crc;
 using corvel_core::testing::manifest_text;
 using corvel_core::testing::TempDir;
 using corvel_core::testing::write_export;
+using corvel_core::testing::write_leftovers;
 using corvel_core::testing::write_zip;
 using corvel_core::testing::ZipEntry;
 
@@ -716,18 +717,6 @@ TEST(ArchiveImportFaults, APreImportCopyIsOnTheDiskForGoodBeforeItsFileIsWritten
     EXPECT_EQ(outcome->backed_up, 1u);
     EXPECT_EQ(backups_flushed, 1u) << "when the overwrite began";
     EXPECT_EQ(corvel_core::testing::read_text(fixture.root / relative), "archived");
-}
-
-// What Corvel's own writes may leave only while they run: journals and lock files, anywhere below `folder`.
-std::vector<std::string> write_leftovers(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with(".corvel-journal") || name.ends_with(".corvel-lock"))
-            names.push_back(name);
-    }
-    return names;
 }
 
 // Killed at any step, then recovered as the next scan does: every new file is absent or whole, and the conflict

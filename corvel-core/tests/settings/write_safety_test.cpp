@@ -16,6 +16,7 @@
 #include "scoped_clock.hpp"
 #include "faulty_file_system.hpp"
 #include "settings_tree.hpp"
+#include "write_leftovers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildEnd;
 using testing::SettingsTree;
+using testing::write_leftovers;
 
 constexpr std::int64_t start_seconds = 1'700'000'000;
 
@@ -59,18 +61,6 @@ std::optional<std::vector<std::uint8_t>> bytes_at(const fs::path& path)
 {
     auto bytes = read_file_bytes(path);
     return bytes ? std::optional(std::move(*bytes)) : std::nullopt;
-}
-
-// The names in `folder` that only a write in progress may leave: journals and lock files.
-std::vector<std::string> write_leftovers(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with(".corvel-journal") || name.ends_with(".corvel-lock"))
-            names.push_back(name);
-    }
-    return names;
 }
 
 // One operation over a fresh settings tree: the files it writes, and the operation itself.
