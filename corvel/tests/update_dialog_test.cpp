@@ -35,7 +35,7 @@ namespace {
 
 constexpr const char* RELEASE_PATH = "/repos/corvel/corvel-app/releases/latest";
 constexpr const char* MANIFEST_PATH = "/corvel/corvel-app/releases/latest/download/latest.json";
-constexpr const char* INSTALLER_PATH = "/download/Corvel_0.8.2_setup.exe";
+constexpr const char* INSTALLER_PATH = "/download/CorvelSetup-0.8.2-x86_64.exe";
 
 std::string release_json(const std::string& tag, const std::string& url, const std::string& notes)
 {
@@ -76,7 +76,7 @@ protected:
     }
 
     void serve_installer(const std::string& signed_bytes, const std::string& served,
-                         const std::string& comment = "timestamp:1")
+                         const std::string& comment = "timestamp:1\tfile:CorvelSetup-0.8.2-x86_64.exe\thashed")
     {
         const auto signature = corvel_core::testing::minisign_signature_file(
             keys_, std::vector<std::uint8_t>(signed_bytes.begin(), signed_bytes.end()), comment);
@@ -171,6 +171,22 @@ TEST_F(UpdateDialogTest, InstallRunsTheVerifiedInstallerAndLeavesForIt)
     EXPECT_EQ(launched_, std::vector<std::string>{installer_});
 }
 
+TEST_F(UpdateDialogTest, TheStartRemovesTheInstallerAnEarlierUpdateDownloaded)
+{
+    const auto& log_file = testing::program_log_file();
+    const auto downloads = home_.path() / "downloads";
+    testing::write_file(downloads / "corvel-update-1234" / "CorvelSetup-0.8.1-x86_64.exe", installer_);
+    testing::write_file(downloads / "corvel-update-notes.txt", "not a download folder");
+    start(); // returns once the start's check asked for the release, which it does after removing
+    EXPECT_FALSE(std::filesystem::exists(downloads / "corvel-update-1234"));
+    EXPECT_TRUE(std::filesystem::exists(downloads / "corvel-update-notes.txt"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return testing::read_file(log_file).find("Removed 1 downloaded update installer(s)") != std::string::npos;
+        },
+        10000));
+}
+
 TEST_F(UpdateDialogTest, ABadSignatureFailsTheInstallAndOffersItAgain)
 {
     struct Case {
@@ -182,6 +198,8 @@ TEST_F(UpdateDialogTest, ABadSignatureFailsTheInstallAndOffersItAgain)
     const std::vector<Case> cases = {
         {"a flipped byte", "MZ installer bytes", "MZ installer bytez", "timestamp:1"},
         {"another file signed", "something else", "MZ installer bytes", "timestamp:1"},
+        {"an older release's installer", "MZ installer bytes", "MZ installer bytes",
+         "timestamp:1\tfile:CorvelSetup-0.8.0-x86_64.exe\thashed"},
     };
     start();
     serve_release();

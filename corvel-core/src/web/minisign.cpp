@@ -105,8 +105,8 @@ Result<MinisignPublicKey> decode_minisign_public_key(std::string_view base64_key
     return parse_minisign_public_key(*file);
 }
 
-Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
-                             std::span<const std::uint8_t> message)
+Result<std::string> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
+                                    std::span<const std::uint8_t> message)
 {
     if (sodium_init() < 0) {
         return std::unexpected("Signature verification failed");
@@ -150,7 +150,7 @@ Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view sign
     if (!ed25519_verifies(*global_signature, global_message, key)) {
         return std::unexpected("Trusted comment verification failed");
     }
-    return {};
+    return std::string(trusted_comment);
 }
 
 } // namespace corvel_core

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 #include <vector>
@@ -19,6 +20,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view MANIFEST_PATH = "/corvel/corvel-app/releases/latest/download/latest.json";
 constexpr std::string_view FALLBACK_INSTALLER_NAME = "corvel-update-installer";
+constexpr std::string_view DOWNLOAD_FOLDER_PREFIX = "corvel-update";
 
 std::optional<std::string> text_member(const Json& object, std::string_view key)
 {
@@ -54,6 +56,28 @@ Result<std::optional<UpdateRecord>> record_from_manifest(const Json& manifest, c
         return std::unexpected("Invalid update manifest: the " + target + " installer lacks its url or signature");
     }
     return UpdateRecord{*version, text_member(manifest, "notes").value_or(""), *url, *signature, key};
+}
+
+// The file name the release gives its installer (corvel/windows/installer.cmake), which carries the version.
+std::string release_installer_name(std::string_view version)
+{
+    return "CorvelSetup-" + std::string(version) + "-x86_64.exe";
+}
+
+// Whether a field of the trusted comment (separated by tabs or spaces) names exactly this release.
+bool trusted_comment_names_release(std::string_view comment, std::string_view version)
+{
+    const auto file_field = "file:" + release_installer_name(version);
+    const auto version_field = "version:" + std::string(version);
+    while (!comment.empty()) {
+        const auto end = std::min(comment.find_first_of("\t "), comment.size());
+        const auto field = comment.substr(0, end);
+        if (field == file_field || field == version_field) {
+            return true;
+        }
+        comment.remove_prefix(std::min(end + 1, comment.size()));
+    }
+    return false;
 }
 
 // The installer's file name from the last path segment of its URL, kept only when it is plainly a file name.
@@ -117,12 +141,22 @@ Result<std::optional<UpdateRecord>> check_updater(const WebEndpoints& endpoints,
 Result<void> install_update(const UpdateRecord& record, const std::filesystem::path& folder,
                             const InstallerLauncher& launch, const HttpClient& client, const HttpLimits& limits)
 {
+    const auto version = without_leading_v(record.version);
+    if (!compare_versions(version, APP_VERSION)) {
+        return std::unexpected("Update " + std::string(version) + " is not newer than the running " +
+                               std::string(APP_VERSION));
+    }
     auto installer = client.get(record.download_url, limits);
     if (!installer) {
         return std::unexpected("Failed to download update: " + installer.error().message);
     }
-    if (auto verified = verify_minisign(record.public_key, record.signature, *installer); !verified) {
-        return std::unexpected("Update signature check failed: " + verified.error());
+    const auto trusted_comment = verify_minisign(record.public_key, record.signature, *installer);
+    if (!trusted_comment) {
+        return std::unexpected("Update signature check failed: " + trusted_comment.error());
+    }
+    if (!trusted_comment_names_release(*trusted_comment, version)) {
+        return std::unexpected("Update signature check failed: Signature names neither " +
+                               release_installer_name(version) + " nor version " + std::string(version));
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -131,7 +165,7 @@ Result<void> install_update(const UpdateRecord& record, const std::filesystem::p
     }
     // A fresh folder only this user can change, and a new file that follows no link: nobody else can put their
     // program, or a link to one of the player's files, under the name that is started.
-    auto private_folder = platform::create_private_folder(folder, "corvel-update");
+    auto private_folder = platform::create_private_folder(folder, DOWNLOAD_FOLDER_PREFIX);
     if (!private_folder) {
         return std::unexpected("Failed to save update: " + private_folder.error());
     }
@@ -141,6 +175,41 @@ Result<void> install_update(const UpdateRecord& record, const std::filesystem::p
         return std::unexpected("Failed to save update: " + saved.error());
     }
     return launch(path);
+}
+
+std::size_t remove_update_downloads(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    const auto prefix = fs::path(std::string(DOWNLOAD_FOLDER_PREFIX) + "-").u8string();
+    std::size_t removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code unreadable;
+        if (!entry->path().filename().u8string().starts_with(prefix) ||
+            entry->symlink_status(unreadable).type() != fs::file_type::directory) {
+            continue;
+        }
+        // What an install leaves is its one installer: a folder holding anything else is not removed, and nothing
+        // is removed recursively, so a folder of that name that leads elsewhere loses no more than one file.
+        std::vector<fs::path> files;
+        bool only_files = true;
+        for (fs::directory_iterator inner(entry->path(), unreadable), inner_end; !unreadable && inner != inner_end;
+             inner.increment(unreadable)) {
+            only_files = only_files && inner->symlink_status(unreadable).type() == fs::file_type::regular;
+            files.push_back(inner->path());
+        }
+        if (unreadable || !only_files || files.size() > 1) {
+            continue;
+        }
+        std::error_code not_removed;
+        for (const auto& file : files) {
+            fs::remove(file, not_removed);
+        }
+        if (!not_removed && fs::remove(entry->path(), not_removed)) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace corvel_core

@@ -14,6 +14,26 @@ namespace {
 
 const std::vector<std::uint8_t> MESSAGE = {'i', 'n', 's', 't', 'a', 'l', 'l', 'e', 'r', 0, 1, 2, 3};
 
+// Made once with the reference signing tool (minisign 0.11, Debian's package), so that its files, not only this
+// project's own signer, are known to verify:
+//   printf 'MZ corvel test installer\n' > CorvelSetup-0.8.2-x86_64.exe
+//   minisign -G -W -p test.pub -s test.key      (a throwaway key pair; its secret key was deleted)
+//   minisign -S -s test.key -m CorvelSetup-0.8.2-x86_64.exe -x prehashed.minisig
+//   minisign -S -l -s test.key -m CorvelSetup-0.8.2-x86_64.exe -x legacy.minisig
+const std::string REFERENCE_MESSAGE = "MZ corvel test installer\n";
+const std::string REFERENCE_PUBLIC_KEY = "untrusted comment: minisign public key 85B1F543CA38DDED\n"
+                                         "RWTt3TjKQ/WxhX/9yyD0Rqq3I09qL2dvaOraCq1UGFuLh0dEOgyXMrdW\n";
+const std::string REFERENCE_PREHASHED =
+    "untrusted comment: signature from minisign secret key\n"
+    "RUTt3TjKQ/WxhZ15ZcGK3kuZSVYF5iJ5V/wc2OV+dMHRjmeLwV+jPH3VkmUOwq8NfZ0DwfRK062Kx3u2i3/GS+MVLrNwcoUMdgo=\n"
+    "trusted comment: timestamp:1797415080\tfile:CorvelSetup-0.8.2-x86_64.exe\thashed\n"
+    "s0aONTXb1BM7g9TD/tNkwTItmHWsOQJCyCdr0+Aq1q1jkB0HWHJYfPXUU6A9yHzdO6eMqS+J8tGDYVPdZx8uDQ==\n";
+const std::string REFERENCE_LEGACY =
+    "untrusted comment: signature from minisign secret key\n"
+    "RWTt3TjKQ/WxhS5GUzm+Q+v/kGhbkf42Eyf94x/CKYChAHV7hGaQ2s0/63kqQdFN1QYtwrIt2dDSAHhVLb1KZW1iBQ/52I80kQ8=\n"
+    "trusted comment: timestamp:1797415080\tfile:CorvelSetup-0.8.2-x86_64.exe\n"
+    "9oUHjvcEhwy4DRfLkPjNsqgBWM6g7s9etntL2255sf7TTiBlEF0nEVJpIOcCAbISMQrbsqgNu8Z2p0g0snwDCQ==\n";
+
 MinisignPublicKey public_key_of(const corvel_core::testing::MinisignKeys& keys)
 {
     auto key = parse_minisign_public_key(corvel_core::testing::minisign_public_key_file(keys));
@@ -50,6 +70,29 @@ TEST(Minisign, ValidSignaturesOfBothAlgorithmsVerify)
             crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
         }
         EXPECT_TRUE(verify_minisign(public_key_of(keys), crlf, MESSAGE).has_value());
+    }
+}
+
+TEST(Minisign, SignaturesOfTheReferenceToolVerifyAndGiveTheirTrustedComment)
+{
+    const auto key = parse_minisign_public_key(REFERENCE_PUBLIC_KEY);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(corvel_core::testing::base64(REFERENCE_PUBLIC_KEY).size(), 152u);
+    const std::vector<std::uint8_t> message(REFERENCE_MESSAGE.begin(), REFERENCE_MESSAGE.end());
+    auto altered = message;
+    altered.back() ^= 0x01;
+    struct Case {
+        std::string name;
+        std::string signature;
+        std::string trusted_comment;
+    };
+    for (const auto& [name, signature, trusted_comment] :
+         {Case{"prehashed", REFERENCE_PREHASHED, "timestamp:1797415080\tfile:CorvelSetup-0.8.2-x86_64.exe\thashed"},
+          Case{"legacy", REFERENCE_LEGACY, "timestamp:1797415080\tfile:CorvelSetup-0.8.2-x86_64.exe"}}) {
+        auto verified = verify_minisign(*key, signature, message);
+        ASSERT_TRUE(verified.has_value()) << name << ": " << verified.error();
+        EXPECT_EQ(*verified, trusted_comment) << name;
+        EXPECT_EQ(verify_minisign(*key, signature, altered).error(), "Signature verification failed") << name;
     }
 }
 

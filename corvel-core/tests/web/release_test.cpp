@@ -216,10 +216,13 @@ protected:
     {
         endpoints.update_public_key = corvel_core::testing::minisign_public_key_setting(keys);
         server.set_reply(RELEASE_PATH, 200, release_json("v0.8.2", R"(, "html_url": "https://x/2", "body": "n")"));
-        server.set_reply("/download/Corvel_0.8.2_setup.exe", 200, installer, "application/octet-stream");
+        server.set_reply("/download/CorvelSetup-0.8.2-x86_64.exe", 200, installer, "application/octet-stream");
     }
 
-    std::string signature_of(const std::string& bytes, const std::string& comment = "timestamp:1") const
+    // The trusted comment minisign writes, naming the release's installer.
+    std::string
+    signature_of(const std::string& bytes,
+                 const std::string& comment = "timestamp:1\tfile:CorvelSetup-0.8.2-x86_64.exe\thashed") const
     {
         return corvel_core::testing::minisign_signature_file(
             keys, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), comment);
@@ -229,7 +232,7 @@ protected:
     {
         return R"({"version": ")" + version + R"(", "notes": "Fixes", "platforms": {")" +
                std::string(updater_target()) + R"(": {"url": ")" + server.url() +
-               R"(/download/Corvel_0.8.2_setup.exe", "signature": ")" + corvel_core::testing::base64(signature) +
+               R"(/download/CorvelSetup-0.8.2-x86_64.exe", "signature": ")" + corvel_core::testing::base64(signature) +
                R"("}}})";
     }
 };
@@ -358,7 +361,7 @@ TEST_F(InstallableUpdate, InstallsOnlyAVerifiedInstaller)
     };
     for (const auto& [name, bad_record, served, error] : cases) {
         corvel_core::testing::TempDir dir;
-        server.set_reply("/download/Corvel_0.8.2_setup.exe", 200, served, "application/octet-stream");
+        server.set_reply("/download/CorvelSetup-0.8.2-x86_64.exe", 200, served, "application/octet-stream");
         bool launched = false;
         auto result = install_update(bad_record, dir.path() / "updates", [&](const std::filesystem::path&) {
             launched = true;
@@ -371,14 +374,14 @@ TEST_F(InstallableUpdate, InstallsOnlyAVerifiedInstaller)
     }
 
     corvel_core::testing::TempDir dir;
-    server.set_reply("/download/Corvel_0.8.2_setup.exe", 200, installer, "application/octet-stream");
+    server.set_reply("/download/CorvelSetup-0.8.2-x86_64.exe", 200, installer, "application/octet-stream");
     std::filesystem::path started;
     auto installed = install_update(record, dir.path() / "updates", [&](const std::filesystem::path& path) {
         started = path;
         return Result<void>{};
     });
     ASSERT_TRUE(installed.has_value()) << installed.error();
-    EXPECT_EQ(started.filename(), "Corvel_0.8.2_setup.exe");
+    EXPECT_EQ(started.filename(), "CorvelSetup-0.8.2-x86_64.exe");
     EXPECT_EQ(started.parent_path().parent_path(), dir.path() / "updates");
     EXPECT_TRUE(started.parent_path().filename().string().starts_with("corvel-update-"));
     std::ifstream file(started, std::ios::binary);
@@ -393,6 +396,58 @@ TEST_F(InstallableUpdate, InstallsOnlyAVerifiedInstaller)
 #endif
 }
 
+// The manifest is not signed: only the signature's trusted comment says which release the signed bytes are.
+TEST_F(InstallableUpdate, StartsOnlyAnInstallerSignedAsTheOfferedNewerRelease)
+{
+    // A manifest that labels an older release's genuinely signed installer as the newest version.
+    server.set_reply(MANIFEST_PATH, 200,
+                     manifest("0.8.2", signature_of(installer, "timestamp:1\tfile:CorvelSetup-0.8.0-x86_64.exe")));
+    auto offered = find_installable_update(endpoints);
+    ASSERT_TRUE(offered.has_value() && offered->has_value() && (*offered)->installable.has_value());
+    const UpdateRecord rollback = *(*offered)->installable;
+
+    const auto signed_as = [&](const std::string& version, const std::string& comment) {
+        UpdateRecord record = rollback;
+        record.version = version;
+        record.signature = signature_of(installer, comment);
+        return record;
+    };
+    const std::string names_0_8_2 = "Signature names neither CorvelSetup-0.8.2-x86_64.exe nor version 0.8.2";
+    struct Case {
+        std::string name;
+        UpdateRecord record;
+        std::string error; // empty: installed
+    };
+    const std::vector<Case> cases = {
+        {"an older installer offered as newer", rollback, "Update signature check failed: " + names_0_8_2},
+        {"the file minisign names", signed_as("v0.8.2", "timestamp:1\tfile:CorvelSetup-0.8.2-x86_64.exe\thashed"), ""},
+        {"the version named", signed_as("0.8.2", "release version:0.8.2"), ""},
+        {"signed as 0.8.2, offered as 0.8.3", signed_as("0.8.3", "file:CorvelSetup-0.8.2-x86_64.exe"),
+         "Update signature check failed: Signature names neither CorvelSetup-0.8.3-x86_64.exe nor version 0.8.3"},
+        {"a longer version", signed_as("0.8.2", "file:CorvelSetup-0.8.20-x86_64.exe\tversion:0.8.20"),
+         "Update signature check failed: " + names_0_8_2},
+        {"the name inside a longer field", signed_as("0.8.2", "file:CorvelSetup-0.8.2-x86_64.exe.old"),
+         "Update signature check failed: " + names_0_8_2},
+        {"a comment that names nothing", signed_as("0.8.2", "timestamp:1"),
+         "Update signature check failed: " + names_0_8_2},
+        {"the running version, signed as such", signed_as("0.8.1", "file:CorvelSetup-0.8.1-x86_64.exe"),
+         "Update 0.8.1 is not newer than the running 0.8.1"},
+        {"an older version, signed as such", signed_as("0.8.0", "version:0.8.0"),
+         "Update 0.8.0 is not newer than the running 0.8.1"},
+    };
+    for (const auto& [name, record, error] : cases) {
+        corvel_core::testing::TempDir dir;
+        bool launched = false;
+        auto result = install_update(record, dir.path() / "updates", [&](const std::filesystem::path&) {
+            launched = true;
+            return Result<void>{};
+        });
+        EXPECT_EQ(result.has_value() ? "" : result.error(), error) << name;
+        EXPECT_EQ(launched, error.empty()) << name;
+        EXPECT_EQ(std::filesystem::exists(dir.path() / "updates"), error.empty()) << name;
+    }
+}
+
 // Another local user may make the folder the installer used to be saved in, open to everyone, with a link in it
 // named like the installer: the install must neither write through the link nor start anything placed there.
 TEST_F(InstallableUpdate, AFolderAndLinkMadeBeforehandByAnotherUserAreNotUsed)
@@ -404,12 +459,12 @@ TEST_F(InstallableUpdate, AFolderAndLinkMadeBeforehandByAnotherUserAreNotUsed)
     fs::create_directories(hostile);
     fs::permissions(hostile, fs::perms::all);
     std::error_code linked;
-    fs::create_symlink(players_file, hostile / "Corvel_0.8.2_setup.exe", linked);
+    fs::create_symlink(players_file, hostile / "CorvelSetup-0.8.2-x86_64.exe", linked);
     if (linked)
         GTEST_SKIP() << "this system cannot make the link";
-    UpdateRecord record{"0.8.2", "", server.url() + "/download/Corvel_0.8.2_setup.exe", signature_of(installer),
+    UpdateRecord record{"0.8.2", "", server.url() + "/download/CorvelSetup-0.8.2-x86_64.exe", signature_of(installer),
                         *parse_minisign_public_key(corvel_core::testing::minisign_public_key_file(keys))};
-    server.set_reply("/download/Corvel_0.8.2_setup.exe", 200, installer, "application/octet-stream");
+    server.set_reply("/download/CorvelSetup-0.8.2-x86_64.exe", 200, installer, "application/octet-stream");
 
     std::filesystem::path started;
     auto installed = install_update(record, dir.path(), [&](const std::filesystem::path& path) {
@@ -421,7 +476,36 @@ TEST_F(InstallableUpdate, AFolderAndLinkMadeBeforehandByAnotherUserAreNotUsed)
     EXPECT_NE(started.parent_path(), hostile);
     EXPECT_FALSE(fs::is_symlink(started));
     EXPECT_EQ(corvel_core::testing::read_text(players_file), "the player's settings");
-    EXPECT_TRUE(fs::is_symlink(hostile / "Corvel_0.8.2_setup.exe"));
+    EXPECT_TRUE(fs::is_symlink(hostile / "CorvelSetup-0.8.2-x86_64.exe"));
+}
+
+TEST(UpdateDownloads, OnlyTheUpdatersOwnFoldersAreRemoved)
+{
+    namespace fs = std::filesystem;
+    corvel_core::testing::TempDir dir;
+    dir.write("corvel-update-1/CorvelSetup-0.8.2-x86_64.exe", "installer");
+    dir.make_dir("corvel-update-2"); // cut off before the installer was saved
+    dir.write("corvel-update-3/nested/file", "not what an install leaves");
+    dir.write("corvel-update-4/a", "two files");
+    dir.write("corvel-update-4/b", "two files");
+    dir.write("corvel-update-file", "a file of that name");
+    dir.write("corvel-updater/keep", "another name");
+    const auto players_file = dir.write("player/core_user_1.dat", "the player's settings");
+    std::error_code linked;
+    fs::create_directory_symlink(dir.path() / "player", dir.path() / "corvel-update-link", linked);
+
+    EXPECT_EQ(remove_update_downloads(dir.path()), 2u);
+    EXPECT_FALSE(fs::exists(dir.path() / "corvel-update-1"));
+    EXPECT_FALSE(fs::exists(dir.path() / "corvel-update-2"));
+    EXPECT_TRUE(fs::exists(dir.path() / "corvel-update-3/nested/file"));
+    EXPECT_TRUE(fs::exists(dir.path() / "corvel-update-4/a"));
+    EXPECT_TRUE(fs::exists(dir.path() / "corvel-update-file"));
+    EXPECT_TRUE(fs::exists(dir.path() / "corvel-updater/keep"));
+    EXPECT_EQ(corvel_core::testing::read_text(players_file), "the player's settings");
+    if (!linked) {
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "corvel-update-link"));
+    }
+    EXPECT_EQ(remove_update_downloads(dir.path() / "missing"), 0u);
 }
 
 TEST_F(InstallableUpdate, InstallerNameFromTheUrlNeverLeavesTheFolder)

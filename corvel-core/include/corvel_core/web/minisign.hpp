@@ -32,10 +32,11 @@ Result<MinisignPublicKey> decode_minisign_public_key(std::string_view base64_key
 // Checks a minisign signature file (untrusted comment, signature line, trusted comment, global signature) over
 // the message: the key id must be the key's, the signature must verify (algorithm "ED": over the BLAKE2b-512
 // hash of the message; legacy "Ed": over the message itself), and the global signature must verify over the
-// signature and the trusted comment. All three are checked; any failure refuses the message. Errors:
+// signature and the trusted comment. All three are checked; any failure refuses the message. Returns the trusted
+// comment (the text after "trusted comment: "), which the signer vouches for. Errors:
 // "Invalid signature", "Unsupported signature algorithm", "Signature was made with a different key",
 // "Signature verification failed", "Trusted comment verification failed".
-Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
-                             std::span<const std::uint8_t> message);
+Result<std::string> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
+                                    std::span<const std::uint8_t> message);
 
 } // namespace corvel_core

@@ -43,10 +43,22 @@ inline constexpr HttpLimits INSTALLER_DOWNLOAD_LIMITS{std::chrono::minutes(10), 
 // Downloads the record's installer, verifies its signature against the record's key (nothing is written before
 // it passes), saves exactly those bytes into a new file (executable by the user alone, no link followed) in a fresh
 // folder "corvel-update-<random>" inside `folder` that only this user can change, and starts that file with
-// `launch`. Returns once the installer has started; the caller then ends the application. Errors: "Failed to
-// download update: {}", "Update signature check failed: {}", "Failed to save update: {}", or the launcher's text.
+// `launch`. Returns once the installer has started; the caller then ends the application.
+// The manifest is not signed, so the signature alone says which release the bytes are: the record's version must be
+// newer than APP_VERSION, and one field of the signature's trusted comment (minisign writes
+// "timestamp:<t>\tfile:<name>[\thashed]") must be "file:" with the release's installer name for that version,
+// "CorvelSetup-<version>-x86_64.exe", or "version:<version>". Otherwise an older signed installer could be offered
+// as a newer version. Errors: "Update {} is not newer than the running {}", "Failed to download update: {}",
+// "Update signature check failed: {}" (also "Signature names neither {} nor version {}"), "Failed to save
+// update: {}", or the launcher's text.
 Result<void> install_update(const UpdateRecord& record, const std::filesystem::path& folder,
                             const InstallerLauncher& launch, const HttpClient& client = http_agent(),
                             const HttpLimits& limits = INSTALLER_DOWNLOAD_LIMITS);
+
+// Removes the folders "corvel-update-<random>" that earlier installs left in `folder`, each holding at most its one
+// installer: an installer cannot remove the file it runs from. One that cannot be removed now (on Windows, that of
+// an installer still running) stays for a later call; links and files of that name, and such folders holding more
+// or other than one file, are left alone. Returns how many folders were removed.
+std::size_t remove_update_downloads(const std::filesystem::path& folder);
 
 } // namespace corvel_core
