@@ -156,6 +156,9 @@ constexpr std::string_view program_keys[] = {
     "editor.unsavedTitle",
     "empty.noEveInstallations",
     "empty.noEveInstallationsDesc",
+    "empty.reason.noInstallFolder",
+    "empty.reason.noProfileFolder",
+    "empty.reason.unreadableFolder",
     "extra.alwaysShowBracketText",
     "extra.alwaysShowBracketTextDesc",
     "extra.title",
@@ -512,7 +515,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 461u);
+    ASSERT_EQ(expected.size(), 464u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

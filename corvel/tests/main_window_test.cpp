@@ -20,6 +20,8 @@
 
 #include <loopback_server.hpp>
 
+#include <corvel_core/support/platform.hpp>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -471,6 +473,30 @@ std::ptrdiff_t log_records(const std::string& start)
 {
     const auto lines = testing::lines_of(testing::read_file(testing::program_log_file()));
     return std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(start); });
+}
+
+TEST_F(MainWindowTest, ASettingsFolderThatShowsNothingSaysWhyInTheEmptyStateAndInTheLogOnce)
+{
+    const auto logged = [] { return log_records("[WARN  corvel::store] Found no settings: the install folder "); };
+    const auto before = logged();
+    f.tree.write("c_ccp_eve_tq_tranquility/cache/core_user_1.dat", "x");
+    f.open_window();
+    wait_for_scan();
+    auto* reason = child<QLabel>(*f.window, QStringLiteral("empty-reason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    const auto install =
+        QString::fromStdString(corvel_core::platform::path_text(f.tree.root() / "c_ccp_eve_tq_tranquility"));
+    // Breakable after each separator, read the same.
+    EXPECT_EQ(reason->text().remove(QChar(0x200B)), "The install folder " + install + " holds no settings_ folder.");
+    EXPECT_EQ(reason->textFormat(), Qt::PlainText);
+    refresh_by_button();
+    EXPECT_EQ(logged(), before + 1) << "once, not at every refresh";
+
+    f.tree.write("c_ccp_eve_tq_tranquility/settings_Default/core_user_1.dat", "x");
+    refresh_by_button();
+    EXPECT_EQ(f.window->findChild<ContentStates*>()->currentWidget()->objectName(), QStringLiteral("body"));
+    EXPECT_FALSE(reason->isVisibleTo(f.window.get()));
 }
 
 TEST_F(MainWindowTest, AnOlderInstallOfTheServerIsPassedOverWithAHintInItsTab)

@@ -12,8 +12,8 @@
 #include <filesystem>
 
 // Pictures of the main window: the Backups tab sorted by name with two backups ticked and one as the source, the
-// Tranquility tab with the line naming an older install folder passed over, and the empty state, in both themes and
-// both languages. Nothing is fetched from the network.
+// Tranquility tab with the line naming an older install folder passed over, and the empty state with the reason its
+// folder showed nothing, in both themes and both languages. Nothing is fetched from the network.
 namespace corvel::main_window {
 namespace {
 

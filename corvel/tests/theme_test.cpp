@@ -7,8 +7,16 @@
 
 #include <corvel_core/settings/config.hpp>
 
+#include <fresh_process.hpp>
+
 #include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPalette>
+#include <QStyleOptionMenuItem>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +42,61 @@ TEST(Theme, ToggleSwitchesTheModeAndStoresItEachTime)
     EXPECT_EQ(Theme::instance().mode(), ThemeMode::Light);
     EXPECT_EQ(corvel_core::load_config(settings).theme, corvel_core::ThemePreference::Light);
     EXPECT_GT(theme().background.lightness(), 128);
+}
+
+// The font a menu draws an item with, as its style is handed it.
+class MenuShowingItsItemFont final : public QMenu {
+public:
+    QFont item_font(QAction* action) const
+    {
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        return option.font;
+    }
+};
+
+void expect_kit_font(const QFont& font, const char* where)
+{
+    const QFont kit = QApplication::font();
+    EXPECT_EQ(font.families(), kit.families()) << where;
+    EXPECT_EQ(font.pixelSize(), kit.pixelSize()) << where;
+}
+
+// The windows platform gives menus, tooltips and message boxes the system's fonts of their own; the kit's font
+// reaches them as it reaches every other widget. In a fresh process: the kit's set-up holds for the whole process.
+TEST(Theme, MenusTooltipsAndMessageBoxesDrawInTheKitsFont)
+{
+    corvel_core::testing::in_fresh_process([] {
+        (void)testing::qt_application();
+        init_kit();
+        ASSERT_EQ(QApplication::font().families(), font_families());
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        MenuShowingItsItemFont menu;
+        QAction* item = menu.addAction(QStringLiteral("Apply to"));
+        menu.popup(window.mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        expect_kit_font(menu.font(), "menu");
+        expect_kit_font(menu.item_font(item), "menu item");
+        menu.close();
+
+        QToolTip::showText(window.mapToGlobal(QPoint(20, 20)), QStringLiteral("A tip"), &window);
+        QWidget* tip = nullptr;
+        for (auto* shown : QApplication::topLevelWidgets())
+            if (shown->inherits("QTipLabel"))
+                tip = shown;
+        ASSERT_NE(tip, nullptr);
+        expect_kit_font(tip->font(), "tooltip");
+        QToolTip::hideText();
+
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Title"), QStringLiteral("Text"), QMessageBox::Ok,
+                        &window);
+        expect_kit_font(box.font(), "message box");
+        expect_kit_font(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->font(), "message box text");
+    });
 }
 
 TEST(Theme, AConfiguredModeWinsOverTheSystemAppearance)

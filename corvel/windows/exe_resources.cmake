@@ -1,5 +1,6 @@
-# The program's icon and version resource: the icon drawn from the application's own SVG in its accent blue (as
-# the window icon is, in ui/kit.cpp) at the sizes Explorer asks for, the version from the project's.
+# The program's icon, version resource and application manifest: the icon drawn from the application's own SVG in
+# its accent blue (as the window icon is, in ui/kit.cpp) at the sizes Explorer asks for, the version from the
+# project's, the manifest from windows/corvel.manifest.in.
 enable_language(RC)
 find_program(CORVEL_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(CORVEL_ICOTOOL icotool REQUIRED)
@@ -31,7 +32,10 @@ add_custom_command(
     DEPENDS "${icon_folder}/corvel-blue.svg"
     VERBATIM)
 
+set(corvel_manifest "${CMAKE_CURRENT_BINARY_DIR}/corvel.manifest")
+configure_file("${CMAKE_CURRENT_SOURCE_DIR}/windows/corvel.manifest.in" "${corvel_manifest}" @ONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/windows/corvel.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/corvel.rc" @ONLY)
-# windres reports no dependencies of its own: the icon is named here.
-set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/corvel.rc" PROPERTIES OBJECT_DEPENDS "${corvel_ico}")
+# windres reports no dependencies of its own: the icon and the manifest are named here.
+set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/corvel.rc" PROPERTIES OBJECT_DEPENDS
+                            "${corvel_ico};${corvel_manifest}")
 target_sources(corvel PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/corvel.rc")

@@ -220,6 +220,19 @@ std::vector<RecoveredWrite> recover_writes(const fs::path& root, const fs::path&
     return recovered;
 }
 
+// Why the install folders found (in listing order) gave no server: the first that could not be listed, else that
+// none holds a profile, else that there was none.
+EmptyRootReason empty_root_reason(const fs::path& root, const std::vector<fs::path>& installs)
+{
+    using Kind = EmptyRootReason::Kind;
+    for (const auto& install : installs)
+        if (const auto listed = platform::list_folder(install); !listed)
+            return {Kind::unreadable_folder, platform::path_text(install), listed.error()};
+    if (!installs.empty())
+        return {Kind::no_profile_folder, platform::path_text(installs.front()), {}};
+    return {Kind::no_install_folder, platform::path_text(root), {}};
+}
+
 } // namespace
 
 Result<ScanResult> scan_settings(const AppPaths& paths)
@@ -235,6 +248,7 @@ Result<ScanResult> scan_settings(const AppPaths& paths)
     std::error_code error;
     if (fs::exists(*root, error) && !error) {
         std::vector<std::optional<FoundInstall>> found(ALL_GAME_SERVERS.size());
+        std::vector<fs::path> installs;
         const auto entries = platform::list_folder(*root);
         if (!entries)
             return std::unexpected(entries.error());
@@ -245,6 +259,7 @@ Result<ScanResult> scan_settings(const AppPaths& paths)
             const auto server = name ? server_from_folder_name(*name) : std::nullopt;
             if (!server)
                 continue;
+            installs.push_back(entry.path());
             FoundInstall install;
             install.folder = entry.path();
             install.profiles = read_profiles(install.folder, *server);
@@ -252,6 +267,8 @@ Result<ScanResult> scan_settings(const AppPaths& paths)
             keep_newest(found[static_cast<std::size_t>(*server)], std::move(install));
         }
         scan.servers = next_server_install(found);
+        if (scan.servers.empty())
+            scan.empty_reason = empty_root_reason(*root, installs);
     }
     apply_aliases(scan, aliases);
     scan.backups = collect_backups(*root);

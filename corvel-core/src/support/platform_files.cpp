@@ -36,6 +36,26 @@ std::string system_error_text(unsigned long code)
     return error_text(std::error_code(static_cast<int>(code), std::system_category()));
 }
 
+// The path as Windows' file calls take it: beyond MAX_PATH (less 12 for a folder's own name) only in the extended
+// form, which a system without long paths switched on needs and which is taken as it is written: absolute, with
+// backslashes and no "." or "..". Shorter paths keep their own form, and with it the system's usual reading.
+std::wstring system_path(const std::filesystem::path& path)
+{
+    constexpr std::size_t folder_limit = MAX_PATH - 12;
+    const std::wstring& native = path.native();
+    if (native.size() < folder_limit && path.is_absolute())
+        return native;
+    if (native.starts_with(L"\\\\?\\") || native.starts_with(L"\\\\.\\"))
+        return native;
+    std::error_code error;
+    const auto full = std::filesystem::absolute(path, error).lexically_normal().make_preferred();
+    if (error || full.native().size() < folder_limit)
+        return native;
+    if (full.native().starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.native().substr(2);
+    return L"\\\\?\\" + full.native();
+}
+
 // FILETIME counts 100 ns steps since 1601-01-01 UTC.
 constexpr std::int64_t file_time_unix_epoch = 116444736000000000LL;
 using FileTimeSteps = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
@@ -132,8 +152,8 @@ Result<void> system_folder_flush(const std::filesystem::path& folder)
 #ifdef _WIN32
     // NTFS flushes a folder only through a handle opened for writing, which it may refuse; the file's own flush
     // then has to do.
-    const HANDLE handle = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(system_path(folder).c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         FlushFileBuffers(handle);
         CloseHandle(handle);
@@ -162,12 +182,12 @@ FileHandle system_open(const std::filesystem::path& path, const char* mode)
     const auto how = open_mode(mode);
     if (!how) {
         const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
-        return FileHandle(_wfopen(path.c_str(), wide_mode.c_str()));
+        return FileHandle(_wfopen(system_path(path).c_str(), wide_mode.c_str()));
     }
     // The C library's own open shares neither delete nor rename, which would make the game's save by rename fail
     // while a file is open here.
-    const HANDLE handle =
-        CreateFileW(path.c_str(), how->access, share_all, nullptr, how->disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(system_path(path).c_str(), how->access, share_all, nullptr, how->disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         _doserrno = GetLastError();
         errno = EACCES;
@@ -194,7 +214,7 @@ FileHandle system_create_new(const std::filesystem::path& path, unsigned mode)
     (void)mode;
     _doserrno = 0;
     // CREATE_NEW fails on any existing name, a link included.
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+    const HANDLE handle = CreateFileW(system_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         _doserrno = GetLastError();
@@ -227,7 +247,8 @@ FileHandle system_create_new(const std::filesystem::path& path, unsigned mode)
 Result<void> system_replace(const std::filesystem::path& from, const std::filesystem::path& to)
 {
 #ifdef _WIN32
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExW(system_path(from).c_str(), system_path(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return std::unexpected(system_error_text(GetLastError()));
 #else
     if (std::rename(from.c_str(), to.c_str()) != 0)
@@ -240,7 +261,7 @@ Result<bool> system_move_unless_taken(const std::filesystem::path& from, const s
 {
 #ifdef _WIN32
     // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), MOVEFILE_WRITE_THROUGH))
         return true;
     const DWORD failure = GetLastError();
     if (failure == ERROR_ALREADY_EXISTS || failure == ERROR_FILE_EXISTS)
@@ -295,7 +316,7 @@ Result<std::filesystem::path> create_private_folder(const std::filesystem::path&
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto folder = parent / (std::wstring(prefix.begin(), prefix.end()) + L"-" + std::to_wstring(random()));
-        if (CreateDirectoryW(folder.c_str(), nullptr))
+        if (CreateDirectoryW(system_path(folder).c_str(), nullptr))
             return folder;
         if (const DWORD failure = GetLastError(); failure != ERROR_ALREADY_EXISTS)
             return std::unexpected(system_error_text(failure));
@@ -334,8 +355,8 @@ Result<FileStamp> system_open_stamp(std::FILE* file)
 Result<std::optional<FileStamp>> system_stamp(const std::filesystem::path& path)
 {
 #ifdef _WIN32
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD failure = GetLastError();
         if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND)
@@ -400,8 +421,9 @@ Result<FileLock> system_lock(const std::filesystem::path& lock_file)
 #endif
     for (;;) {
 #ifdef _WIN32
-        const HANDLE handle = CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_all, nullptr,
-                                          OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const HANDLE handle =
+            CreateFileW(system_path(lock_file).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_all, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD failure = GetLastError();
             if ((failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION) &&
@@ -509,9 +531,9 @@ Result<void> system_flush(std::FILE* file)
 Result<TimePoint> last_write_time(const std::filesystem::path& path)
 {
     // Opened rather than asked by name, so that a link answers with its target's time.
-    const HANDLE file =
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::unexpected(system_error_text(GetLastError()));
     FILETIME written{};
@@ -527,9 +549,9 @@ namespace {
 
 Result<void> system_set_last_write_time(const std::filesystem::path& path, TimePoint time)
 {
-    const HANDLE file =
-        CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileW(system_path(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::unexpected(system_error_text(GetLastError()));
     const FILETIME written = to_file_time(time);
@@ -573,6 +595,32 @@ namespace {
 
 Result<std::vector<std::filesystem::directory_entry>> system_list(const std::filesystem::path& folder)
 {
+#ifdef _WIN32
+    // Listed by the system itself: the C runtime's folder reading under std::filesystem stops at MAX_PATH, and
+    // beyond it lists the working folder instead.
+    std::wstring pattern = system_path(folder.empty() ? std::filesystem::path(L".") : folder);
+    if (!pattern.ends_with(L'\\') && !pattern.ends_with(L'/'))
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    std::vector<std::filesystem::directory_entry> listed;
+    if (search == INVALID_HANDLE_VALUE) {
+        // Nothing matched: a drive's root, which has no "." entry, that is empty.
+        if (const DWORD failure = GetLastError(); failure != ERROR_FILE_NOT_FOUND)
+            return std::unexpected(system_error_text(failure));
+        return listed;
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        std::error_code unread;
+        listed.emplace_back(folder / name, unread);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return listed;
+#else
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error)
@@ -581,14 +629,30 @@ Result<std::vector<std::filesystem::directory_entry>> system_list(const std::fil
     for (const std::filesystem::directory_iterator end; !error && entries != end; entries.increment(error))
         listed.push_back(*entries);
     return listed;
+#endif
 }
 
 Result<void> system_remove(const std::filesystem::path& path)
 {
+#ifdef _WIN32
+    // By the system's own calls, which take the extended form of a long path; a link goes, not what it names.
+    const std::wstring name = system_path(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (const DWORD failure = GetLastError(); failure != ERROR_FILE_NOT_FOUND && failure != ERROR_PATH_NOT_FOUND)
+            return std::unexpected(system_error_text(failure));
+        return {};
+    }
+    const bool removed =
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str());
+    if (!removed)
+        return std::unexpected(system_error_text(GetLastError()));
+#else
     std::error_code error;
     std::filesystem::remove(path, error);
     if (error)
         return std::unexpected(error_text(error));
+#endif
     return {};
 }
 

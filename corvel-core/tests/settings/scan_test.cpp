@@ -4,6 +4,7 @@
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/settings/scan.hpp>
 #include <corvel_core/support/platform.hpp>
+#include <corvel_core/support/platform_files.hpp>
 
 #include "faulty_file_system.hpp"
 #include "platform_texts.hpp"
@@ -288,6 +289,86 @@ TEST(ScanSettings, FindsBackUpsAndCopiesSettingsUnderAUserNameThatIsNotAscii)
     const std::string copy_text = platform::path_text(profile / "core_user_2.dat");
     EXPECT_EQ(copy_settings_file(user_file, std::vector{copy_text}), 1u);
     EXPECT_EQ(read_file_bytes(platform::path_from_text(copy_text)), bytes);
+}
+
+// Windows' file calls stop at MAX_PATH (260) unless the program asks for more: a root of 238 characters, whose
+// install and profile folders and files all lie beyond that, is scanned, backed up into and written like any other.
+TEST(ScanSettings, ARootWhoseFilesLieBeyondTheOldWindowsPathLimitIsScannedBackedUpAndWritten)
+{
+    corvel_core::testing::TempDir dir;
+    auto root = dir.path() / "Users" / platform::path_from_text("J\xC3\xB6rg \xE7\x8E\xA9\xE5\xAE\xB6");
+    while (root.native().size() < 190)
+        root /= std::string(40, 'd');
+    root /= std::string(237 - root.native().size(), 'e');
+    const auto profile = root / "c_ccp_eve_tq_tranquility" / "settings_Default";
+    std::filesystem::create_directories(profile);
+    const auto bytes = corvel_core::testing::settings_bytes(corvel_core::testing::sample_settings());
+    for (const char* name : {"core_user_1.dat", "core_char_95000001.dat"})
+        ASSERT_EQ(write_file(profile / name, bytes), Result<void>());
+    ASSERT_GT((profile / "core_user_1.dat").native().size(), 260u);
+
+    const AppPaths paths{dir.path() / "data", root};
+    const auto found = scan_settings(paths);
+    ASSERT_TRUE(found) << found.error();
+    ASSERT_EQ(found->servers.size(), 1u) << (found->empty_reason ? found->empty_reason->path : "");
+    ASSERT_EQ(found->servers[0].profiles.size(), 1u);
+    const Profile& scanned = found->servers[0].profiles[0];
+    ASSERT_EQ(ids(scanned.users), (std::vector<std::string>{"1"}));
+    ASSERT_EQ(ids(scanned.chars), (std::vector<std::string>{"95000001"}));
+    EXPECT_EQ(platform::path_from_text(scanned.users[0].path), profile / "core_user_1.dat");
+
+    const auto backup = create_backup(profile / "core_user_1.dat", "deep");
+    ASSERT_TRUE(backup) << backup.error();
+    const std::string copy_text = platform::path_text(profile / "core_user_2.dat");
+    EXPECT_EQ(copy_settings_file(scanned.users[0].path, std::vector{copy_text}), 1u);
+    EXPECT_EQ(read_file_bytes(platform::path_from_text(copy_text)), bytes);
+
+    const auto again = scan_settings(paths);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(ids(again->servers[0].profiles[0].users), (std::vector<std::string>{"1", "2"}));
+    ASSERT_EQ(again->backups.size(), 1u);
+    EXPECT_EQ(again->backups[0].path, backup->path);
+    // Nothing of the writes is left beside the files: no journal, lock or staged copy.
+    const auto left = platform::list_folder(profile);
+    ASSERT_TRUE(left) << left.error();
+    EXPECT_EQ(left->size(), 4u); // the two files, the copy and the backups folder
+}
+
+// A root that exists but shows no server says why: what it lacks, or the folder that could not be read.
+TEST(ScanSettings, ARootThatGivesNoServerSaysWhy)
+{
+    using Kind = EmptyRootReason::Kind;
+    SettingsTree tree;
+    std::filesystem::create_directories(tree.root());
+    const auto root_text = platform::path_text(tree.root());
+    const auto reason = [&] {
+        const auto scanned = scan(tree);
+        EXPECT_TRUE(scanned && scanned->servers.empty());
+        return scanned ? scanned->empty_reason : std::nullopt;
+    };
+
+    EXPECT_EQ(reason(), (EmptyRootReason{Kind::no_install_folder, root_text, {}}));
+    tree.write("no-server-word/settings_Default/core_user_1.dat", "x");
+    EXPECT_EQ(reason(), (EmptyRootReason{Kind::no_install_folder, root_text, {}}));
+
+    tree.write("tranquility/cache/core_user_1.dat", "x");
+    const auto install = platform::path_text(tree.root() / "tranquility");
+    EXPECT_EQ(reason(), (EmptyRootReason{Kind::no_profile_folder, install, {}}));
+
+    {
+        corvel_core::testing::FaultyFileSystem files(
+            {corvel_core::testing::Fault(corvel_core::testing::FileCall::list,
+                                         (tree.root() / "tranquility").generic_string())
+                 .failing(corvel_core::testing::Fault::always)});
+        EXPECT_EQ(reason(), (EmptyRootReason{Kind::unreadable_folder, install,
+                                             corvel_core::testing::fault_text(std::errc::io_error)}));
+    }
+
+    tree.write("tranquility/settings_Default/core_user_1.dat", "x");
+    const auto served = scan(tree);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->servers.size(), 1u);
+    EXPECT_FALSE(served->empty_reason);
 }
 
 TEST(ScanSettings, RootConditions)

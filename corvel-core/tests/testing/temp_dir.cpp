@@ -1,5 +1,7 @@
 #include "temp_dir.hpp"
 
+#include <corvel_core/support/platform_files.hpp>
+
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -25,10 +27,32 @@ TempDir::TempDir()
     throw std::runtime_error("cannot create a temporary test folder");
 }
 
+namespace {
+
+// Through the system's own file calls of the platform layer (not a test's stand-in), which also list and remove
+// beyond MAX_PATH on Windows, where the C runtime's folder reading under std::filesystem::remove_all does not.
+void remove_tree(const std::filesystem::path& path)
+{
+    auto& files = platform::system_file_system();
+    if (const auto entries = files.list(path))
+        for (const auto& entry : *entries) {
+            std::error_code ignored;
+            if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+                remove_tree(entry.path());
+            else
+                (void)files.remove(entry.path());
+        }
+    (void)files.remove(path);
+}
+
+} // namespace
+
 TempDir::~TempDir()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+    if (error)
+        remove_tree(path_);
 }
 
 std::filesystem::path TempDir::make_dir(const std::filesystem::path& relative) const

@@ -22,7 +22,7 @@ constexpr QByteArrayView activated_reply = "ok\n";
 constexpr int connect_wait_ms = 500;
 constexpr int reply_wait_ms = 2000;
 constexpr int retry_pause_ms = 100;
-// A connection that sends no request line within this time is dropped.
+// A connection still open this long (no request line sent, or not hung up after the reply) is dropped.
 constexpr int idle_connection_ms = 5000;
 constexpr qint64 longest_request = 64;
 
@@ -103,12 +103,15 @@ void SingleInstance::listen()
                         socket->abort();
                     return;
                 }
-                if (socket->readLine(longest_request) == activate_request) {
-                    emit activation_requested();
-                    socket->write(activated_reply.data(), activated_reply.size());
-                    socket->flush();
+                if (socket->readLine(longest_request) != activate_request) {
+                    socket->disconnectFromServer();
+                    return;
                 }
-                socket->disconnectFromServer();
+                emit activation_requested();
+                // The asking start hangs up once it has read the reply. Hanging up here instead would lose the
+                // reply on Windows, where the server's end of a pipe discards what its client has not read yet.
+                socket->write(activated_reply.data(), activated_reply.size());
+                socket->flush();
             });
         }
     });

@@ -35,6 +35,24 @@ QLabel* centred_text(const char* role)
     return label;
 }
 
+// The reason's text, its path breakable after every separator: a long path has no space to wrap at.
+QString empty_reason_text(const corvel_core::EmptyRootReason& reason)
+{
+    using Kind = corvel_core::EmptyRootReason::Kind;
+    QString path = QString::fromStdString(reason.path);
+    path.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B")).replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    switch (reason.kind) {
+    case Kind::no_install_folder:
+        return translate("empty.reason.noInstallFolder", {{"path", path}});
+    case Kind::no_profile_folder:
+        return translate("empty.reason.noProfileFolder", {{"path", path}});
+    case Kind::unreadable_folder:
+        return translate("empty.reason.unreadableFolder",
+                         {{"path", path}, {"reason", QString::fromStdString(reason.detail)}});
+    }
+    return {};
+}
+
 } // namespace
 
 ContentStates::ContentStates(MainView& view)
@@ -56,6 +74,9 @@ void ContentStates::build_pages()
     empty_page_ = new QWidget;
     empty_title_ = centred_text("state-title");
     empty_description_ = centred_text("state-hint");
+    empty_reason_ = centred_text("state-hint");
+    empty_reason_->setObjectName(QStringLiteral("empty-reason"));
+    empty_reason_->setTextFormat(Qt::PlainText);
     set_custom_path_ =
         new ui::TextButton(QStringLiteral("set-custom-path"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::Small);
     empty_page_->setObjectName(QStringLiteral("empty-state"));
@@ -66,6 +87,7 @@ void ContentStates::build_pages()
     empty->addWidget(rocket);
     empty->addWidget(empty_title_);
     empty->addWidget(empty_description_);
+    empty->addWidget(empty_reason_);
     set_custom_path_->set_icon_path("icons/folder-open.svg");
     empty->addSpacing(ui::rem(0.5));
     empty->addWidget(set_custom_path_, 0, Qt::AlignHCenter);
@@ -100,6 +122,9 @@ void ContentStates::sync()
     set_custom_path_->set_label(translate("settings.setCustomPath"));
 
     const auto scan = view_.store().scan();
+    const bool has_reason = scan && scan->empty_reason;
+    empty_reason_->setText(has_reason ? empty_reason_text(*scan->empty_reason) : QString());
+    empty_reason_->setVisible(has_reason);
     if (!scan)
         setCurrentWidget(loading_page_);
     else if (scan->servers.empty() && scan->backups.empty())

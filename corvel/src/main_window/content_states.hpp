@@ -15,8 +15,9 @@ class BrowserPane;
 class MainView;
 
 // What the window shows below its title bar: the loading state until the first scan has ended, the two panes
-// when the scan found a server or a backup, else the empty state. Built with the loading state alone, so that the
-// window's first frame need not wait for the panes; until build_pages it stays on the loading state.
+// when the scan found a server or a backup, else the empty state, with the scan's reason when it gave one. Built with
+// the loading state alone, so that the window's first frame need not wait for the panes; until build_pages it stays on
+// the loading state.
 class ContentStates final : public QStackedWidget {
     Q_OBJECT
 
@@ -40,6 +41,7 @@ private:
     QWidget* empty_page_ = nullptr;
     QLabel* empty_title_ = nullptr;
     QLabel* empty_description_ = nullptr;
+    QLabel* empty_reason_ = nullptr; // why a settings folder that exists showed nothing
     ui::TextButton* set_custom_path_ = nullptr;
     QWidget* body_page_ = nullptr;
     QHBoxLayout* body_ = nullptr;

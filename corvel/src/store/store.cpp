@@ -72,6 +72,30 @@ void log_recovered_writes(const corvel_core::ScanResult& scan)
         }
 }
 
+// A settings folder that exists but shows nothing: the log says why, once until the reason changes, since every
+// refresh finds it again.
+void log_empty_reason(const corvel_core::ScanResult& scan, std::optional<corvel_core::EmptyRootReason>& logged)
+{
+    using Kind = corvel_core::EmptyRootReason::Kind;
+    if (scan.empty_reason == logged)
+        return;
+    logged = scan.empty_reason;
+    if (!logged)
+        return;
+    const auto log = logging::logger(logging::STORE_TARGET);
+    switch (logged->kind) {
+    case Kind::no_install_folder:
+        log->warn("Found no settings: {} holds no install folder of a game server", logged->path);
+        break;
+    case Kind::no_profile_folder:
+        log->warn("Found no settings: the install folder {} holds no settings_ folder", logged->path);
+        break;
+    case Kind::unreadable_folder:
+        log->warn("Found no settings: the install folder {} could not be listed: {}", logged->path, logged->detail);
+        break;
+    }
+}
+
 } // namespace
 
 Store::Store(std::filesystem::path data_dir, corvel_core::Config config, StoreJobs jobs, QObject* parent)
@@ -136,6 +160,7 @@ std::vector<std::int64_t> Store::apply_scan(corvel_core::Result<corvel_core::Sca
         auto scan = std::move(*result);
         log_older_installs(scan, logged_older_installs_);
         log_recovered_writes(scan);
+        log_empty_reason(scan, logged_empty_reason_);
         if (scan_)
             corvel_core::apply_character_info(scan, known_characters(*scan_));
         ids = corvel_core::player_character_ids(scan);

@@ -179,6 +179,10 @@ void init_kit()
     font.setFamilies(font_families());
     font.setPixelSize(14);
     QApplication::setFont(font);
+    // The windows platform gives these their own system fonts by class name (Segoe UI 9 pt, under Wine a serif),
+    // which the font without a class does not reach.
+    for (const char* kind : {"QMenu", "QMenuBar", "QMessageBox", "QTipLabel"})
+        QApplication::setFont(font, kind);
     QApplication::setWindowIcon(icon("icons/corvel.svg", QColor(0x3b, 0x82, 0xf6), 64));
 }
 

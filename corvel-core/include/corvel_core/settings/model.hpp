@@ -82,12 +82,27 @@ struct BackupEntry {
     SettingsKind kind = SettingsKind::User;
 };
 
+// Why a settings root that exists gave no server, for a player who sees none.
+struct EmptyRootReason {
+    enum class Kind : std::uint8_t {
+        no_install_folder, // no folder in the root whose name holds a server's word
+        no_profile_folder, // install folders, none holding a settings_ folder
+        unreadable_folder, // an install folder that could not be listed
+    };
+    Kind kind = Kind::no_install_folder;
+    std::string path;   // the root, or the install folder concerned (the first in listing order)
+    std::string detail; // the platform's text of the failure, for an unreadable folder
+    bool operator==(const EmptyRootReason&) const = default;
+};
+
 // The servers found (GameServer order) and every backup, newest first.
 struct ScanResult {
     std::vector<ServerInstall> servers;
     std::vector<BackupEntry> backups;
     // Writes of game files found cut off (Corvel killed or the power lost midway) and put back before the walk.
     std::vector<RecoveredWrite> recovered_writes{};
+    // Set when the root exists and no server was found.
+    std::optional<EmptyRootReason> empty_reason{};
 };
 
 // The kind and id text a settings file's name gives.

@@ -12,10 +12,10 @@ namespace corvel_core {
 
 // Walks the settings root: servers with their profiles and files (aliases applied), and every backup, newest first.
 // Errors: "EVE settings directory not found"; the platform's text when the root exists but cannot be listed.
-// A missing root gives an empty result. Of several install folders of one server the one whose settings files were
-// written last is listed, the others with profiles named in its older_installs. Writes only to undo game-file
-// writes found cut off (under the root and in data_dir), before the walk; what it found is in `recovered_writes`,
-// for the caller to log.
+// A missing root gives an empty result; a root that exists but gives no server says why in `empty_reason`. Of several
+// install folders of one server the one whose settings files were written last is listed, the others with profiles
+// named in its older_installs. Writes only to undo game-file writes found cut off (under the root and in data_dir),
+// before the walk; what it found is in `recovered_writes`, for the caller to log.
 Result<ScanResult> scan_settings(const AppPaths& paths);
 
 // The player character ids of every file, ascending, without repeats.

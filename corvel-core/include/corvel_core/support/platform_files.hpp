@@ -16,7 +16,9 @@
 
 // Opening files and pushing their content to the disk: the part of the platform layer that touches open files.
 // Every function here that opens, reads, writes, flushes, lists, renames, removes or locks goes through the current
-// FileSystem (below), so that tests can put one in front of the system's that fails chosen steps.
+// FileSystem (below), so that tests can put one in front of the system's that fails chosen steps. On Windows they
+// hand the system a path of 248 characters or more in its extended form (\\?\), so that paths beyond MAX_PATH work
+// also where long paths are not switched on.
 namespace corvel_core::platform {
 
 struct FileCloser {
