@@ -89,7 +89,7 @@ BackupsFrame::BackupsFrame(MainView& view, QWidget* parent)
         view_.select_all_backups(checked, paths);
     });
     for (auto* sort_header : {name_header_, date_header_})
-        connect(sort_header, &SortHeader::clicked, this,
+        connect(sort_header, &SortHeader::sort_clicked, this,
                 [this](SortColumn column) { view_.toggle_backup_sort(column); });
 }
 
