@@ -54,8 +54,8 @@ PanelRowContent content_of(const corvel_core::SettingsFile& file, const store::S
                 : translate("copyPanel.filePlace", {{"id", QString::fromStdString(file.id)}, {"profile", profile}})};
 }
 
-// A backup shows the badge of its owner file's server, and that file's profile beside the owner, when the scan
-// has the profile folder it lies in.
+// A backup shows no server badge; its owner file's profile stands beside the owner when the scan has the profile
+// folder it lies in.
 PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::Store& store)
 {
     const auto scan = store.scan();
@@ -65,7 +65,7 @@ PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::
             std::nullopt,
             QString::fromStdString(backup.name),
             true,
-            place ? std::optional(place->server) : std::nullopt,
+            std::nullopt,
             place ? translate("copyPanel.backupPlace",
                               {{"profile", QString::fromStdString(place->profile)}, {"owner", owner}})
                   : owner};
@@ -133,6 +133,7 @@ CopyPanel::CopyPanel(QWidget* parent)
     auto* footer_column = new QVBoxLayout(footer);
     footer_column->setContentsMargins(ui::rem(0.75), ui::rem(0.75), ui::rem(0.75), ui::rem(0.75));
     copy_->set_icon_path("icons/copy.svg");
+    copy_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     footer_column->addWidget(copy_);
     pane->addWidget(footer);
 
