@@ -89,10 +89,14 @@ TEST(LayoutEditorEdits, UndoAndRedoByKeysAndButtonsFollowTheHistory)
     testing::click<QToolButton>(editor, QStringLiteral("redo"));
     EXPECT_EQ(entry_of(editor, "overview"), moved);
 
-    // Reset is one undoable step back to the saved layout.
-    testing::click<QPushButton>(editor, QStringLiteral("reset"));
+    // Reset is one undoable step back to the saved layout. Pressed from the keyboard, it hands the focus to the
+    // canvas as it disables itself.
+    auto* reset = editor.findChild<QPushButton*>(QStringLiteral("reset"));
+    reset->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(reset, Qt::Key_Space);
     EXPECT_EQ(editor.document().entries(), editor.document().saved());
     EXPECT_FALSE(enabled(editor, "reset"));
+    EXPECT_EQ(QApplication::focusWidget(), &editor.canvas());
     testing::click<QToolButton>(editor, QStringLiteral("undo"));
     EXPECT_EQ(entry_of(editor, "overview"), moved);
 
