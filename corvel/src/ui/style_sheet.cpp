@@ -150,6 +150,10 @@ QString style_sheet(const ThemeColors& c)
                  .arg(css(c.border), css(c.background), css(with_alpha(c.border, 0.6)), css(with_alpha(c.muted, 0.6)));
     sheet += dialog_style_sheet(c);
     sheet += focus_style_sheet(c);
+    // A field whose text does not parse; focused, the mark takes the ring's place (and width).
+    sheet += QStringLiteral("QLineEdit[invalid=\"true\"] { border-color: %1; }\n"
+                            "QLineEdit[invalid=\"true\"]:focus { border: %2px solid %1; }\n")
+                 .arg(css(c.danger), QString::number(FOCUS_RING_WIDTH));
     return sheet;
 }
 
