@@ -1,5 +1,6 @@
 #include "backups/backup_row.hpp"
 
+#include "i18n/i18n.hpp"
 #include "main_view/row_drag.hpp"
 #include "ui/builders.hpp"
 #include "ui/check_box.hpp"
@@ -146,6 +147,9 @@ void BackupRow::show_backup(const corvel_core::BackupEntry& backup, bool selecte
     tick_->setChecked(selected);
     show_kind(backup.kind);
     name_->setText(text_of(backup.name));
+    tick_->setAccessibleName(
+        translate("a11y.rowControl", {{"control", translate("actions.select")}, {"row", name_->text()}}));
+    menu_->set_row_name(name_->text());
     owner_->setText(text_of(backup.owner_name ? *backup.owner_name : backup.owner_id));
     place_->setText(place);
     names_->place_parts();

@@ -103,6 +103,7 @@ void BackupsFrame::sync()
             return view_.selected_backups().contains(backup.path);
         });
     select_all_->setChecked(all_selected);
+    select_all_->setAccessibleName(translate("importDialog.selectAll"));
     name_caption_->setText(translate("titleBar.backups").toUpper());
     count_->setText(QString::number(backups.size()));
     date_caption_->setText(translate("backup.date").toUpper());

@@ -25,6 +25,7 @@ CopyGroupList::CopyGroupList(QWidget* parent) : QScrollArea(parent), rows_(new Q
 {
     setObjectName(QStringLiteral("copy-groups"));
     ui::ring_scroll_area(*this);
+    setAccessibleName(translate("copyPanel.copyOptions"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -102,6 +102,7 @@ CopyPanel::CopyPanel(QWidget* parent)
     targets_column->addWidget(targets_header_);
     targets_scroll_->setObjectName(QStringLiteral("targets-scroll"));
     ui::ring_scroll_area(*targets_scroll_);
+    targets_scroll_->setAccessibleName(translate("copyPanel.targets"));
     targets_scroll_->setFrameShape(QFrame::NoFrame);
     targets_scroll_->setWidgetResizable(true);
     targets_scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

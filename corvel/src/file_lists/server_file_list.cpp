@@ -338,6 +338,7 @@ void ServerFileList::sync_extra()
     extra_title_->setText(translate("extra.alwaysShowBracketText"));
     extra_text_->setText(translate("extra.alwaysShowBracketTextDesc"));
     brackets_->setChecked(install_.brackets_always_show_ship_text);
+    brackets_->setAccessibleName(extra_title_->text());
 }
 
 void ServerFileList::apply_scroll(QPoint offset)

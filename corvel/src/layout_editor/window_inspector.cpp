@@ -167,6 +167,7 @@ QWidget* WindowInspector::build_details()
         ui::set_text_size(*label, ui::rem(0.875));
         row->addWidget(label, 1);
         auto* toggle = new ui::Switch(QString::fromLatin1(flag.id), ui::SwitchSize::Small);
+        toggle->setAccessibleName(label->text());
         connect(toggle, &ui::Switch::requested, this,
                 [this, store = flag.store](bool on) { document_.set_window_flag(store, on); });
         row->addWidget(toggle);
