@@ -527,6 +527,9 @@ TEST_F(FileList, SortHeadersAreReachedByTabAndSortWithSpaceAndEnter)
 // every kind, the sort headers, the scroll areas, the switch and the copy panel's checkboxes.
 TEST_F(FileList, EveryControlTabReachesDrawsTheFocusRing)
 {
+    // The buttons' rings are rules of the kit's style sheet, which the theme sets.
+    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    ui::Theme::instance().apply(ui::ThemeMode::Dark);
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
     host.host().activateWindow();
     QApplication::setActiveWindow(&host.host());

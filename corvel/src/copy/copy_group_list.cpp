@@ -54,6 +54,7 @@ void CopyGroupList::sync(corvel_core::SettingsKind kind, const CopyGroupTicks& t
             layout->setContentsMargins(ui::rem(1), ui::rem(0.375), ui::rem(1), ui::rem(0.375));
             auto* box = new ui::CheckBox(QStringLiteral("group-") + id_text(group.id), row);
             layout->addWidget(box);
+            layout->addStretch(1);
             column_->addWidget(row);
             row->show();
             connect(box, &QCheckBox::clicked, this,
