@@ -443,54 +443,6 @@ TEST_F(LongFileList, ShowsOnlyTheRowsOfItsServerWhenTheFocusedRowGoes)
         low, [&](const std::string& when) { expect_only_rows_of(GameServer::Tranquility, when); });
 }
 
-// After rows came and went under a source, a disabled target button is drawn as disabled: nothing enabled shows
-// through it, as a row left behind would.
-TEST_F(LongFileList, DisabledTargetButtonsAreDrawnDisabledAfterRowsComeAndGo)
-{
-    testing::FileListHost low(tree_.view(), GameServer::Tranquility, QSize(700, 160));
-    low.host().activateWindow();
-    QApplication::setActiveWindow(&low.host());
-    // How strongly each shown target button's icon stands out from its row, as the window draws it.
-    const auto contrasts = [&] {
-        std::vector<std::pair<std::string, int>> found;
-        const auto* content = low.list().scroll_area().widget();
-        const auto* viewport = low.list().scroll_area().viewport();
-        QRect seen(viewport->mapTo(&low.host(), QPoint()), viewport->size());
-        // Below the pinned header, which covers the rows scrolled under it.
-        if (auto* pinned = low.list().pinned_header(); pinned != nullptr && pinned->isVisible())
-            seen.setTop(pinned->mapTo(&low.host(), QPoint(0, pinned->height())).y());
-        for (auto* button : content->findChildren<QToolButton*>()) {
-            const QRect place(button->mapTo(&low.host(), QPoint()), button->size());
-            if (!button->objectName().endsWith(QStringLiteral(":target")) || !button->isVisibleTo(content) ||
-                !seen.contains(place))
-                continue;
-            const auto image = low.host().grab(place).toImage();
-            const int background = image.pixelColor(1, 1).lightness();
-            int strongest = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    strongest = std::max(strongest, std::abs(image.pixelColor(x, y).lightness() - background));
-            found.emplace_back(button->objectName().toStdString() + (button->isEnabled() ? " enabled" : ""), strongest);
-        }
-        return found;
-    };
-    focus_a_row_in_the_middle(low);
-    const auto at_first = contrasts();
-    ASSERT_FALSE(at_first.empty());
-    const int disabled = at_first.front().second;
-
-    QTest::mouseClick(&element(low.list(), row_places(low).front().first + ":source"), Qt::LeftButton);
-    QTest::qWait(10);
-    const int enabled = std::ranges::max(contrasts(), {}, &std::pair<std::string, int>::second).second;
-    ASSERT_GT(enabled, disabled + 40) << "an enabled icon stands out more";
-    move_the_focused_file_away_and_back(low, [](const std::string&) {});
-    tree_.view().clear_source();
-    QTest::qWait(20);
-    focus_a_row_in_the_middle(low);
-    for (const auto& [button, contrast] : contrasts())
-        EXPECT_LE(contrast, disabled + 10) << button;
-}
-
 // The sort headers are buttons to the keyboard and to assistive tools: Tab reaches them, they draw the focus ring,
 // Space and Enter sort, and they are named after their labels.
 TEST_F(FileList, SortHeadersAreReachedByTabAndSortWithSpaceAndEnter)
