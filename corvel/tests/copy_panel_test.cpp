@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QHoverEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,11 @@ TEST_F(CopyPanelTest, AFreshPanelAsksForASource)
     EXPECT_EQ(copy.text(), QStringLiteral("Copy Settings"));
     EXPECT_FALSE(copy.isEnabled());
     EXPECT_EQ(panel().width(), 300);
+    // The footer's one button spans it.
+    const auto& footer = *copy.parentWidget();
+    EXPECT_EQ(footer.objectName(), QStringLiteral("copy-footer"));
+    const auto margins = footer.layout()->contentsMargins();
+    EXPECT_EQ(copy.width(), panel().width() - margins.left() - margins.right());
 }
 
 TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
@@ -179,8 +185,8 @@ TEST_F(CopyPanelTest, ABackupSourceShowsItsNameAndBackups)
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->text(), QStringLiteral("Backups"));
     EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("place-line"))->text(),
               QString::fromUtf8("Default \u00b7 Main account"));
-    // The owner file's server tells apart the backups of one id on two servers.
-    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge"))->text(), QStringLiteral("TQ"));
+    // A backup is no server's file: its row carries no server badge.
+    EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("server-badge")), nullptr);
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"),
               QStringLiteral("icons/user.svg"));
 }

@@ -4,6 +4,8 @@
 #include "main_view/main_view_state.hpp"
 #include "copy/copy_selection.hpp"
 #include "support/file_list_probe.hpp"
+#include "support/focus_ring_pixels.hpp"
+#include "support/tab_cycle.hpp"
 #include "support/file_lists_tree.hpp"
 #include "support/shown_toasts.hpp"
 #include "support/temp_dir.hpp"
@@ -16,6 +18,7 @@
 
 #include <corvel_core/settings/aliases.hpp>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDrag>
 #include <QEnterEvent>
@@ -29,8 +32,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace corvel {
@@ -305,6 +311,39 @@ protected:
         return places;
     }
 
+    // Scrolls the list half-way down and gives the focus to a source button in the middle of what it shows.
+    static void focus_a_row_in_the_middle(const testing::FileListHost& host)
+    {
+        auto* bar = host.list().scroll_area().verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QTest::qWait(1);
+        const auto places = row_places(host);
+        ASSERT_FALSE(places.empty());
+        element(host.list(), places[places.size() / 2].first + ":source").setFocus(Qt::TabFocusReason);
+    }
+
+    // Moves the file of the focused row out of the settings root and back, with a rescan after each, the focus in
+    // the middle of the list each time.
+    void move_the_focused_file_away_and_back(const testing::FileListHost& host,
+                                             const std::function<void(const std::string&)>& after_each)
+    {
+        focus_a_row_in_the_middle(host);
+        const auto* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        const auto moved = focused->objectName().chopped(static_cast<int>(std::strlen(":source"))).toStdString();
+        const auto aside = tree_.tree.root() / "aside.dat";
+        std::filesystem::rename(moved, aside);
+        tree_.store->refresh();
+        tree_.wait_for_scan();
+        after_each("moved away");
+        EXPECT_EQ(host.list().row(moved), nullptr);
+        focus_a_row_in_the_middle(host);
+        std::filesystem::rename(aside, moved);
+        tree_.store->refresh();
+        tree_.wait_for_scan();
+        after_each("moved back");
+    }
+
     FileListsTree tree_;
 };
 
@@ -362,6 +401,109 @@ TEST_F(LongFileList, TabReachesEveryRowInOrder)
         in_order.push_back(file);
     EXPECT_EQ(in_order.size(), FILES);
     EXPECT_EQ(visited, in_order);
+}
+
+// The rows a list shows are exactly the ones it keeps, all of the server it shows, each once. A focused row that
+// goes hands the focus on and scrolls the list while the list is being brought up to date; rows built in that
+// moment must be kept too, or they stay painted over every list shown after.
+TEST_F(LongFileList, ShowsOnlyTheRowsOfItsServerWhenTheFocusedRowGoes)
+{
+    testing::FileListHost low(tree_.view(), GameServer::Tranquility, QSize(700, 100));
+    low.host().activateWindow();
+    QApplication::setActiveWindow(&low.host());
+    const auto expect_only_rows_of = [&](GameServer server, const std::string& when) {
+        const auto scan = tree_.store->scan();
+        std::set<std::string> of_server;
+        for (const auto& install : scan->servers)
+            if (install.server == server)
+                for (const auto& profile : install.profiles)
+                    for (const auto* files : {&profile.users, &profile.chars})
+                        for (const auto& file : *files)
+                            of_server.insert(file.path);
+        const auto* content = low.list().scroll_area().widget();
+        std::set<std::string> shown;
+        for (auto* row : content->findChildren<FileRow*>()) {
+            if (!row->isVisibleTo(content))
+                continue;
+            const auto& file = row->file().path;
+            EXPECT_TRUE(of_server.contains(file)) << when << ": a row of another server: " << file;
+            EXPECT_EQ(low.list().row(file), row) << when << ": a row the list does not keep: " << file;
+            EXPECT_TRUE(shown.insert(file).second) << when << ": shown twice: " << file;
+        }
+        EXPECT_FALSE(shown.empty()) << when;
+    };
+    for (const auto server :
+         {GameServer::Serenity, GameServer::Tranquility, GameServer::Singularity, GameServer::Tranquility}) {
+        focus_a_row_in_the_middle(low);
+        (void)tree_.view().select_server_tab(main_window::server_tab(server));
+        QTest::qWait(20);
+        expect_only_rows_of(server, "switched to " + std::string(corvel_core::server_word(server)));
+    }
+    move_the_focused_file_away_and_back(
+        low, [&](const std::string& when) { expect_only_rows_of(GameServer::Tranquility, when); });
+}
+
+// The sort headers are buttons to the keyboard and to assistive tools: Tab reaches them, they draw the focus ring,
+// Space and Enter sort, and they are named after their labels.
+TEST_F(FileList, SortHeadersAreReachedByTabAndSortWithSpaceAndEnter)
+{
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
+    host.host().activateWindow();
+    QApplication::setActiveWindow(&host.host());
+    const auto accounts = list_id("Default", SettingsKind::User);
+    auto& name_header = element(host.list(), "sort-name-" + accounts + "-inline");
+    auto& time_header = element(host.list(), "sort-time-" + accounts + "-inline");
+    const auto cycle = testing::tab_cycle(name_header);
+    EXPECT_NE(std::ranges::find(cycle, &time_header), cycle.end()) << "Tab goes on from one header to the next";
+
+    time_header.setFocus(Qt::TabFocusReason);
+    EXPECT_GT(testing::focus_ring_pixels_around(time_header), time_header.width() + time_header.height());
+    std::vector<main_window::SortState> orders{view().account_sort()};
+    for (const auto key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(&time_header, key);
+        QTest::qWait(10);
+        orders.push_back(view().account_sort());
+        EXPECT_NE(orders.back(), orders[orders.size() - 2]) << "key " << key;
+        EXPECT_EQ(orders.back().column, SortColumn::Time);
+    }
+
+    auto* accessible = QAccessible::queryAccessibleInterface(&time_header);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("MODIFIED"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&name_header)->text(QAccessible::Name),
+              QStringLiteral("ACCOUNTS 4"));
+}
+
+// Every control the keyboard reaches in the main window shows that it has the focus with the kit's ring: buttons of
+// every kind, the sort headers, the scroll areas, the switch and the copy panel's checkboxes.
+TEST_F(FileList, EveryControlTabReachesDrawsTheFocusRing)
+{
+    // The buttons' rings are rules of the kit's style sheet, which the theme sets.
+    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    ui::Theme::instance().apply(ui::ThemeMode::Dark);
+    testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
+    host.host().activateWindow();
+    QApplication::setActiveWindow(&host.host());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.host()));
+    click(host.list(), path("Default", SettingsKind::Char, "91000001") + ":source");
+    const auto cycle =
+        testing::tab_cycle(element(host.list(), path("Default", SettingsKind::User, "1002") + ":source"));
+    ASSERT_GT(cycle.size(), 20u);
+    std::set<QString> kinds;
+    for (auto* widget : cycle) {
+        widget->setFocus(Qt::TabFocusReason);
+        QTest::qWait(1);
+        ASSERT_TRUE(widget->hasFocus()) << widget->objectName().toStdString();
+        kinds.insert(QString::fromLatin1(widget->metaObject()->className()));
+        // A ring around the whole widget, or (a checkbox's) around its box at the least.
+        const int side = std::min(widget->width(), widget->height());
+        EXPECT_GT(testing::focus_ring_pixels_around(*widget), 2 * side)
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+    for (const char* kind : {"corvel::ui::IconButton", "corvel::ui::TextButton", "corvel::ui::CheckBox",
+                             "corvel::ui::Switch", "corvel::main_window::SortHeader", "QScrollArea"})
+        EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind << " is never reached";
 }
 
 TEST_F(FileList, SourceAndTargetButtonsFollowTheSource)

@@ -21,6 +21,7 @@
 #include <corvel_core/share/share_text.hpp>
 #include <corvel_core/share/share_file.hpp>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -379,9 +380,12 @@ TEST_F(FormationEditorTest, DuplicateDeleteResetUndoAndRedo)
     EXPECT_TRUE(child(editor, "unsaved-marker").isVisible());
     EXPECT_TRUE(child(editor, "save").isEnabled());
 
-    click(editor, "reset");
+    // Pressed from the keyboard, Reset disables itself and hands the focus to the editor, never to the title bar.
+    child(editor, "reset").setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&child(editor, "reset"), Qt::Key_Space);
     EXPECT_EQ(editor.document().formations(), editor.document().saved());
     EXPECT_FALSE(editor.document().is_dirty());
+    EXPECT_EQ(QApplication::focusWidget(), &editor);
 
     click(editor, "undo");
     EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "C", "D"}));
@@ -713,9 +717,11 @@ TEST_F(FormationEditorTest, RecheckTakesOverAChangedFileWhenCleanAndFlagsItWhenD
     EXPECT_TRUE(child(editor, "file-changed-banner").isVisible());
     EXPECT_EQ(editor.document().formations()[0].name, "Mine");
 
-    click(editor, "reload");
+    child(editor, "reload").setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&child(editor, "reload"), Qt::Key_Space);
     EXPECT_FALSE(child(editor, "file-changed-banner").isVisible());
     wait_loaded(editor);
+    EXPECT_EQ(QApplication::focusWidget(), &editor) << "the banner went, the focus stays in the editor";
     EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_FALSE(editor.document().is_dirty());
 }

@@ -16,6 +16,8 @@
 #include <QScopeGuard>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace corvel::formation_editor {
 namespace {
 
@@ -93,6 +95,26 @@ TEST_F(FormationInspectorTest, TypedDistancesAreSavedInMetresAfterABackup)
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_TRUE(backups[0].filename().string().starts_with("pre-formation-edit_"));
     EXPECT_EQ(testing::formations_on_disk(backups[0]), before);
+}
+
+// Each keystroke is taken while the text parses: typing "1e400" keeps the 1e40 of the way there, and the field,
+// whose text no longer parses, is marked until it is left, when it shows the kept value again.
+TEST_F(FormationInspectorTest, ATextThatDoesNotParseIsMarkedAndShowsTheKeptValueOnLeaving)
+{
+    auto& editor = open(account("100", {in_km("Typed", at_origin(3))}));
+    auto& typed = field(editor, 0, 1);
+    type_into(typed, QStringLiteral("1e400"));
+    EXPECT_TRUE(typed.property("invalid").toBool());
+    EXPECT_EQ(typed.text(), QStringLiteral("1e400"));
+    const auto& probe = editor.document().formations()[0].probes[0];
+    const auto kept = std::max({probe.x, probe.y, probe.z});
+    EXPECT_EQ(kept, 1e40);
+
+    field(editor, 1, 1).setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(typed.text(), format_number(kept));
+    EXPECT_FALSE(typed.property("invalid").toBool());
+    type_into(typed, QStringLiteral("12"));
+    EXPECT_FALSE(typed.property("invalid").toBool());
 }
 
 TEST_F(FormationInspectorTest, UpAndDownStepAFieldAndOtherKeysType)

@@ -16,16 +16,20 @@ namespace corvel::i18n {
 namespace {
 
 constexpr std::string_view program_keys[] = {
+    "a11y.rowControl",
     "actions.applyTo",
     "actions.createBackup",
     "actions.delete",
+    "actions.editAlias",
     "actions.editConfirmations",
     "actions.editDroneGroups",
     "actions.editFormations",
     "actions.editWindowLayout",
     "actions.importShared",
     "actions.noBackupsAvailable",
+    "actions.removeTarget",
     "actions.restoreFromBackup",
+    "actions.select",
     "actions.shareSettings",
     "actions.source",
     "actions.target",
@@ -515,7 +519,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 464u);
+    ASSERT_EQ(expected.size(), 468u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

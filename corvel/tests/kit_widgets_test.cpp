@@ -2,10 +2,12 @@
 #include "i18n/language.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
+#include "support/focus_ring_pixels.hpp"
 #include "support/idle_store_jobs.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/builders.hpp"
+#include "ui/check_box.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/frameless_window.hpp"
 #include "ui/icons.hpp"
@@ -30,12 +32,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -103,30 +105,58 @@ TEST_F(Kit, TheFiguresFontIsFixedPitchAndDrawsChineseToo)
             EXPECT_NE(glyph, 0u) << "a box in " << run.rawFont().familyName().toStdString();
 }
 
-// An unticked box must show its edge against the window in both themes (Fusion's own edge vanishes in the dark).
-TEST_F(Kit, AnUntickedCheckBoxShowsItsEdgeInBothThemes)
+// A labelled box, ticked or not, shows its box against the window in both themes (Fusion's own ticked box vanished
+// in the dark, its unticked edge too), its label begins at the same column in both states, and the focus ring fits
+// inside the widget.
+TEST_F(Kit, ACheckBoxShowsItsBoxTickedOrNotWithItsLabelInPlaceInBothThemes)
 {
     const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     for (const auto mode : {ThemeMode::Dark, ThemeMode::Light}) {
         Theme::instance().apply(mode);
+        const char* theme_name = mode == ThemeMode::Dark ? "dark" : "light";
         QWidget window;
-        auto* box = new QCheckBox(QStringLiteral("Window layout"), &window);
-        box->adjustSize();
-        window.resize(box->size() + QSize(8, 8));
-        box->move(4, 4);
+        window.setProperty("role", "window");
+        window.setAttribute(Qt::WA_StyledBackground);
+        auto* column = new QVBoxLayout(&window);
+        CheckBox* boxes[2] = {new CheckBox(QStringLiteral("ticked")), new CheckBox(QStringLiteral("unticked"))};
+        for (auto* box : boxes) {
+            box->setText(QStringLiteral("Window layout"));
+            column->addWidget(box);
+        }
+        boxes[0]->setChecked(true);
         window.show();
+        QApplication::setActiveWindow(&window);
+        QCoreApplication::processEvents();
         QImage image(window.size(), QImage::Format_ARGB32);
         window.render(&image);
         const auto background = image.pixelColor(1, 1);
-        QStyleOptionButton option;
-        option.initFrom(box);
-        const auto indicator =
-            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
-        int strongest = 0;
-        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
-            for (int x = indicator.left(); x <= indicator.right(); ++x)
-                strongest = std::max(strongest, std::abs(image.pixelColor(x, y).lightness() - background.lightness()));
-        EXPECT_GT(strongest, 60) << (mode == ThemeMode::Dark ? "dark" : "light") << " " << strongest;
+        const auto differs = [&](int x, int y) {
+            return std::abs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
+        };
+        int label_left[2] = {-1, -1};
+        for (int i = 0; i < 2; ++i) {
+            const QRect area(boxes[i]->pos(), boxes[i]->size());
+            int strong = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x < area.left() + area.height(); ++x)
+                    strong += differs(x, y) ? 1 : 0;
+            // The ticked box is filled, the unticked one outlined: either way dozens of pixels stand out.
+            EXPECT_GT(strong, i == 0 ? 150 : 30) << theme_name << " " << i;
+            for (int x = area.left() + area.height(); x <= area.right() && label_left[i] < 0; ++x)
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    if (differs(x, y)) {
+                        label_left[i] = x - area.left();
+                        break;
+                    }
+        }
+        EXPECT_GE(label_left[0], 0) << theme_name;
+        EXPECT_EQ(label_left[0], label_left[1]) << theme_name;
+
+        // Focused, the whole ring is drawn: its colour reaches the widget's top and left edges minus a pixel or two.
+        boxes[1]->setFocus(Qt::TabFocusReason);
+        const auto focused = boxes[1]->grab().toImage();
+        EXPECT_GT(testing::focus_ring_pixels(focused.copy(0, 0, focused.height(), focused.height())), 4 * 16)
+            << theme_name << ": the ring's four sides";
     }
 }
 

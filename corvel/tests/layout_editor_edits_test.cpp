@@ -89,10 +89,14 @@ TEST(LayoutEditorEdits, UndoAndRedoByKeysAndButtonsFollowTheHistory)
     testing::click<QToolButton>(editor, QStringLiteral("redo"));
     EXPECT_EQ(entry_of(editor, "overview"), moved);
 
-    // Reset is one undoable step back to the saved layout.
-    testing::click<QPushButton>(editor, QStringLiteral("reset"));
+    // Reset is one undoable step back to the saved layout. Pressed from the keyboard, it hands the focus to the
+    // canvas as it disables itself.
+    auto* reset = editor.findChild<QPushButton*>(QStringLiteral("reset"));
+    reset->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(reset, Qt::Key_Space);
     EXPECT_EQ(editor.document().entries(), editor.document().saved());
     EXPECT_FALSE(enabled(editor, "reset"));
+    EXPECT_EQ(QApplication::focusWidget(), &editor.canvas());
     testing::click<QToolButton>(editor, QStringLiteral("undo"));
     EXPECT_EQ(entry_of(editor, "overview"), moved);
 
@@ -117,15 +121,28 @@ TEST(LayoutEditorEdits, TypingIntoAnInputIsOneUndoStepAndOnlyIntegersAreTaken)
     EXPECT_EQ(entry_of(editor, "overview").x, 1500);
     EXPECT_EQ(editor.inspector().geometry_input(RectField::X).text(), QStringLiteral("1500"));
 
+    // A text that is no integer keeps the last value and marks the field with the error border.
     struct Case {
         const char* text;
         std::int64_t y;
+        bool marked;
     };
-    const Case cases[] = {{" 42 ", 42}, {"+15", 15}, {"-20", -20}, {"4 2", -20}, {"abc", -20}, {"-", -20}};
+    const Case cases[] = {{" 42 ", 42, false}, {"+15", 15, false}, {"-20", -20, false},
+                          {"4 2", -20, true},  {"abc", -20, true}, {"-", -20, true}};
+    auto& y_input = editor.inspector().geometry_input(RectField::Y);
     for (const auto& c : cases) {
         paste_into(editor, RectField::Y, QString::fromLatin1(c.text));
         EXPECT_EQ(entry_of(editor, "overview").y, c.y) << c.text;
+        EXPECT_EQ(y_input.property("invalid").toBool(), c.marked) << c.text;
     }
+    // Left with such a text, the field shows the kept value again.
+    activate(fixture.window());
+    y_input.setFocus(Qt::TabFocusReason);
+    paste_into(editor, RectField::Y, QStringLiteral("4 2"));
+    editor.canvas().setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(y_input.text(), QStringLiteral("-20"));
+    EXPECT_FALSE(y_input.property("invalid").toBool());
+    EXPECT_EQ(entry_of(editor, "overview").y, -20);
     type_into(editor, RectField::Width, QStringLiteral("50"));
     EXPECT_EQ(entry_of(editor, "overview").width, 100);
     EXPECT_EQ(editor.inspector().geometry_input(RectField::Width).text(), QStringLiteral("50"));

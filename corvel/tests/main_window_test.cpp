@@ -12,6 +12,7 @@
 #include "settings_panel/settings_panel.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/program_log.hpp"
+#include "support/screen_areas.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icon_button.hpp"
@@ -230,6 +231,56 @@ TEST_F(MainWindowTest, ListsBackupsNewestFirstAndSortsByNameAndDate)
     click(child(*f.window, QStringLiteral("sort-backup-time")));
     EXPECT_EQ(row_names().front(), "zeta");
     EXPECT_EQ(chevron("sort-backup-time"), QStringLiteral("icons/chevron-down.svg"));
+}
+
+// A long owner alias is what gives way on a backup's line: the name stays whole (up to half the line), the place
+// keeps some room, and the owner is cut with "…" between them; short texts all show whole and keep their order.
+TEST_F(MainWindowTest, ALongOwnerAliasIsCutBeforeTheBackupsNameAndPlace)
+{
+    f.build_realistic_root();
+    f.set_alias("1001", std::string(90, 'w'));
+    f.open_window();
+    wait_for_scan();
+    click(tab("backups"));
+    const auto backups = testing::eight_backups();
+    const auto label = [](BackupRow* row, const char* name) {
+        return child<ui::ElidedLabel>(*row, QLatin1String(name));
+    };
+    auto* long_owner = row_of(backups[3]);
+    ASSERT_NE(long_owner, nullptr);
+    auto* name = label(long_owner, "name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->shown_text(), QStringLiteral("alpha"));
+    EXPECT_GE(name->width(), name->sizeHint().width());
+    EXPECT_TRUE(label(long_owner, "owner")->shown_text().endsWith(QChar(0x2026)));
+    EXPECT_GT(label(long_owner, "owner")->width(), 0);
+    EXPECT_GT(label(long_owner, "place")->width(), 0);
+    EXPECT_TRUE(
+        QStringLiteral("Tranquility / Default").startsWith(label(long_owner, "place")->shown_text().chopped(1)));
+    EXPECT_LT(name->geometry().right(), label(long_owner, "owner")->x());
+    EXPECT_LT(label(long_owner, "owner")->geometry().right(), label(long_owner, "place")->x());
+    EXPECT_LE(label(long_owner, "place")->geometry().right(), name->parentWidget()->width());
+
+    auto* short_owner = row_of(backups[2]);
+    ASSERT_NE(short_owner, nullptr);
+    EXPECT_EQ(label(short_owner, "owner")->shown_text(), QStringLiteral("Aria Voss"));
+    EXPECT_EQ(label(short_owner, "place")->shown_text(), QStringLiteral("Tranquility / Default"));
+}
+
+// A screen with less room than the window's own sizes (a small or scaled one): the window, its title bar with Close
+// and Move, and its smallest size all stay on the screen's free area.
+TEST_F(MainWindowTest, OpensInsideASmallScreenWithItsTitleBarOnIt)
+{
+    f.build_realistic_root();
+    for (const auto& screen : testing::SMALL_SCREENS) {
+        SCOPED_TRACE(screen.name);
+        const testing::ScopedScreenArea area(screen.area);
+        f.open_window(std::nullopt);
+        wait_for_scan();
+        testing::expect_fits(*f.window, screen.area, child(*f.window, QStringLiteral("window-close")));
+        f.window->drone_catalog_job().waitForFinished();
+        f.window.reset();
+    }
 }
 
 TEST_F(MainWindowTest, OneTickSelectsOneBackupEvenAmongSiblingsOfOneCopy)

@@ -11,10 +11,13 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace corvel::main_window {
 namespace {
@@ -260,6 +263,39 @@ TEST_F(RowMenus, ApplyToNamesEachFileOfOneIdApart)
     fixture_.finish_jobs();
     EXPECT_NE(MainWindowOnTree::bytes_of(in_alt), alt_before) << "the file chosen is written";
     EXPECT_EQ(MainWindowOnTree::bytes_of(in_default), default_before) << "its namesake in the other profile is not";
+}
+
+// A root of 45 more accounts: "Apply to..." stays one column of rows, scrolled by the keyboard to its last file,
+// instead of a wall of columns.
+TEST_F(RowMenus, ApplyToManyFilesIsOneColumnThatScrolls)
+{
+    for (int i = 0; i < 45; ++i)
+        fixture_.tree.add_file(MainWindowOnTree::install, i % 2 == 0 ? "Default" : "Alt", SettingsKind::User,
+                               std::to_string(5000 + i), MainWindowOnTree::settings_of("300"));
+    fixture_.rescan();
+    QMenu menu;
+    backup_row_menu(menu, {backup("named", "user", 7200), &fixture_.view(), fixture_.scan(), false});
+    auto* apply = action_labelled(menu, QStringLiteral("Apply to..."))->menu();
+    ASSERT_NE(apply, nullptr);
+    ASSERT_GE(apply->actions().size(), 45);
+    apply->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(apply));
+    std::set<int> columns;
+    int shown = 0;
+    for (auto* action : apply->actions())
+        if (action->isVisible()) {
+            columns.insert(apply->actionGeometry(action).x());
+            ++shown;
+        }
+    EXPECT_EQ(columns.size(), 1u);
+    EXPECT_LT(shown, apply->actions().size()) << "the rest is scrolled to";
+    EXPECT_LE(apply->height(), apply->screen()->availableGeometry().height());
+    QTest::keyClick(apply, Qt::Key_Down);
+    QTest::keyClick(apply, Qt::Key_Up);
+    ASSERT_NE(apply->activeAction(), nullptr);
+    EXPECT_EQ(apply->activeAction(), apply->actions().back());
+    EXPECT_TRUE(apply->activeAction()->isVisible());
+    apply->close();
 }
 
 TEST_F(RowMenus, ABackupMenuWithoutFilesOfItsKindHasNoApplyEntry)

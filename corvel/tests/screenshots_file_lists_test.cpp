@@ -76,6 +76,10 @@ TEST_P(FileListScreenshots, TranquilityWithACopyUnderWayAndAnAliasEditorOpen)
     ASSERT_NE(host.list().pinned_header(), nullptr);
     testing::save_screenshot(window, file("main-window-tranquility"));
     testing::save_screenshot(*host.list().row(unnamed), file("file-row-alias-editor"));
+    // Ticked and unticked copy groups side by side: each keeps its box, the labels in one column.
+    auto* groups = window.findChild<QWidget*>(QStringLiteral("copy-groups"));
+    ASSERT_NE(groups, nullptr);
+    testing::save_screenshot(*groups, file("copy-groups"));
 }
 
 // A row whose menu is open: the pointer went from the row to the menu, and the row's buttons, its alias pencil

@@ -1,6 +1,7 @@
 #include "main_view/main_view.hpp"
 #include "support/eventually.hpp"
 #include "support/main_window_fixture.hpp"
+#include "support/screen_areas.hpp"
 #include "support/screenshots.hpp"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 // Pictures of the main window: the Backups tab sorted by name with two backups ticked and one as the source, the
 // Tranquility tab with the line naming an older install folder passed over, and the empty state with the reason its
@@ -64,6 +67,32 @@ TEST_P(MainWindowScreenshots, TranquilityTabNamingAnOlderInstallFolder)
     wait_for_scan();
     ASSERT_EVENTUALLY_WITHIN(f.store->portrait("90000001").has_value(), 10000);
     testing::save_screenshot(*f.window, file("main-window-older-install"));
+}
+
+// A backup owner with a 90-character alias: the backup's name and place stay readable.
+TEST_P(MainWindowScreenshots, BackupsTabWithALongOwnerAlias)
+{
+    f.build_realistic_root();
+    f.set_alias("1001", std::string("Main account of the corporation's logistics wing, kept for the jump freighter "
+                                    "alts ")
+                            .substr(0, 90));
+    f.open_window();
+    wait_for_scan();
+    (void)f.view().select_server_tab(ServerTab::Backups);
+    f.view().sync();
+    testing::save_screenshot(*f.window, file("main-window-long-owner-alias"));
+}
+
+// The window on a 1024 x 576 free area (1280 x 720 at a 1.25 scale): it opens smaller and wholly on the screen.
+TEST_P(MainWindowScreenshots, OnASmallScaledScreen)
+{
+    f.build_realistic_root();
+    const testing::ScopedScreenArea area(QRect(0, 0, 1024, 576));
+    f.open_window(std::nullopt);
+    wait_for_scan();
+    ASSERT_EVENTUALLY_WITHIN(f.store->portrait("90000001").has_value(), 10000);
+    EXPECT_TRUE(QRect(0, 0, 1024, 576).contains(f.window->geometry()));
+    testing::save_screenshot(*f.window, file("main-window-small-screen"));
 }
 
 TEST_P(MainWindowScreenshots, EmptyState)

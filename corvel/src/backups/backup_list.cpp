@@ -1,6 +1,7 @@
 #include "backups/backup_list.hpp"
 
 #include "backups/backup_row.hpp"
+#include "i18n/i18n.hpp"
 #include "main_view/file_place.hpp"
 #include "main_view/main_view.hpp"
 #include "store/store.hpp"
@@ -18,6 +19,7 @@ BackupList::BackupList(MainView& view, QWidget* parent) : QAbstractScrollArea(pa
 {
     setObjectName(QStringLiteral("backups"));
     ui::ring_scroll_area(*this);
+    setAccessibleName(translate("titleBar.backups"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

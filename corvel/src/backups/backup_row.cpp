@@ -1,5 +1,6 @@
 #include "backups/backup_row.hpp"
 
+#include "i18n/i18n.hpp"
 #include "main_view/row_drag.hpp"
 #include "ui/builders.hpp"
 #include "ui/check_box.hpp"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace corvel::main_window {
@@ -26,7 +29,73 @@ QString text_of(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The share of the line the backup's name and its place keep at most when the line is too short for every text.
+constexpr double NAME_SHARE = 0.5;
+constexpr double PLACE_SHARE = 0.25;
+
 } // namespace
+
+// The backup's name, its owner and the owner file's place on one line, each cut with "…" where the line is short.
+// The name keeps its whole width up to a share of the line and the place up to a smaller one; the owner takes what
+// is left, and room the owner does not need goes back to the name, then to the place. So a long alias is what gives
+// way, never the name.
+class BackupNameLine final : public QWidget {
+public:
+    BackupNameLine(ui::ElidedLabel& name, ui::ElidedLabel& owner, ui::ElidedLabel& place)
+        : parts_{&name, &owner, &place}
+    {
+        for (auto* part : parts_)
+            part->setParent(this);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        for (auto* part : parts_) {
+            width += natural(*part) > 0 ? natural(*part) + ui::rem(0.5) : 0;
+            height = std::max(height, part->sizeHint().height());
+        }
+        return {width, height};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+    // Places the texts again; called when they change.
+    void place_parts()
+    {
+        auto& [name, owner, place] = parts_;
+        const int gaps = ui::rem(0.5) * ((natural(*owner) > 0 ? 1 : 0) + (natural(*place) > 0 ? 1 : 0));
+        const int room = std::max(0, width() - gaps);
+        int name_width = std::min(natural(*name), static_cast<int>(room * NAME_SHARE));
+        int place_width = std::min(natural(*place), static_cast<int>(room * PLACE_SHARE));
+        const int owner_width = std::clamp(room - name_width - place_width, 0, natural(*owner));
+        int spare = room - name_width - place_width - owner_width;
+        for (auto [part, width] : {std::pair{name, &name_width}, std::pair{place, &place_width}}) {
+            const int grown = std::min(spare, natural(*part) - *width);
+            *width += grown;
+            spare -= grown;
+        }
+        int x = 0;
+        for (auto [part, width] :
+             {std::pair{name, name_width}, std::pair{owner, owner_width}, std::pair{place, place_width}}) {
+            part->setGeometry(x, 0, width, height());
+            x += width + (natural(*part) > 0 ? ui::rem(0.5) : 0);
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        place_parts();
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    static int natural(const ui::ElidedLabel& part) { return part.text().isEmpty() ? 0 : part.sizeHint().width(); }
+
+    std::array<ui::ElidedLabel*, 3> parts_;
+};
 
 BackupRow::BackupRow(QWidget* parent)
     : QWidget(parent), row_(new ui::ListRow(QString(), std::nullopt)), tick_(new ui::CheckBox), kind_cell_(new QWidget),
@@ -41,6 +110,7 @@ BackupRow::BackupRow(QWidget* parent)
 
     auto* kind_layout = new QHBoxLayout(kind_cell_);
     kind_layout->setContentsMargins(0, 0, 0, 0);
+    name_->setObjectName(QStringLiteral("name"));
     owner_->setProperty("role", "row-detail");
     owner_->setObjectName(QStringLiteral("owner"));
     place_->setProperty("role", "row-detail");
@@ -48,20 +118,12 @@ BackupRow::BackupRow(QWidget* parent)
     age_->setProperty("role", "row-age");
     age_->setTextFormat(Qt::PlainText);
 
-    auto* name_row = new QWidget;
-    auto* names = new QHBoxLayout(name_row);
-    names->setContentsMargins(0, 0, 0, 0);
-    names->setSpacing(ui::rem(0.5));
-    names->addWidget(name_, 0);
-    names->addWidget(owner_, 0);
-    names->addWidget(place_, 1);
-    name_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    owner_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    names_ = new BackupNameLine(*name_, *owner_, *place_);
 
     auto* cells = static_cast<QHBoxLayout*>(row_->layout());
     cells->addWidget(ui::check_cell(tick_));
     cells->addWidget(ui::table_cell(ui::TableColumn{BACKUP_KIND_WIDTH, false}, kind_cell_));
-    cells->addWidget(ui::table_cell(ui::TableColumn{}, name_row), 1);
+    cells->addWidget(ui::table_cell(ui::TableColumn{}, names_), 1);
     cells->addWidget(ui::table_cell(ui::TableColumn{BACKUP_TIME_WIDTH, false}, age_));
     cells->addWidget(ui::table_cell(ui::TableColumn{BACKUP_MENU_WIDTH, true}, menu_));
 
@@ -85,8 +147,12 @@ void BackupRow::show_backup(const corvel_core::BackupEntry& backup, bool selecte
     tick_->setChecked(selected);
     show_kind(backup.kind);
     name_->setText(text_of(backup.name));
+    tick_->setAccessibleName(
+        translate("a11y.rowControl", {{"control", translate("actions.select")}, {"row", name_->text()}}));
+    menu_->set_row_name(name_->text());
     owner_->setText(text_of(backup.owner_name ? *backup.owner_name : backup.owner_id));
     place_->setText(place);
+    names_->place_parts();
     age_->setText(ui::relative_time(backup.created));
 
     std::optional<QColor> accent;

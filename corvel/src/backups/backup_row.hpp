@@ -19,6 +19,8 @@ class ListRow;
 
 namespace corvel::main_window {
 
+class BackupNameLine;
+
 // The widths of the backups list's columns, shared by its header and its rows.
 inline constexpr float BACKUP_CHECK_WIDTH = 32.0f;
 inline constexpr float BACKUP_KIND_WIDTH = 36.0f;
@@ -59,6 +61,7 @@ private:
     ui::ElidedLabel* name_;
     ui::ElidedLabel* owner_;
     ui::ElidedLabel* place_;
+    BackupNameLine* names_;
     QLabel* age_;
     ui::IconButton* menu_;
 };

@@ -10,6 +10,7 @@
 #include "main_view/scan_walks.hpp"
 #include "store/store.hpp"
 #include "ui/icon_button.hpp"
+#include "ui/menu_height.hpp"
 #include "ui/menu_items.hpp"
 #include "ui/text_button.hpp"
 
@@ -17,6 +18,11 @@
 #include <QPointer>
 
 namespace corvel::main_window {
+namespace {
+
+constexpr int APPLY_TO_MAX_HEIGHT = 400;
+
+} // namespace
 
 void backup_row_menu(QMenu& menu, const BackupRowMenuState& state)
 {
@@ -26,8 +32,11 @@ void backup_row_menu(QMenu& menu, const BackupRowMenuState& state)
     if (state.scan) {
         QMenu* submenu = nullptr;
         for (const auto& file : next_file_of_kind(*state.scan, backup.kind)) {
-            if (submenu == nullptr)
+            if (submenu == nullptr) {
                 submenu = ui::add_submenu(menu, translate("actions.applyTo"), "icons/arrow-down-to-line.svg");
+                // A root of many files scrolls one column instead of spreading the names over many.
+                ui::limit_menu_height(*submenu, APPLY_TO_MAX_HEIGHT);
+            }
             ui::add_menu_item(
                 *submenu, ui::menu_text(unique_file_name(file)), {}, true,
                 on_view(state.view, [backup, file](MainView& view) { confirm_apply_backup(view, backup, file); }));

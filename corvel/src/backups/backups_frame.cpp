@@ -89,7 +89,7 @@ BackupsFrame::BackupsFrame(MainView& view, QWidget* parent)
         view_.select_all_backups(checked, paths);
     });
     for (auto* sort_header : {name_header_, date_header_})
-        connect(sort_header, &SortHeader::clicked, this,
+        connect(sort_header, &SortHeader::sort_clicked, this,
                 [this](SortColumn column) { view_.toggle_backup_sort(column); });
 }
 
@@ -103,6 +103,7 @@ void BackupsFrame::sync()
             return view_.selected_backups().contains(backup.path);
         });
     select_all_->setChecked(all_selected);
+    select_all_->setAccessibleName(translate("importDialog.selectAll"));
     name_caption_->setText(translate("titleBar.backups").toUpper());
     count_->setText(QString::number(backups.size()));
     date_caption_->setText(translate("backup.date").toUpper());

@@ -1,6 +1,7 @@
 #include "copy/copy_group_list.hpp"
 
 #include "i18n/i18n.hpp"
+#include "ui/check_box.hpp"
 #include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
 
@@ -24,6 +25,7 @@ CopyGroupList::CopyGroupList(QWidget* parent) : QScrollArea(parent), rows_(new Q
 {
     setObjectName(QStringLiteral("copy-groups"));
     ui::ring_scroll_area(*this);
+    setAccessibleName(translate("copyPanel.copyOptions"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -50,9 +52,9 @@ void CopyGroupList::sync(corvel_core::SettingsKind kind, const CopyGroupTicks& t
             row->setAttribute(Qt::WA_StyledBackground);
             auto* layout = new QHBoxLayout(row);
             layout->setContentsMargins(ui::rem(1), ui::rem(0.375), ui::rem(1), ui::rem(0.375));
-            auto* box = new QCheckBox(row);
-            box->setObjectName(QStringLiteral("group-") + id_text(group.id));
+            auto* box = new ui::CheckBox(QStringLiteral("group-") + id_text(group.id), row);
             layout->addWidget(box);
+            layout->addStretch(1);
             column_->addWidget(row);
             row->show();
             connect(box, &QCheckBox::clicked, this,

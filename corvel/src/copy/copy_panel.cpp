@@ -54,8 +54,8 @@ PanelRowContent content_of(const corvel_core::SettingsFile& file, const store::S
                 : translate("copyPanel.filePlace", {{"id", QString::fromStdString(file.id)}, {"profile", profile}})};
 }
 
-// A backup shows the badge of its owner file's server, and that file's profile beside the owner, when the scan
-// has the profile folder it lies in.
+// A backup shows no server badge; its owner file's profile stands beside the owner when the scan has the profile
+// folder it lies in.
 PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::Store& store)
 {
     const auto scan = store.scan();
@@ -65,7 +65,7 @@ PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::
             std::nullopt,
             QString::fromStdString(backup.name),
             true,
-            place ? std::optional(place->server) : std::nullopt,
+            std::nullopt,
             place ? translate("copyPanel.backupPlace",
                               {{"profile", QString::fromStdString(place->profile)}, {"owner", owner}})
                   : owner};
@@ -102,6 +102,7 @@ CopyPanel::CopyPanel(QWidget* parent)
     targets_column->addWidget(targets_header_);
     targets_scroll_->setObjectName(QStringLiteral("targets-scroll"));
     ui::ring_scroll_area(*targets_scroll_);
+    targets_scroll_->setAccessibleName(translate("copyPanel.targets"));
     targets_scroll_->setFrameShape(QFrame::NoFrame);
     targets_scroll_->setWidgetResizable(true);
     targets_scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -133,6 +134,7 @@ CopyPanel::CopyPanel(QWidget* parent)
     auto* footer_column = new QVBoxLayout(footer);
     footer_column->setContentsMargins(ui::rem(0.75), ui::rem(0.75), ui::rem(0.75), ui::rem(0.75));
     copy_->set_icon_path("icons/copy.svg");
+    copy_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     footer_column->addWidget(copy_);
     pane->addWidget(footer);
 

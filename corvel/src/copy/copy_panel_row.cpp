@@ -77,7 +77,9 @@ CopyPanelRow::CopyPanelRow(const QString& id, QColor accent, const QString& remo
     badge_layout_ = bare_row(badge_cell);
     QWidget* remove = ui::empty_element();
     if (!remove_id.isEmpty()) {
-        auto* button = ui::row_button(remove_id.toStdString(), "icons/x.svg", "", ui::RowButtonSize::ExtraSmall);
+        auto* button = ui::row_button(remove_id.toStdString(), "icons/x.svg", "actions.removeTarget",
+                                      ui::RowButtonSize::ExtraSmall);
+        remove_ = button;
         ui::reveal_on_hover(*this, *button);
         connect(button, &QToolButton::clicked, this, &CopyPanelRow::remove_clicked);
         remove = button;
@@ -101,6 +103,8 @@ void CopyPanelRow::sync(const PanelRowContent& content)
     avatar_layout_->addWidget(avatar_);
     avatar_->show();
     label_->setText(content.label);
+    if (remove_ != nullptr)
+        remove_->set_row_name(content.label);
     backup_line_->setVisible(content.backup);
     place_line_->setText(content.place);
     place_line_->setVisible(!content.place.isEmpty());

@@ -51,6 +51,7 @@ private:
     ui::ElidedLabel* label_;
     QLabel* backup_line_;
     ui::ElidedLabel* place_line_;
+    ui::IconButton* remove_ = nullptr;
     QHBoxLayout* badge_layout_;
     QWidget* badge_ = nullptr;
     std::optional<PanelRowContent> shown_;

@@ -43,21 +43,27 @@ void set_screen_area(QRect area)
     screen_area_override() = area;
 }
 
-EditorWindow::EditorWindow(QSize size, QSize minimum, std::string_view icon_path)
+QSize place_on_screen(QWidget& window, QSize size, QSize minimum)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     const auto area = screen_area();
     if (!area.isEmpty()) {
         size = size.boundedTo(area.size());
         minimum = minimum.boundedTo(area.size());
     }
-    setMinimumSize(minimum);
-    resize(size);
+    window.setMinimumSize(minimum);
+    window.resize(size);
     if (!area.isEmpty()) {
         auto bounds = QRect(QPoint(0, 0), size);
         bounds.moveCenter(area.center());
-        move(bounds.topLeft());
+        window.move(bounds.topLeft());
     }
+    return size;
+}
+
+EditorWindow::EditorWindow(QSize size, QSize minimum, std::string_view icon_path)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    size = place_on_screen(*this, size, minimum);
 
     auto* heading = new QWidget;
     auto* row = new QHBoxLayout(heading);

@@ -19,6 +19,9 @@ namespace corvel::editor {
 QRect screen_area();
 // Makes screen_area answer `area` (tests stand in for a screen with it); an empty rectangle goes back to the screen's.
 void set_screen_area(QRect area);
+// Gives the top-level `window` the size `size` centred on screen_area and the minimum size `minimum`, both cut down
+// to the area so that the whole window, its title bar included, lies on the screen. Result: the size given.
+QSize place_on_screen(QWidget& window, QSize size, QSize minimum);
 
 // An editor's top-level window: frameless, `size` centred on screen_area and never smaller than `minimum`, both cut
 // down to the area so that the whole window, its title bar and its Save button included, fits on the screen;

@@ -11,7 +11,8 @@
 namespace corvel::editor {
 
 FileChangedBanner::FileChangedBanner(const std::string& text_key, const std::string& button_key,
-                                     std::function<void()> on_reload, QWidget* parent)
+                                     std::function<void()> on_reload, std::function<QWidget*()> content,
+                                     QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("file-changed-banner"));
@@ -25,7 +26,10 @@ FileChangedBanner::FileChangedBanner(const std::string& text_key, const std::str
     row->addWidget(text, 1);
     auto* reload = new ui::TextButton(QStringLiteral("reload"), translate(button_key), ui::ButtonStyle::Outline,
                                       ui::ButtonSize::ExtraSmall);
-    connect(reload, &QPushButton::clicked, this, [on_reload = std::move(on_reload)] { on_reload(); });
+    connect(reload, &QPushButton::clicked, this, [on_reload = std::move(on_reload), content = std::move(content)] {
+        on_reload();
+        content()->setFocus(Qt::OtherFocusReason);
+    });
     row->addWidget(reload);
     ui::style_with_theme(*this, [](const ui::ThemeColors& colours) {
         return QStringLiteral("QFrame#file-changed-banner { background: %1; border-bottom: 1px solid %2; }"

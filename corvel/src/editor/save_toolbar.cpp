@@ -57,7 +57,10 @@ SaveToolbar::SaveToolbar(SaveToolbarSpec spec, QWidget* parent) : QFrame(parent)
     save_ =
         new ui::TextButton(QStringLiteral("save"), spec.save_label, ui::ButtonStyle::Primary, ui::ButtonSize::Small);
     save_->setMinimumWidth(120);
-    connect(reset_, &QPushButton::clicked, this, std::move(spec.reset));
+    connect(reset_, &QPushButton::clicked, this, [reset = std::move(spec.reset), content = std::move(spec.content)] {
+        reset();
+        content()->setFocus(Qt::OtherFocusReason);
+    });
     connect(save_, &QPushButton::clicked, this, std::move(spec.save));
     row->addWidget(reset_);
     row->addWidget(save_);

@@ -23,6 +23,8 @@ struct SaveToolbarSpec {
     std::function<void()> redo;
     std::function<void()> reset;
     std::function<void()> save;
+    // The editor's content, which takes the focus after Reset (Reset itself is disabled by then).
+    std::function<QWidget*()> content;
 };
 
 // The editor's state the bar follows.

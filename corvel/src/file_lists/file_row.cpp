@@ -265,6 +265,11 @@ void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& st
         editor_input_ = nullptr;
         name_ = build_name(shown);
         cells_->insertWidget(cells_->indexOf(age_), name_, 1);
+        const auto row_name = shown.form == NameForm::Editor ? text_of(file_.id) : shown.name;
+        for (auto* button : name_->findChildren<ui::IconButton*>())
+            button->set_row_name(row_name);
+        for (auto* button : {source_button_, target_button_, menu_button_})
+            button->set_row_name(row_name);
         // Shown now, not after the event: the list gives a new editor the focus straight away.
         show_in_shown_row(*name_);
     }
@@ -292,8 +297,8 @@ QWidget* FileRow::build_name(const NameShown& shown)
     if (shown.form == NameForm::Character)
         return new NameLine(shown.name, shown.detail, NameLine::Detail::Cut, nullptr);
     // The id stays whole while a long alias is cut.
-    auto* pencil =
-        ui::row_button(element_id("alias-edit-", file_.path), "icons/pencil.svg", "", ui::RowButtonSize::ExtraSmall);
+    auto* pencil = ui::row_button(element_id("alias-edit-", file_.path), "icons/pencil.svg", "actions.editAlias",
+                                  ui::RowButtonSize::ExtraSmall);
     ui::reveal_on_hover(*this, *pencil);
     connect(pencil, &QToolButton::clicked, this, [this] {
         const auto file = file_;
@@ -320,8 +325,8 @@ QWidget* FileRow::build_editor(QLineEdit& input)
         if (mirror->text() != text)
             mirror->setText(text);
     });
-    auto* save = ui::row_button("alias-save", "icons/check.svg", "");
-    auto* cancel = ui::row_button("alias-cancel", "icons/x.svg", "");
+    auto* save = ui::row_button("alias-save", "icons/check.svg", "editor.save");
+    auto* cancel = ui::row_button("alias-cancel", "icons/x.svg", "common.cancel");
     connect(save, &QToolButton::clicked, this, &FileRow::alias_save_clicked);
     connect(cancel, &QToolButton::clicked, this, &FileRow::alias_cancel_clicked);
     row->addWidget(editor_input_);

@@ -75,7 +75,8 @@ FileSectionHeader::FileSectionHeader(const corvel_core::Profile& profile, corvel
     cells->addWidget(ui::table_cell(BUTTON_COLUMN, add_all_));
 
     for (auto* header : {name_header_, time_header_})
-        connect(header, &SortHeader::clicked, this, [this](SortColumn column) { emit sort_clicked(kind_, column); });
+        connect(header, &SortHeader::sort_clicked, this,
+                [this](SortColumn column) { emit sort_clicked(kind_, column); });
     connect(add_all_, &QPushButton::clicked, this, [this] {
         const auto profile = profile_;
         emit add_all_clicked(profile, kind_);

@@ -11,6 +11,7 @@
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/focus_ring.hpp"
+#include "ui/identity.hpp"
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/reading_order.hpp"
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace corvel::main_window {
 namespace {
@@ -126,43 +128,50 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
     install_ = install;
     view_ = &view;
     store_ = &store;
-    sync_older_installs(*older_installs_, install_.older_installs);
 
+    // The list's own record (sections, places, kept rows and headers) is whole before any widget changes: a
+    // focused button disabled or a focused row hidden hands the focus on, which may scroll the list and so build
+    // rows from that record in the middle of this sync.
     sections_.clear();
     for (const auto& profile : install_.profiles)
         for (const auto kind : {corvel_core::SettingsKind::User, corvel_core::SettingsKind::Char})
             if (!files_of(profile, kind).empty())
                 sections_.push_back({&profile, kind, list_id_of(profile, kind)});
-
     std::unordered_map<std::string, FileRow*> rows;
     std::unordered_map<QString, FileSectionHeader*> headers;
     std::vector<std::size_t> counts;
     shown_files_.clear();
     for (const auto& section : sections_) {
-        if (const auto found = headers_.find(section.list_id); found != headers_.end()) {
-            found->second->sync(*section.profile, view);
+        if (const auto found = headers_.find(section.list_id); found != headers_.end())
             headers.emplace(section.list_id, found->second);
-        }
         const auto& files = files_of(*section.profile, section.kind);
         counts.push_back(files.size());
         const auto& sort =
             section.kind == corvel_core::SettingsKind::User ? view.account_sort() : view.character_sort();
         shown_files_.push_back(sorted_files(files, sort));
         for (const auto* file : shown_files_.back())
-            if (auto* built = row(file->path)) {
-                sync_row(*built, *file);
+            if (auto* built = row(file->path))
                 rows.emplace(file->path, built);
-            }
     }
-    for (const auto& [path, row] : rows_)
-        if (!rows.contains(path))
-            ui::retire(row);
-    for (const auto& [id, header] : headers_)
-        if (!headers.contains(id))
-            ui::retire(header);
-    rows_ = std::move(rows);
-    headers_ = std::move(headers);
     offsets_ = section_offsets(counts);
+    const auto gone_rows = std::exchange(rows_, std::move(rows));
+    const auto gone_headers = std::exchange(headers_, std::move(headers));
+
+    sync_older_installs(*older_installs_, install_.older_installs);
+    scroll_->setAccessibleName(ui::server_display_name(install_.server));
+    for (std::size_t k = 0; k < sections_.size(); ++k) {
+        if (const auto header = headers_.find(sections_[k].list_id); header != headers_.end())
+            header->second->sync(*sections_[k].profile, view);
+        for (const auto* file : shown_files_[k])
+            if (auto* built = row(file->path))
+                sync_row(*built, *file);
+    }
+    for (const auto& [path, gone] : gone_rows)
+        if (row(path) != gone)
+            ui::retire(gone);
+    for (const auto& [id, gone] : gone_headers)
+        if (!headers_.contains(id))
+            ui::retire(gone);
     build_near_view(view.file_scroll().offset.y());
     if (auto* focused = row(focus_editor_of_); focused != nullptr && focused->alias_editor() != nullptr) {
         focused->alias_editor()->setFocus();
@@ -329,6 +338,7 @@ void ServerFileList::sync_extra()
     extra_title_->setText(translate("extra.alwaysShowBracketText"));
     extra_text_->setText(translate("extra.alwaysShowBracketTextDesc"));
     brackets_->setChecked(install_.brackets_always_show_ship_text);
+    brackets_->setAccessibleName(extra_title_->text());
 }
 
 void ServerFileList::apply_scroll(QPoint offset)

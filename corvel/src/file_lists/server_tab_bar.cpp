@@ -81,6 +81,7 @@ void ServerTabButton::sync(bool active, std::size_t backups)
         label_->setText(translate("titleBar.backups"));
         count_->setText(QString::number(backups));
     }
+    setAccessibleName(count_ != nullptr ? label_->text() + QLatin1Char(' ') + count_->text() : label_->text());
     // Property selectors are matched when the style is polished.
     for (auto* widget : std::initializer_list<QWidget*>{this, label_}) {
         widget->style()->unpolish(widget);

@@ -21,8 +21,9 @@ EditorFrame::EditorFrame(FormationEditor& editor) : QWidget(&editor), editor_(ed
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    banner_ = new editor::FileChangedBanner("formationEditor.fileChanged", "formationEditor.reload",
-                                            [this] { editor_.reload_clicked(); });
+    banner_ = new editor::FileChangedBanner(
+        "formationEditor.fileChanged", "formationEditor.reload", [this] { editor_.reload_clicked(); },
+        [this] { return static_cast<QWidget*>(&editor_); });
     column->addWidget(banner_);
 
     bodies_ = new QStackedWidget;

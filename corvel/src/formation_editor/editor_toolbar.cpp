@@ -14,6 +14,7 @@ EditorToolbar::EditorToolbar(FormationEditor& editor, QWidget* parent)
                       .redo = [&editor] { editor.document().redo(); },
                       .reset = [&editor] { editor.document().reset_to_saved(); },
                       .save = [&editor] { editor.save_clicked(); },
+                      .content = [&editor] { return static_cast<QWidget*>(&editor); },
                   },
                   parent),
       editor_(editor)

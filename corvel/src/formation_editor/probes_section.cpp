@@ -8,6 +8,7 @@
 #include "formation_editor/units.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
+#include "ui/field_check.hpp"
 #include "ui/menu_items.hpp"
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
@@ -84,6 +85,9 @@ public:
                     editor_.document().set_coordinate(probe_, axis, *value);
             });
             new editor::FieldUndoKeys(*input);
+            ui::check_field_text(
+                *input, [](const QString& text) { return parse_distance(text).has_value(); },
+                [this] { show_coordinates(); });
             input->installEventFilter(new CoordinateFieldFilter(editor_, probe, axis, input));
             cells->addWidget(ui::table_cell(COORDINATE_COLUMN, field_cell(*input)), 1);
             inputs_[column] = input;

@@ -40,6 +40,7 @@ LayoutCanvas::LayoutCanvas(LayoutDocument& document) : document_(document)
     setMouseTracking(true);
     // Tab reaches it too, so the editor's keys act from the keyboard alone; it shows the ring while focused.
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(translate("actions.editWindowLayout"));
     setMinimumWidth(0);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     toolbar_ = new CanvasToolbar(document, this);

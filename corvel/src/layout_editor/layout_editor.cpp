@@ -44,8 +44,9 @@ LayoutEditor::LayoutEditor(std::filesystem::path path, std::string name, QWidget
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    banner_ =
-        new editor::FileChangedBanner("formationEditor.fileChanged", "formationEditor.reload", [this] { load(); });
+    banner_ = new editor::FileChangedBanner(
+        "formationEditor.fileChanged", "formationEditor.reload", [this] { load(); },
+        [this] { return static_cast<QWidget*>(canvas_); });
     column->addWidget(banner_);
 
     faces_ = new QStackedLayout;
@@ -67,7 +68,8 @@ LayoutEditor::LayoutEditor(std::filesystem::path path, std::string name, QWidget
     panes->addWidget(canvas_, 1);
     panes->addWidget(inspector_);
     face_column->addLayout(panes, 1);
-    face_column->addWidget(new LayoutToolbar(*document_, [this] { save(); }));
+    face_column->addWidget(new LayoutToolbar(
+        *document_, [this] { save(); }, *canvas_));
     faces_->insertWidget(EditorFace, face);
     column->addLayout(faces_, 1);
 

@@ -5,7 +5,7 @@
 
 namespace corvel::layout_editor {
 
-LayoutToolbar::LayoutToolbar(LayoutDocument& document, std::function<void()> save)
+LayoutToolbar::LayoutToolbar(LayoutDocument& document, std::function<void()> save, QWidget& canvas)
     : SaveToolbar(editor::SaveToolbarSpec{
           .object_name = QStringLiteral("layout-toolbar"),
           .save_label = translate("layoutEditor.save"),
@@ -14,6 +14,7 @@ LayoutToolbar::LayoutToolbar(LayoutDocument& document, std::function<void()> sav
           .redo = [&document] { document.redo(); },
           .reset = [&document] { document.reset_layout(); },
           .save = std::move(save),
+          .content = [&canvas] { return &canvas; },
       }),
       document_(document)
 {

@@ -14,7 +14,8 @@ class LayoutToolbar final : public editor::SaveToolbar {
     Q_OBJECT
 
 public:
-    LayoutToolbar(LayoutDocument& document, std::function<void()> save);
+    // `canvas` takes the focus after Reset.
+    LayoutToolbar(LayoutDocument& document, std::function<void()> save, QWidget& canvas);
 
 private:
     void sync();

@@ -4,6 +4,7 @@
 #include "i18n/i18n.hpp"
 #include "layout_editor/layout_document.hpp"
 #include "ui/builders.hpp"
+#include "ui/field_check.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/metrics.hpp"
 #include "ui/switch.hpp"
@@ -137,6 +138,9 @@ QWidget* WindowInspector::build_details()
         connect(input, &QLineEdit::textEdited, this,
                 [this, rect_field](const QString& text) { document_.on_geometry_input(rect_field, text); });
         new editor::FieldUndoKeys(*input);
+        ui::check_field_text(
+            *input, [](const QString& text) { return parse_geometry_value(text).has_value(); },
+            [this] { rewrite_inputs(); });
         inputs_[static_cast<std::size_t>(i)] = input;
         row->addWidget(input, 1);
         grid->addWidget(field, i / 2, i % 2);
@@ -163,6 +167,7 @@ QWidget* WindowInspector::build_details()
         ui::set_text_size(*label, ui::rem(0.875));
         row->addWidget(label, 1);
         auto* toggle = new ui::Switch(QString::fromLatin1(flag.id), ui::SwitchSize::Small);
+        toggle->setAccessibleName(label->text());
         connect(toggle, &ui::Switch::requested, this,
                 [this, store = flag.store](bool on) { document_.set_window_flag(store, on); });
         row->addWidget(toggle);

@@ -1,23 +1,27 @@
 #include "main_view/sort_header.hpp"
 
+#include "ui/focus_ring.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
 #include "ui/theme.hpp"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 
 namespace corvel::main_window {
 
 SortHeader::SortHeader(const QString& id, QWidget* label, SortColumn column, QWidget* parent)
-    : QWidget(parent), column_(column), chevron_(new QLabel)
+    : QAbstractButton(parent), column_(column), chevron_(new QLabel)
 {
     setObjectName(id);
     setProperty("role", "sort-header");
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab, not taken by a click, so the ring shows only for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     chevron_->setObjectName(QStringLiteral("chevron"));
     auto* row = new QHBoxLayout(this);
@@ -25,10 +29,16 @@ SortHeader::SortHeader(const QString& id, QWidget* label, SortColumn column, QWi
     row->setSpacing(ui::rem(0.25));
     row->addWidget(label);
     row->addWidget(chevron_);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit sort_clicked(column_); });
 }
 
 void SortHeader::sync(const SortState& current)
 {
+    QStringList texts;
+    for (const auto* label : findChildren<QLabel*>())
+        if (label != chevron_ && label->isVisibleTo(this) && !label->text().isEmpty())
+            texts << label->text();
+    setAccessibleName(texts.join(QLatin1Char(' ')));
     const bool active = current.column == column_;
     chevron_->setVisible(active);
     if (!active)
@@ -42,13 +52,13 @@ void SortHeader::sync(const SortState& current)
 void SortHeader::enterEvent(QEnterEvent* event)
 {
     set_hovered(true);
-    QWidget::enterEvent(event);
+    QAbstractButton::enterEvent(event);
 }
 
 void SortHeader::leaveEvent(QEvent* event)
 {
     set_hovered(false);
-    QWidget::leaveEvent(event);
+    QAbstractButton::leaveEvent(event);
 }
 
 void SortHeader::set_hovered(bool hovered)
@@ -61,11 +71,23 @@ void SortHeader::set_hovered(bool hovered)
     }
 }
 
-void SortHeader::mouseReleaseEvent(QMouseEvent* event)
+void SortHeader::paintEvent(QPaintEvent*)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked(column_);
-    QWidget::mouseReleaseEvent(event);
+    // The labels draw themselves; the header adds only its ring.
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    ui::paint_focus_ring(painter, rect(), 4);
+}
+
+void SortHeader::keyPressEvent(QKeyEvent* event)
+{
+    // Space presses it as any button; Enter does too, as the header has no default action of a dialog to leave to.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace corvel::main_window

@@ -4,6 +4,7 @@
 #include "copy/copy_panel.hpp"
 #include "copy/copy_settings_action.hpp"
 #include "drone_groups/open_drone_groups.hpp"
+#include "editor/editor_window.hpp"
 #include "file_lists/alias_editing.hpp"
 #include "file_lists/bracket_text_action.hpp"
 #include "file_lists/row_menus.hpp"
@@ -29,11 +30,9 @@
 #include "ui/title_bar.hpp"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -95,13 +94,8 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Ass
 {
     setObjectName(QStringLiteral("main-window"));
     setWindowTitle(QStringLiteral("Corvel"));
-    setMinimumSize(minimum_size);
-    resize(initial_size);
-    if (const auto* screen = QGuiApplication::primaryScreen()) {
-        auto bounds = QRect(QPoint(0, 0), initial_size);
-        bounds.moveCenter(screen->availableGeometry().center());
-        move(bounds.topLeft());
-    }
+    // A scaled small screen has less room than the window's own sizes: the title bar stays on it.
+    editor::place_on_screen(*this, initial_size, minimum_size);
 
     view_ = new MainView(std::move(endpoints), this);
     drone_catalog_job_ = tasks::run_job(

@@ -167,6 +167,7 @@ void SettingsPanel::sync()
     backups_title_->setText(translate("settings.backups").toUpper());
     auto_backup_label_->setText(translate("settings.autoBackup"));
     auto_backup_->setChecked(config.auto_backup);
+    auto_backup_->setAccessibleName(auto_backup_label_->text());
 
     language_title_->setText(translate("settings.language").toUpper());
     language_->set_selected(chosen_language());

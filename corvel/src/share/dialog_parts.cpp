@@ -1,6 +1,7 @@
 #include "share/dialog_parts.hpp"
 
 #include "dialogs/modal_dialog.hpp"
+#include "i18n/i18n.hpp"
 #include "share/group_row.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_style.hpp"
@@ -48,6 +49,7 @@ QScrollArea* group_list(const QString& name, QVBoxLayout*& rows)
 {
     auto* list = new QScrollArea;
     list->setObjectName(name);
+    list->setAccessibleName(translate("copyPanel.copyOptions"));
     list->setFrameShape(QFrame::NoFrame);
     list->setWidgetResizable(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

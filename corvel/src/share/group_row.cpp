@@ -68,6 +68,7 @@ void GroupRow::build_header(const QString& detail, bool available)
     connect(check_, &QCheckBox::clicked, this, [this](bool ticked) { emit tick_requested(group_, ticked); });
     header->addWidget(check_);
     label_ = new QLabel(sharing::copy_group_label(group_), this);
+    check_->setAccessibleName(label_->text());
     label_->setObjectName(QStringLiteral("share-label-") + id_text(group_));
     label_->setTextFormat(Qt::PlainText);
     ui::set_text_size(*label_, ui::rem(0.875));

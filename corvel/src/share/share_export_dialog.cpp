@@ -96,6 +96,7 @@ ShareExportDialog::ShareExportDialog(QWidget& window, corvel_core::SettingsFile 
     note_ = new QLineEdit;
     note_->setObjectName(QStringLiteral("share-note"));
     note_->setPlaceholderText(translate("share.notePlaceholder"));
+    note_->setAccessibleName(note_->placeholderText());
     column->addWidget(note_);
     column->addWidget(privacy_hint());
 

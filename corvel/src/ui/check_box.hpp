@@ -4,8 +4,10 @@
 
 namespace corvel::ui {
 
-// The kit's checkbox without a label: a 16 px rounded box, outlined in the theme's muted foreground so it shows in
-// both themes, filled with the primary colour and a check when ticked. The whole widget takes the click.
+// The kit's checkbox: a 16 px rounded box, outlined in the theme's muted foreground so it shows in both themes,
+// filled with the primary colour and a check when ticked, faded while disabled, with room around it for the focus
+// ring. A text (setText; "&&" shows one '&') follows the box at the same place ticked or not. The whole widget
+// takes the click.
 class CheckBox final : public QCheckBox {
     Q_OBJECT
 
@@ -18,6 +20,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override;
+
+private:
+    // Where a label's text begins.
+    static int label_left();
 };
 
 } // namespace corvel::ui

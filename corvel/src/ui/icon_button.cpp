@@ -37,6 +37,14 @@ void IconButton::set_tooltip_key(std::string_view tooltip_key)
     sync_texts();
 }
 
+void IconButton::set_row_name(const QString& row_name)
+{
+    if (row_name == row_name_)
+        return;
+    row_name_ = row_name;
+    sync_texts();
+}
+
 void IconButton::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
@@ -95,7 +103,8 @@ void IconButton::sync_texts()
 {
     const auto text = translate(tooltip_key_);
     setToolTip(text);
-    setAccessibleName(text);
+    setAccessibleName(row_name_.isEmpty() ? text
+                                          : translate("a11y.rowControl", {{"control", text}, {"row", row_name_}}));
 }
 
 IconButton* row_button(std::string_view id, std::string_view icon_path, std::string_view tooltip_key,

@@ -21,6 +21,8 @@ public:
     void set_icon_path(std::string_view icon_path);
     const std::string& icon_path() const { return icon_path_; }
     void set_tooltip_key(std::string_view tooltip_key);
+    // The name of the row the button acts on, added to its accessible name ("Source: Aria Voss"); empty for none.
+    void set_row_name(const QString& row_name);
 
     // The loading state: disabled, showing the turning loader icon instead of its own until set back.
     void set_busy(bool busy);
@@ -35,6 +37,7 @@ private:
 
     std::string icon_path_;
     std::string tooltip_key_;
+    QString row_name_;
     QVariantAnimation* turn_ = nullptr;
     bool busy_ = false;
 };

@@ -39,9 +39,15 @@ QPixmap icon_pixmap(std::string_view path, const QColor& colour, int size, qreal
 
 QIcon icon(std::string_view path, const QColor& colour, int size)
 {
+    // The disabled look is drawn here, at half strength, not derived by the style: the style's grey version of a
+    // light icon stood out from the dark theme as much as an enabled one.
+    auto faded = colour;
+    faded.setAlphaF(colour.alphaF() * 0.5f);
     QIcon result;
-    result.addPixmap(icon_pixmap(path, colour, size, 1.0));
-    result.addPixmap(icon_pixmap(path, colour, size, 2.0));
+    for (const qreal ratio : {1.0, 2.0}) {
+        result.addPixmap(icon_pixmap(path, colour, size, ratio), QIcon::Normal);
+        result.addPixmap(icon_pixmap(path, faded, size, ratio), QIcon::Disabled);
+    }
     return result;
 }
 

@@ -17,7 +17,7 @@ inline constexpr int ICON_SIZE_MEDIUM = 16;
 // rendered once per path, colour, size and ratio, then cached. A path no asset knows gives a transparent pixmap.
 QPixmap icon_pixmap(std::string_view path, const QColor& colour, int size, qreal pixel_ratio = 1.0);
 
-// The same drawing as a QIcon for buttons and menu items.
+// The same drawing as a QIcon for buttons and menu items; disabled, at half the colour's strength.
 QIcon icon(std::string_view path, const QColor& colour, int size = ICON_SIZE_MEDIUM);
 
 } // namespace corvel::ui

@@ -140,13 +140,6 @@ QString style_sheet(const ThemeColors& c)
                             " padding: 3px 6px; selection-background-color: %3; }\n"
                             "QLineEdit:focus { border-color: %4; }\n")
                  .arg(css(c.foreground), css(c.border), css(with_alpha(c.primary, 0.3)), css(c.muted_foreground));
-    // Fusion draws an unticked box's edge a shade darker than the window, which the dark theme's near-black hides.
-    // A ticked box keeps Fusion's look: no rule matches it.
-    sheet += QStringLiteral("QCheckBox::indicator { width: 14px; height: 14px; }\n"
-                            "QCheckBox::indicator:unchecked { background: transparent; border: 1px solid %1;"
-                            " border-radius: 3px; }\n"
-                            "QCheckBox::indicator:unchecked:hover { border-color: %2; }\n")
-                 .arg(css(with_alpha(c.muted_foreground, 0.7)), css(c.muted_foreground));
     // Frames of the main window's file lists and copy panel.
     sheet += QStringLiteral("QWidget[role=\"header-bar\"][top-border=\"true\"] { border-top: 1px solid %1; }\n"
                             "QWidget[role=\"pinned-header\"] { background: %2; }\n"
@@ -157,6 +150,10 @@ QString style_sheet(const ThemeColors& c)
                  .arg(css(c.border), css(c.background), css(with_alpha(c.border, 0.6)), css(with_alpha(c.muted, 0.6)));
     sheet += dialog_style_sheet(c);
     sheet += focus_style_sheet(c);
+    // A field whose text does not parse; focused, the mark takes the ring's place (and width).
+    sheet += QStringLiteral("QLineEdit[invalid=\"true\"] { border-color: %1; }\n"
+                            "QLineEdit[invalid=\"true\"]:focus { border: %2px solid %1; }\n")
+                 .arg(css(c.danger), QString::number(FOCUS_RING_WIDTH));
     return sheet;
 }
 

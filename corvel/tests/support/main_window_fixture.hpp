@@ -154,15 +154,17 @@ public:
         std::ofstream(tree.data_dir() / "aliases.json") << json << "}";
     }
 
-    // The Store (its first scan starts at once) and the shown main window.
-    void open_window(QSize size = QSize(1000, 700))
+    // The Store (its first scan starts at once) and the shown main window, resized to `size` (none: the size it
+    // picks itself).
+    void open_window(std::optional<QSize> size = QSize(1000, 700))
     {
         corvel_core::Config config;
         config.custom_eve_path = tree.root().string();
         store = std::make_unique<store::Store>(tree.data_dir(), std::move(config), jobs());
         store::set_global_store(*store);
         window = std::make_unique<main_window::MainWindow>(web.endpoints());
-        window->resize(size);
+        if (size)
+            window->resize(*size);
         window->show();
     }
 

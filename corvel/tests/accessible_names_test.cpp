@@ -1,0 +1,128 @@
+// What assistive tools read of the controls: every control the keyboard reaches, in the main window, a dialog and
+// both editors, has an accessible name, and a row's buttons name their row.
+
+#include "copy/copy_selection.hpp"
+#include "file_lists/row_menus.hpp"
+#include "formation_editor/formation_document.hpp"
+#include "formation_editor/formation_editor.hpp"
+#include "formation_editor/open_formation_editor.hpp"
+#include "layout_editor/layout_document.hpp"
+#include "layout_editor/layout_editor.hpp"
+#include "layout_editor/open_layout_editor.hpp"
+#include "main_view/main_view.hpp"
+#include "share/share_export_dialog.hpp"
+#include "support/eventually.hpp"
+#include "support/main_window_tree.hpp"
+#include "support/share_settings.hpp"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace corvel::main_window {
+namespace {
+
+using corvel_core::SettingsKind;
+using testing::MainWindowOnTree;
+
+// The controls under `root` that Tab can reach (shown, enabled, taking the focus from the keyboard) whose
+// accessible name is empty, by class and object name.
+std::vector<std::string> unnamed_controls(const QWidget& root)
+{
+    std::vector<std::string> unnamed;
+    for (auto* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        auto* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed.push_back(std::string(widget->metaObject()->className()) + " " +
+                              widget->objectName().toStdString());
+    }
+    return unnamed;
+}
+
+QString name_of(QWidget* widget)
+{
+    auto* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+}
+
+template <class Editor> Editor* open_editor()
+{
+    for (auto* top : QApplication::topLevelWidgets())
+        if (auto* editor = top->findChild<Editor*>(); editor != nullptr && top->isVisible())
+            return editor;
+    return nullptr;
+}
+
+class AccessibleNames : public ::testing::Test {
+protected:
+    AccessibleNames()
+    {
+        sharer_ = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000010",
+                                         testing::sharer_settings());
+        fixture_.rescan();
+    }
+    ~AccessibleNames() override
+    {
+        for (auto* top : QApplication::topLevelWidgets())
+            if (top != &fixture_.window() && top->isWindow() && top->isVisible())
+                top->close();
+        QCoreApplication::processEvents();
+    }
+
+    MainWindowOnTree fixture_;
+    std::filesystem::path sharer_;
+};
+
+TEST_F(AccessibleNames, EveryReachableControlHasOne)
+{
+    auto& view = fixture_.view();
+    const auto account = fixture_.record(fixture_.file("Default", SettingsKind::User, "100"));
+    view.set_source(CopySource(account));
+    (void)add_target(view, fixture_.record(fixture_.file("Default", SettingsKind::User, "101")));
+    QTest::qWait(20);
+    EXPECT_EQ(unnamed_controls(fixture_.window()), std::vector<std::string>{}) << "the Tranquility tab";
+    auto* source = fixture_.window().findChild<QWidget*>(QString::fromStdString(account.path) + ":source");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(name_of(source), QStringLiteral("Source: ") + QString::fromStdString(account.display_name));
+    (void)view.select_server_tab(ServerTab::Backups);
+    QTest::qWait(20);
+    EXPECT_EQ(unnamed_controls(fixture_.window()), std::vector<std::string>{}) << "the Backups tab";
+
+    QMenu menu;
+    file_row_menu(menu, {fixture_.record(sharer_), &view, fixture_.scan()});
+    for (auto* action : menu.actions())
+        if (action->text() == QStringLiteral("Share settings..."))
+            action->trigger();
+    auto* dialog = qobject_cast<share::ShareExportDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !std::holds_alternative<share::ExportLoading>(dialog->status()); }, 10000));
+    EXPECT_EQ(unnamed_controls(*dialog), std::vector<std::string>{}) << "the share dialog";
+    dialog->close();
+    QCoreApplication::processEvents();
+
+    (void)formation_editor::open_formation_editor(sharer_.string(), "Sharer");
+    auto* formations = open_editor<formation_editor::FormationEditor>();
+    ASSERT_NE(formations, nullptr);
+    ASSERT_EVENTUALLY_WITHIN(formations->document().load_state().kind != editor::LoadState::Kind::Loading, 10000);
+    QTest::qWait(20);
+    EXPECT_EQ(unnamed_controls(*formations->window()), std::vector<std::string>{}) << "the formation editor";
+
+    layout_editor::open_layout_editor(fixture_.file("Default", SettingsKind::User, "100"), "100");
+    auto* layout = open_editor<layout_editor::LayoutEditor>();
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EVENTUALLY_WITHIN(layout->document().load_state().kind != editor::LoadState::Kind::Loading, 10000);
+    QTest::qWait(20);
+    EXPECT_EQ(unnamed_controls(*layout->window()), std::vector<std::string>{}) << "the layout editor";
+}
+
+} // namespace
+} // namespace corvel::main_window
