@@ -379,7 +379,6 @@ constexpr std::string_view program_keys[] = {
     "share.importTitle",
     "share.imported",
     "share.importedDesc",
-    "share.listJoin",
     "share.mergeAdded",
     "share.mergeWithDuplicates",
     "share.noChanges",
