@@ -428,6 +428,7 @@ constexpr std::string_view program_keys[] = {
     "toast.copyFailed",
     "toast.copyNoneWrittenDesc",
     "toast.copyPartlyWrittenDesc",
+    "toast.copyTargetSkipped",
     "toast.customPathSet",
     "toast.dataRefreshed",
     "toast.dataRefreshedDesc",
