@@ -26,7 +26,8 @@ QString decimal(std::uint64_t value)
     return QString::number(value);
 }
 
-// One line per target the copy left as it was: the target's name, unique in the scan, and the library's reason.
+// One line per target the copy left as it was, each after a line break: the target's name, unique in the scan, and
+// the library's reason.
 QString skipped_lines(const MainView& view, const std::vector<corvel_core::SkippedTarget>& skipped)
 {
     QStringList lines;
@@ -37,7 +38,7 @@ QString skipped_lines(const MainView& view, const std::vector<corvel_core::Skipp
                                   {{"target", file != listed.end() ? unique_file_name(*file) : ui::from_utf8(target)},
                                    {"reason", ui::from_utf8(reason)}}));
     }
-    return lines.join(QLatin1Char('\n'));
+    return QStringLiteral("\n") + lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
