@@ -122,6 +122,7 @@ TEST_F(BackupActions, CreateRefusesAnUnsafeNameAndAVanishedFile)
     EXPECT_EQ(name_input()->text(), QStringLiteral("../x"));
     EXPECT_TRUE(error_line()->isVisibleTo(refused));
     EXPECT_FALSE(error_line()->text().isEmpty());
+    const auto error_text_of_unsafe_name = error_line()->text().toStdString();
     EXPECT_EQ(fixture_.toasts(), std::vector<std::string>{});
     EXPECT_EQ(error_line()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(button("dialog-ok")->isEnabled());
@@ -145,7 +146,12 @@ TEST_F(BackupActions, CreateRefusesAnUnsafeNameAndAVanishedFile)
     EXPECT_EQ(fixture_.toasts().size(), 1u) << "only the success of the mended name";
     click("dialog-cancel");
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before);
+    // Each refusal told in the dialog is logged once, as a toast would have logged it.
+    const auto errors = MainWindowOnTree::error_lines();
+    ASSERT_EQ(errors.size(), errors_before + 2);
+    EXPECT_TRUE(errors[errors_before].ends_with("Backup failed: " + error_text_of_unsafe_name))
+        << errors[errors_before];
+    EXPECT_TRUE(errors.back().ends_with("Backup failed: Source file does not exist")) << errors.back();
 
     // Cancelled while the library was still at it: with no field left to show it, the refusal comes as a toast.
     open_create_backup_dialog(fixture_.view(), gone);
@@ -154,6 +160,7 @@ TEST_F(BackupActions, CreateRefusesAnUnsafeNameAndAVanishedFile)
     EXPECT_EQ(dialog(), nullptr);
     fixture_.finish_jobs();
     EXPECT_EQ(fixture_.toasts().back(), "error: Backup failed / Source file does not exist");
+    EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 3) << "the toast's own line, once";
 }
 
 TEST_F(BackupActions, ApplyGivesTheTargetTheBackupsBytesAndThePinnedTimeWithoutANewBackup)

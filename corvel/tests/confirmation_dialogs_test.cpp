@@ -192,5 +192,44 @@ TEST_F(ConfirmationDialogs, ConfirmingAfterTheViewIsGoneStartsNothing)
     }
 }
 
+// Every line of the apply and restore confirmations is whole, the warning at the paragraph's end too, however long
+// the backup's and the target's names are: each label is given at least the height its text needs at its width.
+TEST_F(ConfirmationDialogs, ShowEveryLineWholeWithLongBackupAndTargetNames)
+{
+    MainWindowOnTree fixture;
+    auto backup = fixture.backup("named_user_100_" + std::to_string(MainWindowOnTree::now - 7200) + ".bak");
+    backup.name = "before the patch that moved every window of the overview and the drone bay " + std::string(40, 'x');
+    auto target = fixture.record(fixture.file("Default", SettingsKind::User, "101"));
+    target.display_name = "My main account on the laptop with the long name " + std::string(30, 'y');
+    const std::vector<std::pair<const char*, std::function<void()>>> confirmations{
+        {"apply", [&] { confirm_apply_backup(fixture.view(), backup, target); }},
+        {"restore", [&] { confirm_restore_backup(fixture.view(), target, backup); }},
+    };
+    for (const auto* locale : {"en", "zh-CN"}) {
+        i18n::set_current_locale(locale);
+        for (const auto& [name, open] : confirmations) {
+            SCOPED_TRACE(std::string(name) + " in " + locale);
+            open();
+            auto* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            QTest::qWait(1);
+            ASSERT_NE(dialog->findChild<QLabel*>(QStringLiteral("dialog-detail")), nullptr);
+            const auto labels = dialog->findChildren<QLabel*>();
+            ASSERT_GE(labels.size(), 3);
+            for (const auto* label : labels) {
+                if (!label->isVisible())
+                    continue;
+                const int needed =
+                    label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                EXPECT_GE(label->height(), needed)
+                    << label->objectName().toStdString() << ": " << label->text().toStdString();
+                EXPECT_TRUE(dialog->rect().contains(QRect(label->mapTo(dialog, QPoint()), label->size())))
+                    << label->objectName().toStdString();
+            }
+            delete dialog;
+        }
+    }
+}
+
 } // namespace
 } // namespace corvel::main_window

@@ -139,6 +139,23 @@ TEST_F(ConfirmationsDialogTest, SearchFindsTitlesBodiesAndKeysWhateverTheCaseAnd
     EXPECT_TRUE(find(QStringLiteral("confirmations-empty")).isVisible());
 }
 
+// Enter in the search box filters and commits nothing, even with a change waiting to be saved.
+TEST_F(ConfirmationsDialogTest, EnterInTheSearchBoxNeverSaves)
+{
+    open({});
+    click_switch(QStringLiteral("ConfirmJettison"));
+    auto& search = find<QLineEdit>(QStringLiteral("confirmations-search"));
+    search.setFocus();
+    QTest::keyClicks(&search, QStringLiteral("jettison"));
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(&search, key);
+    QTest::qWait(10);
+    ASSERT_FALSE(dialog_.isNull());
+    EXPECT_FALSE(saved_.has_value());
+    EXPECT_TRUE(row_shown(QStringLiteral("ConfirmJettison")));
+    EXPECT_FALSE(row_shown(QStringLiteral("AskLogoffGame")));
+}
+
 TEST_F(ConfirmationsDialogTest, ARowClickExpandsItAndTheSwitchDoesNot)
 {
     open({});

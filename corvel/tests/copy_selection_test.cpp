@@ -121,13 +121,15 @@ TEST(CopySelection, RemovingClearingAndSettingTheSource)
     remove_target(view, char_b.path);
     EXPECT_EQ(target_ids(view), (std::vector<std::string>{"91000003"}));
 
-    // Choosing a target as source keeps it among the targets; the copy skips it.
-    view.set_source(CopySource(view.targets().front()));
-    EXPECT_EQ(target_ids(view), (std::vector<std::string>{"91000003"}));
-    EXPECT_TRUE(is_source_file(view, view.targets().front()));
-    EXPECT_TRUE(is_target_file(view, view.targets().front()));
+    // Choosing a target as source takes it off the targets: a copy onto itself would write nothing.
+    const auto chosen = view.targets().front();
+    view.set_source(CopySource(chosen));
+    EXPECT_TRUE(view.targets().empty());
+    EXPECT_TRUE(is_source_file(view, chosen));
+    EXPECT_FALSE(is_target_file(view, chosen));
 
     // An account source drops the character targets.
+    view.set_targets({char_b});
     view.set_source(CopySource(account_a));
     EXPECT_TRUE(view.targets().empty());
 

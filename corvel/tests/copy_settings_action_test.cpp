@@ -1,9 +1,11 @@
 #include "copy/copy_selection.hpp"
 #include "copy/copy_settings_action.hpp"
+#include "main_view/file_place.hpp"
 #include "main_view/main_view.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <corvel_core/settings/document.hpp>
+#include <corvel_core/support/platform.hpp>
 
 #include <QPointer>
 
@@ -134,14 +136,16 @@ struct CopyFailure {
     std::vector<std::string> unwritable; // account ids among the three targets
     bool source_among_targets;
     std::string toast; // its start
-    bool targets_emptied;
+    // The targets still listed afterwards: those the copy did not write, each named in the toast with its reason;
+    // all of them when the copy failed as a whole.
+    std::vector<std::string> targets_left;
 };
 
 class CopyFailures : public CopySettings, public ::testing::WithParamInterface<CopyFailure> {};
 
 TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
 {
-    const auto& [name, remove_source, unwritable, source_among_targets, toast, targets_emptied] = GetParam();
+    const auto& [name, remove_source, unwritable, source_among_targets, toast, targets_left] = GetParam();
     const auto targets = three_targets();
     choose(targets);
     auto& view = fixture_.view();
@@ -164,7 +168,6 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
     if (remove_source)
         std::filesystem::remove(source_path());
     const auto errors_before = MainWindowOnTree::error_lines().size();
-    const auto listed = view.targets().size();
 
     confirm_copy();
     fixture_.finish_jobs();
@@ -173,7 +176,17 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
     EXPECT_TRUE(fixture_.toasts().back().starts_with(toast)) << fixture_.toasts().back();
     const bool failed = toast.starts_with("error");
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + (failed ? 1 : 0));
-    EXPECT_EQ(view.targets().size(), targets_emptied ? 0u : listed);
+    std::vector<std::string> left;
+    for (const auto& target : view.targets())
+        left.push_back(target.id);
+    EXPECT_EQ(left, targets_left);
+    for (const auto& id : unwritable) {
+        const auto target = std::ranges::find(view.targets(), id, &corvel_core::SettingsFile::id);
+        ASSERT_NE(target, view.targets().end()) << id;
+        const auto line = (unique_file_name(*target) + QStringLiteral(": Failed to read file: ")).toStdString() +
+                          corvel_core::platform::error_text(std::make_error_code(std::errc::is_a_directory));
+        EXPECT_NE(fixture_.toasts().back().find(line), std::string::npos) << fixture_.toasts().back();
+    }
     EXPECT_FALSE(view.copying());
     if (remove_source) {
         for (const auto& [path, bytes] : untouched)
@@ -186,30 +199,62 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CopyFailures,
-    ::testing::Values(
-        CopyFailure{
-            "SourceRemovedBeforeConfirming", true, {}, false, "error: Copy failed / Failed to read file: ", false},
-        CopyFailure{"OneTargetUnwritable",
-                    false,
-                    {"102"},
-                    false,
-                    "error: Copy failed / Copied to 2 of 3 targets; the others could not be read, backed up or "
-                    "written and were left as they were",
-                    false},
-        CopyFailure{"EveryTargetUnwritable",
-                    false,
-                    {"101", "102", "200"},
-                    false,
-                    "error: Copy failed / No target was written; the targets could not be read, backed up or "
-                    "written and were left as they were",
-                    false},
-        CopyFailure{"SourceAmongItsOwnTargets",
-                    false,
-                    {},
-                    true,
-                    "plain: Settings copied / Successfully copied to 3 target(s)",
-                    true}),
+    ::testing::Values(CopyFailure{"SourceRemovedBeforeConfirming",
+                                  true,
+                                  {},
+                                  false,
+                                  "error: Copy failed / Failed to read file: ",
+                                  {"101", "102", "200"}},
+                      CopyFailure{"OneTargetUnwritable",
+                                  false,
+                                  {"102"},
+                                  false,
+                                  "error: Copy failed / Copied to 2 of 3 targets; the others were left as they were:\n",
+                                  {"102"}},
+                      CopyFailure{"EveryTargetUnwritable",
+                                  false,
+                                  {"101", "102", "200"},
+                                  false,
+                                  "error: Copy failed / No target was written; each was left as it was:\n",
+                                  {"101", "102", "200"}},
+                      CopyFailure{"SourceAmongItsOwnTargets",
+                                  false,
+                                  {},
+                                  true,
+                                  "plain: Settings copied / Successfully copied to 3 target(s)",
+                                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The copy button opened the confirmation; once the dialog is closed, by Cancel or by a copy whose targets stay,
+// the focus is on that button again, not on the first control of the window.
+TEST_F(CopySettings, TheFocusGoesBackToTheCopyButtonAfterTheConfirmation)
+{
+    auto& window = fixture_.window();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    const auto unwritable = fixture_.file("Default", SettingsKind::User, "102");
+    choose({fixture_.file("Default", SettingsKind::User, "101"), unwritable});
+    std::filesystem::remove(unwritable);
+    corvel_core::testing::make_unwritable_file(unwritable);
+    QTest::qWait(1);
+    auto* copy = window.findChild<QPushButton*>(QStringLiteral("copy-settings"));
+    ASSERT_NE(copy, nullptr);
+    for (const auto answer : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(answer == Qt::Key_Escape ? "cancelled" : "confirmed");
+        copy->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(copy, Qt::Key_Space);
+        auto* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClick(dialog, answer);
+        fixture_.finish_jobs();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_EQ(fixture_.view().targets().size(), answer == Qt::Key_Escape ? 2u : 1u);
+        EXPECT_EQ(QApplication::focusWidget(), copy)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " " +
+                                                  QApplication::focusWidget()->metaObject()->className()
+                                            : std::string("none"));
+    }
+}
 
 TEST_F(CopySettings, TargetsAddedWhileTheCopyRunsStayInThePanel)
 {

@@ -90,13 +90,15 @@ TEST_F(FilePrompts, CancelledAndGonePromptsCarryNoPath)
     EXPECT_TRUE(last_->paths.empty());
 }
 
-TEST_F(FilePrompts, AFolderPromptListsOnlyFoldersAndAnswersTheFolder)
+TEST_F(FilePrompts, AFolderPromptIsTitledOpensAtItsStartListsOnlyFoldersAndAnswersTheFolder)
 {
     const auto folder = env_.home() / "EVE settings";
     std::filesystem::create_directories(folder / "inner");
-    prompt_open(window_, OpenMode::Folder, QStringLiteral("Select EVE Settings Folder"), recorder());
+    prompt_folder(window_, QStringLiteral("Select EVE Settings Folder"), folder, recorder());
     auto* dialog = testing::open_file_prompt();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select EVE Settings Folder"));
+    EXPECT_EQ(path_from_qt(dialog->directory().absolutePath()), folder);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Select EVE Settings Folder"));

@@ -134,6 +134,60 @@ TEST_F(DialogFrames, ClosingGivesTheFocusBackToTheElementThatHeldIt)
     }
 }
 
+// An action that disables the element that opened the dialog (a copy running) leaves the focus on no control until
+// the element can be used again, then gives it back; it never falls to the next control in the chain.
+TEST_F(DialogFrames, AnElementDisabledByTheActionGetsTheFocusBackOnceEnabled)
+{
+    auto* first = new QPushButton(QStringLiteral("Settings"), window_.get());
+    auto* opener = new QPushButton(QStringLiteral("Copy"), window_.get());
+    first->show();
+    opener->show();
+    window_->activateWindow();
+    QApplication::setActiveWindow(window_.get());
+    opener->setFocus();
+    ASSERT_EVENTUALLY(QApplication::focusWidget() == opener);
+    auto& frame = open_dialog(*window_, DialogSpec{QStringLiteral("Copy Settings"), QString(), QStringLiteral("Copy"),
+                                                   ActionVariant::Primary, [opener] {
+                                                       opener->setEnabled(false);
+                                                       return true;
+                                                   }});
+    QPointer<DialogFrame> guard = &frame;
+    (void)frame.run_action();
+    ASSERT_EVENTUALLY(guard.isNull());
+    EXPECT_NE(QApplication::focusWidget(), first);
+    opener->setEnabled(true);
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+}
+
+// A shown dialog keeps its top edge as its content grows, and grows downwards; past the screen's bottom it is moved
+// up just enough, never above the screen's top.
+TEST_F(DialogFrames, AGrowingDialogKeepsItsTopEdgeWithinTheScreen)
+{
+    auto* content = new QWidget;
+    content->setFixedHeight(40);
+    auto& frame = open_dialog(
+        *window_, DialogSpec{QStringLiteral("Paste"), QString(), QStringLiteral("OK"), ActionVariant::Primary, {}},
+        content);
+    QTest::qWait(1);
+    const auto area = frame.screen()->availableGeometry();
+    const int top = frame.y();
+    ASSERT_GT(top, area.top()) << "opened in the middle, with room above";
+    content->setFixedHeight(120);
+    frame.adjustSize();
+    QTest::qWait(1);
+    EXPECT_EQ(frame.y(), top) << "a dialog that still fits keeps its top";
+    content->setFixedHeight(area.height() - 60 - (frame.height() - 120));
+    frame.adjustSize();
+    QTest::qWait(1);
+    EXPECT_LE(frame.geometry().bottom(), area.bottom());
+    EXPECT_GE(frame.y(), area.top());
+    EXPECT_LT(frame.y(), top) << "moved up just enough to fit";
+    content->setFixedHeight(40);
+    frame.adjustSize();
+    QTest::qWait(1);
+    EXPECT_EQ(frame.y(), top) << "shrunk again, it is back at its top";
+}
+
 // Enter presses the action button, the one the dialog opens focused on, from a field of the content too, and runs
 // the action once per key press; on a focused Cancel it presses Cancel.
 TEST_F(DialogFrames, EnterPressesTheActionButtonOnceOrTheFocusedCancel)

@@ -179,6 +179,39 @@ TEST_F(DroneGroupsDialogTest, CancelSavesNothing)
     EXPECT_FALSE(saved_.has_value());
 }
 
+// After an ordinary action whose control is rebuilt or hidden, the focus stays on the content or the step's primary
+// button, so the next Enter never lands on Cancel and never drops the work.
+TEST_F(DroneGroupsDialogTest, EnterAfterAnOrdinaryActionNeverCancels)
+{
+    auto& dialog = open({"hobgoblin"}, QStringLiteral("{name}"));
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    const auto cancel = QStringLiteral("drone-groups-cancel");
+
+    // A category's link is rebuilt with its page: the new link has the focus, and Enter presses it again.
+    click(QStringLiteral("drone-toggle-light"));
+    ASSERT_NE(dialog.focusWidget(), nullptr);
+    EXPECT_NE(dialog.focusWidget()->objectName(), cancel);
+    EXPECT_EQ(dialog.focusWidget()->objectName(), QStringLiteral("drone-toggle-light"));
+    const auto after_click = dialog.selected();
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    ASSERT_FALSE(dialog_.isNull()) << "Enter after a link's click closed the dialog";
+    EXPECT_NE(dialog.selected(), after_click) << "Enter toggled the category back";
+
+    // Enter in the pattern field goes on to Review, whose focus is then on Save, not Cancel.
+    click(QStringLiteral("drone-groups-next"));
+    ASSERT_EQ(dialog.step(), DroneGroupsStep::Naming);
+    pattern_input().setFocus();
+    QTest::keyClick(&pattern_input(), Qt::Key_Return);
+    ASSERT_EQ(dialog.step(), DroneGroupsStep::Review);
+    ASSERT_NE(dialog.focusWidget(), nullptr);
+    EXPECT_EQ(dialog.focusWidget()->objectName(), QStringLiteral("drone-groups-save"));
+    const auto ticked = dialog.selected();
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(saved_.has_value()) << "Enter on Review saves";
+    EXPECT_EQ(saved_->ticked, ticked);
+}
+
 // Every step's page sits on the dialog's own panel, not on the darker window colour a scroll area fills it with.
 TEST_F(DroneGroupsDialogTest, EveryStepShowsTheDialogsPanel)
 {

@@ -546,9 +546,10 @@ TEST_F(FileList, SourceAndTargetButtonsFollowTheSource)
     EXPECT_EQ(view().targets().size(), 5u) << "every character but the source, once";
     EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), ui::ACCENTS.green);
 
-    // A target chosen as source stays a target and is marked as the source.
+    // A target chosen as source leaves the targets (a copy onto itself would write nothing) and is marked as the
+    // source.
     click(host.list(), kestrel + ":source");
-    EXPECT_EQ(view().targets().size(), 5u);
+    EXPECT_EQ(view().targets().size(), 4u);
     EXPECT_EQ(ui::list_row_accent(row(host, kestrel).row()), ui::ACCENTS.blue);
     EXPECT_EQ(ui::list_row_accent(row(host, aria).row()), std::nullopt);
 

@@ -268,7 +268,8 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
              QTest::mouseClick(switches.front(), Qt::LeftButton);
              QTest::qWait(20);
          },
-         "confirmations-search",
+         // Enter in the search box only filters; it presses nothing.
+         "",
          // From the footer on round to the list (whose switches are too many to go through); "all off" is
          // disabled with none on.
          {"confirmations-cancel", "confirmations-search", "confirmations-suppressed-only", "confirmations-all-on",

@@ -430,5 +430,30 @@ TEST_F(ToastLook, AToastWithoutAMessageIsOneLineHighAndTextsStayPlain)
     EXPECT_EQ(label(*shown[1], "toast-message")->text(), QStringLiteral("<b>/home</b>"));
 }
 
+// A path too long for a line is elided in its middle, so its start and its file name both show, and the toast is
+// no wider than its frame; the whole message is the tooltip.
+TEST_F(ToastLook, AWordTooLongForALineIsElidedInItsMiddle)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    const auto path =
+        QStringLiteral("/home/player/") + QString(60, QLatin1Char('d')) + QStringLiteral("/core_user_1.dat");
+    const auto message = QStringLiteral("Failed to write settings file: No space left on device (") + path + ")";
+    toast_error(window, QStringLiteral("Copy failed"), message);
+    QTest::qWait(20);
+    const auto shown = toasts(window);
+    ASSERT_EQ(shown.size(), 1u);
+    const auto* text = label(*shown[0], "toast-message");
+    EXPECT_EQ(text->toolTip(), message);
+    EXPECT_TRUE(
+        text->text().startsWith(QStringLiteral("Failed to write settings file: No space left on device (/home/")))
+        << text->text().toStdString();
+    EXPECT_TRUE(text->text().endsWith(QStringLiteral("core_user_1.dat)"))) << text->text().toStdString();
+    EXPECT_TRUE(text->text().contains(QChar(0x2026)));
+    for (const auto& word : text->text().split(QLatin1Char(' ')))
+        EXPECT_LE(text->fontMetrics().horizontalAdvance(word), text->width()) << word.toStdString();
+}
+
 } // namespace
 } // namespace corvel::ui

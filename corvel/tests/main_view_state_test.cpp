@@ -256,14 +256,17 @@ TEST(MainViewState, ATabChangeEndsAliasEditingAndScrollsToTheTop)
     }
 }
 
-TEST(MainViewState, SettingTheSourceDropsTargetsOfTheOtherKindOnly)
+TEST(MainViewState, SettingTheSourceDropsTargetsOfTheOtherKindAndTheSourceItself)
 {
     MainViewState view;
     view.set_targets({file("c1", SettingsKind::Char), file("u1", SettingsKind::User), file("c2", SettingsKind::Char)});
     view.set_source(CopySource(file("c1", SettingsKind::Char)));
-    ASSERT_EQ(view.targets().size(), 2u);
-    EXPECT_EQ(view.targets()[0].path, "c1");
-    EXPECT_EQ(view.targets()[1].path, "c2");
+    ASSERT_EQ(view.targets().size(), 1u) << "a copy onto the source itself would write nothing";
+    EXPECT_EQ(view.targets()[0].path, "c2");
+    // The source as the only target leaves nothing to copy to, so there is no copy to confirm.
+    view.set_source(CopySource(file("c2", SettingsKind::Char)));
+    EXPECT_TRUE(view.targets().empty());
+    view.set_targets({file("c1", SettingsKind::Char)});
     view.set_source(CopySource(backup("x", 1, "b.bak", SettingsKind::User)));
     EXPECT_TRUE(view.targets().empty());
     EXPECT_EQ(view.source()->label(), "x");

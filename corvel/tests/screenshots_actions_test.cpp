@@ -92,6 +92,15 @@ TEST_P(ActionScreenshots, ConfirmationsAndTheCreateBackupDialog)
     shoot_dialog("dialog-apply-backup");
     confirm_restore_backup(view, record("Default", SettingsKind::User, "100"), named_backup());
     shoot_dialog("dialog-restore-backup");
+    // Long names wrap; the warning and the place line stay whole.
+    auto long_backup = named_backup();
+    long_backup.name = "before the patch that moved every window of the overview and the drone bay";
+    auto long_target = record("Alt", SettingsKind::User, "200");
+    long_target.display_name = "My main account on the laptop with the long name";
+    confirm_apply_backup(view, long_backup, long_target);
+    shoot_dialog("dialog-apply-backup-long-names");
+    confirm_restore_backup(view, long_target, long_backup);
+    shoot_dialog("dialog-restore-backup-long-names");
     confirm_delete_backups(view, {named_backup()});
     shoot_dialog("dialog-delete-backup");
     confirm_delete_backups(view, fixture_.scan()->backups);

@@ -87,6 +87,12 @@ TEST_P(ShareScreenshots, ShareImportDialog)
                           .value();
     shoot(import_with(corvel_core::encode_share_text(pack).value()), "share-import-ready");
     shoot(import_with("cvshare1:not-a-share"), "share-import-failed");
+    // A note far longer than the dialog: a few lines that scroll, the groups and the footer below it.
+    const auto long_note = corvel_core::build_settings_share(sharer_, SettingsKind::Char,
+                                                             std::vector<std::string>{"windows", "neocom", "chat"},
+                                                             "Read me first: " + std::string(5000, 'w'))
+                               .value();
+    shoot(import_with(corvel_core::encode_share_text(long_note).value()), "share-import-long-note");
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ShareScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);

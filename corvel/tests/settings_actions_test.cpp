@@ -6,6 +6,7 @@
 #include "main_window/main_window.hpp"
 #include "settings_panel/settings_folder_actions.hpp"
 #include "store/store.hpp"
+#include "desktop/path_text.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/main_window_on_root.hpp"
 #include "support/temp_dir.hpp"
@@ -84,7 +85,9 @@ TEST_F(SettingsActions, ChoosingAFolderStoresItAndScansIt)
     auto* prompt = testing::open_file_prompt();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Select EVE Settings Folder"));
     EXPECT_EQ(prompt->labelText(QFileDialog::Accept), QStringLiteral("Select EVE Settings Folder"));
+    EXPECT_EQ(desktop::path_from_qt(prompt->directory().absolutePath()), tree_.root()) << "the folder in use";
     ASSERT_TRUE(testing::choose_in_file_prompt(other.root()));
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
     const auto text = QString::fromStdString(other.root().string());
@@ -110,7 +113,12 @@ TEST_F(SettingsActions, ChoosingAFolderStoresItAndScansIt)
 
 TEST_F(SettingsActions, ACancelledFolderPromptChangesNothing)
 {
+    // With the settings folder gone the prompt starts at home, not wherever the process runs.
+    std::filesystem::remove_all(tree_.root());
     main_window::pick_eve_folder(view());
+    auto* prompt = testing::open_file_prompt();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(desktop::path_from_qt(prompt->directory().absolutePath()), env_.home());
     ASSERT_TRUE(testing::cancel_file_prompt());
     QTest::qWait(50);
     EXPECT_TRUE(toasts().empty());

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,18 @@ TEST_F(ShareDialogs, ShareAsFileSuggestsTheGroupsNameInDownloadsAndWritesIt)
     EXPECT_TRUE(pack.groups.contains("windows"));
 }
 
+// An account file without custom formations holds nothing of "Probe formations": not offered, not ticked.
+TEST_F(ShareDialogs, AnAccountWithoutFormationsOffersNoFormationGroup)
+{
+    auto* dialog = open_export(account_);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(wait_until_loaded(*dialog));
+    EXPECT_EQ(detail(*dialog, "probes"), QStringLiteral("Nothing set"));
+    EXPECT_FALSE(child(*dialog, QStringLiteral("share-check-probes")).isEnabled());
+    EXPECT_FALSE(ticked(*dialog, "probes"));
+    EXPECT_FALSE(dialog->ticked().contains("probes"));
+}
+
 TEST_F(ShareDialogs, AFileWithNothingToShareFailsWithTheLibrarysText)
 {
     const auto empty = fixture_.tree.add_file(MainWindowOnTree::install, "Alt", SettingsKind::Char, "90000012",
@@ -267,6 +280,43 @@ TEST_F(ShareDialogs, ImportFromPastedTextWritesTheTickedGroupsAfterThePreview)
         EXPECT_EQ(after.at("windows"), (corvel_core::ChangeCounts{0, 0, 0, 3})) << "windows are the sharer's now";
         EXPECT_EQ(after.at("neocom"), (corvel_core::ChangeCounts{0, 1, 0, 0})) << "the unticked group stays";
         EXPECT_EQ(backups_of("90000011").size(), backups_before + (auto_backup ? 1 : 0));
+    }
+}
+
+// A note of 5,000 characters without a blank takes a few lines that scroll, no wider than the dialog, and every
+// block of the column keeps its own room: note, groups, hint and footer one under the other, none cut by the next.
+TEST_F(ShareDialogs, ALongUnbrokenNoteStaysBoundedAndTheBlocksApart)
+{
+    auto pack = sharer_pack({"windows", "neocom"});
+    pack.note = std::string(5000, 'n');
+    desktop::put_on_clipboard(QString::fromStdString(text_of(pack)));
+    auto* dialog = open_import(receiver_);
+    ASSERT_NE(dialog, nullptr);
+    click(*dialog, QStringLiteral("share-paste"));
+    ASSERT_TRUE(wait_until_analysed(*dialog));
+    ASSERT_TRUE(std::holds_alternative<ImportReady>(dialog->status()));
+    QTest::qWait(20);
+
+    const auto& note = child<QLabel>(*dialog, QStringLiteral("share-note-text"));
+    const auto& box = child(*dialog, QStringLiteral("share-note"));
+    EXPECT_EQ(note.toolTip().size(), 5000) << "the whole note on hover";
+    EXPECT_LE(box.height(), 5 * note.fontMetrics().lineSpacing()) << "a few lines at most";
+    EXPECT_LE(note.width(), box.width()) << "the note wraps within the dialog";
+    const auto* screen = dialog->screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_LE(dialog->height(), screen->availableGeometry().height());
+
+    const auto place = [&](const QString& name) {
+        const auto& widget = child(*dialog, name);
+        return QRect(widget.mapTo(dialog, QPoint()), widget.size());
+    };
+    const auto blocks = {place(QStringLiteral("share-meta")), place(QStringLiteral("share-import-groups")),
+                         place(QStringLiteral("share-import-hint")), place(QStringLiteral("share-import-confirm"))};
+    int bottom = 0;
+    for (const auto& block : blocks) {
+        EXPECT_GE(block.top(), bottom) << "a block overlaps the one above it";
+        EXPECT_TRUE(dialog->rect().contains(block));
+        bottom = block.bottom() + 1;
     }
 }
 

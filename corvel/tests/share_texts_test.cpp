@@ -64,14 +64,15 @@ TEST_F(ShareTexts, SummariesListEightItemsThenHowManyMore)
     }
 }
 
+// The items are joined with ", " in Chinese too, as in every language.
 TEST_F(ShareTexts, ChineseTextsAreWholeChineseTexts)
 {
     i18n::set_current_locale("zh-CN");
     EXPECT_EQ(summarize_group_items(corvel_core::DialogsContent{{"AskQuitGame", "No_Such_Key"}}),
-              QStringLiteral("退出游戏？，No_Such_Key"));
-    EXPECT_EQ(summarize_group_items(formations(9)), QStringLiteral("F1，F2，F3，F4，F5，F6，F7，F8，另有 1 项"));
+              QStringLiteral("退出游戏？, No_Such_Key"));
+    EXPECT_EQ(summarize_group_items(formations(9)), QStringLiteral("F1, F2, F3, F4, F5, F6, F7, F8, 另有 1 项"));
     EXPECT_EQ(main_window::share::change_text({"windows", ChangeCounts{1, 2, 0, 0}, false, {}}),
-              QStringLiteral("新增 1 项，更改 2 项"));
+              QStringLiteral("新增 1 项, 更改 2 项"));
     EXPECT_EQ(copy_group_label("windows"), QStringLiteral("窗口布局"));
 }
 

@@ -50,23 +50,27 @@ Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::
 
     // Each target is read (what a failed write puts back), written and stamped in one go, side by side on the pool
     // when the targets are distinct files.
-    return copy_to_targets(paths, started, [&](TargetRun& run, std::size_t index) -> Result<bool> {
-        // A target the game saved between the read and the write is read again, so that what a failed write puts
-        // back is what it replaced; one it removed is not created again.
-        bool existed = false;
-        for (int attempt = 0; attempt < reread_attempts; ++attempt) {
-            auto previous = read_previous_content(paths[index]);
-            if (!previous || (existed && !previous->bytes))
-                return false;
-            existed = previous->bytes.has_value();
-            const auto written = run.write(index, paths[index], *bytes, std::move(*previous));
-            if (!written)
-                return std::unexpected(written.error());
-            if (*written != TargetRun::Outcome::changed)
-                return *written == TargetRun::Outcome::written;
-        }
-        return false;
-    });
+    const auto outcomes =
+        copy_to_targets(paths, started, [&](TargetRun& run, std::size_t index) -> Result<TargetOutcome> {
+            // A target the game saved between the read and the write is read again, so that what a failed write puts
+            // back is what it replaced; one it removed is not created again.
+            bool existed = false;
+            for (int attempt = 0; attempt < reread_attempts; ++attempt) {
+                auto previous = read_previous_content(paths[index]);
+                if (!previous || (existed && !previous->bytes))
+                    return TargetOutcome{};
+                existed = previous->bytes.has_value();
+                const auto written = run.write(index, paths[index], *bytes, std::move(*previous));
+                if (!written)
+                    return std::unexpected(written.error());
+                if (written->outcome != TargetRun::Outcome::changed)
+                    return TargetOutcome{written->outcome == TargetRun::Outcome::written, written->reason};
+            }
+            return TargetOutcome{};
+        });
+    if (!outcomes)
+        return std::unexpected(outcomes.error());
+    return written_count(*outcomes);
 }
 
 } // namespace

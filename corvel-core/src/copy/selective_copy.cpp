@@ -38,12 +38,20 @@ std::string_view text_of(const std::vector<std::uint8_t>& bytes)
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::optional<std::string> merged_bytes(const CopySource& source, const std::vector<std::uint8_t>& target_bytes)
+std::optional<std::string> merged_bytes(const CopySource& source, const std::vector<std::uint8_t>& target_bytes,
+                                        std::string& reason)
 {
     const auto decoded = keelcodec::decode(text_of(target_bytes));
-    if (!decoded)
+    if (!decoded) {
+        reason = "Failed to decode settings file: " + decoded.error().message();
         return std::nullopt;
+    }
     return source.merged_with(*decoded);
+}
+
+TargetOutcome skipped(std::string reason)
+{
+    return TargetOutcome{false, std::move(reason)};
 }
 
 // How often a target that the game saved between its read and its write is read and merged anew before it is
@@ -51,33 +59,41 @@ std::optional<std::string> merged_bytes(const CopySource& source, const std::vec
 constexpr int merge_attempts = 3;
 
 // Reads, merges, backs up, writes and stamps one target; when the game saved it in between, reads and merges it
-// again, so that its save is never overwritten with a merge of what it replaced. Whether it was written (a target
-// removed meanwhile is not created again); an error only when a failed write could not be undone.
-Result<bool> copy_onto(const CopySource& source, TargetRun& run, std::size_t index, const std::filesystem::path& path,
-                       bool auto_backup)
+// again, so that its save is never overwritten with a merge of what it replaced. Whether it was written, and if not
+// why (a target removed meanwhile is not created again); an error only when a failed write could not be undone.
+Result<TargetOutcome> copy_onto(const CopySource& source, TargetRun& run, std::size_t index,
+                                const std::filesystem::path& path, bool auto_backup)
 {
+    std::string reason;
     for (int attempt = 0; attempt < merge_attempts; ++attempt) {
         auto read = read_settings_file(path);
         if (!read)
-            return false;
-        const auto merged = merged_bytes(source, read->bytes);
+            return skipped("Failed to read file: " + read.error());
+        const auto merged = merged_bytes(source, read->bytes, reason);
+        if (!merged)
+            return skipped(std::move(reason));
+        if (!run.may_write(index))
+            return skipped({});
         // A target that cannot be written is skipped: a backup of it would only stand for a change never made.
-        if (!merged || !run.may_write(index) || !can_write_in_place(path))
-            return false;
-        if (auto_backup && !make_backup(path, backup_reasons::selective_copy))
-            return false;
+        if (const auto writable = can_write_in_place(path); !writable)
+            return skipped("Failed to open file for writing: " + writable.error());
+        if (auto_backup)
+            if (const auto backup = make_backup(path, backup_reasons::selective_copy); !backup)
+                return skipped("Failed to back up file: " + backup.error());
         const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(merged->data()), merged->size());
-        const auto written = run.write(index, path, bytes, PreviousContent{std::move(read->bytes), read->stamp});
+        auto written = run.write(index, path, bytes, PreviousContent{std::move(read->bytes), read->stamp});
         if (!written)
             return std::unexpected(written.error());
-        if (*written != TargetRun::Outcome::changed)
-            return *written == TargetRun::Outcome::written;
+        if (written->outcome != TargetRun::Outcome::changed)
+            return TargetOutcome{written->outcome == TargetRun::Outcome::written, std::move(written->reason)};
+        reason = std::move(written->reason);
     }
-    return false;
+    return skipped(std::move(reason));
 }
 
-Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::string> targets,
-                               std::span<const std::string> keep_group_ids, bool auto_backup, const Progress& progress)
+Result<SelectiveCopyReport> copy_all(std::string_view source, std::span<const std::string> targets,
+                                     std::span<const std::string> keep_group_ids, bool auto_backup,
+                                     const Progress& progress)
 {
     const auto source_path = platform::exact_path_from_text(source);
     if (!source_path)
@@ -93,30 +109,51 @@ Result<std::uint64_t> copy_all(std::string_view source, std::span<const std::str
     const CopySource copy_source(std::move(decoded->value), known_groups(keep_group_ids));
 
     std::vector<std::filesystem::path> paths;
-    // A target that names no file is skipped, as one that cannot be read.
-    for (const std::string& target : targets)
-        if (!same_path_text(target, source))
-            if (auto path = platform::exact_path_from_text(target))
-                paths.push_back(std::move(*path));
+    std::vector<std::size_t> target_of_path; // the index in `targets` each path came from
+    // Why each target was not written, by its index; a target that names no file is skipped, as one that cannot be
+    // read.
+    std::vector<std::optional<std::string>> not_written(targets.size());
+    for (std::size_t index = 0; index < targets.size(); ++index) {
+        if (same_path_text(targets[index], source))
+            continue;
+        if (auto path = platform::exact_path_from_text(targets[index])) {
+            paths.push_back(std::move(*path));
+            target_of_path.push_back(index);
+        }
+        else {
+            not_written[index] = "Failed to read file: " + path.error();
+        }
+    }
 
     // Each target is read, merged, backed up, written and stamped in one go, side by side on the pool when the
     // targets are distinct files.
     ProgressCount count(progress, paths.size());
     count.start();
-    return copy_to_targets(paths, started, [&](TargetRun& run, std::size_t index) {
+    const auto outcomes = copy_to_targets(paths, started, [&](TargetRun& run, std::size_t index) {
         auto copied = copy_onto(copy_source, run, index, paths[index], auto_backup);
         count.step();
         return copied;
     });
+    if (!outcomes)
+        return std::unexpected(outcomes.error());
+    SelectiveCopyReport report;
+    report.written = written_count(*outcomes);
+    for (std::size_t index = 0; index < outcomes->size(); ++index)
+        if (!(*outcomes)[index].written)
+            not_written[target_of_path[index]] = (*outcomes)[index].reason;
+    for (std::size_t index = 0; index < targets.size(); ++index)
+        if (not_written[index])
+            report.skipped.push_back({targets[index], std::move(*not_written[index])});
+    return report;
 }
 
 } // namespace
 
-Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,
-                                     std::span<const std::string> keep_group_ids, bool auto_backup,
-                                     const Progress& progress)
+Result<SelectiveCopyReport> selective_copy_report(std::string_view source, std::span<const std::string> targets,
+                                                  std::span<const std::string> keep_group_ids, bool auto_backup,
+                                                  const Progress& progress)
 {
-    Result<std::uint64_t> written;
+    Result<SelectiveCopyReport> written;
     try {
         written = copy_all(source, targets, keep_group_ids, auto_backup, progress);
     }
@@ -127,6 +164,16 @@ Result<std::uint64_t> selective_copy(std::string_view source, std::span<const st
     // The workers' heaps hold the freed trees of the last targets they merged.
     platform::give_back_freed_memory();
     return written;
+}
+
+Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,
+                                     std::span<const std::string> keep_group_ids, bool auto_backup,
+                                     const Progress& progress)
+{
+    const auto report = selective_copy_report(source, targets, keep_group_ids, auto_backup, progress);
+    if (!report)
+        return std::unexpected(report.error());
+    return report->written;
 }
 
 } // namespace corvel_core

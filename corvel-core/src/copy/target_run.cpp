@@ -4,6 +4,7 @@
 
 #include <corvel_core/support/platform_files.hpp>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace corvel_core {
@@ -19,21 +20,21 @@ std::size_t writers_for(std::span<const std::filesystem::path> targets)
     return pool_size_for(targets.size());
 }
 
-Result<TargetRun::Outcome> TargetRun::write(std::size_t index, const std::filesystem::path& path,
+Result<TargetRun::Written> TargetRun::write(std::size_t index, const std::filesystem::path& path,
                                             std::span<const std::uint8_t> bytes, PreviousContent previous)
 {
     if (!may_write(index))
-        return Outcome::skipped;
+        return Written{Outcome::skipped, "an earlier target could not be put back"};
     std::optional<TimePoint> previous_time;
     if (previous.bytes)
         if (auto time = platform::last_write_time(path))
             previous_time = *time;
     if (auto written = write_settings_file(path, bytes, previous); !written) {
         if (written.error().changed)
-            return Outcome::changed;
+            return Written{Outcome::changed, written.error().message()};
         // A target left as it was is only skipped; one that could not be put back must be told, and stops the run.
         if (written.error().restored)
-            return Outcome::skipped;
+            return Written{Outcome::skipped, written.error().message()};
         std::size_t failed = failed_at_.load();
         while (index < failed && !failed_at_.compare_exchange_weak(failed, index)) {
         }
@@ -46,7 +47,13 @@ Result<TargetRun::Outcome> TargetRun::write(std::size_t index, const std::filesy
         const std::lock_guard lock(mutex_);
         unsettled_.emplace(index, Undo{path, std::move(*previous.bytes), previous_time});
     }
-    return Outcome::written;
+    return Written{Outcome::written, {}};
+}
+
+std::uint64_t written_count(std::span<const TargetOutcome> outcomes)
+{
+    return static_cast<std::uint64_t>(
+        std::ranges::count_if(outcomes, [](const TargetOutcome& outcome) { return outcome.written; }));
 }
 
 void TargetRun::settle(std::size_t index)

@@ -45,9 +45,14 @@ public:
         changed, // the file is no longer the one read (the game saved or removed it meanwhile): untouched
     };
 
+    struct Written {
+        Outcome outcome;
+        std::string reason; // skipped or changed: why the target was left as it was
+    };
+
     // Writes `bytes` over target `index`, which held `previous` when read, and stamps it; from any thread, one call
     // at a time per target. Error: a failed write that could not be undone.
-    Result<Outcome> write(std::size_t index, const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+    Result<Written> write(std::size_t index, const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                           PreviousContent previous);
 
     // Target `index` and every one before it are final: they no longer need to be undone.
@@ -70,26 +75,32 @@ private:
     std::map<std::size_t, Undo> unsettled_;
 };
 
-// Calls `copy_onto(run, index)` (which writes target `index` through `run`, and returns whether it was written) for
-// every target, side by side as writers_for allows, and takes the outcomes in list order. The number of targets
-// written, or the error of the first write that could not be undone, after which every later target is as it was.
+// How one target of a run ended: written, or left as it was for `reason` (the text of the step that failed).
+struct TargetOutcome {
+    bool written = false;
+    std::string reason;
+};
+
+// Calls `copy_onto(run, index)` (which writes target `index` through `run`, and returns how that ended) for every
+// target, side by side as writers_for allows, and takes the outcomes in list order. Every target's outcome, in list
+// order, or the error of the first write that could not be undone, after which every later target is as it was.
 template <class CopyOnto>
-Result<std::uint64_t> copy_to_targets(std::span<const std::filesystem::path> targets, TimePoint stamp,
-                                      const CopyOnto& copy_onto)
+Result<std::vector<TargetOutcome>> copy_to_targets(std::span<const std::filesystem::path> targets, TimePoint stamp,
+                                                   const CopyOnto& copy_onto)
 {
     TargetRun run(stamp);
-    std::uint64_t written = 0;
+    std::vector<TargetOutcome> outcomes(targets.size());
     std::optional<std::string> failure;
     try {
-        prepare_in_parallel_commit_in_order<Result<bool>>(
+        prepare_in_parallel_commit_in_order<Result<TargetOutcome>>(
             targets.size(), writers_for(targets), [&](std::size_t index) { return copy_onto(run, index); },
-            [&](std::size_t index, Result<bool> copied) {
+            [&](std::size_t index, Result<TargetOutcome> copied) {
                 if (!copied) {
                     failure = std::move(copied.error());
                     return false;
                 }
                 run.settle(index);
-                written += *copied ? 1 : 0;
+                outcomes[index] = std::move(*copied);
                 return true;
             });
     }
@@ -101,7 +112,10 @@ Result<std::uint64_t> copy_to_targets(std::span<const std::filesystem::path> tar
         run.undo_unsettled();
         return std::unexpected(std::move(*failure));
     }
-    return written;
+    return outcomes;
 }
+
+// How many of `outcomes` were written.
+std::uint64_t written_count(std::span<const TargetOutcome> outcomes);
 
 } // namespace corvel_core

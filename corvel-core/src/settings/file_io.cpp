@@ -54,9 +54,11 @@ Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& p
     return read_whole<std::vector<std::uint8_t>>(path);
 }
 
-bool can_write_in_place(const std::filesystem::path& path)
+Result<void> can_write_in_place(const std::filesystem::path& path)
 {
-    return platform::open_file(path, "r+b") != nullptr;
+    if (platform::open_file(path, "r+b") == nullptr)
+        return std::unexpected(platform::last_file_error_text());
+    return {};
 }
 
 Result<StampedBytes> read_file_stamped(const std::filesystem::path& path)

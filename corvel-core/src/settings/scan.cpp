@@ -251,7 +251,8 @@ Result<ScanResult> scan_settings(const AppPaths& paths)
         std::vector<fs::path> installs;
         const auto entries = platform::list_folder(*root);
         if (!entries)
-            return std::unexpected(entries.error());
+            return std::unexpected("Failed to read folder: " + entries.error() + " (" + platform::path_text(*root) +
+                                   ")");
         for (const auto& entry : *entries) {
             if (!is_directory(entry))
                 continue;

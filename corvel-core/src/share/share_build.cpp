@@ -26,8 +26,13 @@ const Json* source_entries(const CopyGroup& row, const Json& root)
 
 Result<Json> extract_share_group(const CopyGroup& row, const Json& root)
 {
-    if (row.id == "probes")
-        return formations_to_share_group(retain_valid_formations(read_formations(root)));
+    if (row.id == "probes") {
+        auto formations = retain_valid_formations(read_formations(root));
+        // A file without formations holds nothing of this group, like any other group with no entry.
+        if (formations.empty())
+            return Json::object();
+        return formations_to_share_group(formations);
+    }
     Json group = Json::object();
     if (const Json* entries = source_entries(row, root))
         for (auto entry = entries->begin(); entry != entries->end(); ++entry)

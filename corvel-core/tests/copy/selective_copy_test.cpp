@@ -488,6 +488,34 @@ TEST_F(SelectiveCopy, TargetWhoseBackupFailsIsNotWrittenNorCounted)
     EXPECT_EQ(read_tree(fine).root, source_root);
 }
 
+// Every target left as it was is reported, in list order, with the step that failed and the system's reason; the
+// source among the targets is passed over, neither written nor reported.
+TEST_F(SelectiveCopy, ReportsEveryTargetItLeftAsItWasWithItsReason)
+{
+    const fs::path missing = profile / "core_user_9.dat";
+    const fs::path fine = make_target("settings_Default/core_user_3.dat");
+    const fs::path undecodable = dir.write("settings_Default/core_user_4.dat", "not a marshal stream");
+    const fs::path blocked = make_target("settings_Blocked/core_user_2.dat");
+    corvel_core::testing::make_unwritable_folder(dir.path() / "settings_Blocked" / "backups");
+    const std::vector targets{missing.string(), fine.string(), source.string(), undecodable.string(), blocked.string()};
+
+    const auto report = selective_copy_report(source.string(), targets, {}, true);
+
+    ASSERT_TRUE(report) << report.error();
+    EXPECT_EQ(report->written, 1u);
+    ASSERT_EQ(report->skipped.size(), 3u);
+    EXPECT_EQ(report->skipped[0],
+              (SkippedTarget{missing.string(), "Failed to read file: " + platform::error_text(std::make_error_code(
+                                                                             std::errc::no_such_file_or_directory))}));
+    EXPECT_EQ(report->skipped[1].target, undecodable.string());
+    EXPECT_TRUE(report->skipped[1].reason.starts_with("Failed to decode settings file: ")) << report->skipped[1].reason;
+    EXPECT_EQ(report->skipped[2].target, blocked.string());
+    EXPECT_TRUE(report->skipped[2].reason.starts_with("Failed to back up file: ")) << report->skipped[2].reason;
+    EXPECT_GT(report->skipped[2].reason.size(), std::string_view("Failed to back up file: ").size())
+        << "the system's reason follows";
+    EXPECT_EQ(read_tree(fine).root, source_root);
+}
+
 // A target that cannot be opened for writing is skipped, with no backup standing for a change never made: refused as
 // the system refuses a read-only file, on every system, and a file the system itself keeps read-only.
 TEST_F(SelectiveCopy, ATargetRefusedForWritingIsSkippedWithoutABackup)
@@ -502,6 +530,11 @@ TEST_F(SelectiveCopy, ATargetRefusedForWritingIsSkippedWithoutABackup)
                  .failing(corvel_core::testing::Fault::always)
                  .with(std::errc::permission_denied)});
         written = selective_copy(source.string(), std::vector{refused.string()}, {}, true);
+        const auto report = selective_copy_report(source.string(), std::vector{refused.string()}, {}, true);
+        ASSERT_TRUE(report && report->skipped.size() == 1u);
+        EXPECT_EQ(report->skipped[0].reason,
+                  "Failed to open file for writing: " +
+                      platform::error_text(std::make_error_code(std::errc::permission_denied)));
     }
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(bytes_of(refused), before);
@@ -534,6 +567,12 @@ TEST_F(SelectiveCopy, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
     std::expected<std::uint64_t, std::string> written;
     {
         corvel_core::testing::FaultyFileSystem limit({corvel_core::testing::disk_full_past(16 * 1024)});
+        const auto report = selective_copy_report(source.string(), std::vector{target.string()}, {}, false);
+        ASSERT_TRUE(report && report->skipped.size() == 1u);
+        // The system's own reason, so a full disk is told as one.
+        EXPECT_EQ(report->skipped[0].reason,
+                  "Failed to write settings file: " +
+                      platform::error_text(std::make_error_code(std::errc::no_space_on_device)));
         written = selective_copy(source.string(), std::vector{target.string()}, {}, false);
     }
 

@@ -377,14 +377,15 @@ TEST(ScanSettings, RootConditions)
     tree.write("tranquility/settings_Default/core_user_1.dat", "x");
     AppPaths paths = tree.app_paths();
 
-    // A root that exists but cannot be listed fails with the platform's text.
+    // A root that exists but cannot be listed fails with the platform's text and the folder.
     {
         corvel_core::testing::FaultyFileSystem files(
             {corvel_core::testing::Fault(corvel_core::testing::FileCall::list, tree.root().generic_string())
                  .failing(corvel_core::testing::Fault::always)});
         const auto unlisted = scan_settings(paths);
         ASSERT_FALSE(unlisted);
-        EXPECT_EQ(unlisted.error(), corvel_core::testing::fault_text(std::errc::io_error));
+        EXPECT_EQ(unlisted.error(), "Failed to read folder: " + corvel_core::testing::fault_text(std::errc::io_error) +
+                                        " (" + platform::path_text(tree.root()) + ")");
     }
     // Listed the next time, it is scanned again.
     const auto listed = scan_settings(paths);
@@ -413,7 +414,8 @@ TEST(ScanSettings, DefaultRootConditions)
     std::ofstream(env.local() / "CCP/EVE") << "a file";
     const auto unlisted = scan_settings(paths);
     ASSERT_FALSE(unlisted);
-    EXPECT_EQ(unlisted.error(), corvel_core::testing::file_in_place_of_folder_text());
+    EXPECT_EQ(unlisted.error(), "Failed to read folder: " + corvel_core::testing::file_in_place_of_folder_text() +
+                                    " (" + platform::path_text(env.local() / "CCP/EVE") + ")");
 
     env.unset("XDG_DATA_HOME");
     env.unset("HOME");

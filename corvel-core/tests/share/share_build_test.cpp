@@ -111,18 +111,45 @@ TEST_F(BuildSettingsShare, RefusesIdsThatCannotBeSharedFromTheFile)
     EXPECT_TRUE(build_settings_share(chars, SettingsKind::Char, std::vector<std::string>{"windows"}, std::nullopt));
 }
 
-TEST_F(BuildSettingsShare, FileWithoutUiSectionStillSharesItsFormationGroup)
+// A file without formations holds nothing of "probes", so the group is not offered (and no share carries an empty
+// formation list); formations under a ui section of another key text form are found as any other ui entry.
+TEST_F(BuildSettingsShare, AFileWithoutFormationsHoldsNoFormationGroup)
 {
-    const auto bare = tree.add_file("tq", "Default", SettingsKind::User, "12", Json{{"bytes:audio", Json::object()}});
-    EXPECT_EQ(error_of(build_settings_share(bare, SettingsKind::User, std::vector<std::string>{"market", "slots"},
-                                            std::nullopt)),
-              "None of the selected settings exist in this file yet");
-
-    const auto pack =
-        build_settings_share(bare, SettingsKind::User, std::vector<std::string>{"market", "probes"}, std::nullopt);
-    ASSERT_TRUE(pack.has_value()) << pack.error();
-    EXPECT_THAT(group_ids(*pack), ElementsAre("probes"));
-    EXPECT_TRUE(corvel_core::formations_from_share_group(pack->groups.at("probes")).empty());
+    const Json spread = Json{
+        {"int:0",
+         Json{{"tuple",
+               Json::array(
+                   {"utf8:Spread",
+                    Json::array({Json{{"tuple", Json::array({Json{{"tuple", Json::array({1, 2, 3})}}, 1000})}}})})}}}};
+    const struct {
+        const char* what;
+        Json root;
+        bool held;
+    } cases[] = {
+        {"no ui section", Json{{"bytes:audio", Json::object()}}, false},
+        {"a ui section without formations", Json{{"bytes:ui", Json{{"bytes:market_orders", stamped(5)}}}}, false},
+        {"an empty formation list",
+         Json{{"bytes:ui", Json{{"bytes:probescanning.customFormations", stamped(Json::object())}}}}, false},
+        {"only invalid formations",
+         corvel_core::testing::with_formations(Json::object(), {formation("   ", {{1, 2, 3, 1000}}, 0)}), false},
+        {"formations under the old-style ui key",
+         Json{{"utf8:ui", Json{{"bytes:probescanning.customFormations", stamped(spread)}}}}, true},
+    };
+    int id = 20;
+    for (const auto& [what, root, held] : cases) {
+        SCOPED_TRACE(what);
+        const auto file = tree.add_file("tq", "Default", SettingsKind::User, std::to_string(id++), root);
+        const auto pack =
+            build_settings_share(file, SettingsKind::User, std::vector<std::string>{"probes"}, std::nullopt);
+        if (!held) {
+            EXPECT_EQ(error_of(pack), "None of the selected settings exist in this file yet");
+            continue;
+        }
+        ASSERT_TRUE(pack.has_value()) << pack.error();
+        EXPECT_THAT(
+            corvel_core::testing::formation_names(corvel_core::formations_from_share_group(pack->groups.at("probes"))),
+            ElementsAre("Spread"));
+    }
 }
 
 TEST_F(BuildSettingsShare, PassesOnFileErrors)

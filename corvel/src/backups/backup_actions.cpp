@@ -34,15 +34,15 @@ void confirm(MainView& view, QString title, QString description, QString label, 
              QString detail = {})
 {
     QPointer<MainView> weak(&view);
-    auto& frame =
-        dialogs::open_dialog(view, dialogs::DialogSpec{std::move(title), std::move(description), std::move(label),
-                                                       dialogs::ActionVariant::Danger, [weak, act = std::move(act)] {
-                                                           if (weak)
-                                                               act(*weak);
-                                                           return true;
-                                                       }});
-    if (!detail.isEmpty())
-        frame.add_detail_line(detail);
+    // Every line is in the spec, so the frame is sized once with all of them.
+    dialogs::open_dialog(view, dialogs::DialogSpec{std::move(title), std::move(description), std::move(label),
+                                                   dialogs::ActionVariant::Danger,
+                                                   [weak, act = std::move(act)] {
+                                                       if (weak)
+                                                           act(*weak);
+                                                       return true;
+                                                   },
+                                                   std::move(detail)});
 }
 
 // What a copy of a backup over one file reports: `done` with the count when it wrote the file, else the error

@@ -89,6 +89,7 @@ void open_create_backup_dialog(MainView& view, corvel_core::SettingsFile file)
                             ui::toast_error(*weak, translate("toast.backupFailed"), error);
                         return;
                     }
+                    ui::log_failure(translate("toast.backupFailed"), error);
                     frame->action_button().set_busy(false);
                     error_line->setText(error);
                     error_line->show();

@@ -137,6 +137,7 @@ QWidget* ConfirmationsDialog::build_body()
     search_->addAction(ui::icon("icons/search.svg", ui::theme().muted_foreground, ui::ICON_SIZE_SMALL),
                        QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, [this] { sync(); });
+    dialogs::keep_enter_in_field(*search_);
     search_row->addWidget(search_, 1);
     suppressed_only_button_ =
         new ui::TextButton(QStringLiteral("confirmations-suppressed-only"), translate("confirmations.suppressedOnly"),

@@ -3,15 +3,18 @@
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
 #include "copy/copy_selection.hpp"
+#include "main_view/file_place.hpp"
 #include "main_view/job_progress.hpp"
 #include "main_view/main_view.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/toasts.hpp"
 
 #include <corvel_core/copy/selective_copy.hpp>
 
 #include <QPointer>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -23,11 +26,19 @@ QString decimal(std::uint64_t value)
     return QString::number(value);
 }
 
-// The targets the library writes: all but those naming the source itself, which it skips.
-std::uint64_t writable_targets(const CopyRequest& request)
+// One line per target the copy left as it was, each after a line break: the target's name, unique in the scan, and
+// the library's reason.
+QString skipped_lines(const MainView& view, const std::vector<corvel_core::SkippedTarget>& skipped)
 {
-    return static_cast<std::uint64_t>(
-        std::ranges::count_if(request.targets, [&](const std::string& target) { return target != request.source; }));
+    QStringList lines;
+    for (const auto& [target, reason] : skipped) {
+        const auto& listed = view.targets();
+        const auto file = std::ranges::find(listed, target, &corvel_core::SettingsFile::path);
+        lines.push_back(translate("toast.copyTargetSkipped",
+                                  {{"target", file != listed.end() ? unique_file_name(*file) : ui::from_utf8(target)},
+                                   {"reason", ui::from_utf8(reason)}}));
+    }
+    return QStringLiteral("\n") + lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -68,39 +79,48 @@ void copy_settings_action(MainView& view)
     tasks::run_write_job(
         view,
         [request, report = progress->reporter()] {
-            return corvel_core::selective_copy(request.source, request.targets, request.kept_groups,
-                                               request.auto_backup, report);
+            return corvel_core::selective_copy_report(request.source, request.targets, request.kept_groups,
+                                                      request.auto_backup, report);
         },
-        [request, progress](MainView& done_view, corvel_core::Result<std::uint64_t> written) {
+        [request, progress](MainView& done_view, corvel_core::Result<corvel_core::SelectiveCopyReport> report) {
             finish_job_progress(progress);
-            on_copy_settings_done(done_view, request, written);
+            on_copy_settings_done(done_view, request, report);
         });
 }
 
 void on_copy_settings_done(MainView& view, const CopyRequest& request,
-                           const corvel_core::Result<std::uint64_t>& written)
+                           const corvel_core::Result<corvel_core::SelectiveCopyReport>& report)
 {
     view.set_copying(false);
-    const auto expected = writable_targets(request);
-    if (!written) {
-        ui::toast_error(view, translate("toast.copyFailed"), QString::fromStdString(written.error()));
+    if (!report) {
+        ui::toast_error(view, translate("toast.copyFailed"), QString::fromStdString(report.error()));
+        view.store().refresh();
+        return;
     }
-    else if (*written < expected) {
-        // A copy that left targets as they were is not a success, and those targets stay for another try.
-        ui::toast_error(view, translate("toast.copyFailed"),
-                        *written == 0 ? translate("toast.copyNoneWrittenDesc")
-                                      : translate("toast.copyPartlyWrittenDesc",
-                                                  {{"written", decimal(*written)}, {"count", decimal(expected)}}));
+    // The toast names the targets left as they were while they are still listed.
+    const auto skipped = skipped_lines(view, report->skipped);
+    // Only what this copy wrote goes: the targets it left as they were stay for another try, and targets added
+    // while it ran were not copied to.
+    auto targets = view.targets();
+    std::erase_if(targets, [&](const corvel_core::SettingsFile& target) {
+        return std::ranges::find(request.targets, target.path) != request.targets.end() &&
+               std::ranges::find(report->skipped, target.path, &corvel_core::SkippedTarget::target) ==
+                   report->skipped.end();
+    });
+    view.set_targets(std::move(targets));
+    const auto written = report->written;
+    if (report->skipped.empty()) {
+        ui::toast(view, translate("toast.settingsCopied"),
+                  translate("toast.settingsCopiedDesc", {{"count", decimal(written)}}));
     }
     else {
-        // Only what this copy was given goes: targets added while it ran were not copied to.
-        auto targets = view.targets();
-        std::erase_if(targets, [&](const corvel_core::SettingsFile& target) {
-            return std::ranges::find(request.targets, target.path) != request.targets.end();
-        });
-        view.set_targets(std::move(targets));
-        ui::toast(view, translate("toast.settingsCopied"),
-                  translate("toast.settingsCopiedDesc", {{"count", decimal(*written)}}));
+        // A copy that left targets as they were is not a success.
+        const auto count = written + report->skipped.size();
+        ui::toast_error(
+            view, translate("toast.copyFailed"),
+            written == 0 ? translate("toast.copyNoneWrittenDesc", {{"skipped", skipped}})
+                         : translate("toast.copyPartlyWrittenDesc",
+                                     {{"written", decimal(written)}, {"count", decimal(count)}, {"skipped", skipped}}));
     }
     view.store().refresh();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/copy/selective_copy.hpp>
 #include <corvel_core/settings/model.hpp>
 #include <corvel_core/support/result.hpp>
 
@@ -28,9 +29,10 @@ void confirm_copy_settings(MainView& view);
 // Does nothing without a source.
 void copy_settings_action(MainView& view);
 
-// The copy's outcome: only a copy that wrote every target other than the source is reported as done (and removes
-// the targets it was given); fewer written is the error toast, the targets staying. Then rescans.
+// The copy's outcome: the targets it wrote leave the panel. Only a copy that wrote every target other than the
+// source is reported as done; one that left targets as they were is the error toast naming each with its reason,
+// and those targets stay. A failed copy keeps every target. Then rescans.
 void on_copy_settings_done(MainView& view, const CopyRequest& request,
-                           const corvel_core::Result<std::uint64_t>& written);
+                           const corvel_core::Result<corvel_core::SelectiveCopyReport>& report);
 
 } // namespace corvel::main_window

@@ -47,12 +47,19 @@ void prompt_open(QWidget& window, OpenMode mode, const QString& accept_label, Pr
     case OpenMode::Files:
         dialog->setFileMode(QFileDialog::ExistingFiles);
         break;
-    case OpenMode::Folder:
-        dialog->setFileMode(QFileDialog::Directory);
-        dialog->setOption(QFileDialog::ShowDirsOnly);
-        break;
     }
     dialog->setLabelText(QFileDialog::Accept, accept_label);
+    show(dialog, std::move(on_answer));
+}
+
+void prompt_folder(QWidget& window, const QString& title, const std::filesystem::path& start_folder,
+                   PromptHandler on_answer)
+{
+    auto* dialog = new QFileDialog(window.window(), title, qt_text(start_folder));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setLabelText(QFileDialog::Accept, title);
     show(dialog, std::move(on_answer));
 }
 

@@ -33,12 +33,15 @@ enum class OpenMode {
     File,
     // One or more existing files.
     Files,
-    // One existing folder; only folders are listed.
-    Folder,
 };
 
 // Asks for paths to open. `accept_label` labels the accept button; no start folder, no filter.
 void prompt_open(QWidget& window, OpenMode mode, const QString& accept_label, PromptHandler on_answer);
+
+// Asks for one existing folder, listing only folders: titled and its accept button labelled `title`, opened at
+// `start_folder`.
+void prompt_folder(QWidget& window, const QString& title, const std::filesystem::path& start_folder,
+                   PromptHandler on_answer);
 
 // Asks for a path to save to, starting in `start_folder` with `suggested_name` filled in; no title, filter or
 // default suffix, so the answer is exactly the path the user chose.

@@ -46,6 +46,11 @@ DialogFrame::DialogFrame(QWidget& window, DialogSpec spec)
         text->setObjectName(QStringLiteral("dialog-text"));
         body_->addWidget(text);
     }
+    if (!spec_.detail.isEmpty()) {
+        auto* detail = ui::plain_label(spec_.detail, "dialog-text", this, ui::LabelWrap::Yes);
+        detail->setObjectName(QStringLiteral("dialog-detail"));
+        body_->addWidget(detail);
+    }
     column->addLayout(body_);
 
     close_button_ =
@@ -75,16 +80,6 @@ ui::TextButton& DialogFrame::add_footer_button(const QString& object_name, const
     auto* button = footer_button(object_name, label, style, this);
     footer_->insertWidget(0, button);
     return *button;
-}
-
-void DialogFrame::add_detail_line(const QString& text)
-{
-    auto* line = ui::plain_label(text, "dialog-text", this, ui::LabelWrap::Yes);
-    line->setObjectName(QStringLiteral("dialog-detail"));
-    // After the title, the paragraph and the lines added before.
-    const int after = 1 + (spec_.text.isEmpty() ? 0 : 1) + detail_lines_++;
-    body_->insertWidget(after, line);
-    adjustSize();
 }
 
 bool DialogFrame::run_action()

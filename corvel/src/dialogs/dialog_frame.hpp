@@ -24,6 +24,8 @@ struct DialogSpec {
     ActionVariant variant = ActionVariant::Primary;
     // Runs on the action button; the dialog closes only when it answers true.
     std::function<bool()> on_action;
+    // A line of its own under the paragraph, such as which file a confirmation overwrites; empty shows none.
+    QString detail{};
 };
 
 // The one frame of the program's dialogs: modal over its window, with a title, a paragraph, optional content, and a
@@ -41,9 +43,6 @@ public:
     // A further footer button at the footer's start, apart from the two: for a third answer beside cancelling and
     // the action. Clicking it does only what the caller connects.
     ui::TextButton& add_footer_button(const QString& object_name, const QString& label, ui::ButtonStyle style);
-    // Adds a line of its own under the paragraph (before any content), such as which file a confirmation
-    // overwrites; shown as plain text.
-    void add_detail_line(const QString& text);
     // Runs the action as its button does, closing the dialog when the action answers true. Result: that answer.
     bool run_action();
 
@@ -55,7 +54,6 @@ private:
     DialogSpec spec_;
     QVBoxLayout* body_;
     QHBoxLayout* footer_;
-    int detail_lines_ = 0;
     ui::TextButton* close_button_;
     ui::TextButton* action_button_;
 };

@@ -3,13 +3,15 @@
 #include <QString>
 
 class QDialog;
+class QLineEdit;
 class QPushButton;
 
 namespace corvel::dialogs {
 
 // Makes `dialog` one of the program's dialogs: frameless, window-modal over its parent window, drawn in the
-// dialog style, deleted once closed, `width` px wide and titled `title` (shown by the content as it likes). When it
-// closes, the focus goes back to the element that held it when this was called, if that is still shown.
+// dialog style, deleted once closed, `width` px wide and titled `title` (shown by the content as it likes). Once
+// shown it keeps its top edge as its height changes, within the screen. When it closes, the focus goes back to the
+// element that held it when this was called, if that is still shown.
 void make_modal_dialog(QDialog& dialog, const QString& title, int width);
 
 // Gives a dialog built on make_modal_dialog the keys of the dialog frame: Enter presses the focused button, else
@@ -18,5 +20,9 @@ void make_modal_dialog(QDialog& dialog, const QString& title, int width);
 // it is disabled then, once it can first be pressed, unless a text field holds the focus by then). A dialog whose
 // primary button changes calls QPushButton::setDefault on the new one.
 void use_dialog_keys(QDialog& dialog, QPushButton& primary);
+
+// Enter in `field` stays in it and never presses the dialog's primary button: for a search field, which filters as
+// the user types and commits nothing.
+void keep_enter_in_field(QLineEdit& field);
 
 } // namespace corvel::dialogs

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -242,6 +243,11 @@ void DroneGroupsDialog::render()
 
     if (parentWidget() != nullptr)
         body_->setFixedHeight(body_height(parentWidget()->window()->height()));
+    // A page is rebuilt or swapped on every change; the control that had the focus in it goes with it.
+    const QPointer<QWidget> focused = focusWidget();
+    const bool focused_in_body = focused && body_->isAncestorOf(focused);
+    const auto focused_name = focused_in_body ? focused->objectName() : QString();
+    const bool primary_focused = next_->hasFocus() || save_->hasFocus();
     steps_->set_selected(static_cast<int>(step_));
     switch (step_) {
     case DroneGroupsStep::Groups:
@@ -262,7 +268,6 @@ void DroneGroupsDialog::render()
     // button that does that.
     auto* primary = step_ == DroneGroupsStep::Review ? save_ : next_;
     auto* other = primary == save_ ? next_ : save_;
-    const bool primary_focused = next_->hasFocus() || save_->hasFocus();
     other->setDefault(false);
     primary->setDefault(true);
     back_->setVisible(step_ != DroneGroupsStep::Groups);
@@ -273,6 +278,21 @@ void DroneGroupsDialog::render()
     save_->setEnabled(pattern_valid_);
     if (primary_focused && primary->isEnabled())
         primary->setFocus(Qt::OtherFocusReason);
+    else if (focused_in_body && (!focused || !focused->isVisibleTo(this)))
+        keep_focus_on_content(focused_name, *primary);
+}
+
+void DroneGroupsDialog::keep_focus_on_content(const QString& name, ui::TextButton& primary)
+{
+    // The same control on the new page (a category's link, a tile), else the step's primary button: never where
+    // Qt would put it, the next in the chain, which is Cancel, so that the next Enter does not drop the work.
+    auto* same = name.isEmpty() || body_->widget() == nullptr ? nullptr : body_->widget()->findChild<QWidget*>(name);
+    if (same != nullptr && same->isEnabled() && same->focusPolicy() != Qt::NoFocus)
+        same->setFocus(Qt::OtherFocusReason);
+    else if (primary.isEnabled() && primary.isVisibleTo(this))
+        primary.setFocus(Qt::OtherFocusReason);
+    else
+        body_->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* DroneGroupsDialog::build_groups_page(const Presets& presets)

@@ -21,7 +21,10 @@ void toggle(SortState& sort, SortColumn column, bool ascending_when_new)
 
 void MainViewState::set_source(CopySource source)
 {
-    std::erase_if(targets_, [kind = source.kind()](const auto& target) { return target.kind != kind; });
+    // A file never is its own target: a copy onto it would write nothing.
+    std::erase_if(targets_, [&](const auto& target) {
+        return target.kind != source.kind() || (source.is_file() && target.path == source.path());
+    });
     source_ = std::move(source);
     state_changed();
 }

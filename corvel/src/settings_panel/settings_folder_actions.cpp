@@ -6,20 +6,35 @@
 #include "store/store.hpp"
 #include "ui/toasts.hpp"
 
+#include <corvel_core/settings/paths.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <QPointer>
 
 namespace corvel::main_window {
 
+namespace {
+
+// The settings folder in use when it exists, else the home folder: where a player looks for it first.
+std::filesystem::path picker_start(const store::Store& store)
+{
+    std::error_code error;
+    if (const auto root = corvel_core::game_settings_root(store.paths());
+        root && std::filesystem::is_directory(*root, error))
+        return *root;
+    return corvel_core::platform::user_profile_dir().value_or(std::filesystem::path());
+}
+
+} // namespace
+
 void pick_eve_folder(MainView& view)
 {
     const QPointer<MainView> weak(&view);
-    desktop::prompt_open(view, desktop::OpenMode::Folder, translate("dialog.selectEveFolder"),
-                         [weak](const desktop::PromptAnswer& answer) {
-                             if (answer.outcome == desktop::PromptOutcome::Chosen && weak)
-                                 on_eve_folder_picked(*weak, answer.paths.front());
-                         });
+    desktop::prompt_folder(view, translate("dialog.selectEveFolder"), picker_start(view.store()),
+                           [weak](const desktop::PromptAnswer& answer) {
+                               if (answer.outcome == desktop::PromptOutcome::Chosen && weak)
+                                   on_eve_folder_picked(*weak, answer.paths.front());
+                           });
 }
 
 void on_eve_folder_picked(MainView& view, const std::filesystem::path& folder)

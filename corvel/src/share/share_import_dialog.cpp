@@ -31,6 +31,9 @@
 namespace corvel::main_window::share {
 namespace {
 
+// The most lines of a note shown at once; a longer one scrolls.
+constexpr int note_lines = 4;
+
 ui::TextButton* source_button(const char* name, const char* label_key, std::string_view icon)
 {
     auto* button = new ui::TextButton(QString::fromUtf8(name), translate(label_key), ui::ButtonStyle::Outline);
@@ -75,12 +78,23 @@ ShareImportDialog::ShareImportDialog(MainView& view, corvel_core::SettingsFile t
     auto* meta_column = new QVBoxLayout(meta_);
     meta_column->setContentsMargins(ui::rem(0.75), ui::rem(0.5), ui::rem(0.75), ui::rem(0.5));
     meta_column->setSpacing(ui::rem(0.25));
+    // A note of any length takes a few lines at most and scrolls, so the groups and the footer keep their room.
+    note_box_ = new QScrollArea;
+    note_box_->setObjectName(QStringLiteral("share-note"));
+    note_box_->setWidgetResizable(true);
+    note_box_->setFrameShape(QFrame::NoFrame);
+    note_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    note_box_->viewport()->setAutoFillBackground(false);
     note_ = new QLabel;
     note_->setObjectName(QStringLiteral("share-note-text"));
     note_->setTextFormat(Qt::PlainText);
     note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    note_->setAutoFillBackground(false);
     ui::set_text_size(*note_, ui::rem(0.875));
-    meta_column->addWidget(note_);
+    note_box_->setWidget(note_);
+    note_box_->setMaximumHeight(note_lines * note_->fontMetrics().lineSpacing());
+    meta_column->addWidget(note_box_);
     meta_text_ = small_muted_text({});
     meta_text_->setObjectName(QStringLiteral("share-meta-text"));
     meta_column->addWidget(meta_text_);
@@ -217,8 +231,10 @@ void ShareImportDialog::sync()
     meta_->setVisible(ready != nullptr);
     if (ready != nullptr) {
         const auto& pack = ready->analysis.pack;
-        note_->setVisible(pack.note.has_value());
-        note_->setText(ui::from_utf8(pack.note.value_or(std::string())));
+        note_box_->setVisible(pack.note.has_value());
+        const auto note = ui::from_utf8(pack.note.value_or(std::string()));
+        note_->setText(ui::breakable_text(note));
+        note_->setToolTip(note);
         meta_text_->setText(translate("share.sharedMeta", {{"time", ui::relative_time(pack.created)},
                                                            {"version", ui::from_utf8(pack.app_version)}}));
     }

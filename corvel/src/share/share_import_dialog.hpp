@@ -92,6 +92,7 @@ private:
     std::uint64_t latest_pack_ = 0;
     sharing::StatusLine* status_line_;
     QFrame* meta_;
+    QScrollArea* note_box_;
     QLabel* note_;
     QLabel* meta_text_;
     QScrollArea* groups_;

@@ -4,6 +4,8 @@
 #include "confirmations/confirmation_entries.hpp"
 #include "ui/plain_labels.hpp"
 
+#include <QStringList>
+
 #include <corvel_core/sections/catalog.hpp>
 #include <corvel_core/sections/confirmations.hpp>
 
@@ -99,12 +101,8 @@ std::optional<QString> summarize_group_items(const corvel_core::ShareGroupConten
 
 QString join_list(const std::vector<QString>& items)
 {
-    if (items.empty())
-        return {};
-    auto joined = items.front();
-    for (std::size_t next = 1; next < items.size(); ++next)
-        joined = translate("share.listJoin", {{"first", joined}, {"second", items[next]}});
-    return joined;
+    // The same joint in every language: the items are often names and keys of the game, which stay in English.
+    return QStringList(items.begin(), items.end()).join(QStringLiteral(", "));
 }
 
 } // namespace corvel::sharing

@@ -21,7 +21,7 @@ QString group_counts_text(const corvel_core::ShareGroupContent& content);
 // language), the first 8 joined and "+n more" after them; absent for a settings group or one without items.
 std::optional<QString> summarize_group_items(const corvel_core::ShareGroupContent& content);
 
-// The texts joined one after another with the locale's list joint ("a, b, c" in English).
+// The texts joined one after another with ", " in every language.
 QString join_list(const std::vector<QString>& items);
 
 } // namespace corvel::sharing

@@ -12,6 +12,25 @@ QString from_utf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString breakable_text(const QString& text)
+{
+    // Runs up to this long wrap as words do; only longer ones are broken, anywhere.
+    constexpr qsizetype longest_word = 24;
+    constexpr QChar zero_width_space(0x200B);
+    QString broken;
+    broken.reserve(text.size());
+    qsizetype run = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar character = text[at];
+        run = character.isSpace() ? 0 : run + 1;
+        // Never between the two halves of a surrogate pair.
+        if (run > longest_word && !character.isLowSurrogate())
+            broken.append(zero_width_space);
+        broken.append(character);
+    }
+    return broken;
+}
+
 QLabel* plain_label(const QString& text, const char* role, QWidget* parent, LabelWrap wrap)
 {
     auto* label = new QLabel(text, parent);

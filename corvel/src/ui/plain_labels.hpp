@@ -15,6 +15,10 @@ QString from_utf8(std::string_view text);
 
 enum class LabelWrap : bool { No, Yes };
 
+// `text` with a break opportunity (a zero-width space) between the characters of every run without blanks longer
+// than a line could hold, so that a wrapped label breaks a long unbroken word instead of growing past its width.
+QString breakable_text(const QString& text);
+
 // A label that shows `text` as written, never as rich text, styled by its "role" property.
 QLabel* plain_label(const QString& text, const char* role, QWidget* parent = nullptr, LabelWrap wrap = LabelWrap::No);
 

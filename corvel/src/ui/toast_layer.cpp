@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -57,6 +58,21 @@ QLabel* text_label(const char* role, const QString& text, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
+}
+
+// The message with every word too wide for a line (a path, as a rule) elided in its middle, so both its start and
+// its file name show; the whole message is the label's tooltip.
+QString fitted_message(const QString& message, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (const auto& line : message.split(QLatin1Char('\n'))) {
+        QStringList words;
+        for (const auto& word : line.split(QLatin1Char(' ')))
+            words.push_back(metrics.horizontalAdvance(word) > width ? metrics.elidedText(word, Qt::ElideMiddle, width)
+                                                                    : word);
+        lines.push_back(words.join(QLatin1Char(' ')));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 int wrapped_height(const QLabel& label, int width)
@@ -132,7 +148,6 @@ void ToastLayer::set_message(QFrame& toast, const QString& message)
 {
     auto* title_label = toast.findChild<QLabel*>(QStringLiteral("toast-title"));
     auto* message_label = toast.findChild<QLabel*>(QStringLiteral("toast-message"));
-    message_label->setText(message);
     // A toast without a message is one line high.
     message_label->setVisible(!message.isEmpty());
     // Word-wrapped texts only know their height for a width: fix it now, so the layer can stack the toasts.
@@ -140,6 +155,9 @@ void ToastLayer::set_message(QFrame& toast, const QString& message)
     // A plain toast has no icon: its texts take the icon's room.
     const bool has_icon = toast.findChild<QLabel*>(QStringLiteral("toast-icon")) != nullptr;
     const int text_width = toast_width - 28 - (has_icon ? ICON_SIZE_MEDIUM + icon_gap : 0);
+    message_label->ensurePolished();
+    message_label->setText(fitted_message(message, QFontMetrics(message_label->font()), text_width));
+    message_label->setToolTip(message);
     int height = 24 + wrapped_height(*title_label, text_width);
     if (!message.isEmpty())
         height += text_gap + wrapped_height(*message_label, text_width);

@@ -7,8 +7,13 @@ namespace corvel::ui {
 
 void toast_error(QWidget& window, const QString& title, const QString& message)
 {
-    logging::logger(logging::UI_TARGET)->error("{}: {}", title.toStdString(), message.toStdString());
+    log_failure(title, message);
     ToastLayer::of(window).push(ToastKind::Error, title, message);
+}
+
+void log_failure(const QString& title, const QString& message)
+{
+    logging::logger(logging::UI_TARGET)->error("{}: {}", title.toStdString(), message.toStdString());
 }
 
 void toast(QWidget& window, const QString& title, const QString& message)

@@ -22,8 +22,10 @@ std::vector<ShownToast> shown_toasts(const QWidget& window)
     for (const auto* toast : window.findChildren<QFrame*>(QStringLiteral("toast"))) {
         if (toast->isHidden())
             continue;
+        // The whole message, which the label holds as its tooltip: it shows a word too long for a line elided.
+        const auto* message = toast->findChild<QLabel*>(QStringLiteral("toast-message"));
         toasts.push_back({toast->property("kind").toString(), label_text(*toast, "toast-title"),
-                          label_text(*toast, "toast-message")});
+                          message != nullptr ? message->toolTip() : QString()});
     }
     return toasts;
 }

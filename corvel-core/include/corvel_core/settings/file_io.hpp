@@ -19,8 +19,8 @@ Result<std::string> read_file(const std::filesystem::path& path);
 Result<std::vector<std::uint8_t>> read_file_bytes(const std::filesystem::path& path);
 
 // Whether the existing file may be opened for writing (a read-only file, or one without write permission, may not);
-// opens it without changing it.
-bool can_write_in_place(const std::filesystem::path& path);
+// opens it without changing it. Error: the platform's text of why it cannot be opened.
+Result<void> can_write_in_place(const std::filesystem::path& path);
 
 // The whole content of a file and the stamp it had while it was read (read again while the file changed under the
 // read); failures as read_file.

@@ -11,7 +11,8 @@
 namespace corvel_core {
 
 // Walks the settings root: servers with their profiles and files (aliases applied), and every backup, newest first.
-// Errors: "EVE settings directory not found"; the platform's text when the root exists but cannot be listed.
+// Errors: "EVE settings directory not found"; "Failed to read folder: {reason} ({root})" when the root exists but
+// cannot be listed.
 // A missing root gives an empty result; a root that exists but gives no server says why in `empty_reason`. Of several
 // install folders of one server the one whose settings files were written last is listed, the others with profiles
 // named in its older_installs. Writes only to undo game-file writes found cut off (under the root and in data_dir),

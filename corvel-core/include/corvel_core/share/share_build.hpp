@@ -17,7 +17,7 @@ namespace corvel_core {
 
 // The content of one copy group as the settings tree holds it: the owned ui entries, or the owned top-level
 // sections, keys and values copied unchanged (empty when nothing belongs); for "probes" the pack form of the
-// tree's valid formations. Error: that of formations_to_share_group. No input or output.
+// tree's valid formations (empty when it has none). Error: that of formations_to_share_group. No input or output.
 Result<Json> extract_share_group(const CopyGroup& row, const Json& root);
 
 // A pack of the requested groups of a settings file (taken as being of `kind`), empty groups left out.
