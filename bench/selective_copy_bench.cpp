@@ -301,7 +301,7 @@ BENCHMARK(BM_SmallEntriesPlainCopyFlushed)
 // The heap set up as the application sets it up.
 int main(int argc, char** argv)
 {
-    corvel_core::platform::keep_freed_memory_for_reuse();
+    corvel_core::platform::set_up_heaps();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -82,6 +82,9 @@ void wait_until(const std::function<bool()>& done)
     timer.start();
     while (!done() && timer.elapsed() < 120'000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The windows closed meanwhile: the program's own loop deletes them once it runs again, which it does not
+        // while this waits inside one of its calls.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
@@ -167,6 +170,7 @@ void drive(const corvel::AppShell& shell)
         if (copy == 1 || copy == 6 || copy == COPIES)
             print_settled(store, "copy" + std::to_string(copy));
     }
+    std::printf("copies_peak %.1f 0\n", status_mb("VmHWM"));
     const auto files = scanned_files(store);
     const auto& account = files.at(account_name(0));
     const auto& character = files.at("core_char_90000000.dat");
@@ -186,7 +190,7 @@ void drive(const corvel::AppShell& shell)
 // As the program starts (its allocator setting, its log file, its Qt application, its shell), then the session.
 int run_session(int argc, char** argv, const fs::path& data_dir)
 {
-    corvel_core::platform::keep_freed_memory_for_reuse();
+    corvel_core::platform::set_up_heaps();
     const auto log_file = data_dir / "corvel.log";
     corvel::logging::init_logging(log_file);
     corvel::logging::log_banner(log_file);

@@ -118,7 +118,7 @@ int run_styled_window(int argc, char** argv)
 // given, whose settings.json names the settings root.
 int run_app(int argc, char** argv, const fs::path& data_dir)
 {
-    corvel_core::platform::keep_freed_memory_for_reuse();
+    corvel_core::platform::set_up_heaps();
     const auto log_file = data_dir / "corvel.log";
     corvel::logging::init_logging(log_file);
     corvel::logging::log_banner(log_file);

@@ -3,6 +3,7 @@
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
 #include "store/global_store.hpp"
+#include "tasks/freed_memory.hpp"
 #include "ui/builders.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/icons.hpp"
@@ -46,6 +47,7 @@ void set_screen_area(QRect area)
 EditorWindow::EditorWindow(QSize size, QSize minimum, std::string_view icon_path)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    tasks::give_back_memory_once_gone(*this);
     const auto area = screen_area();
     if (!area.isEmpty()) {
         size = size.boundedTo(area.size());
