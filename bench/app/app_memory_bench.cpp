@@ -4,17 +4,14 @@
 // closes each editor five times through the row menus' hooks. After each step it waits until the program is idle and
 // a few seconds more, and prints its resident size; its peak is the process's high-water mark. Runs offscreen; every
 // web host points at a closed loopback port. Linux only (/proc, posix_spawn).
-#include "app_shell.hpp"
 #include "copy/copy_settings_action.hpp"
-#include "logging/logging.hpp"
 #include "main_view/copy_source.hpp"
 #include "main_view/main_view.hpp"
 #include "main_view/row_menu_hooks.hpp"
 #include "main_window/main_window.hpp"
+#include "started_as_main.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
-
-#include <corvel_core/support/platform_memory.hpp>
 
 #include "many_small_entries.hpp"
 #include "settings_tree.hpp"
@@ -51,7 +48,6 @@ using corvel_core::SettingsFile;
 using corvel_core::SettingsKind;
 
 constexpr const char* CHILD = "--child-session";
-constexpr const char* CLOSED_PORT = "http://127.0.0.1:9";
 constexpr int ACCOUNTS = 36;
 constexpr int COPIES = 10;
 constexpr int EDITOR_ROUNDS = 5;
@@ -187,25 +183,15 @@ void drive(const corvel::AppShell& shell)
     std::fflush(stdout);
 }
 
-// As the program starts (its allocator setting, its log file, its Qt application, its shell), then the session.
+// As the program starts, then the session.
 int run_session(int argc, char** argv, const fs::path& data_dir)
 {
-    corvel_core::platform::set_up_heaps();
-    const auto log_file = data_dir / "corvel.log";
-    corvel::logging::init_logging(log_file);
-    corvel::logging::log_banner(log_file);
-    QApplication application(argc, argv);
-    QThreadPool::globalInstance()->setStackSize(corvel::tasks::WORKER_STACK_SIZE);
-    corvel_core::WebEndpoints endpoints;
-    endpoints.esi_base_url = std::string(CLOSED_PORT) + "/latest";
-    endpoints.image_service_url = endpoints.code_host_api_url = endpoints.code_host_url =
-        endpoints.raw_file_service_url = CLOSED_PORT;
-    corvel::AppShell shell(data_dir, endpoints);
-    QTimer::singleShot(0, [&shell] {
-        drive(shell);
-        std::_Exit(0);
+    return corvel_bench::run_as_main(argc, argv, data_dir, [](corvel::AppShell& shell) {
+        QTimer::singleShot(0, [&shell] {
+            drive(shell);
+            std::_Exit(0);
+        });
     });
-    return QApplication::exec();
 }
 
 // 36 account files of many small entries and 2 character files in one profile, and the data folder whose

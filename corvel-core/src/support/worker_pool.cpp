@@ -118,7 +118,9 @@ void run_on_every_worker(const std::function<void()>& task)
 
 TaskGroup::~TaskGroup()
 {
-    WorkerPool::shared().end(*this);
+    // A group that started nothing does not start the pool.
+    if (WorkerPool::started)
+        WorkerPool::shared().end(*this);
 }
 
 void TaskGroup::start(std::function<void()> task)

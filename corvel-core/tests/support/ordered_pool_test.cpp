@@ -1,4 +1,4 @@
-#include "../../src/support/ordered_pool.hpp"
+#include "support/ordered_pool.hpp"
 
 #include <gtest/gtest.h>
 
