@@ -1,10 +1,13 @@
-// One ~1 MB account file copied selectively onto 50 and 300 targets, beside a plain file copy of the same files.
+// One ~1 MB account file copied selectively onto 10, 50 and 300 targets, beside a plain file copy of the same files:
+// a file of large entries (7,800 ui entries) and one of many small ones (20,500).
 
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/copy/copy.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
 #include <corvel_core/support/platform_memory.hpp>
+
+#include "many_small_entries.hpp"
 
 #include <temp_dir.hpp>
 
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,19 +66,21 @@ Json account_tree(const std::string& flavour)
             {"bytes:suppress", {{"bytes:suppress.dialog", entry({{"utf8:answer", 1}})}}}};
 }
 
+using TreeOf = std::function<Json(const std::string& flavour)>;
+
 struct Files {
     corvel_core::testing::TempDir dir;
     fs::path source;
     std::vector<std::string> targets;
     std::uintmax_t source_size = 0;
 
-    Files()
+    explicit Files(const TreeOf& tree)
     {
         const fs::path profile = dir.make_dir("settings_Default");
         source = profile / "core_user_1.dat";
-        write(source, account_tree("source"), false);
+        write(source, tree("source"), false);
         source_size = fs::file_size(source);
-        const auto target_bytes = corvel_core::encode_settings_file(account_tree("target"), true);
+        const auto target_bytes = corvel_core::encode_settings_file(tree("target"), true);
         for (int i = 0; i < most_targets; ++i) {
             targets.push_back((profile / ("core_user_" + std::to_string(100 + i) + ".dat")).string());
             (void)corvel_core::write_file(targets.back(), *target_bytes);
@@ -87,31 +93,39 @@ struct Files {
     }
 };
 
+// The files of large entries.
 Files& files()
 {
-    static Files instance;
+    static Files instance(account_tree);
+    return instance;
+}
+
+// The files of many small entries.
+Files& small_entry_files()
+{
+    static Files instance(corvel_bench::many_small_entries_tree);
     return instance;
 }
 
 // The groups an account copy leaves to the targets by default (switches off): slots and search history.
 const std::vector<std::string> kept_groups{"slots", "search_history"};
 
-std::vector<std::string> first_targets(const benchmark::State& state)
+std::vector<std::string> first_targets(const benchmark::State& state, const Files& f)
 {
-    const auto& all = files().targets;
+    const auto& all = f.targets;
     return {all.begin(), all.begin() + state.range(0)};
 }
 
 // Process CPU time (every thread, the copy's workers included) per target, beside the wall time per run.
 class CpuPerTarget {
 public:
-    explicit CpuPerTarget(benchmark::State& state) : state_(state), started_(std::clock()) {}
+    CpuPerTarget(benchmark::State& state, const Files& f) : state_(state), files_(f), started_(std::clock()) {}
     ~CpuPerTarget()
     {
         const double seconds = static_cast<double>(std::clock() - started_) / CLOCKS_PER_SEC;
         const double targets = static_cast<double>(state_.iterations() * state_.range(0));
         state_.counters["cpu_ms_per_target"] = targets > 0 ? 1000 * seconds / targets : 0;
-        state_.counters["source_bytes"] = static_cast<double>(files().source_size);
+        state_.counters["source_bytes"] = static_cast<double>(files_.source_size);
         state_.counters["targets"] = static_cast<double>(state_.range(0));
     }
     CpuPerTarget(const CpuPerTarget&) = delete;
@@ -119,6 +133,7 @@ public:
 
 private:
     benchmark::State& state_;
+    const Files& files_;
     std::clock_t started_;
 };
 
@@ -160,12 +175,11 @@ private:
     double before_;
 };
 
-void copy_selectively(benchmark::State& state, bool auto_backup)
+void copy_selectively(benchmark::State& state, const Files& f, bool auto_backup)
 {
-    const Files& f = files();
-    const std::vector<std::string> targets = first_targets(state);
+    const std::vector<std::string> targets = first_targets(state, f);
     const fs::path backups = f.source.parent_path() / "backups";
-    const CpuPerTarget cpu(state);
+    const CpuPerTarget cpu(state, f);
     const ResidentSize memory(state);
     for (auto _ : state) {
         const auto written = corvel_core::selective_copy(f.source.string(), targets, kept_groups, auto_backup);
@@ -179,16 +193,32 @@ void copy_selectively(benchmark::State& state, bool auto_backup)
     }
 }
 
+// The floor with the copies' durability: each file copied, then flushed to the disk before the next.
+void copy_plainly_flushed(benchmark::State& state, const Files& f)
+{
+    const std::vector<std::string> targets = first_targets(state, f);
+    const CpuPerTarget cpu(state, f);
+    for (auto _ : state)
+        for (const std::string& target : targets) {
+            fs::copy_file(f.source, target, fs::copy_options::overwrite_existing);
+            std::FILE* file = std::fopen(target.c_str(), "r+b");
+            if (file == nullptr || fsync(fileno(file)) != 0)
+                state.SkipWithError("flush failed");
+            if (file != nullptr)
+                std::fclose(file);
+        }
+}
+
 void BM_SelectiveCopy(benchmark::State& state)
 {
-    copy_selectively(state, false);
+    copy_selectively(state, files(), false);
 }
 BENCHMARK(BM_SelectiveCopy)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The backups folder is emptied between passes, outside the timing.
 void BM_SelectiveCopyWithBackups(benchmark::State& state)
 {
-    copy_selectively(state, true);
+    copy_selectively(state, files(), true);
 }
 BENCHMARK(BM_SelectiveCopyWithBackups)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
@@ -196,8 +226,8 @@ BENCHMARK(BM_SelectiveCopyWithBackups)->Arg(50)->Unit(benchmark::kMillisecond)->
 void BM_CopySettingsFile(benchmark::State& state)
 {
     const Files& f = files();
-    const std::vector<std::string> targets = first_targets(state);
-    const CpuPerTarget cpu(state);
+    const std::vector<std::string> targets = first_targets(state, f);
+    const CpuPerTarget cpu(state, f);
     for (auto _ : state) {
         const auto written = corvel_core::copy_settings_file(f.source.string(), targets);
         if (!written || *written != targets.size())
@@ -214,32 +244,53 @@ BENCHMARK(BM_CopySettingsFile)
 void BM_PlainFileCopy(benchmark::State& state)
 {
     const Files& f = files();
-    const std::vector<std::string> targets = first_targets(state);
-    const CpuPerTarget cpu(state);
+    const std::vector<std::string> targets = first_targets(state, f);
+    const CpuPerTarget cpu(state, f);
     for (auto _ : state)
         for (const std::string& target : targets)
             fs::copy_file(f.source, target, fs::copy_options::overwrite_existing);
 }
 BENCHMARK(BM_PlainFileCopy)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// The floor with the copies' durability: each file copied, then flushed to the disk before the next.
 void BM_PlainFileCopyFlushed(benchmark::State& state)
 {
-    const Files& f = files();
-    const std::vector<std::string> targets = first_targets(state);
-    const CpuPerTarget cpu(state);
-    for (auto _ : state)
-        for (const std::string& target : targets) {
-            fs::copy_file(f.source, target, fs::copy_options::overwrite_existing);
-            std::FILE* file = std::fopen(target.c_str(), "r+b");
-            if (file == nullptr || fsync(fileno(file)) != 0)
-                state.SkipWithError("flush failed");
-            if (file != nullptr)
-                std::fclose(file);
-        }
+    copy_plainly_flushed(state, files());
 }
 BENCHMARK(BM_PlainFileCopyFlushed)
     ->Arg(50)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// The file of many small entries: a selective copy beside the flushed plain copy of the same bytes, interleaved by
+// target count so that each pair sees the same load.
+void BM_SmallEntriesSelectiveCopy(benchmark::State& state)
+{
+    copy_selectively(state, small_entry_files(), false);
+}
+void BM_SmallEntriesPlainCopyFlushed(benchmark::State& state)
+{
+    copy_plainly_flushed(state, small_entry_files());
+}
+BENCHMARK(BM_SmallEntriesSelectiveCopy)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_SmallEntriesPlainCopyFlushed)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_SmallEntriesSelectiveCopy)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_SmallEntriesPlainCopyFlushed)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_SmallEntriesSelectiveCopy)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_SmallEntriesPlainCopyFlushed)
     ->Arg(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -250,7 +301,7 @@ BENCHMARK(BM_PlainFileCopyFlushed)
 // The heap set up as the application sets it up.
 int main(int argc, char** argv)
 {
-    corvel_core::platform::keep_freed_memory_for_reuse();
+    corvel_core::platform::set_up_heaps();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -3,13 +3,9 @@
 // program in a child mode) and times the lines it prints when those moments come. Runs offscreen; every web host
 // points at a closed loopback port, so nothing leaves the machine. Linux only (posix_spawn). Offscreen unless
 // QT_QPA_PLATFORM names another platform.
-#include "app_shell.hpp"
-#include "logging/logging.hpp"
 #include "main_window/main_window.hpp"
-#include "tasks/background_job.hpp"
+#include "started_as_main.hpp"
 #include "ui/theme.hpp"
-
-#include <corvel_core/support/platform_memory.hpp>
 
 #include "settings_tree.hpp"
 
@@ -44,7 +40,6 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* CHILD_EMPTY = "--child-empty-window";
 constexpr const char* CHILD_STYLED = "--child-styled-window";
 constexpr const char* CHILD_APP = "--child-app";
-constexpr const char* CLOSED_PORT = "http://127.0.0.1:9";
 
 // Prints "frame" after the first paint of any widget of the window has run, and "filled" after the first paint
 // once `filled()` holds (which may be the same paint), then ends the process.
@@ -114,26 +109,17 @@ int run_styled_window(int argc, char** argv)
     return QApplication::exec();
 }
 
-// As the program starts (its allocator setting, its log file, its Qt application, its shell), on the data folder
-// given, whose settings.json names the settings root.
+// As the program starts, on the data folder given, whose settings.json names the settings root.
 int run_app(int argc, char** argv, const fs::path& data_dir)
 {
-    corvel_core::platform::keep_freed_memory_for_reuse();
-    const auto log_file = data_dir / "corvel.log";
-    corvel::logging::init_logging(log_file);
-    corvel::logging::log_banner(log_file);
-    QApplication application(argc, argv);
-    QThreadPool::globalInstance()->setStackSize(corvel::tasks::WORKER_STACK_SIZE);
-    corvel_core::WebEndpoints endpoints;
-    endpoints.esi_base_url = std::string(CLOSED_PORT) + "/latest";
-    endpoints.image_service_url = endpoints.code_host_api_url = endpoints.code_host_url =
-        endpoints.raw_file_service_url = CLOSED_PORT;
-    corvel::AppShell shell(data_dir, endpoints);
-    // Filled once the window shows what the scan found instead of its loading state.
-    const auto* content = shell.main_window().findChild<QStackedWidget*>(QStringLiteral("content"));
-    PaintMarks marks(&shell.main_window(),
-                     [content] { return content->currentWidget()->objectName() != QStringLiteral("loading-state"); });
-    return QApplication::exec();
+    return corvel_bench::run_as_main(argc, argv, data_dir, [](corvel::AppShell& shell) {
+        // Filled once the window shows what the scan found instead of its loading state.
+        const auto* content = shell.main_window().findChild<QStackedWidget*>(QStringLiteral("content"));
+        auto* marks = new PaintMarks(&shell.main_window(), [content] {
+            return content->currentWidget()->objectName() != QStringLiteral("loading-state");
+        });
+        marks->setParent(qApp);
+    });
 }
 
 // A settings root of `files` files: accounts and characters of one server in profiles of 29 files (9 accounts

@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv)
 {
-    // Before any thread starts, so that every worker's heap keeps what it frees.
-    corvel_core::platform::keep_freed_memory_for_reuse();
+    // Before any thread starts, so that the heaps are bounded before any is made.
+    corvel_core::platform::set_up_heaps();
     corvel::app_main(argc, argv);
 }

@@ -134,10 +134,18 @@ TEST_F(AccountDialogs, ConfirmationsFromTheMenuListTheFileAndSaveTheSwitchedSet)
     for (const char* chip : {"all", "question", "warning", "notice", "other"})
         EXPECT_NE(dialog->findChild<QWidget*>(QStringLiteral("confirmations-nav-") + chip), nullptr) << chip;
     EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("confirmations-nav-welcome")), nullptr);
+    // Rows are built as they come into view: each is sought by its key, as a player would.
+    const auto search_for = [&](const QString& key) {
+        auto* search = dialog->findChild<QLineEdit*>(QStringLiteral("confirmations-search"));
+        search->clear();
+        QTest::keyClicks(search, key);
+    };
+    search_for(QStringLiteral("CourierUndockMissingCargo"));
     EXPECT_NE(dialog->findChild<QWidget*>(QStringLiteral("confirmation-CourierUndockMissingCargo")), nullptr);
-    EXPECT_NE(dialog->findChild<QWidget*>(QStringLiteral("confirmation-Unknown_Key")), nullptr);
-
+    search_for(QStringLiteral("AskQuitGame"));
     click(*dialog, QStringLiteral("switch-AskQuitGame"));
+    search_for(QStringLiteral("Unknown_Key"));
+    EXPECT_NE(dialog->findChild<QWidget*>(QStringLiteral("confirmation-Unknown_Key")), nullptr);
     click(*dialog, QStringLiteral("switch-Unknown_Key"));
     click(*dialog, QStringLiteral("confirmations-save"));
     tasks::wait_for_write_jobs();

@@ -1,4 +1,5 @@
 #include "i18n/i18n.hpp"
+#include "confirmations/confirmation_row.hpp"
 #include "confirmations/confirmations_dialog.hpp"
 #include "support/qt_application.hpp"
 #include "ui/switch.hpp"
@@ -7,6 +8,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,6 +38,21 @@ std::vector<Confirmation> fixture_catalog()
     };
 }
 
+// 150 dialogs listed in key order; every other one has a body, whose preview line makes its row taller.
+std::vector<Confirmation> long_catalog()
+{
+    std::vector<Confirmation> catalog;
+    for (int i = 0; i < 150; ++i) {
+        const auto n = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')).toStdString();
+        catalog.push_back({"Dialog" + n,
+                           ConfirmationKind::Question,
+                           6,
+                           {{"en", "Dialog number " + n}},
+                           i % 2 == 0 ? corvel_core::LanguageMap{} : corvel_core::LanguageMap{{"en", "Body " + n}}});
+    }
+    return catalog;
+}
+
 class ConfirmationsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,9 +62,10 @@ protected:
         window_.show();
     }
 
-    ConfirmationsDialog& open(std::set<std::string> loaded, std::string_view language = "en")
+    ConfirmationsDialog& open(std::set<std::string> loaded, std::string_view language = "en",
+                              const std::vector<Confirmation>& catalog = fixture_catalog())
     {
-        auto entries = localized_entries(fixture_catalog(), loaded, language);
+        auto entries = localized_entries(catalog, loaded, language);
         dialog_ = new ConfirmationsDialog(window_, QStringLiteral("Confirmations — Main"), "/accounts/core_user_1.dat",
                                           loaded, std::move(entries),
                                           [this](std::filesystem::path path, std::set<std::string> suppressed) {
@@ -187,6 +206,44 @@ TEST_F(ConfirmationsDialogTest, ChineseTitlesWithEnglishWhereTheCatalogHasNone)
     EXPECT_EQ(find<QLabel>(QStringLiteral("confirmation-title-AskLogoffGame")).text(), QStringLiteral("退出登录？"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("confirmation-title-ConfirmJettison")).text(),
               QStringLiteral("Jettison the items?"));
+}
+
+TEST_F(ConfirmationsDialogTest, ALongListBuildsRowsAsTheyComeIntoViewAtTheLengthItHadFromTheStart)
+{
+    open({}, "en", long_catalog());
+    QApplication::processEvents();
+    const auto rows = [this] { return dialog_->findChildren<ConfirmationRow*>().size(); };
+    EXPECT_EQ(dialog_->findChild<QWidget*>(QStringLiteral("confirmation-Dialog149")), nullptr);
+    EXPECT_LT(rows(), 60);
+    auto& bar = *find<QScrollArea>(QStringLiteral("confirmations-body")).verticalScrollBar();
+    const int length = bar.maximum();
+    ASSERT_GT(length, 0);
+
+    // Scrolled through page by page, every row is built in turn, and the space that held their places was theirs.
+    for (int at = 0; at < length; at += bar.pageStep()) {
+        bar.setValue(at);
+        QApplication::processEvents();
+    }
+    bar.setValue(length);
+    QApplication::processEvents();
+    EXPECT_EQ(rows(), 150u);
+    EXPECT_EQ(bar.maximum(), length);
+    auto& last = find(QStringLiteral("confirmation-Dialog149"));
+    EXPECT_TRUE(last.isVisible());
+    const auto* viewport = find<QScrollArea>(QStringLiteral("confirmations-body")).viewport();
+    EXPECT_LE(last.mapTo(viewport, QPoint(0, last.height())).y(), viewport->height()) << "the last row is in view";
+    click_switch(QStringLiteral("Dialog149"));
+    EXPECT_EQ(summary(), QStringLiteral("1 suppressed"));
+}
+
+TEST_F(ConfirmationsDialogTest, SearchShowsARowNotYetBuilt)
+{
+    open({}, "en", long_catalog());
+    QTest::keyClicks(&find<QLineEdit>(QStringLiteral("confirmations-search")), QStringLiteral("number 148"));
+    EXPECT_TRUE(row_shown(QStringLiteral("Dialog148")));
+    EXPECT_EQ(text(QStringLiteral("confirmations-shown")), QStringLiteral("0 of 1 suppressed"));
+    click(QStringLiteral("confirmation-Dialog148"));
+    EXPECT_TRUE(find(QStringLiteral("confirmation-key-Dialog148")).isVisible());
 }
 
 TEST_F(ConfirmationsDialogTest, SaveHandsTheSetOnAndClosesCancelDropsIt)

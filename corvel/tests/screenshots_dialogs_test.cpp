@@ -1,17 +1,22 @@
 #include "i18n/i18n.hpp"
 #include "dialogs/update_dialog.hpp"
+#include "confirmations/confirmation_row.hpp"
 #include "confirmations/confirmations_dialog.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "settings_panel/settings_panel.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/qt_application.hpp"
 #include "support/screenshots.hpp"
+#include "ui/switch.hpp"
 
 #include <corvel_core/sections/catalog.hpp>
 #include <corvel_core/sections/name_pattern.hpp>
 
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 // Pictures of the drone groups wizard's steps and of the confirmations editor in every look.
 namespace corvel::main_window {
@@ -74,8 +79,15 @@ TEST_P(DialogPictures, ConfirmationsEditor)
                                          confirmations::display_language(i18n::current_locale())),
         {});
     dialog->open();
-    click(*dialog, "switch-ConfirmAbandonDrone");
-    click(*dialog, "confirmation-ConfirmAbandonLootAll");
+    // The first two rows the list shows, whatever the language sorts first: one switched on, the next expanded.
+    std::vector<QWidget*> rows;
+    for (auto* row : dialog->findChildren<confirmations::ConfirmationRow*>())
+        if (row->isVisible())
+            rows.push_back(row);
+    std::ranges::sort(rows, {}, [&](const QWidget* row) { return row->mapTo(dialog, QPoint()).y(); });
+    ASSERT_GE(rows.size(), 2u);
+    QTest::mouseClick(rows[0]->findChild<ui::Switch*>(), Qt::LeftButton);
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(4, 4));
     testing::save_screenshot(*dialog, file("confirmations"));
     auto* search = dialog->findChild<QLineEdit*>(QStringLiteral("confirmations-search"));
     QTest::keyClicks(search, QStringLiteral("no dialog is called this"));

@@ -159,8 +159,10 @@ private:
     {
         if (!ui.member || !has_object_form(*ui.member->value))
             return false;
+        const std::vector<TreeMember>& members = held_.emplace_back(tree_members(*ui.member->value, all_keys));
         std::vector<Planned> entries;
-        for (const TreeMember& entry : held_.emplace_back(tree_members(*ui.member->value, all_keys)))
+        entries.reserve(members.size());
+        for (const TreeMember& entry : members)
             entries.push_back(planned(entry, stored(entry)));
         ui.entries = &entry_lists_.emplace_back(std::move(entries));
         return true;

@@ -1,7 +1,5 @@
 #include <corvel_core/copy/selective_copy.hpp>
 
-#include <corvel_core/support/platform_memory.hpp>
-
 #include "copy/copy_targets.hpp"
 #include "copy/merged_stream.hpp"
 #include "copy/target_run.hpp"
@@ -153,17 +151,13 @@ Result<SelectiveCopyReport> selective_copy_report(std::string_view source, std::
                                                   std::span<const std::string> keep_group_ids, bool auto_backup,
                                                   const Progress& progress)
 {
-    Result<SelectiveCopyReport> written;
     try {
-        written = copy_all(source, targets, keep_group_ids, auto_backup, progress);
+        return copy_all(source, targets, keep_group_ids, auto_backup, progress);
     }
     catch (const std::exception& error) {
         // Out of memory, as a rule; the targets before were written whole and every later one is as it was.
-        written = std::unexpected(std::string(error.what()));
+        return std::unexpected(std::string(error.what()));
     }
-    // The workers' heaps hold the freed trees of the last targets they merged.
-    platform::give_back_freed_memory();
-    return written;
 }
 
 Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,

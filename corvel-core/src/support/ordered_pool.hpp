@@ -3,37 +3,39 @@
 // Work on a list whose items are prepared independently but must take effect one after another in list order:
 // worker threads prepare items ahead, and the calling thread commits them in order.
 
-#include "support/large_stack_thread.hpp"
+#include "support/worker_pool.hpp"
+
+#include <corvel_core/support/platform_memory.hpp>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
-#include <list>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace corvel_core {
 
-// Threads worth starting for `items` items: one per core, none beyond the items, none at all for one item.
+// Workers worth taking for `items` items: one per core, none beyond the items, none at all for one item.
 inline std::size_t pool_size_for(std::size_t items)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return items <= 1 ? 0 : std::min(cores, items);
+    return items <= 1 ? 0 : std::min(pool_workers(), items);
 }
 
-// Calls prepare(i) for every i below `count` on up to `workers` threads of large stacks, and commit(i, prepared)
-// on the calling thread in index order. At most `workers` prepared items wait for their commit at any time, so
-// memory stays bounded by the pool, not by the list. When commit returns false, or prepare or commit throws, no
-// further item is prepared or committed; every thread is joined before this returns or the exception (prepare's
-// rethrown at its own index) leaves. With no worker thread to be had, the calling thread prepares every item.
+// Calls prepare(i) for every i below `count` on up to `workers` threads of the shared pool (large stacks), and
+// commit(i, prepared) on the calling thread in index order. At most `workers` prepared items wait for their commit
+// at any time, so memory stays bounded by the pool, not by the list. When commit returns false, or prepare or
+// commit throws, no further item is prepared or committed; every worker has left the run before this returns or
+// the exception (prepare's rethrown at its own index) leaves. Items no worker takes (none free, or none to be had)
+// the calling thread prepares.
 template <class Prepared, class Prepare, class Commit>
 void prepare_in_parallel_commit_in_order(std::size_t count, std::size_t workers, const Prepare& prepare,
                                          const Commit& commit)
 {
+    // Each worker builds and frees a tree per item: its heap keeps what it frees for the next (until the job's end
+    // gives it back). Declared first, so it ends last.
+    const platform::FreedMemoryKept kept;
     struct Slot {
         std::optional<Prepared> value;
         std::exception_ptr error;
@@ -76,7 +78,7 @@ void prepare_in_parallel_commit_in_order(std::size_t count, std::size_t workers,
         }
     };
 
-    // Declared after the state the workers use, so the threads are joined (on every way out) before it goes.
+    // Declared after the state the workers use, so the workers leave the run (on every way out) before it goes.
     struct Stop {
         std::mutex& mutex;
         std::condition_variable& room;
@@ -88,16 +90,10 @@ void prepare_in_parallel_commit_in_order(std::size_t count, std::size_t workers,
             room.notify_all();
         }
     };
-    std::list<LargeStackThread> threads;
+    TaskGroup helpers;
     const Stop stop{mutex, room, stopping};
-    for (std::size_t i = 0; i < std::min(workers, count); ++i) {
-        try {
-            threads.emplace_back(work);
-        }
-        catch (const std::system_error&) {
-            break; // the threads started so far, and the calling thread, do the work
-        }
-    }
+    for (std::size_t i = 0; i < std::min(workers, count); ++i)
+        helpers.start(work);
 
     for (std::size_t index = 0; index < count; ++index) {
         std::unique_lock lock(mutex);

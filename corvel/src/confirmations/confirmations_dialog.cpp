@@ -8,6 +8,7 @@
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
+#include "ui/reading_order.hpp"
 #include "ui/style_sheet.hpp"
 #include "ui/text_button.hpp"
 #include "ui/theme.hpp"
@@ -15,8 +16,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -170,22 +173,19 @@ QWidget* ConfirmationsDialog::build_body()
     counts->addWidget(all_off_);
     list->addWidget(count_line);
 
-    auto* scroll = new QScrollArea(body);
-    scroll->setObjectName(QStringLiteral("confirmations-body"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, ui::rem(0.25), 0);
-    rows->setSpacing(0);
-    for (const auto& entry : entries_) {
-        const auto key = entry.key;
-        auto* row = new ConfirmationRow(
-            entry, [this, key] { toggle_expanded(key); }, [this, key](bool on) { set_suppressed(key, on); }, content);
-        rows->addWidget(row);
-        rows_.push_back(row);
-    }
+    scroll_ = new QScrollArea(body);
+    scroll_->setObjectName(QStringLiteral("confirmations-body"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll_);
+    rows_layout_ = new QVBoxLayout(content);
+    rows_layout_->setContentsMargins(0, 0, ui::rem(0.25), 0);
+    rows_layout_->setSpacing(0);
+    rows_.assign(entries_.size(), nullptr);
+    shown_.assign(entries_.size(), false);
+    for (const auto& entry : entries_)
+        previews_.push_back(body_preview(entry.body).has_value());
     empty_notice_ = new QWidget(content);
     empty_notice_->setObjectName(QStringLiteral("confirmations-empty"));
     auto* notice = new QVBoxLayout(empty_notice_);
@@ -196,10 +196,10 @@ QWidget* ConfirmationsDialog::build_body()
     notice->addWidget(ui::plain_label(translate("confirmations.empty"), "empty-notice", empty_notice_), 0,
                       Qt::AlignHCenter);
     notice->addStretch(1);
-    rows->addWidget(empty_notice_, 1);
-    rows->addStretch(0);
-    scroll->setWidget(content);
-    list->addWidget(scroll, 1);
+    scroll_->setWidget(content);
+    scroll_->viewport()->installEventFilter(this);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill_view(); });
+    list->addWidget(scroll_, 1);
     column->addLayout(list, 1);
     return body;
 }
@@ -248,16 +248,18 @@ void ConfirmationsDialog::sync()
     std::size_t on = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const auto& entry = entries_[i];
-        const bool shown = matches_filter(filter, suppressed_, entry);
+        shown_[i] = matches_filter(filter, suppressed_, entry);
         const bool is_on = suppressed_.contains(entry.key);
-        rows_[i]->setVisible(shown);
-        if (shown) {
-            rows_[i]->sync(is_on, expanded_.contains(entry.key));
+        if (shown_[i]) {
+            if (rows_[i] != nullptr)
+                rows_[i]->sync(is_on, expanded_.contains(entry.key));
             ++count;
             on += is_on ? 1 : 0;
         }
     }
     empty_notice_->setVisible(count == 0);
+    lay_out();
+    fill_view();
     shown_count_->setText(
         translate("confirmations.shown", {{"on", QString::number(on)}, {"count", QString::number(count)}}));
     all_on_->setEnabled(on != count);
@@ -283,6 +285,129 @@ void ConfirmationsDialog::sync()
     changes_->setText(translate("confirmations.changes", {{"count", QString::number(changes)}}));
     changes_->setVisible(changes > 0);
     save_->setEnabled(changes > 0);
+}
+
+ConfirmationRow& ConfirmationsDialog::row(std::size_t index)
+{
+    if (rows_[index] == nullptr) {
+        const auto& entry = entries_[index];
+        const auto key = entry.key;
+        rows_[index] = new ConfirmationRow(
+            entry, [this, key] { toggle_expanded(key); }, [this, key](bool on) { set_suppressed(key, on); },
+            scroll_->widget());
+        rows_[index]->sync(suppressed_.contains(key), expanded_.contains(key));
+    }
+    return *rows_[index];
+}
+
+int ConfirmationsDialog::collapsed_height(bool with_preview)
+{
+    int& height = collapsed_heights_[with_preview ? 1 : 0];
+    if (height > 0)
+        return height;
+    // A collapsed row's lines are single and elided, so its height does not follow the width: the first row of the
+    // shape, built and polished, gives it for every other.
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (previews_[i] == with_preview && !expanded_.contains(entries_[i].key)) {
+            auto& measured = row(i);
+            measured.ensurePolished();
+            height = measured.sizeHint().height();
+            break;
+        }
+    return height;
+}
+
+int ConfirmationsDialog::height_of(std::size_t index)
+{
+    const auto* built = rows_[index];
+    if (built == nullptr)
+        return collapsed_height(previews_[index]);
+    if (!built->hasHeightForWidth())
+        return built->sizeHint().height();
+    const auto margins = rows_layout_->contentsMargins();
+    return built->heightForWidth(scroll_->viewport()->width() - margins.left() - margins.right());
+}
+
+void ConfirmationsDialog::lay_out()
+{
+    // Measured first, so that a row built for its measure is placed in this pass.
+    collapsed_height(false);
+    collapsed_height(true);
+    while (auto* item = rows_layout_->takeAt(0))
+        delete item;
+    // Rows not built yet hold their places with space of a collapsed row's height.
+    int unbuilt = 0;
+    const auto hold_place = [&] {
+        if (unbuilt > 0)
+            rows_layout_->addSpacing(unbuilt);
+        unbuilt = 0;
+    };
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        auto* built = rows_[i];
+        if (!shown_[i]) {
+            if (built != nullptr)
+                built->hide();
+            continue;
+        }
+        if (built == nullptr) {
+            unbuilt += collapsed_height(previews_[i]);
+            continue;
+        }
+        hold_place();
+        rows_layout_->addWidget(built);
+        built->show();
+    }
+    hold_place();
+    rows_layout_->addWidget(empty_notice_, 1);
+    rows_layout_->addStretch(0);
+}
+
+bool ConfirmationsDialog::build_near_view()
+{
+    // Enough past either edge that Tab always finds the next row built and a wheel step finds its rows built.
+    const int margin = 2 * std::max(collapsed_height(true), collapsed_height(false));
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    const int from = scrolled - margin;
+    const int to = scrolled + scroll_->viewport()->height() + margin;
+    int top = rows_layout_->contentsMargins().top();
+    bool built = false;
+    for (std::size_t i = 0; i < entries_.size() && top < to; ++i) {
+        if (!shown_[i])
+            continue;
+        const int height = height_of(i);
+        if (rows_[i] == nullptr && top + height > from) {
+            (void)row(i);
+            built = true;
+        }
+        top += height;
+    }
+    return built;
+}
+
+void ConfirmationsDialog::fill_view()
+{
+    // Placing the rows can move the scroll bar, which asks again from inside the layout's own pass.
+    if (filling_)
+        return;
+    filling_ = true;
+    bool built = false;
+    while (build_near_view()) {
+        built = true;
+        lay_out();
+        // Placed now, not at the next layout pass, so a new row never shows for a frame at the top.
+        rows_layout_->activate();
+    }
+    filling_ = false;
+    // The new rows join Tab's chain where they are shown.
+    if (built)
+        ui::order_tab_chain(*this);
+}
+
+bool ConfirmationsDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        fill_view();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ConfirmationsDialog::set_suppressed(const std::string& key, bool on)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace corvel::ui {
@@ -26,7 +28,9 @@ namespace corvel::main_window::confirmations {
 class ConfirmationRow;
 
 // The editor of an account's suppressed game dialogs: category chips, a search, the "Suppressed" filter, bulk
-// buttons, one row per listed dialog with its switch, and Save, which hands the set on and closes at once.
+// buttons, one row per listed dialog with its switch, and Save, which hands the set on and closes at once. A row is
+// built only once it comes within a few rows of the view; until then space of a collapsed row's height holds its
+// place, so a catalog of hundreds of dialogs opens as fast as one of ten; what is built stays.
 class ConfirmationsDialog final : public QDialog {
     Q_OBJECT
 
@@ -39,6 +43,9 @@ public:
 
     const std::set<std::string>& suppressed() const { return suppressed_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void sync();
     QWidget* build_navigation();
@@ -48,6 +55,12 @@ private:
     void toggle_expanded(const std::string& key);
     void set_shown(bool on);
     std::vector<const ConfirmationEntry*> shown_entries() const;
+    ConfirmationRow& row(std::size_t index);
+    int collapsed_height(bool with_preview);
+    int height_of(std::size_t index);
+    void lay_out();
+    bool build_near_view();
+    void fill_view();
     void save_clicked();
 
     std::filesystem::path path_;
@@ -69,7 +82,14 @@ private:
     ui::TextButton* all_on_ = nullptr;
     ui::TextButton* all_off_ = nullptr;
     QWidget* empty_notice_ = nullptr;
-    std::vector<ConfirmationRow*> rows_; // in entry order
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* rows_layout_ = nullptr;
+    std::vector<ConfirmationRow*> rows_; // in entry order, null until built
+    std::vector<bool> shown_;            // in entry order, as the last sync filtered
+    std::vector<bool> previews_;         // in entry order: whether a collapsed row shows a preview line
+    // A collapsed row's height with and without a preview line, measured on the first row of each; 0 until then.
+    std::array<int, 2> collapsed_heights_{};
+    bool filling_ = false;
     QLabel* summary_ = nullptr;
     QLabel* changes_ = nullptr;
     ui::TextButton* save_ = nullptr;

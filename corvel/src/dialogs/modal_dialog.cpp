@@ -1,5 +1,6 @@
 #include "dialogs/modal_dialog.hpp"
 
+#include "tasks/freed_memory.hpp"
 #include "ui/reading_order.hpp"
 
 #include <QApplication>
@@ -168,6 +169,7 @@ void make_modal_dialog(QDialog& dialog, const QString& title, int width)
     dialog.setObjectName(QStringLiteral("dialog"));
     dialog.setProperty("role", "dialog");
     dialog.setAttribute(Qt::WA_DeleteOnClose);
+    tasks::give_back_memory_once_gone(dialog);
     dialog.setAttribute(Qt::WA_StyledBackground);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setWindowTitle(title);

@@ -3,6 +3,7 @@
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
 #include "store/global_store.hpp"
+#include "tasks/freed_memory.hpp"
 #include "ui/builders.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/icons.hpp"
@@ -63,6 +64,7 @@ QSize place_on_screen(QWidget& window, QSize size, QSize minimum)
 EditorWindow::EditorWindow(QSize size, QSize minimum, std::string_view icon_path)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    tasks::give_back_memory_once_gone(*this);
     size = place_on_screen(*this, size, minimum);
 
     auto* heading = new QWidget;

@@ -26,6 +26,16 @@ void wait_for_write_jobs();
 
 namespace detail {
 
+// Counts the background jobs running; once the last one ends, the heaps hand back what the jobs freed (a copy's
+// trees, an editor's file), so the program comes back to its size between jobs.
+class RunningJob {
+public:
+    RunningJob();
+    ~RunningJob();
+    RunningJob(const RunningJob&) = delete;
+    RunningJob& operator=(const RunningJob&) = delete;
+};
+
 // A widget receiver counts only while its window is still shown: a hidden window's result is stale.
 template <class Receiver> bool can_receive(const QPointer<Receiver>& receiver)
 {
@@ -46,6 +56,7 @@ QFuture<void> start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& 
     // word), and a continuation attached to a finished job would run inside the starting call.
     return QtConcurrent::run(&pool, [guard = QPointer<Receiver>(&receiver), job = std::forward<Job>(job),
                                      done = std::forward<Done>(done)]() mutable {
+        const RunningJob running;
         if constexpr (std::is_void_v<Value>) {
             job();
             QMetaObject::invokeMethod(

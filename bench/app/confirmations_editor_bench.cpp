@@ -1,0 +1,97 @@
+// Opening the confirmations editor on an account file with 300 suppressed dialogs, as the account row's
+// "Confirmations" does once the file is read: the entries localised, the editor built over a 1200 × 800 window and
+// shown, up to the end of its first paint with the list filled. Runs offscreen, inside the event loop.
+#include "confirmations/confirmation_entries.hpp"
+#include "confirmations/confirmations_dialog.hpp"
+#include "ui/theme.hpp"
+
+#include <corvel_core/sections/catalog.hpp>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace confirmations = corvel::main_window::confirmations;
+
+// Notes the end of the first paint of any widget of `window` once it is shown.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(const QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    bool painted() const { return painted_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* widget = event->type() == QEvent::Paint ? qobject_cast<const QWidget*>(watched) : nullptr;
+        if (widget != nullptr && widget->window() == window_)
+            painted_ = true;
+        return false;
+    }
+
+private:
+    const QWidget* window_;
+    bool painted_ = false;
+};
+
+void BM_OpenConfirmationsEditor(benchmark::State& state)
+{
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    QApplication::processEvents();
+    const auto catalog = corvel_core::bundled_confirmation_catalog();
+    // Every dialog of the catalog (about 170), then keys it does not know (listed as well), up to the count.
+    std::set<std::string> loaded;
+    for (const auto& dialog : *catalog)
+        if (loaded.size() < static_cast<std::size_t>(state.range(0)))
+            loaded.insert(dialog.key);
+    for (int i = 0; loaded.size() < static_cast<std::size_t>(state.range(0)); ++i)
+        loaded.insert("UnknownDialog" + std::to_string(i));
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        auto entries = confirmations::localized_entries(*catalog, loaded, "en");
+        auto* dialog = new confirmations::ConfirmationsDialog(window, QStringLiteral("Account"), "core_user_1.dat",
+                                                              loaded, std::move(entries), {});
+        const FirstPaint paint(dialog);
+        dialog->open();
+        while (!paint.painted())
+            QApplication::processEvents();
+        // The rest of the events the first frame posted (the paint itself ends in them).
+        QApplication::processEvents();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        state.SetIterationTime(took.count());
+        state.PauseTiming();
+        delete dialog;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["catalog"] = static_cast<double>(catalog->size());
+    state.counters["suppressed"] = static_cast<double>(loaded.size());
+}
+BENCHMARK(BM_OpenConfirmationsEditor)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    corvel::ui::init_kit();
+    corvel::ui::Theme::instance().apply(corvel::ui::ThemeMode::Dark);
+    benchmark::Initialize(&argc, argv);
+    QTimer::singleShot(0, [] {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        QApplication::quit();
+    });
+    return QApplication::exec();
+}
