@@ -131,6 +131,41 @@ TEST(Decoder, KeepsFloatBitsAndBigLongs)
     EXPECT_EQ(*long_value->value.get_if<BigInt>(), -(BigInt(1) << 63));
 }
 
+// A LONG's decimal form costs the square of its width: one of 256 KiB took seconds to show. LONGs wider than
+// max_long_bytes are refused before anything is converted; the widest values that are taken come back through
+// their JSON form and their stream unchanged.
+TEST(Decoder, RefusesLongsWiderThanTheBound)
+{
+    const auto long_of = [](const std::string& payload) {
+        return from_hex("7D 01 2F FF") + le32(static_cast<std::uint32_t>(payload.size())) + payload;
+    };
+    const std::string refused = "error: invalid marshal stream: long integer wider than 128 bytes";
+    const std::string quarter_mebibyte = long_of(std::string(std::size_t{256} << 10, '\x5A'));
+    EXPECT_EQ(outcome(quarter_mebibyte), refused);
+    // The width is the stream's: padding that adds nothing to the value counts too.
+    EXPECT_EQ(outcome(long_of(std::string(129, '\0'))), refused);
+    // A payload the input does not hold ends the stream first.
+    EXPECT_EQ(outcome(quarter_mebibyte.substr(0, 100)), "error: unexpected end of stream");
+
+    const BigInt top = BigInt(1) << 1023;
+    const std::vector<std::pair<std::string, BigInt>> widest = {
+        {std::string(127, '\xFF') + '\x7F', top - 1},
+        {std::string(127, '\0') + '\x80', -top},
+        {std::string(128, '\0'), BigInt(0)},
+    };
+    for (const auto& [payload, expected] : widest) {
+        auto decoded = decode(long_of(payload));
+        ASSERT_TRUE(decoded) << expected << ": " << decoded.error().message();
+        EXPECT_EQ(*decoded->value.get_if<BigInt>(), expected);
+        auto back = from_json(to_json(decoded->value));
+        ASSERT_TRUE(back) << expected << ": " << back.error().message();
+        EXPECT_EQ(*back, decoded->value);
+        auto again = decode(*encode(*back, {}));
+        ASSERT_TRUE(again) << expected << ": " << again.error().message();
+        EXPECT_EQ(again->value, decoded->value);
+    }
+}
+
 TEST(Decoder, NestingBoundIsAThousandLevelsRootIncluded)
 {
     struct Case {
