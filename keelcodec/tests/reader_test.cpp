@@ -320,6 +320,30 @@ TEST(Decoder, RefusesTreesTooLargeForTheirInput)
     EXPECT_EQ(outcome(small_lists), "error: invalid marshal stream: decoded tree too large for its input");
 }
 
+// A container whose count the bytes left cannot hold makes a truncated stream, and is told as one before the tree's
+// budget is looked at: room for a million elements would outgrow the budget of a 30-byte input.
+TEST(Decoder, CountBeyondTheBytesLeftEndsTheStreamBeforeTheBudget)
+{
+    const std::string million = from_hex("FF 52 57 0F 00"); // 1,005,394
+    const std::string rest(22, '\x08');
+    struct Case {
+        std::string name;
+        std::string stream;
+    };
+    const std::vector<Case> cases = {
+        {"list", from_hex("7D 01 15") + million + rest},
+        {"stored list", from_hex("7D 01 55") + million + rest},
+        {"tuple", from_hex("7D 01 14") + million + rest},
+        {"dict", from_hex("7D 01 16") + million + rest},
+        {"list inside a tuple", from_hex("7D 01 2C 08 15") + million + std::string(20, '\x08')},
+        {"list in map mode", from_hex("7E 00 00 00 00 15") + million + std::string(19, '\x08')},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.stream.size(), 30U) << c.name;
+        EXPECT_EQ(outcome(c.stream), "error: unexpected end of stream") << c.name;
+    }
+}
+
 // What references may add is bounded twice: by the tree's own budget, and by a budget of copies that grows with
 // the input up to a cap. A bomb of any size is refused, while a stream that shares nearly every key is not.
 TEST(Decoder, ReferenceBudgetRefusesBombsButNotDenseSharing)
