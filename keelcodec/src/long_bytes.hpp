@@ -12,6 +12,12 @@
 
 namespace keelcodec {
 
+// Widest LONG the decoder and the JSON form take, in bytes of the stream's two's complement: 1024 bits, sixteen times
+// the 64 the game writes. Turning a LONG into decimal digits and back takes time that grows with the square of its
+// width, so one 1 MiB integer took minutes; up to this width, a 16 MiB file of nothing but such integers converts in
+// well under a second, about what decoding it takes, where 4 KiB ones would take tens of seconds.
+inline constexpr std::size_t max_long_bytes = 128;
+
 // The value of little-endian two's-complement bytes of any length; 0 for none.
 BigInt long_from_bytes(std::string_view bytes);
 

@@ -550,6 +550,9 @@ bool Reader::read_long(MarshalValue& out, bool store)
     if (!read_sized("negative buffer length", bytes)) {
         return false;
     }
+    if (bytes.size() > max_long_bytes) {
+        return fail(MarshalError::invalid("long integer wider than " + std::to_string(max_long_bytes) + " bytes"));
+    }
     // Numbers of up to two limbs live inside the node.
     build_in_place<BigIntSlot>(out, long_from_bytes(bytes));
     return (bytes.size() <= 16 || charge_box(bytes.size())) && stored_after_payload(store, out);

@@ -4,6 +4,7 @@
 #include "build_in_place.hpp"
 #include "keelcodec/big_int.hpp"
 #include "json_depth.hpp"
+#include "long_bytes.hpp"
 #include "keelcodec/utf8.hpp"
 
 #include <nlohmann/json.hpp>
@@ -91,12 +92,24 @@ Built parse_int(std::string_view rest, MarshalValue& out)
     return build(out, negative ? static_cast<std::int64_t>(0 - *magnitude) : static_cast<std::int64_t>(*magnitude));
 }
 
+// The most significant digits a LONG of max_long_bytes can have: those of 2^1023.
+constexpr std::size_t max_long_digits = 308;
+static_assert(max_long_bytes == 128, "max_long_digits counts the digits of 2^(8 * max_long_bytes - 1)");
+
 Built parse_long(std::string_view rest, MarshalValue& out)
 {
     std::string_view digits = rest;
     const bool negative = take_sign(digits);
     if (!all_digits(digits)) {
         return bad("bad long literal ", rest);
+    }
+    const auto too_wide = [] {
+        return bad("long literal wider than " + std::to_string(max_long_bytes) + " bytes", "");
+    };
+    // The width is judged before any big-number arithmetic, which grows with the square of it; leading zeros add none.
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    if (digits.size() > max_long_digits) {
+        return too_wide();
     }
     // Chunks of 18 digits fit a limb; parsing digits directly also keeps a leading 0 from meaning octal. Most
     // LONGs (timestamps above all) are one chunk and skip the big-number arithmetic.
@@ -114,6 +127,10 @@ Built parse_long(std::string_view rest, MarshalValue& out)
     }
     if (negative) {
         value = -value;
+    }
+    // Numbers of the widest digit count may still need one byte more, which the decoder would refuse.
+    if (digits.size() > chunk && long_to_bytes(value).size() > max_long_bytes) {
+        return too_wide();
     }
     return build(out, BigIntSlot(std::move(value)));
 }

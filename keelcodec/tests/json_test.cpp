@@ -201,6 +201,35 @@ TEST(FromJson, DictKeysNestedInsideKeysAtMostThreeLevels)
     EXPECT_EQ(four.error().message(), "invalid JSON encoding: dict keys nested too deep");
 }
 
+// "long:" texts are held to the decoder's width, max_long_bytes, judged on the digits before any arithmetic: a
+// text of a million digits took seconds to read. The widest values at both signs read; one past them does not.
+TEST(FromJson, RefusesLongTextsWiderThanTheBound)
+{
+    const BigInt top = BigInt(1) << 1023;
+    const std::string refused = "error: invalid JSON encoding: long literal wider than 128 bytes";
+    const auto long_text = [](const BigInt& value) { return "long:" + value.str(); };
+    const std::string million_digits(1'000'000, '7');
+    struct Case {
+        std::string name;
+        Json json; // built, not parsed: parsing a megabyte of JSON text would take longer than all else
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"2^1023 - 1", long_text(top - 1), Json(long_text(top - 1)).dump()},
+        {"-2^1023", long_text(-top), Json(long_text(-top)).dump()},
+        {"2^1023, as many digits", long_text(top), refused},
+        {"-2^1023 - 1", long_text(-top - 1), refused},
+        {"a million digits", "long:" + million_digits, refused},
+        {"a million digits as a member name", Json::object({{"long:-" + million_digits, 1}}), refused},
+        {"a million leading zeros", "long:-" + std::string(1'000'000, '0') + "42", R"("long:-42")"},
+        {"nothing but zeros", "long:" + std::string(1'000, '0'), R"("long:0")"},
+    };
+    for (const Case& c : cases) {
+        auto value = from_json(c.json);
+        EXPECT_EQ(value ? to_json(*value).dump() : "error: " + value.error().message(), c.expected) << c.name;
+    }
+}
+
 TEST(FromJson, ReadsFloatsWithoutLosingBits)
 {
     for (const double x : {0.1, -1e-300, 5e-324, 1.7976931348623157e308, 123456789.125}) {

@@ -131,6 +131,41 @@ TEST(Decoder, KeepsFloatBitsAndBigLongs)
     EXPECT_EQ(*long_value->value.get_if<BigInt>(), -(BigInt(1) << 63));
 }
 
+// A LONG's decimal form costs the square of its width: one of 256 KiB took seconds to show. LONGs wider than
+// max_long_bytes are refused before anything is converted; the widest values that are taken come back through
+// their JSON form and their stream unchanged.
+TEST(Decoder, RefusesLongsWiderThanTheBound)
+{
+    const auto long_of = [](const std::string& payload) {
+        return from_hex("7D 01 2F FF") + le32(static_cast<std::uint32_t>(payload.size())) + payload;
+    };
+    const std::string refused = "error: invalid marshal stream: long integer wider than 128 bytes";
+    const std::string quarter_mebibyte = long_of(std::string(std::size_t{256} << 10, '\x5A'));
+    EXPECT_EQ(outcome(quarter_mebibyte), refused);
+    // The width is the stream's: padding that adds nothing to the value counts too.
+    EXPECT_EQ(outcome(long_of(std::string(129, '\0'))), refused);
+    // A payload the input does not hold ends the stream first.
+    EXPECT_EQ(outcome(quarter_mebibyte.substr(0, 100)), "error: unexpected end of stream");
+
+    const BigInt top = BigInt(1) << 1023;
+    const std::vector<std::pair<std::string, BigInt>> widest = {
+        {std::string(127, '\xFF') + '\x7F', top - 1},
+        {std::string(127, '\0') + '\x80', -top},
+        {std::string(128, '\0'), BigInt(0)},
+    };
+    for (const auto& [payload, expected] : widest) {
+        auto decoded = decode(long_of(payload));
+        ASSERT_TRUE(decoded) << expected << ": " << decoded.error().message();
+        EXPECT_EQ(*decoded->value.get_if<BigInt>(), expected);
+        auto back = from_json(to_json(decoded->value));
+        ASSERT_TRUE(back) << expected << ": " << back.error().message();
+        EXPECT_EQ(*back, decoded->value);
+        auto again = decode(*encode(*back, {}));
+        ASSERT_TRUE(again) << expected << ": " << again.error().message();
+        EXPECT_EQ(again->value, decoded->value);
+    }
+}
+
 TEST(Decoder, NestingBoundIsAThousandLevelsRootIncluded)
 {
     struct Case {
@@ -283,6 +318,30 @@ TEST(Decoder, RefusesTreesTooLargeForTheirInput)
     EXPECT_EQ(outcome(none_pairs), "error: invalid marshal stream: decoded tree too large for its input");
     const std::string small_lists = from_hex("7D 01 15 FF") + le32(2U << 20) + repeated("\x27\x08", 2U << 20);
     EXPECT_EQ(outcome(small_lists), "error: invalid marshal stream: decoded tree too large for its input");
+}
+
+// A container whose count the bytes left cannot hold makes a truncated stream, and is told as one before the tree's
+// budget is looked at: room for a million elements would outgrow the budget of a 30-byte input.
+TEST(Decoder, CountBeyondTheBytesLeftEndsTheStreamBeforeTheBudget)
+{
+    const std::string million = from_hex("FF 52 57 0F 00"); // 1,005,394
+    const std::string rest(22, '\x08');
+    struct Case {
+        std::string name;
+        std::string stream;
+    };
+    const std::vector<Case> cases = {
+        {"list", from_hex("7D 01 15") + million + rest},
+        {"stored list", from_hex("7D 01 55") + million + rest},
+        {"tuple", from_hex("7D 01 14") + million + rest},
+        {"dict", from_hex("7D 01 16") + million + rest},
+        {"list inside a tuple", from_hex("7D 01 2C 08 15") + million + std::string(20, '\x08')},
+        {"list in map mode", from_hex("7E 00 00 00 00 15") + million + std::string(19, '\x08')},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.stream.size(), 30U) << c.name;
+        EXPECT_EQ(outcome(c.stream), "error: unexpected end of stream") << c.name;
+    }
 }
 
 // What references may add is bounded twice: by the tree's own budget, and by a budget of copies that grows with

@@ -4,6 +4,7 @@
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "share/share_input_limit.hpp"
 #include "support/utf8.hpp"
 
 #include <algorithm>
@@ -39,12 +40,13 @@ Result<SharePack> read_share_file(const std::filesystem::path& path)
     const platform::FileHandle file = platform::open_file(path, "rb");
     if (!file)
         return std::unexpected("Failed to open file: " + platform::last_file_error_text());
-    // One byte past the limit is enough to tell a file that is too large; nothing more is ever held. Read in
-    // chunks, so a small file costs its own size, not the limit's.
+    // One byte past the longer form's limit is enough to tell a file that is too large; nothing more is ever held.
+    // Read in chunks, so a small file costs its own size, not the limit's.
+    static_assert(SHARE_TEXT_LIMIT > SHARE_JSON_LIMIT);
     std::string text;
     std::array<char, 16 * 1024> chunk;
-    while (text.size() <= SHARE_JSON_LIMIT) {
-        const std::size_t wanted = std::min(chunk.size(), SHARE_JSON_LIMIT + 1 - text.size());
+    while (text.size() <= SHARE_TEXT_LIMIT) {
+        const std::size_t wanted = std::min(chunk.size(), SHARE_TEXT_LIMIT + 1 - text.size());
         const std::size_t read = std::fread(chunk.data(), 1, wanted, file.get());
         text.append(chunk.data(), read);
         if (read < wanted)
@@ -52,10 +54,10 @@ Result<SharePack> read_share_file(const std::filesystem::path& path)
     }
     if (std::ferror(file.get()))
         return std::unexpected(std::string("This is not a share file"));
-    const bool too_large = text.size() > SHARE_JSON_LIMIT;
-    if (!is_valid_utf8(too_large ? without_last_sequence(text) : std::string_view(text)))
+    const bool cut = text.size() > SHARE_TEXT_LIMIT;
+    if (!is_valid_utf8(cut ? without_last_sequence(text) : std::string_view(text)))
         return std::unexpected(std::string("This is not a share file"));
-    if (too_large)
+    if (cut || share_detail::exceeds_share_input_limit(text))
         return std::unexpected(std::string("File is too large to be a share file"));
     return decode_share_text(text);
 }

@@ -3,6 +3,7 @@
 #include "share/share_base64.hpp"
 #include "share/share_deflate.hpp"
 #include "share/share_group_filter.hpp"
+#include "share/share_input_limit.hpp"
 #include "share/share_json.hpp"
 #include "share/share_pack_reader.hpp"
 #include "support/utf8.hpp"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::string_view damaged_text = "The pasted text is incomplete or damaged";
 constexpr std::string_view not_a_share = "This is not a share file";
+constexpr std::string_view too_large = "The pasted share is too large";
 
 std::unexpected<std::string> fail(std::string_view text)
 {
@@ -45,8 +47,7 @@ Result<std::string> share_text_json(std::string_view encoded)
         return fail(damaged_text);
     auto json_text = share_detail::inflate_raw(*compressed, SHARE_JSON_LIMIT);
     if (!json_text)
-        return fail(json_text.error() == share_detail::InflateFailure::TooLarge ? "The pasted share is too large"
-                                                                                : damaged_text);
+        return fail(json_text.error() == share_detail::InflateFailure::TooLarge ? too_large : damaged_text);
     if (!is_valid_utf8(*json_text))
         return fail(damaged_text);
     return std::move(*json_text);
@@ -102,6 +103,8 @@ Result<std::string> encode_share_text(const SharePack& pack)
 
 Result<SharePack> decode_share_text(std::string_view text)
 {
+    if (share_detail::exceeds_share_input_limit(text))
+        return fail(too_large);
     const std::string_view trimmed = trim_white_space(text);
     if (!trimmed.starts_with(SHARE_TEXT_PREFIX))
         return decode_share_json(trimmed);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ using corvel_core::encode_share_text;
 using corvel_core::Json;
 using corvel_core::SettingsKind;
 using corvel_core::SHARE_JSON_LIMIT;
+using corvel_core::SHARE_TEXT_LIMIT;
 using corvel_core::SharePack;
 using corvel_core::testing::base64url;
 using corvel_core::testing::error_of;
@@ -201,6 +203,47 @@ TEST(ShareText, InflatedJsonMayHoldExactlyFourMebibytes)
     const auto bomb = decode_share_text(share_text_of(std::string(std::size_t{64} * 1024 * 1024, ' ')));
     ASSERT_FALSE(bomb.has_value());
     EXPECT_EQ(bomb.error(), "The pasted share is too large");
+}
+
+// Share text longer than the largest pack can encode to, and pasted pack JSON longer than a pack may be, are refused
+// before any of it is decoded. The longest text our own encoder writes, of 4 MiB that do not compress, is within the
+// bound even when wrapped over lines.
+TEST(ShareText, TextLongerThanTheLargestPackEncodesToIsRefusedUnread)
+{
+    std::string noise(SHARE_JSON_LIMIT, '\0');
+    std::mt19937 random(38);
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    const std::size_t longest = share_text_of(noise).size();
+    EXPECT_LE(longest + 2 * (longest / 76 + 1), SHARE_TEXT_LIMIT);
+
+    const std::string at_limit = "cvshare1:" + std::string(SHARE_TEXT_LIMIT - 9, 'A');
+    EXPECT_EQ(error_of(decode_share_text("\n " + at_limit + "\n")), "The pasted text is incomplete or damaged");
+    EXPECT_EQ(error_of(decode_share_text(at_limit + "A")), "The pasted share is too large");
+
+    const std::string json_text = pack_json(market_groups);
+    const std::string json_at_limit = json_text + std::string(SHARE_JSON_LIMIT - json_text.size(), ' ');
+    const auto accepted = decode_share_text(json_at_limit);
+    EXPECT_TRUE(accepted.has_value()) << accepted.error();
+    EXPECT_EQ(error_of(decode_share_text(json_at_limit + " ")), "The pasted share is too large");
+}
+
+// A share of a few kilobytes may inflate to a "long:" text of a million digits, whose reading took seconds on the
+// window's thread when pasted; it is refused as wider than the codec takes, while a wide one within it travels.
+TEST(ShareText, LongTextsWiderThanTheCodecTakesAreRefused)
+{
+    const auto market_long = [](const std::string& digits) {
+        return R"({"market":{"bytes:market_orders":{"tuple":["long:)" + digits + R"(",5]}}})";
+    };
+    const std::string million_digits = share_text_of(pack_json(market_long(std::string(1'000'000, '9'))));
+    EXPECT_LT(million_digits.size(), 8'000U);
+    EXPECT_EQ(error_of(decode_share_text(million_digits)),
+              "Share file is damaged: invalid JSON encoding: long literal wider than 128 bytes");
+
+    const std::string wide = market_long(std::string(300, '9'));
+    const auto kept = decode_share_text(share_text_of(pack_json(wide)));
+    ASSERT_TRUE(kept.has_value()) << kept.error();
+    EXPECT_EQ(kept->groups.at("market"), Json::parse(wide)["market"]);
 }
 
 TEST(ShareText, DeeplyNestedPackIsRefusedWithoutACrash)
@@ -431,6 +474,11 @@ TEST(ShareFile, RefusesFilesThatAreNotShareFiles)
     const std::string at_limit = json_text + std::string(SHARE_JSON_LIMIT - json_text.size(), '\n');
     // A file over the limit whose last read byte cuts a character in two is still too large, not "not UTF-8".
     const std::string cut_character = json_text + std::string(SHARE_JSON_LIMIT - json_text.size(), ' ') + "é";
+    // Share text may be longer than pack JSON: white space inside it is ignored, so it is spread to any length.
+    const std::string encoded = share_text_of(json_text);
+    const auto spread_to = [&](std::size_t size) {
+        return encoded.substr(0, 20) + std::string(size - encoded.size(), ' ') + encoded.substr(20);
+    };
     struct Case {
         std::string name;
         std::string content;
@@ -440,6 +488,9 @@ TEST(ShareFile, RefusesFilesThatAreNotShareFiles)
         {"exactly 4 MiB", at_limit, ""},
         {"one byte more", at_limit + " ", "File is too large to be a share file"},
         {"a character cut at the limit", cut_character, "File is too large to be a share file"},
+        {"share text past 4 MiB", spread_to(SHARE_JSON_LIMIT + 1), ""},
+        {"share text at its limit", spread_to(SHARE_TEXT_LIMIT), ""},
+        {"share text past its limit", spread_to(SHARE_TEXT_LIMIT + 1), "File is too large to be a share file"},
         {"byte-order mark", "\xEF\xBB\xBF" + json_text, "This is not a share file"},
         {"not UTF-8", json_text + "\xC3", "This is not a share file"},
         {"empty", "", "This is not a share file"},

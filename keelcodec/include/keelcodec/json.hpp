@@ -28,7 +28,8 @@ bool json_form_round_trips(const MarshalValue& value);
 
 // The value of a JSON form. Fails with InvalidJson (first fault in member order, depth first), also for a
 // tree nested deeper than max_depth and for dict keys nested inside keys deeper than max_key_levels ("dict keys
-// nested too deep"), which the decoder would refuse.
+// nested too deep") and for a "long:" text of a LONG wider than 128 bytes ("long literal wider than 128 bytes"),
+// which the decoder would refuse.
 std::expected<MarshalValue, MarshalError> from_json(const Json& json);
 
 // The value of a prefixed text ("none", "bool:", "int:", "long:", "float:", "bytes:", "utf8:", "global:",

@@ -17,9 +17,9 @@ struct DecodedMarshal {
 
 // Decodes a whole marshal stream (a settings file's content; any bytes). Strict: the first fault returns its
 // error and no tree. Never reads outside `input`; nesting, dict keys inside keys (max_key_levels: "dict keys
-// nested too deep"), what references copy ("shared object expansion too
-// large", "shared object nesting too deep") and the tree's memory (16 bytes per input byte and 16 MiB: "decoded tree
-// too large for its input") are bounded.
+// nested too deep"), a LONG's width (128 bytes: "long integer wider than 128 bytes"), what references copy ("shared
+// object expansion too large", "shared object nesting too deep") and the tree's memory (16 bytes per input byte and
+// 16 MiB: "decoded tree too large for its input") are bounded.
 std::expected<DecodedMarshal, MarshalError> decode(std::string_view input);
 
 } // namespace keelcodec

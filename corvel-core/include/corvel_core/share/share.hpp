@@ -20,6 +20,15 @@ inline constexpr std::string_view SHARE_TEXT_PREFIX = "cvshare1:";
 // The most JSON text a pack taken in may hold: inflated from share text, or read from a share file.
 inline constexpr std::size_t SHARE_JSON_LIMIT = std::size_t{4} * 1024 * 1024;
 
+// The longest share text taken in: what the largest pack can encode to, the prefix and the unpadded base64 of the
+// longest raw DEFLATE stream of SHARE_JSON_LIMIT bytes. That stream is bounded by zlib's own bound for blocks of
+// fixed codes, n + n/8 + n/256 + n/512 + 4 (nine-bit literals, the worst any encoder writes). Ours writes at most
+// about n + n/3000, so the bound leaves room for text wrapped over lines on its way. Longer text is refused before
+// any of it is decoded.
+inline constexpr std::size_t SHARE_DEFLATE_LIMIT =
+    SHARE_JSON_LIMIT + SHARE_JSON_LIMIT / 8 + SHARE_JSON_LIMIT / 256 + SHARE_JSON_LIMIT / 512 + 4;
+inline constexpr std::size_t SHARE_TEXT_LIMIT = SHARE_TEXT_PREFIX.size() + (4 * SHARE_DEFLATE_LIMIT + 2) / 3;
+
 // Chosen groups of settings (or a set of probe formations) taken out of one settings file, as they travel.
 struct SharePack {
     std::uint32_t format = 1;

@@ -11,7 +11,8 @@ namespace corvel_core {
 // Errors: "Failed to build share file: {}", "Failed to write share file: {}".
 Result<void> write_share_file(const SharePack& pack, const std::filesystem::path& path);
 
-// Reads a share file (pack JSON or share text) of at most 4 MiB and decodes it as decode_share_text does.
+// Reads a share file (pack JSON of at most SHARE_JSON_LIMIT bytes, or share text of at most SHARE_TEXT_LIMIT
+// characters besides outer white space) and decodes it as decode_share_text does.
 // Errors: "Failed to open file: {}", "This is not a share file" (unreadable or not UTF-8), "File is too large to
 // be a share file", or decode_share_text's text.
 Result<SharePack> read_share_file(const std::filesystem::path& path);
