@@ -3,9 +3,8 @@
 #include <corvel_core/support/platform.hpp>
 
 #include "support/path_separator.hpp"
+#include "support/windows_file_names.hpp"
 
-#include <algorithm>
-#include <array>
 #include <vector>
 
 namespace corvel_core {
@@ -14,32 +13,6 @@ namespace {
 bool is_ascii_letter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string ascii_upper(std::string_view text)
-{
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return upper;
-}
-
-// Windows opens the device, not a file, for these names with any extension and trailing blanks.
-bool is_windows_device_name(std::string_view component)
-{
-    std::string_view stem = component.substr(0, component.find('.'));
-    while (!stem.empty() && stem.back() == ' ')
-        stem.remove_suffix(1);
-    const std::string name = ascii_upper(stem);
-    static constexpr std::array<std::string_view, 6> fixed{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    if (std::find(fixed.begin(), fixed.end(), name) != fixed.end())
-        return true;
-    if (!name.starts_with("COM") && !name.starts_with("LPT"))
-        return false;
-    const std::string_view digit = std::string_view(name).substr(3);
-    const bool ascii_digit = digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9';
-    const bool superscript = digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
-    return ascii_digit || superscript;
 }
 
 std::vector<std::string_view> split_components(std::string_view text)
