@@ -66,9 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     require(names_in(run) == std::set<std::string>{"import"});
     require(names_in(folder) == std::set<std::string>{"data", "eve"});
-    const auto data = names_in(paths.data_dir);
-    require(data == std::set<std::string>{"aliases.json"} || data == std::set<std::string>{"aliases.json", "backups"});
-    if (data.contains("backups"))
+    const auto in_data = names_in(paths.data_dir);
+    require(in_data == std::set<std::string>{"aliases.json"} ||
+            in_data == std::set<std::string>{"aliases.json", "backups"});
+    if (in_data.contains("backups"))
         for (const std::string& copy : names_in(paths.data_dir / "backups"))
             require(copy.starts_with("pre_import_aliases.json_"));
     for (const auto& entry : fs::recursive_directory_iterator(*paths.eve_path)) {
