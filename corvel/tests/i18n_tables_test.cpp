@@ -262,6 +262,7 @@ constexpr std::string_view program_keys[] = {
     "importDialog.importWithOverwrite",
     "importDialog.newFiles",
     "importDialog.overwrite",
+    "importDialog.refused",
     "importDialog.selectAll",
     "importDialog.title",
     "importDialog.unchanged",
@@ -512,7 +513,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 461u);
+    ASSERT_EQ(expected.size(), 462u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));
