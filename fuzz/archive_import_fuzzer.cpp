@@ -1,5 +1,6 @@
 // Any bytes as an export archive imported over a fresh settings root, every conflict chosen. Nothing may land
-// outside the settings root and the data folder, and a finished import counts every manifest file once.
+// outside the settings root and the data folder (where only aliases.json and its pre-import copies may be), only
+// files an export writes land in the root, and a finished import counts every manifest file once.
 #include "scratch_dir.hpp"
 #include "settings_root_fixture.hpp"
 
@@ -65,7 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     require(names_in(run) == std::set<std::string>{"import"});
     require(names_in(folder) == std::set<std::string>{"data", "eve"});
-    require(names_in(paths.data_dir) == std::set<std::string>{"aliases.json"});
+    const auto in_data = names_in(paths.data_dir);
+    require(in_data == std::set<std::string>{"aliases.json"} ||
+            in_data == std::set<std::string>{"aliases.json", "backups"});
+    if (in_data.contains("backups"))
+        for (const std::string& copy : names_in(paths.data_dir / "backups"))
+            require(copy.starts_with("pre_import_aliases.json_"));
+    for (const auto& entry : fs::recursive_directory_iterator(*paths.eve_path)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory())
+            require(name.starts_with("core_") || name == "prefs.ini" || name.ends_with(".bak") ||
+                    name.starts_with("pre_import_"));
+    }
     fs::remove_all(run);
     return 0;
 }

@@ -1,4 +1,5 @@
-// Any bytes as an export archive to preview against a settings root; every manifest file lands in one list.
+// Any bytes as an export archive to preview against a settings root; every manifest file lands in one list, a
+// refused one with its reason.
 #include "scratch_dir.hpp"
 #include "settings_root_fixture.hpp"
 
@@ -24,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(opened.has_value());
     const auto manifest = corvel_core::read_export_manifest(*opened);
     require(manifest.has_value());
-    require(preview->new_files.size() + preview->conflicts.size() + preview->unchanged.size() ==
+    for (const auto& refused : preview->refused)
+        require(!refused.reason.empty());
+    require(preview->new_files.size() + preview->conflicts.size() + preview->unchanged.size() +
+                preview->refused.size() ==
             manifest->files.size());
     return 0;
 }

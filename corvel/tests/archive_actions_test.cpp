@@ -158,6 +158,50 @@ TEST_F(ArchiveActions, ExportThenImportReviewsAndRestoresWhatChanged)
     EXPECT_EQ(bytes_of(char9_), "changed again");
 }
 
+// A file the import will not write is listed under its own heading with the library's reason, offered neither as
+// new nor as a conflict to tick; the import writes the rest.
+TEST_F(ArchiveActions, TheReviewListsTheFilesItWillNotImportWithTheirReasons)
+{
+    const auto archive = env_.home() / "crafted.zip";
+    const std::string profile = std::string(tranquility) + "/settings_Main/";
+    const std::string truncated = corvel_core::testing::settings_text("x").substr(0, 8);
+    corvel_core::testing::write_export(archive,
+                                       {{profile + "core_char_5.dat", corvel_core::testing::settings_text("new")},
+                                        {"evil/.bashrc", "rm -rf ~"},
+                                        {profile + "core_char_6.dat", truncated},
+                                        {profile + "core_char_9.dat", truncated}});
+    auto* frame = open_review(archive);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
+              QStringLiteral("Found 4 file(s) in the archive. Review and select which conflicts to overwrite."));
+    QStringList names;
+    for (const auto* label : frame->findChildren<QLabel*>(QStringLiteral("import-file-name")))
+        names << label->text();
+    EXPECT_EQ(names, (QStringList{"core_char_5.dat", ".bashrc", "core_char_6.dat", "core_char_9.dat"}));
+    QStringList reasons;
+    for (const auto* label : frame->findChildren<QLabel*>(QStringLiteral("import-file-reason")))
+        reasons << label->text();
+    const QString not_settings = QStringLiteral("not a settings file: unexpected end of stream");
+    EXPECT_EQ(reasons, (QStringList{"not a file an export writes", not_settings, not_settings}));
+    QStringList titles;
+    for (const auto* label : frame->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Not imported") || label->text() == QStringLiteral("Conflicts"))
+            titles << label->text();
+    EXPECT_EQ(titles, QStringList{"Not imported"}) << "the damaged conflict is not offered for overwriting";
+    EXPECT_TRUE(frame->findChildren<QCheckBox*>().isEmpty());
+    auto* confirm = frame->findChild<QPushButton*>(QStringLiteral("import-confirm"));
+    EXPECT_EQ(confirm->text(), QStringLiteral("Import"));
+
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
+    EXPECT_EQ(toasts().back(),
+              (ShownToast{"plain", "Settings imported", "Imported 1 file(s), skipped 3, backed up 0"}));
+    EXPECT_EQ(bytes_of(tree_.root() / profile / "core_char_5.dat"), corvel_core::testing::settings_text("new"));
+    EXPECT_FALSE(std::filesystem::exists(tree_.root() / "evil"));
+    EXPECT_FALSE(std::filesystem::exists(tree_.root() / profile / "core_char_6.dat"));
+    EXPECT_NE(bytes_of(char9_), truncated);
+}
+
 TEST_F(ArchiveActions, CancelledPromptsWriteAndShowNothing)
 {
     main_window::export_settings_action(view());

@@ -269,6 +269,7 @@ constexpr std::string_view program_keys[] = {
     "importDialog.importWithOverwrite",
     "importDialog.newFiles",
     "importDialog.overwrite",
+    "importDialog.refused",
     "importDialog.selectAll",
     "importDialog.title",
     "importDialog.unchanged",

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-// Pictures of the archive import review: all three sections, one of two conflicts unticked.
+// Pictures of the archive import review: all four sections, one of two conflicts unticked.
 namespace corvel {
 namespace {
 
@@ -32,6 +32,9 @@ TEST_P(ArchiveScreenshots, ImportReview)
     preview.conflicts = {"c_ccp_eve_tq_tranquility/settings_Main/core_char_9.dat",
                          "c_ccp_eve_sisi_singularity/settings_Default/prefs.ini"};
     preview.unchanged = {"c_ccp_eve_tq_tranquility/settings_Main/core_user_1.dat", "aliases.json"};
+    preview.refused = {
+        {"c_ccp_eve_tq_tranquility/settings_Main/core_char_7.dat", "not a settings file: unexpected end of stream"},
+        {"c_ccp_eve_tq_tranquility/notes.txt", "not a file an export writes"}};
     dialogs::open_archive_import_dialog(shown.view(), tree.root().parent_path() / "export.zip", preview);
     auto* frame = qobject_cast<dialogs::DialogFrame*>(QApplication::activeModalWidget());
     ASSERT_NE(frame, nullptr);

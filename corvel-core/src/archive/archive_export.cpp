@@ -7,6 +7,7 @@
 #include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/support/sha256.hpp>
 
+#include "archive/export_names.hpp"
 #include "archive/manifest_json.hpp"
 #include "archive/zip_writer.hpp"
 #include "support/staged_file.hpp"
@@ -20,13 +21,6 @@ namespace corvel_core {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool matches_name_rule(std::string_view name, bool backups_rule)
-{
-    if (backups_rule)
-        return name.ends_with(".bak");
-    return (name.starts_with("core_") && name.ends_with(".dat")) || name == "prefs.ini";
-}
 
 // The path's components after those of `root`, each as text, joined with "/"; absent when it is not under root.
 std::optional<std::string> relative_text(const fs::path& root, const fs::path& path)
@@ -82,7 +76,7 @@ Result<void> collect_settings_files(const fs::path& root, std::vector<ExportFile
     Result<void> outcome;
     const auto visit_profile = [&](const fs::directory_entry& entry) {
         const auto name = platform::file_name_text(entry.path());
-        if (!is_folder(entry) || !name || !name->starts_with("settings_"))
+        if (!is_folder(entry) || !name || !is_profile_folder_name(*name))
             return true;
         outcome = collect_profile_files(root, entry.path(), false, files);
         if (outcome)
@@ -160,7 +154,7 @@ Result<void> collect_profile_files(const fs::path& root, const fs::path& folder,
         if (!entry.is_regular_file(error) || error)
             return true;
         const std::string name = platform::file_name_text(entry.path()).value_or("");
-        if (!matches_name_rule(name, backups_rule))
+        if (!is_exported_file_name(name, backups_rule))
             return true;
         auto relative = relative_text(root, entry.path());
         if (!relative) {

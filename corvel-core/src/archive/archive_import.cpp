@@ -7,11 +7,12 @@
 #include <corvel_core/support/sha256.hpp>
 
 #include "archive/archive_entry.hpp"
+#include "archive/import_rules.hpp"
 #include "archive/import_writes.hpp"
 
 #include <zip.h>
 
-#include <map>
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -54,40 +55,79 @@ Result<bool> exists_on_disk(const fs::path& destination)
     return true;
 }
 
-// The comparisons of one call, each destination read and hashed once however many elements name it.
-class DiskComparisons {
+// The destination's SHA-256 against the manifest's.
+Result<OnDisk> compare_with_disk(const fs::path& destination, const std::string& sha256)
+{
+    auto exists = exists_on_disk(destination);
+    if (!exists)
+        return std::unexpected(exists.error());
+    if (!*exists)
+        return OnDisk::Missing;
+    auto digest = file_sha256(destination);
+    if (!digest)
+        return std::unexpected(digest.error());
+    return *digest == sha256 ? OnDisk::Same : OnDisk::Different;
+}
+
+// What the archive states its entries hold, every manifest file's entry counted once. An entry never inflates past
+// its stated size (EntryReads), so this bounds what reading them all can bring out.
+std::uint64_t stated_total(const OpenArchive& archive, const ExportManifest& manifest)
+{
+    std::uint64_t total = 0;
+    for (const ManifestFileEntry& element : manifest.files) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat(archive.handle(), element.relative_path.c_str(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            // An entry stated larger than its own bound is refused alone, when it is read.
+            total += std::min<std::uint64_t>(stat.size, MAX_ARCHIVE_ENTRY_BYTES + 1);
+    }
+    return total;
+}
+
+// The entries one call reads, each within MAX_ARCHIVE_ENTRY_BYTES and the size the archive states for it.
+class EntryReads {
 public:
-    Result<OnDisk> compare(const fs::path& destination, const std::string& sha256)
+    explicit EntryReads(const OpenArchive& archive) : archive_(archive.handle()) {}
+
+    // The index of the element's entry; absent when the archive has none of that name or it cannot be opened.
+    std::optional<std::uint64_t> find(const ManifestFileEntry& element) const
     {
-        const fs::path key = destination.lexically_normal();
-        auto found = digests_.find(key);
-        if (found == digests_.end()) {
-            auto digest = digest_on_disk(destination);
-            if (!digest)
-                return std::unexpected(digest.error());
-            found = digests_.emplace(key, std::move(*digest)).first;
-        }
-        if (!found->second)
-            return OnDisk::Missing;
-        return *found->second == sha256 ? OnDisk::Same : OnDisk::Different;
+        const zip_int64_t index = zip_name_locate(archive_, element.relative_path.c_str(), 0);
+        if (index < 0 || !open_entry(archive_, static_cast<std::uint64_t>(index)))
+            return std::nullopt;
+        return static_cast<std::uint64_t>(index);
+    }
+
+    // The entry inflated and checked (its CRC-32 too); its bytes when `keep`, else nothing, valid until the next
+    // read. Error: "Failed to read {} from archive: {}".
+    Result<std::string_view> read(const ManifestFileEntry& element, std::uint64_t index, bool keep)
+    {
+        const auto fail = [&](const std::string& reason) {
+            return std::unexpected(entry_read_error(element.relative_path, reason));
+        };
+        ZipFile entry = open_entry(archive_, index);
+        if (!entry)
+            return fail(zip_strerror(archive_));
+        // One buffer for every entry: its memory is had once, not once per entry.
+        bytes_.clear();
+        std::uint64_t size = 0;
+        auto streamed = stream_entry(entry.get(), MAX_ARCHIVE_ENTRY_BYTES, [&](std::span<const char> chunk) {
+            size += chunk.size();
+            if (keep)
+                bytes_.append(chunk.data(), chunk.size());
+        });
+        if (!streamed)
+            return fail(streamed.error());
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || size > stat.size)
+            return fail("entry holds more than the archive states");
+        return std::string_view(bytes_);
     }
 
 private:
-    // The destination's SHA-256, or absent when it does not exist.
-    static Result<std::optional<std::string>> digest_on_disk(const fs::path& destination)
-    {
-        auto exists = exists_on_disk(destination);
-        if (!exists)
-            return std::unexpected(exists.error());
-        if (!*exists)
-            return std::optional<std::string>();
-        auto digest = file_sha256(destination);
-        if (!digest)
-            return std::unexpected(digest.error());
-        return std::optional<std::string>(std::move(*digest));
-    }
-
-    std::map<fs::path, std::optional<std::string>> digests_;
+    zip* archive_;
+    std::string bytes_;
 };
 
 struct Opened {
@@ -107,51 +147,55 @@ Result<Opened> open_export(const AppPaths& paths, const fs::path& archive_path)
     auto manifest = read_export_manifest(*archive);
     if (!manifest)
         return std::unexpected(manifest.error());
+    if (stated_total(*archive, *manifest) > MAX_IMPORT_TOTAL_BYTES)
+        return std::unexpected("Archive holds more than " + std::to_string(MAX_IMPORT_TOTAL_BYTES >> 30) +
+                               " GiB of files");
     return Opened{std::move(*root), std::move(*archive), std::move(*manifest)};
 }
 
-// Checks every element (its entry inflates within the limit and passes its CRC-32, its path is safe, its
-// destination can be compared) and returns what to write; counts the elements that will not be written.
+// Checks every element (its path is safe and one an export writes, its entry inflates within the bounds and passes
+// its CRC-32, its destination can be compared, and what would be written is what such a file holds) and returns what
+// to write; counts the elements that will not be written.
 Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPaths& paths,
                                               const std::set<std::string>& chosen, ImportOutcome& outcome)
 {
-    DiskComparisons disk;
+    EntryReads reads(opened.archive);
     std::vector<PlannedWrite> plan;
-    std::set<fs::path> planned_destinations;
+    const auto refuse = [&](const ManifestFileEntry& element, std::string reason) {
+        ++outcome.skipped;
+        outcome.refused.push_back(RefusedFile{element.relative_path, std::move(reason)});
+    };
     for (const ManifestFileEntry& element : opened.manifest.files) {
-        zip* archive = opened.archive.handle();
-        const zip_int64_t index = zip_name_locate(archive, element.relative_path.c_str(), 0);
-        ZipFile entry = index < 0 ? nullptr : open_entry(archive, static_cast<std::uint64_t>(index));
-        if (!entry) {
+        const auto index = reads.find(element);
+        if (!index) {
             ++outcome.skipped;
             continue;
         }
-        const std::uint64_t limit =
-            element.relative_path == "aliases.json" ? MAX_IMPORTED_ALIASES_BYTES : MAX_ARCHIVE_ENTRY_BYTES;
-        if (auto checked = stream_entry(entry.get(), limit, [](std::span<const char>) {}); !checked)
-            return std::unexpected(entry_read_error(element.relative_path, checked.error()));
         auto destination = archive_target_path(element.relative_path, opened.root, paths.data_dir);
         if (!destination)
             return std::unexpected(destination.error());
-        // A second element for the same file would overwrite the first one's pre-import copy with imported bytes.
-        if (planned_destinations.contains(destination->lexically_normal())) {
-            ++outcome.skipped;
+        if (auto refusal = path_refusal(element.relative_path)) {
+            refuse(element, std::move(*refusal));
             continue;
         }
-        auto on_disk = disk.compare(*destination, element.sha256);
+        auto on_disk = compare_with_disk(*destination, element.sha256);
         if (!on_disk)
             return std::unexpected(on_disk.error());
         const bool write =
             *on_disk == OnDisk::Missing || (*on_disk == OnDisk::Different && chosen.contains(element.relative_path));
+        // Every entry is read, so that a damaged archive is refused before anything is written.
+        auto bytes = reads.read(element, *index, write);
+        if (!bytes)
+            return std::unexpected(bytes.error());
         if (!write) {
             ++outcome.skipped;
             continue;
         }
-        planned_destinations.insert(destination->lexically_normal());
-        const bool overwrite = *on_disk == OnDisk::Different;
-        const bool copy_aside = overwrite && element.relative_path != "aliases.json";
-        plan.push_back(
-            PlannedWrite{&element, static_cast<std::uint64_t>(index), std::move(*destination), overwrite, copy_aside});
+        if (auto refusal = content_refusal(element.relative_path, *bytes)) {
+            refuse(element, std::move(*refusal));
+            continue;
+        }
+        plan.push_back(PlannedWrite{&element, *index, std::move(*destination), *on_disk == OnDisk::Different});
     }
     return plan;
 }
@@ -160,30 +204,37 @@ Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPat
 
 Result<ImportPreview> preview_import(const AppPaths& paths, const fs::path& archive_path)
 {
-    fs::path root;
-    ExportManifest manifest;
-    {
-        // The manifest's digests decide, so the archive is closed before the disk is compared.
-        auto opened = open_export(paths, archive_path);
-        if (!opened)
-            return std::unexpected(opened.error());
-        root = std::move(opened->root);
-        manifest = std::move(opened->manifest);
-    }
-
-    DiskComparisons disk;
+    auto opened = open_export(paths, archive_path);
+    if (!opened)
+        return std::unexpected(opened.error());
+    EntryReads reads(opened->archive);
     ImportPreview preview;
-    for (const ManifestFileEntry& element : manifest.files) {
-        auto destination = archive_target_path(element.relative_path, root, paths.data_dir);
+    for (const ManifestFileEntry& element : opened->manifest.files) {
+        auto destination = archive_target_path(element.relative_path, opened->root, paths.data_dir);
         if (!destination)
             return std::unexpected(destination.error());
-        auto on_disk = disk.compare(*destination, element.sha256);
+        if (auto refusal = path_refusal(element.relative_path)) {
+            preview.refused.push_back(RefusedFile{element.relative_path, std::move(*refusal)});
+            continue;
+        }
+        auto on_disk = compare_with_disk(*destination, element.sha256);
         if (!on_disk)
             return std::unexpected(on_disk.error());
-        auto& list = *on_disk == OnDisk::Missing ? preview.new_files
-                     : *on_disk == OnDisk::Same  ? preview.unchanged
-                                                 : preview.conflicts;
-        list.push_back(element.relative_path);
+        if (*on_disk == OnDisk::Same) {
+            preview.unchanged.push_back(element.relative_path);
+            continue;
+        }
+        // What would be written is judged as the import judges it; a file without its entry is skipped there.
+        if (const auto index = reads.find(element)) {
+            auto bytes = reads.read(element, *index, true);
+            if (!bytes)
+                return std::unexpected(bytes.error());
+            if (auto refusal = content_refusal(element.relative_path, *bytes)) {
+                preview.refused.push_back(RefusedFile{element.relative_path, std::move(*refusal)});
+                continue;
+            }
+        }
+        (*on_disk == OnDisk::Missing ? preview.new_files : preview.conflicts).push_back(element.relative_path);
     }
     return preview;
 }

@@ -1,5 +1,6 @@
 #include <corvel_core/archive/archive_reader.hpp>
 
+#include <corvel_core/archive/archive_target.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
 #include "archive/archive_entry.hpp"
@@ -14,6 +15,24 @@
 #include <unordered_set>
 
 namespace corvel_core {
+namespace {
+
+// Equal for two relative paths exactly when their destinations are the same file.
+std::string destination_key(std::string_view relative_path)
+{
+    // Of all paths only "aliases.json" itself goes to the data folder; '\0' ends no relative path.
+    if (relative_path == "aliases.json")
+        return std::string("\0", 1);
+    std::string key;
+    for (const std::string_view component : destination_components(relative_path)) {
+        key += component;
+        key += '/';
+    }
+    return key;
+}
+
+} // namespace
+
 void OpenArchive::Close::operator()(zip* archive) const
 {
     zip_discard(archive);
@@ -49,7 +68,7 @@ Result<ExportManifest> read_export_manifest(const OpenArchive& archive)
     ZipFile file = index < 0 ? nullptr : open_entry(archive.handle(), static_cast<std::uint64_t>(index));
     if (!file)
         return std::unexpected(std::string("No manifest.json found in archive - not a valid Corvel export"));
-    auto text = read_entry(file.get(), MAX_ARCHIVE_ENTRY_BYTES);
+    auto text = read_entry(file.get(), MAX_MANIFEST_BYTES);
     if (!text)
         return std::unexpected("Failed to read manifest: " + text.error());
     if (!is_valid_utf8(*text))
@@ -60,10 +79,11 @@ Result<ExportManifest> read_export_manifest(const OpenArchive& archive)
     if (manifest->files.size() > MAX_MANIFEST_FILES)
         return std::unexpected("Archive lists too many files: " + std::to_string(manifest->files.size()) +
                                " (at most " + std::to_string(MAX_MANIFEST_FILES) + ")");
-    // Listed twice, a file would be compared, and written, twice; no export lists one so.
-    std::unordered_set<std::string_view> listed;
+    // Listed twice, a file would be compared, and written, twice, the second write over the first one's pre-import
+    // copy; no export lists one so. Paths are compared as their destinations are made of them.
+    std::unordered_set<std::string> listed;
     for (const ManifestFileEntry& element : manifest->files)
-        if (!listed.insert(element.relative_path).second)
+        if (!listed.insert(destination_key(element.relative_path)).second)
             return std::unexpected("Archive lists a file more than once: " + element.relative_path);
     return manifest;
 }

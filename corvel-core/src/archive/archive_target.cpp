@@ -3,9 +3,8 @@
 #include <corvel_core/support/platform.hpp>
 
 #include "support/path_separator.hpp"
+#include "support/windows_file_names.hpp"
 
-#include <algorithm>
-#include <array>
 #include <vector>
 
 namespace corvel_core {
@@ -16,57 +15,33 @@ bool is_ascii_letter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-std::string ascii_upper(std::string_view text)
-{
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return upper;
-}
-
-// Windows opens the device, not a file, for these names with any extension and trailing blanks.
-bool is_windows_device_name(std::string_view component)
-{
-    std::string_view stem = component.substr(0, component.find('.'));
-    while (!stem.empty() && stem.back() == ' ')
-        stem.remove_suffix(1);
-    const std::string name = ascii_upper(stem);
-    static constexpr std::array<std::string_view, 6> fixed{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    if (std::find(fixed.begin(), fixed.end(), name) != fixed.end())
-        return true;
-    if (!name.starts_with("COM") && !name.starts_with("LPT"))
-        return false;
-    const std::string_view digit = std::string_view(name).substr(3);
-    const bool ascii_digit = digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9';
-    const bool superscript = digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
-    return ascii_digit || superscript;
-}
-
-std::vector<std::string_view> split_components(std::string_view text)
-{
-    std::vector<std::string_view> components;
-    std::size_t start = 0;
-    for (std::size_t at = 0; at <= text.size(); ++at) {
-        if (at == text.size() || is_path_separator(text[at])) {
-            if (at > start)
-                components.push_back(text.substr(start, at - start));
-            start = at + 1;
-        }
-    }
-    return components;
-}
-
 bool is_plain_component(std::string_view component, PathRules rules)
 {
     if (component == ".." || component.find('\0') != std::string_view::npos)
         return false;
     if (rules == PathRules::Windows &&
-        (component.find(':') != std::string_view::npos || is_windows_device_name(component)))
+        (component.find(':') != std::string_view::npos || is_windows_device_name(component) ||
+         !has_only_windows_storable_characters(component)))
         return false;
     return true;
 }
 
 } // namespace
+
+std::vector<std::string_view> destination_components(std::string_view relative_path)
+{
+    std::vector<std::string_view> components;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= relative_path.size(); ++at) {
+        if (at == relative_path.size() || is_path_separator(relative_path[at])) {
+            const std::string_view component = relative_path.substr(start, at - start);
+            if (!component.empty() && (component != "." || components.empty()))
+                components.push_back(component);
+            start = at + 1;
+        }
+    }
+    return components;
+}
 
 Result<std::filesystem::path> archive_target_path(std::string_view relative_path, const std::filesystem::path& root,
                                                   const std::filesystem::path& data_dir, PathRules rules)
@@ -79,18 +54,12 @@ Result<std::filesystem::path> archive_target_path(std::string_view relative_path
         return unsafe();
     if (relative_path.size() >= 2 && is_ascii_letter(relative_path[0]) && relative_path[1] == ':')
         return unsafe();
-    const std::vector<std::string_view> components = split_components(relative_path);
     std::filesystem::path target = root;
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        if (components[i] == ".") {
-            if (i == 0)
-                return unsafe();
-            continue;
-        }
-        if (!is_plain_component(components[i], rules))
+    for (const std::string_view text : destination_components(relative_path)) {
+        if (text == "." || !is_plain_component(text, rules))
             return unsafe();
         // On Windows "b:c" reads as a path on drive B, which joining would put in the root's place.
-        const std::filesystem::path component = platform::path_from_text(components[i]);
+        const std::filesystem::path component = platform::path_from_text(text);
         if (component.has_root_path())
             return unsafe();
         target /= component;

@@ -150,18 +150,16 @@ std::unique_ptr<ReadiedWrite> ready(SharedArchive& archive, const PlannedWrite& 
 
     if (write.overwrite) {
         auto previous = read_previous_content(write.destination);
-        if (write.copy_aside) {
-            // Without its copy the user's own file would be lost: it is left as it is.
-            const auto copy_path = pre_import_copy_path(write.destination, start_seconds);
-            if (copy_path)
-                (void)folders.make(copy_path->parent_path()); // a failure shows in the copy
-            if (previous && previous->bytes && copy_path)
-                if (auto copy = StagedFile::write(*copy_path, *previous->bytes))
-                    readied->copy.emplace(std::move(*copy));
-            if (!readied->copy) {
-                readied->copy_failed = true;
-                return readied;
-            }
+        // Without its copy the user's own file would be lost: it is left as it is.
+        const auto copy_path = pre_import_copy_path(write.destination, start_seconds);
+        if (copy_path)
+            (void)folders.make(copy_path->parent_path()); // a failure shows in the copy
+        if (previous && previous->bytes && copy_path)
+            if (auto copy = StagedFile::write(*copy_path, *previous->bytes))
+                readied->copy.emplace(std::move(*copy));
+        if (!readied->copy) {
+            readied->copy_failed = true;
+            return readied;
         }
         if (!previous)
             return fail("Failed to read " + relative_path + ": " + previous.error());

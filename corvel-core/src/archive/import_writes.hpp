@@ -21,8 +21,7 @@ struct PlannedWrite {
     const ManifestFileEntry* element;
     std::uint64_t entry_index;
     std::filesystem::path destination;
-    bool overwrite;  // a chosen conflict, written over in place; otherwise a new file
-    bool copy_aside; // an existing file to keep a pre-import copy of
+    bool overwrite; // a chosen conflict, written over in place after its pre-import copy; otherwise a new file
 };
 
 // "Failed to read {relative path} from archive: {reason}".

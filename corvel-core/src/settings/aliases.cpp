@@ -1,6 +1,5 @@
 #include <corvel_core/settings/aliases.hpp>
 
-#include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/settings/model.hpp>
 
 #include <corvel_core/support/platform.hpp>
@@ -43,7 +42,7 @@ AliasMap aliases_of(const Json& object)
 
 AliasMap load_aliases(const std::filesystem::path& data_dir)
 {
-    const auto text = read_file(aliases_path(data_dir));
+    const auto text = read_own_file(aliases_path(data_dir));
     if (!text)
         return {};
     const auto object = parse_json_object(*text, {});

@@ -5,6 +5,7 @@
 #include <corvel_core/support/platform.hpp>
 
 #include "support/staged_file.hpp"
+#include "support/windows_file_names.hpp"
 
 #include <system_error>
 
@@ -72,6 +73,15 @@ Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_
     if (!is_safe_backup_name(name))
         return std::unexpected(
             std::string("Backup name must not contain path separators, \"..\", ':' or control characters"));
+    // Archives carry backups to Windows, which cannot store such a file: refused on every system alike. The name is
+    // followed by "_<word>_<id>_<seconds>.bak", so only what Windows refuses anywhere in a name, or before the
+    // name's first dot, matters.
+    const std::string file_name = backup_file_name(name, parsed->kind, parsed->id, 0);
+    if (!has_only_windows_storable_characters(file_name))
+        return std::unexpected(std::string("Backup name must not contain <, >, \", |, ? or *"));
+    if (is_windows_device_name(file_name))
+        return std::unexpected(std::string(
+            "Backup name must not begin with a device name of Windows (CON, NUL, COM1, ...) followed by a dot"));
     const std::filesystem::path parent = settings_file.parent_path();
     if (parent.empty())
         return std::unexpected(std::string("Could not determine profile directory"));

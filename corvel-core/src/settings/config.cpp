@@ -1,7 +1,5 @@
 #include <corvel_core/settings/config.hpp>
 
-#include <corvel_core/settings/file_io.hpp>
-
 #include "support/json_file.hpp"
 #include "support/json_members.hpp"
 
@@ -83,7 +81,7 @@ std::optional<Config> parse_config(std::string_view text)
 
 Config load_config(const std::filesystem::path& path)
 {
-    const auto text = read_file(path);
+    const auto text = read_own_file(path);
     if (!text)
         return Config{};
     return parse_config(*text).value_or(Config{});

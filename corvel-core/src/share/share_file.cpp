@@ -1,10 +1,10 @@
 #include <corvel_core/share/share_text.hpp>
 #include <corvel_core/share/share_file.hpp>
 
-#include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
 #include "share/share_input_limit.hpp"
+#include "support/staged_file.hpp"
 #include "support/utf8.hpp"
 
 #include <algorithm>
@@ -30,7 +30,8 @@ Result<void> write_share_file(const SharePack& pack, const std::filesystem::path
     const auto bytes = share_pack_pretty_json(pack);
     if (!bytes)
         return std::unexpected(bytes.error());
-    if (auto written = write_file(path, *bytes); !written)
+    // Whole under a temporary name first: a full disk or a kill leaves the file that was there as it was.
+    if (auto written = write_file_atomically(path, *bytes); !written)
         return std::unexpected("Failed to write share file: " + written.error());
     return {};
 }

@@ -11,6 +11,7 @@
 #include "share/chosen_ids.hpp"
 #include "share/share_formation_merge.hpp"
 #include "support/json_members.hpp"
+#include "support/fail.hpp"
 
 #include <algorithm>
 #include <span>
@@ -19,11 +20,6 @@
 
 namespace corvel_core {
 namespace {
-
-std::unexpected<std::string> fail(std::string_view text)
-{
-    return std::unexpected(std::string(text));
-}
 
 // Gives a (timestamp, value) entry the import's timestamp; any other value stays as it is.
 void restamp(Json& value, const std::string& timestamp)

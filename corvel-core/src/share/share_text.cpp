@@ -7,6 +7,7 @@
 #include "share/share_json.hpp"
 #include "share/share_pack_reader.hpp"
 #include "support/utf8.hpp"
+#include "support/fail.hpp"
 
 #include <keelcodec/value.hpp>
 
@@ -16,11 +17,6 @@ namespace {
 constexpr std::string_view damaged_text = "The pasted text is incomplete or damaged";
 constexpr std::string_view not_a_share = "This is not a share file";
 constexpr std::string_view too_large = "The pasted share is too large";
-
-std::unexpected<std::string> fail(std::string_view text)
-{
-    return std::unexpected(std::string(text));
-}
 
 // The text with every white-space character removed, wherever it stands.
 std::string without_white_space(std::string_view text)

@@ -45,6 +45,18 @@ private:
 
 } // namespace
 
+std::optional<std::string> read_own_file(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error && size > max_own_file_size)
+        return std::nullopt;
+    auto text = read_file(path);
+    // It may have grown since it was measured.
+    if (!text || text->size() > max_own_file_size)
+        return std::nullopt;
+    return std::move(*text);
+}
+
 std::optional<Json> parse_json_object(std::string_view text, std::initializer_list<std::string_view> unique_keys_of)
 {
     // The parser would skip a byte-order mark silently; our own files never start with one.
@@ -74,8 +86,9 @@ Result<void> write_pretty_json(const Json& value, const std::filesystem::path& p
 Result<std::optional<std::filesystem::path>>
 set_aside_if_unparsable(const std::filesystem::path& path, const std::function<bool(std::string_view)>& parses)
 {
-    const auto text = read_file(path);
-    // A file that cannot be read at all read as the defaults too, and would be replaced just the same.
+    const auto text = read_own_file(path);
+    // A file that cannot be read at all, or is too large to be read, read as the defaults too, and would be replaced
+    // just the same.
     std::error_code error;
     if (text ? parses(*text) : !std::filesystem::is_regular_file(path, error))
         return std::optional<std::filesystem::path>();

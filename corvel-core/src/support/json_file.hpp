@@ -4,12 +4,24 @@
 #include <corvel_core/settings/own_file_save.hpp>
 #include <corvel_core/support/result.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace corvel_core {
+
+// The largest settings.json or aliases.json read. Ours hold a few hundred bytes of settings and an alias of a few
+// dozen bytes per settings file, so even a thousand accounts and characters stay under 100 KB; 16 MiB, the bound of
+// a game settings file, is far above that, while parsing a file at the bound takes a fraction of a second and some
+// hundred MB instead of minutes and gigabytes.
+inline constexpr std::uintmax_t max_own_file_size = std::uintmax_t{16} << 20;
+
+// The text of Corvel's own file at `path`; absent when it cannot be read or is larger than max_own_file_size, which
+// is then read as a broken file is (measured before it is read, and again after).
+std::optional<std::string> read_own_file(const std::filesystem::path& path);
 
 // Parses text that must be exactly one JSON object (white space around it allowed, no byte-order mark).
 // When `unique_keys_of` is given, a top-level member name of that list given twice also fails. Absent on failure.
@@ -20,9 +32,10 @@ std::optional<Json> parse_json_object(std::string_view text, std::initializer_li
 // the I/O error; the file is then as it was.
 Result<void> write_pretty_json(const Json& value, const std::filesystem::path& path);
 
-// When the file at `path` cannot be read or `parses` refuses its text, moves it aside to "<name>.broken-<unix
-// seconds>" beside it ("-2", "-3", ... added when that is taken) and returns that path, so that writing over it
-// loses nothing. Absent when there is no plain file there or it parses. Error: the platform's text of the move.
+// When the file at `path` cannot be read (read_own_file) or `parses` refuses its text, moves it aside to
+// "<name>.broken-<unix seconds>" beside it ("-2", "-3", ... added when that is taken) and returns that path, so that
+// writing over it loses nothing. Absent when there is no plain file there or it parses. Error: the platform's text of
+// the move.
 Result<std::optional<std::filesystem::path>>
 set_aside_if_unparsable(const std::filesystem::path& path, const std::function<bool(std::string_view)>& parses);
 

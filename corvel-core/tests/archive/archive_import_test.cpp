@@ -12,6 +12,7 @@
 #include "progress_record.hpp"
 #include "platform_texts.hpp"
 #include "scoped_clock.hpp"
+#include "settings_tree.hpp"
 #include "temp_dir.hpp"
 #include "zip_archives.hpp"
 #include "write_leftovers.hpp"
@@ -53,6 +54,7 @@ using corvel_core::preview_import;
 using corvel_core::testing::check_zip;
 using corvel_core::testing::corrupt_crc;
 using corvel_core::testing::manifest_text;
+using corvel_core::testing::settings_text;
 using corvel_core::testing::TempDir;
 using corvel_core::testing::write_export;
 using corvel_core::testing::write_leftovers;
@@ -87,11 +89,11 @@ struct ImportFixture {
 TEST(ArchiveImport, ExportThenImportIntoAnEmptyRootReproducesEveryFile)
 {
     ImportFixture source;
-    source.write("tranquility/settings_Default/core_user_1.dat", std::string(70000, '\x01') + "account");
-    source.write("tranquility/settings_Default/core_char_2.dat", "");
+    source.write("tranquility/settings_Default/core_user_1.dat", settings_text(std::string(70000, 'a') + "ccount"));
+    source.write("tranquility/settings_Default/core_char_2.dat", settings_text(""));
     source.write("tranquility/settings_Default/prefs.ini", "bracketsAlwaysShowShipText=1\n");
-    source.write("tranquility/settings_Default/backups/manual_user_1_1700000000.bak", std::string("\0\xff\x80", 3));
-    source.write("Serenity \xE4\xB8\xAD/settings_\xC3\xBC/core_char_3.dat", "non-ASCII folders");
+    source.write("tranquility/settings_Default/backups/manual_user_1_1700000000.bak", settings_text("backup"));
+    source.write("Serenity \xE4\xB8\xAD/settings_\xC3\xBC/core_char_3.dat", settings_text("non-ASCII folders"));
     source.temp.write("data/aliases.json", "{\"1\": \"Main\"}");
     corvel_core::testing::ProgressRecord exported;
     ASSERT_EQ(corvel_core::export_archive(source.paths(), source.archive, exported.progress()), 6u);
@@ -120,20 +122,20 @@ TEST(ArchiveImport, OverAChangedRootOverwritesOnlyChosenConflictsAfterCopyingThe
 {
     ImportFixture fixture;
     const std::string profile = "tq/settings_Main/";
-    fixture.write(profile + "core_user_1.dat", "user 1");
-    fixture.write(profile + "core_char_2.dat", "char 2");
-    fixture.write(profile + "core_char_3.dat", "char 3");
-    fixture.write(profile + "core_user_4.dat", "user 4");
+    fixture.write(profile + "core_user_1.dat", settings_text("user_1"));
+    fixture.write(profile + "core_char_2.dat", settings_text("char_2"));
+    fixture.write(profile + "core_char_3.dat", settings_text("char_3"));
+    fixture.write(profile + "core_user_4.dat", settings_text("user_4"));
     fixture.write(profile + "prefs.ini", "prefs");
-    fixture.write(profile + "backups/x_user_1_5.bak", "backup");
+    fixture.write(profile + "backups/x_user_1_5.bak", settings_text("backup"));
     fixture.temp.write("data/aliases.json", "{}");
     ASSERT_TRUE(corvel_core::export_archive(fixture.paths(), fixture.archive));
 
-    fixture.write(profile + "core_user_1.dat", "user 1 changed");
-    fixture.write(profile + "core_char_2.dat", "char 2 changed");
+    fixture.write(profile + "core_user_1.dat", settings_text("user_1_changed"));
+    fixture.write(profile + "core_char_2.dat", settings_text("char_2_changed"));
     fs::remove(fixture.root / profile / "core_char_3.dat");
     fixture.write(profile + "prefs.ini", "prefs changed");
-    fixture.write(profile + "backups/x_user_1_5.bak", "backup changed");
+    fixture.write(profile + "backups/x_user_1_5.bak", settings_text("backup_changed"));
     fixture.temp.write("data/aliases.json", "{\"1\": \"changed\"}");
     const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1700000000);
 
@@ -170,7 +172,8 @@ TEST(ArchiveImport, OverAChangedRootOverwritesOnlyChosenConflictsAfterCopyingThe
     EXPECT_EQ((std::array{untouched->imported, untouched->skipped, untouched->backed_up}),
               (std::array<std::uint64_t, 3>{1, 6, 0}));
     EXPECT_FALSE(fs::exists(fixture.root / profile / "backups/pre_import_core_user_1.dat_1700000000"));
-    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / profile / "core_user_1.dat"), "user 1 changed");
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / profile / "core_user_1.dat"),
+              settings_text("user_1_changed"));
 
     const auto outcome = import_archive(fixture.paths(), fixture.archive,
                                         {profile + "core_user_1.dat", profile + "prefs.ini",
@@ -179,20 +182,23 @@ TEST(ArchiveImport, OverAChangedRootOverwritesOnlyChosenConflictsAfterCopyingThe
     ASSERT_TRUE(outcome.has_value()) << outcome.error();
     EXPECT_EQ(outcome->imported, 4u);
     EXPECT_EQ(outcome->skipped, 3u); // core_char_2 not chosen, core_char_3 and core_user_4 now unchanged
-    EXPECT_EQ(outcome->backed_up, 3u);
+    EXPECT_EQ(outcome->backed_up, 4u);
     EXPECT_TRUE(outcome->not_backed_up.empty());
+    EXPECT_TRUE(outcome->refused.empty());
     const fs::path folder = fixture.root / profile;
-    EXPECT_EQ(corvel_core::testing::read_text(folder / "core_user_1.dat"), "user 1");
-    EXPECT_EQ(corvel_core::testing::read_text(folder / "core_char_2.dat"), "char 2 changed");
+    EXPECT_EQ(corvel_core::testing::read_text(folder / "core_user_1.dat"), settings_text("user_1"));
+    EXPECT_EQ(corvel_core::testing::read_text(folder / "core_char_2.dat"), settings_text("char_2_changed"));
     EXPECT_EQ(corvel_core::testing::read_text(folder / "prefs.ini"), "prefs");
-    EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/x_user_1_5.bak"), "backup");
+    EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/x_user_1_5.bak"), settings_text("backup"));
     EXPECT_EQ(corvel_core::testing::read_text(fixture.data / "aliases.json"), "{}");
     EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/pre_import_core_user_1.dat_1700000000"),
-              "user 1 changed");
+              settings_text("user_1_changed"));
     EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/pre_import_prefs.ini_1700000000"), "prefs changed");
     EXPECT_EQ(corvel_core::testing::read_text(folder / "backups/backups/pre_import_x_user_1_5.bak_1700000000"),
-              "backup changed");
-    EXPECT_FALSE(fs::exists(fixture.data / "backups"));
+              settings_text("backup_changed"));
+    // The user's aliases are kept like every other file written over.
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.data / "backups/pre_import_aliases.json_1700000000"),
+              "{\"1\": \"changed\"}");
     EXPECT_FALSE(fs::exists(folder / "backups/pre_import_core_char_2.dat_1700000000"));
 }
 
@@ -239,6 +245,14 @@ TEST(ArchiveTargetPath, KeepsEveryDestinationInsideTheRootAndAppliesWindowsNameR
         {"s/com9.bak", "/r/s/com9.bak", ""},
         {"s/COM\xC2\xB9", "/r/s/COM\xC2\xB9", ""},
         {"s/CONSOLE", "/r/s/CONSOLE", "/r/s/CONSOLE"},
+        // Windows drops a trailing dot or space, so "a." and "a" would be one file; the others it cannot store.
+        {"s/a.", "/r/s/a.", ""},
+        {"s/a /b", "/r/s/a /b", ""},
+        {"s/a?b", "/r/s/a?b", ""},
+        {"s/a<b>", "/r/s/a<b>", ""},
+        {"s/a\"b|c*", "/r/s/a\"b|c*", ""},
+        {"s/tab\tname", "/r/s/tab\tname", ""},
+        {"s/.hidden", "/r/s/.hidden", "/r/s/.hidden"},
         {"s/COM10", "/r/s/COM10", "/r/s/COM10"},
         {"a/..", "", ""},
         {"C:x", "", ""},
@@ -331,7 +345,7 @@ TEST(ArchiveImport, RefusesAnEntryThatInflatesPastTheLimitInBoundedMemoryAndAcce
     Zeros at_limit{limit};
     Zeros gigabyte{std::uint64_t{1} << 30};
     const std::string big = "tq/settings_a/core_user_2.dat";
-    const std::string fits = "tq/settings_a/core_user_1.dat";
+    const std::string fits = "tq/settings_a/prefs.ini"; // taken as it is, so zeros do
     // The manifest's digests are not checked against the entries, so placeholders do.
     const std::string manifest = manifest_text({{fits, "?"}, {big, "?"}});
     write_zip_with_zeros(fixture.archive, {{fits, &at_limit}, {big, &gigabyte}}, {{"manifest.json", manifest}});
@@ -340,7 +354,7 @@ TEST(ArchiveImport, RefusesAnEntryThatInflatesPastTheLimitInBoundedMemoryAndAcce
 
     const auto outcome = import_archive(fixture.paths(), fixture.archive, {});
 
-    EXPECT_EQ(outcome, std::unexpected("Failed to read " + big + " from archive: entry is larger than 64 MiB"));
+    EXPECT_EQ(outcome, std::unexpected("Failed to read " + big + " from archive: entry is larger than 16 MiB"));
     EXPECT_LT(peak_resident_kib() - peak_before, 256 * 1024) << "KiB more at peak";
     EXPECT_TRUE(snapshot(fixture.root).empty());
 
@@ -350,10 +364,80 @@ TEST(ArchiveImport, RefusesAnEntryThatInflatesPastTheLimitInBoundedMemoryAndAcce
     EXPECT_EQ(fs::file_size(fixture.root / fits), limit);
 }
 
+// An archive with an entry of `size` zero bytes under each of the names, deflated once and copied into every entry as
+// it is (so making it costs one entry's deflating), then a manifest that lists them.
+void write_zip_of_copies(const fs::path& path, const std::vector<std::string>& names, std::uint64_t size)
+{
+    const fs::path single = fs::path(path) += ".single";
+    Zeros zeros{size};
+    write_zip_with_zeros(single, {{"zeros", &zeros}}, {});
+    {
+        const auto source = corvel_core::open_archive(single);
+        if (!source)
+            throw std::runtime_error(source.error());
+        zip_t* archive = corvel_core::testing::create_zip(path);
+        std::vector<ZipEntry> listed;
+        for (const std::string& name : names) {
+            zip_source_t* copy = zip_source_zip(archive, source->handle(), 0, ZIP_FL_COMPRESSED, 0, -1);
+            check_zip(copy == nullptr || zip_file_add(archive, name.c_str(), copy, 0) < 0, archive);
+            listed.push_back({name, ""});
+        }
+        const std::string manifest = manifest_text(listed);
+        check_zip(zip_file_add(archive, "manifest.json",
+                               zip_source_buffer(archive, manifest.data(), manifest.size(), 0), 0) < 0,
+                  archive);
+        check_zip(zip_close(archive), archive);
+    }
+    fs::remove(single);
+}
+
+// Each entry within its bound, a crafted archive of a few MB could still make the import inflate and write 1 TiB:
+// the entries together are bounded too, by the sizes the archive states, before any is read; and an entry that
+// inflates past its stated size is refused.
+TEST(ArchiveImport, RefusesAnArchiveWhoseEntriesTogetherStateMoreThanTheTotalBound)
+{
+    constexpr std::uint64_t entry = corvel_core::MAX_ARCHIVE_ENTRY_BYTES;
+    constexpr std::uint64_t entries = corvel_core::MAX_IMPORT_TOTAL_BYTES / entry + 1;
+    std::vector<std::string> names;
+    for (std::uint64_t i = 0; i < entries; ++i)
+        names.push_back("tq/settings_" + std::to_string(i) + "/prefs.ini");
+    ImportFixture fixture;
+    write_zip_of_copies(fixture.archive, names, entry);
+    ASSERT_LT(fs::file_size(fixture.archive), std::uint64_t{16} << 20);
+
+    const auto refused = std::unexpected(std::string("Archive holds more than 4 GiB of files"));
+    EXPECT_EQ(preview_import(fixture.paths(), fixture.archive), refused);
+    EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}), refused);
+    EXPECT_TRUE(fs::is_empty(fixture.root));
+
+    // At the bound it is taken; files refused for their path, which are not read, show it at no cost.
+    names.pop_back();
+    for (std::string& name : names)
+        name.replace(name.find("prefs.ini"), 9, "notes.txt");
+    write_zip_of_copies(fixture.archive, names, entry);
+    const auto at_bound = preview_import(fixture.paths(), fixture.archive);
+    ASSERT_TRUE(at_bound.has_value()) << at_bound.error();
+    EXPECT_EQ(at_bound->refused.size(), names.size());
+}
+
+TEST(ArchiveImport, RefusesAnEntryThatInflatesPastTheSizeTheArchiveStates)
+{
+    ImportFixture fixture;
+    const std::string relative = "tq/settings_a/core_user_1.dat";
+    write_export(fixture.archive, {{relative, settings_text(std::string(100000, 'x'))}});
+    corvel_core::testing::understate_size(fixture.archive, relative, 1000);
+
+    const auto expected =
+        std::unexpected("Failed to read " + relative + " from archive: entry holds more than the archive states");
+    EXPECT_EQ(preview_import(fixture.paths(), fixture.archive), expected);
+    EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}), expected);
+    EXPECT_TRUE(fs::is_empty(fixture.root));
+}
+
 TEST(ArchiveImport, RefusesAManifestThatInflatesPastTheLimit)
 {
     ImportFixture fixture;
-    Zeros oversized{corvel_core::MAX_ARCHIVE_ENTRY_BYTES + 1};
+    Zeros oversized{corvel_core::MAX_MANIFEST_BYTES + 1};
     write_zip_with_zeros(fixture.archive, {{"manifest.json", &oversized}}, {});
 
     EXPECT_EQ(preview_import(fixture.paths(), fixture.archive),
@@ -364,11 +448,12 @@ TEST(ArchiveImport, AnEntryFailingItsCrcCheckEndsTheImportBeforeAnyWrite)
 {
     ImportFixture fixture;
     const std::string last = "tq/settings_a/core_char_2.dat";
-    write_export(fixture.archive, {{"tq/settings_a/core_user_1.dat", "first"}, {last, "second"}});
+    write_export(fixture.archive, {{"tq/settings_a/core_user_1.dat", settings_text("first")}, {last, "second"}});
     corrupt_crc(fixture.archive, last);
 
-    EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}),
-              std::unexpected("Failed to read " + last + " from archive: CRC error"));
+    const auto expected = std::unexpected("Failed to read " + last + " from archive: CRC error");
+    EXPECT_EQ(preview_import(fixture.paths(), fixture.archive), expected) << "the preview reads what it would write";
+    EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}), expected);
     EXPECT_TRUE(snapshot(fixture.root).empty());
 }
 
@@ -432,6 +517,10 @@ TEST(ReadExportManifest, EnforcesTheManifestRules)
         {R"({"app_version": "0.8.1", "timestamp": 1, "files": [{"relative_path": "a", "sha256": "1"},)"
          R"( {"relative_path": "b", "sha256": "2"}, {"relative_path": "a", "sha256": "3"}]})",
          "Archive lists a file more than once: a"},
+        // Only aliases.json itself goes to the data folder; "aliases.json/" is a file of the root.
+        {R"({"app_version": "0.8.1", "timestamp": 1, "files": [{"relative_path": "aliases.json", "sha256": "1"},)"
+         R"( {"relative_path": "aliases.json/", "sha256": "2"}]})",
+         ""},
         {many_files_manifest(corvel_core::MAX_MANIFEST_FILES), ""},
         {many_files_manifest(corvel_core::MAX_MANIFEST_FILES + 1),
          "Archive lists too many files: 65535 (at most 65534)"},
@@ -458,7 +547,7 @@ TEST(ArchiveImport, LeavesAChosenConflictAloneWhenItsPreImportCopyCannotBeMade)
     ImportFixture fixture;
     const std::string blocked = "tq/settings_a/core_user_1.dat";
     const std::string copied = "tq/settings_b/core_user_2.dat";
-    write_export(fixture.archive, {{blocked, "archived 1"}, {copied, "archived 2"}});
+    write_export(fixture.archive, {{blocked, settings_text("archived_1")}, {copied, settings_text("archived_2")}});
     fixture.write(blocked, "mine 1");
     fixture.write(copied, "mine 2");
     corvel_core::testing::make_unwritable_folder(fixture.root / "tq/settings_a/backups");
@@ -471,7 +560,7 @@ TEST(ArchiveImport, LeavesAChosenConflictAloneWhenItsPreImportCopyCannotBeMade)
     EXPECT_EQ(outcome->backed_up, 1u);
     EXPECT_EQ(outcome->not_backed_up, std::vector<std::string>{blocked});
     EXPECT_EQ(corvel_core::testing::read_text(fixture.root / blocked), "mine 1");
-    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / copied), "archived 2");
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / copied), settings_text("archived_2"));
 }
 
 TEST(ArchiveImport, ADestinationThatExistsButCannotBeReadEndsBothCallsBeforeAnyWrite)
@@ -511,9 +600,9 @@ TEST(ArchiveImport, AWriteThatFailsEndsTheImportWithTheRelativePathAndHowManyFil
 {
     ImportFixture fixture;
     const std::string relative = "tq/settings_a/core_user_1.dat";
-    write_export(fixture.archive, {{"tq/settings_a/core_user_2.dat", "small"},
+    write_export(fixture.archive, {{"tq/settings_a/core_user_2.dat", settings_text("small")},
                                    {"tq/settings_a/prefs.ini", "small too"},
-                                   {relative, std::string(4096, 'x')}});
+                                   {relative, settings_text(std::string(4096, 'x'))}});
 
     corvel_core::testing::FaultyFileSystem limit({corvel_core::testing::disk_full_past(1024)});
     EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}),
@@ -529,7 +618,7 @@ TEST(ArchiveImport, APreImportCopyCutShortLeavesNothingAndKeepsTheConflict)
 {
     ImportFixture fixture;
     const std::string relative = "tq/settings_a/core_user_1.dat";
-    write_export(fixture.archive, {{relative, "archived"}});
+    write_export(fixture.archive, {{relative, settings_text("archived")}});
     fixture.write(relative, std::string(4096, 'm'));
 
     corvel_core::Result<ImportOutcome> outcome;
@@ -546,11 +635,11 @@ TEST(ArchiveImport, APreImportCopyCutShortLeavesNothingAndKeepsTheConflict)
     EXPECT_TRUE(fs::is_empty(fixture.root / "tq/settings_a/backups"));
 }
 
-// Every scan reads aliases.json whole: an archive may bring one in up to MAX_IMPORTED_ALIASES_BYTES, no more.
+// Every scan reads aliases.json whole: an archive may bring one in up to the bound of Corvel's own files, no more.
 TEST(ArchiveImport, RefusesAnAliasesFileAboveItsBoundBeforeWritingAnything)
 {
-    const std::string at_bound = "{\"1\": \"" + std::string(corvel_core::MAX_IMPORTED_ALIASES_BYTES - 9, 'a') + "\"}";
-    ASSERT_EQ(at_bound.size(), corvel_core::MAX_IMPORTED_ALIASES_BYTES);
+    const std::string at_bound = "{\"1\": \"" + std::string(corvel_core::MAX_ARCHIVE_ENTRY_BYTES - 9, 'a') + "\"}";
+    ASSERT_EQ(at_bound.size(), corvel_core::MAX_ARCHIVE_ENTRY_BYTES);
     {
         ImportFixture fixture;
         write_export(fixture.archive, {{"aliases.json", at_bound}});
@@ -559,9 +648,10 @@ TEST(ArchiveImport, RefusesAnAliasesFileAboveItsBoundBeforeWritingAnything)
         EXPECT_EQ(outcome->imported, 1u);
     }
     ImportFixture fixture;
-    write_export(fixture.archive, {{"tq/settings_a/core_user_1.dat", "x"}, {"aliases.json", at_bound + " "}});
+    write_export(fixture.archive,
+                 {{"tq/settings_a/core_user_1.dat", settings_text("x")}, {"aliases.json", at_bound + " "}});
     EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}),
-              std::unexpected(std::string("Failed to read aliases.json from archive: entry is larger than 1 MiB")));
+              std::unexpected(std::string("Failed to read aliases.json from archive: entry is larger than 16 MiB")));
     EXPECT_TRUE(fs::is_empty(fixture.root));
     EXPECT_TRUE(fs::is_empty(fixture.data));
 }
@@ -582,23 +672,110 @@ TEST(ArchiveImport, AListedFileWithoutEntryIsPreviewedFromDiskAndSkipped)
     EXPECT_FALSE(fs::exists(fixture.root / absent));
 }
 
-TEST(ArchiveImport, TwoElementsForOneFileKeepTheUsersOriginalInThePreImportCopy)
+// Two elements for one file would write it twice, the second write over the first one's pre-import copy, which
+// then no longer holds the user's file: paths are compared as their destinations are made of them.
+TEST(ArchiveImport, TwoElementsForOneFileAreRefusedBeforeAnythingIsWritten)
 {
-    ImportFixture fixture;
-    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(7);
-    write_export(fixture.archive,
-                 {{"tq/settings_a/core_user_1.dat", "first"}, {"tq//settings_a/./core_user_1.dat", "second"}});
-    fixture.write("tq/settings_a/core_user_1.dat", "original");
+    const std::string first = "tq/settings_a/core_user_1.dat";
+    for (const std::string second :
+         {"tq//settings_a/./core_user_1.dat", "tq\\settings_a\\core_user_1.dat", "tq/settings_a/core_user_1.dat/"}) {
+        ImportFixture fixture;
+        write_export(fixture.archive, {{first, settings_text("first")}, {second, settings_text("second")}});
+        fixture.write(first, "original");
+        const auto before = snapshot(fixture.temp.path());
+        const auto expected = std::unexpected("Archive lists a file more than once: " + second);
 
-    const auto outcome = import_archive(fixture.paths(), fixture.archive,
-                                        {"tq/settings_a/core_user_1.dat", "tq//settings_a/./core_user_1.dat"});
+        EXPECT_EQ(preview_import(fixture.paths(), fixture.archive), expected) << second;
+        EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {first, second}), expected) << second;
+        EXPECT_EQ(snapshot(fixture.temp.path()), before) << second;
+    }
+}
 
-    ASSERT_TRUE(outcome.has_value()) << outcome.error();
-    EXPECT_EQ(outcome->imported, 1u);
-    EXPECT_EQ(outcome->skipped, 1u);
-    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / "tq/settings_a/backups/pre_import_core_user_1.dat_7"),
-              "original");
-    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / "tq/settings_a/core_user_1.dat"), "first");
+// An export writes the settings files, prefs.ini and backups of each profile folder, and aliases.json: nothing else
+// is imported, nor a settings file or backup that does not decode, nor an aliases.json that is not one object of
+// texts. Each such file is refused with its reason, alike in the preview and the import, and the files beside it
+// are imported; a refused conflict keeps the user's file as it is, without a pre-import copy.
+TEST(ArchiveImport, TakesOnlyWhatAnExportWritesAndRefusesTheRestWithItsReason)
+{
+    const std::string not_exported = "not a file an export writes";
+    const std::string not_aliases = "not an object of aliases";
+    const std::string truncated = "not a settings file: unexpected end of stream";
+    const std::string valid = settings_text("archived");
+    struct Case {
+        std::string relative;
+        std::string bytes;
+        std::string reason;                  // empty: imported
+        std::optional<std::string> existing; // the file there before, a conflict chosen for overwrite
+    };
+    const Case cases[] = {
+        {"evil/.bashrc", "rm -rf ~", not_exported, std::nullopt},
+        {"settings_Default/notes.txt", "notes", not_exported, std::nullopt},
+        {"tq/settings_a/notes.txt", "notes", not_exported, std::nullopt},
+        {"tq/settings_a/Core_user_1.dat", valid, not_exported, std::nullopt},
+        {"tq/profile/core_user_1.dat", valid, not_exported, std::nullopt},
+        {"core_user_1.dat", valid, not_exported, std::nullopt},
+        {"tq/settings_a/backups/core_user_1.dat", valid, not_exported, std::nullopt},
+        {"tq/settings_a/backups/old/x_user_1_5.bak", valid, not_exported, std::nullopt},
+        {"tq/settings_a/sub/x_user_1_5.bak", valid, not_exported, std::nullopt},
+        {"x/aliases.json", "{}", not_exported, std::nullopt},
+        {"tq/settings_a/core_user_1.dat", "", truncated, std::nullopt},
+        {"tq/settings_a/core_user_1.dat", valid.substr(0, valid.size() - 1), truncated, std::nullopt},
+        {"tq/settings_a/backups/x_user_1_5.bak", valid.substr(0, 8), truncated, std::nullopt},
+        {"tq/settings_a/core_user_1.dat", "", truncated, valid},
+        {"aliases.json", "{\"1\": \"Main\"", not_aliases, std::nullopt},
+        {"aliases.json", "[\"Main\"]", not_aliases, std::nullopt},
+        {"aliases.json", "{\"1\": \"Main\", \"2\": 2}", not_aliases, std::nullopt},
+        {"aliases.json", "{\"1\": \"Main\"", not_aliases, "{\"1\": \"mine\"}"},
+        {"aliases.json", "{\"1\": \"Main\"}", "", std::nullopt},
+        {"tq\\settings_a\\core_user_1.dat", valid, "", std::nullopt},
+        {"tq//settings_a/./backups/x_user_1_5.bak", valid, "", std::nullopt},
+        {"tq/settings_/prefs.ini", "not a stream, and taken as it is", "", std::nullopt},
+        {"tq/settings_a/core_user_1.dat", valid, "", settings_text("mine")},
+    };
+    const std::string beside = "tq/settings_z/core_char_9.dat";
+    for (const Case& c : cases) {
+        const std::string what = c.relative + (c.existing ? " over a file" : "") + " (" + c.bytes.substr(0, 20) + ")";
+        ImportFixture fixture;
+        const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(9);
+        write_export(fixture.archive, {{beside, valid}, {c.relative, c.bytes}});
+        const auto destination = *corvel_core::archive_target_path(c.relative, fixture.root, fixture.data);
+        if (c.existing)
+            fixture.temp.write(fs::relative(destination, fixture.temp.path()), *c.existing);
+
+        const auto preview = preview_import(fixture.paths(), fixture.archive);
+        ASSERT_TRUE(preview.has_value()) << what << ": " << preview.error();
+        const auto outcome = import_archive(fixture.paths(), fixture.archive, {c.relative});
+        ASSERT_TRUE(outcome.has_value()) << what << ": " << outcome.error();
+
+        EXPECT_EQ(corvel_core::testing::read_text(fixture.root / beside), valid) << what;
+        if (c.reason.empty()) {
+            if (c.existing)
+                EXPECT_EQ(preview->conflicts, std::vector<std::string>{c.relative}) << what;
+            else
+                EXPECT_EQ(preview->new_files, (std::vector<std::string>{beside, c.relative})) << what;
+            EXPECT_TRUE(preview->refused.empty()) << what;
+            EXPECT_TRUE(outcome->refused.empty()) << what;
+            EXPECT_EQ(outcome->imported, 2u) << what;
+            EXPECT_EQ(corvel_core::testing::read_text(destination), c.bytes) << what;
+            continue;
+        }
+        const std::vector<corvel_core::RefusedFile> refused{{c.relative, c.reason}};
+        EXPECT_EQ(preview->refused, refused) << what;
+        EXPECT_EQ(preview->new_files, std::vector<std::string>{beside}) << what;
+        EXPECT_TRUE(preview->conflicts.empty()) << what;
+        EXPECT_EQ(outcome->refused, refused) << what;
+        EXPECT_EQ((std::array{outcome->imported, outcome->skipped, outcome->backed_up}),
+                  (std::array<std::uint64_t, 3>{1, 1, 0}))
+            << what;
+        if (c.existing)
+            EXPECT_EQ(corvel_core::testing::read_text(destination), *c.existing) << what;
+        else
+            EXPECT_FALSE(fs::exists(destination)) << what;
+        const auto written = snapshot(fixture.temp.path());
+        EXPECT_EQ(std::ranges::count_if(written, [](const auto& file) { return file.second != "<folder>"; }),
+                  (c.existing ? 3 : 2))
+            << what << ": the archive, the file beside and the user's file alone";
+    }
 }
 
 namespace faults {
@@ -627,7 +804,7 @@ TEST(ArchiveImportFaults, AFileFailingAmongFilesWrittenSideBySideStopsThereAndLe
         const std::string relative = i == 8  ? conflict
                                      : i < 6 ? "tq/settings_a/core_user_" + std::to_string(i) + ".dat"
                                              : "tq/settings_z/core_char_" + std::to_string(i) + ".dat";
-        entries.push_back({relative, std::string(20000 + i, static_cast<char>('a' + i))});
+        entries.push_back({relative, settings_text(std::string(20000 + i, static_cast<char>('a' + i)))});
     }
     struct Case {
         std::string what;
@@ -667,10 +844,10 @@ TEST(ArchiveImportFaults, AFileFailingAmongFilesWrittenSideBySideStopsThereAndLe
 TEST(ArchiveImportFaults, CountsANewFileImportedOnlyOnceItsFolderAndTheFoldersMadeForItAreFlushed)
 {
     ImportFixture fixture;
-    const std::vector<ZipEntry> entries{{"tq/settings_a/core_user_0.dat", "0"},
-                                        {"tq/settings_a/core_user_1.dat", "1"},
-                                        {"tq/settings_b/core_user_2.dat", "2"},
-                                        {"tq/settings_b/core_user_3.dat", "3"}};
+    const std::vector<ZipEntry> entries{{"tq/settings_a/core_user_0.dat", settings_text("0")},
+                                        {"tq/settings_a/core_user_1.dat", settings_text("1")},
+                                        {"tq/settings_b/core_user_2.dat", settings_text("2")},
+                                        {"tq/settings_b/core_user_3.dat", settings_text("3")}};
     write_export(fixture.archive, entries);
     {
         FaultyFileSystem files;
@@ -704,7 +881,7 @@ TEST(ArchiveImportFaults, APreImportCopyIsOnTheDiskForGoodBeforeItsFileIsWritten
 {
     ImportFixture fixture;
     const std::string relative = "tq/settings_a/core_user_1.dat";
-    write_export(fixture.archive, {{relative, "archived"}});
+    write_export(fixture.archive, {{relative, settings_text("archived")}});
     fixture.write(relative, "mine");
     FaultyFileSystem files;
     std::optional<std::size_t> backups_flushed;
@@ -716,7 +893,7 @@ TEST(ArchiveImportFaults, APreImportCopyIsOnTheDiskForGoodBeforeItsFileIsWritten
     ASSERT_TRUE(outcome.has_value()) << outcome.error();
     EXPECT_EQ(outcome->backed_up, 1u);
     EXPECT_EQ(backups_flushed, 1u) << "when the overwrite began";
-    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / relative), "archived");
+    EXPECT_EQ(corvel_core::testing::read_text(fixture.root / relative), settings_text("archived"));
 }
 
 // Killed at any step, then recovered as the next scan does: every new file is absent or whole, and the conflict
@@ -727,9 +904,9 @@ TEST(KilledImport, AtEveryStepNoFileIsLeftPartWrittenAndTheUsersBytesAreKept)
         GTEST_SKIP() << "this system cannot fork and kill a child process";
     const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1700000000);
     const std::string conflict = "tq/settings_a/core_user_1.dat";
-    const std::vector<ZipEntry> entries{{conflict, std::string(100000, 'n')},
-                                        {"tq/settings_a/core_user_2.dat", std::string(90000, 'b')},
-                                        {"tq/settings_b/core_char_3.dat", std::string(80000, 'c')},
+    const std::vector<ZipEntry> entries{{conflict, settings_text(std::string(100000, 'n'))},
+                                        {"tq/settings_a/core_user_2.dat", settings_text(std::string(90000, 'b'))},
+                                        {"tq/settings_b/core_char_3.dat", settings_text(std::string(80000, 'c'))},
                                         {"aliases.json", "{\"2\": \"two\"}"}};
     const std::string mine(120000, 'm');
     std::size_t kills = 0;
@@ -779,7 +956,7 @@ TEST(KilledImport, ANewFileBesideTheJournalOfACreateCutOffSurvivesTheNextScan)
         GTEST_SKIP() << "this system cannot fork and kill a child process";
     ImportFixture fixture;
     const std::string relative = "tq/settings_a/core_user_1.dat";
-    const std::string bytes(50000, 'x');
+    const std::string bytes = settings_text(std::string(50000, 'x'));
     write_export(fixture.archive, {{relative, bytes}});
     const fs::path target = fixture.root / relative;
     fixture.temp.make_dir("root/tq/settings_a");

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+#include <string>
+
 using namespace corvel_core;
 using corvel_core::testing::read_text;
 using corvel_core::testing::ScopedClock;
@@ -129,6 +133,55 @@ TEST_F(BackupsTest, UnsafeNamesAreRefusedBeforeAnythingIsWritten)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings_Default/backups"));
     EXPECT_TRUE(create_backup(file, "v1.2 before patch_day").has_value());
     EXPECT_TRUE(create_backup(file, "caf\xC3\xA9 \xC2\xA0\xE2\x80\x94").has_value()); // letters and spaces beyond ASCII
+}
+
+// Archives carry backups between systems: a backup file name that Windows cannot store is refused on Linux too,
+// before anything is written. The name is followed by "_user_<id>_<seconds>.bak", so a device name or a trailing dot
+// or space of the name alone is stored fine; a device name before a dot is not.
+TEST_F(BackupsTest, NamesWindowsCannotStoreAreRefusedOnEverySystem)
+{
+    const std::string characters = "Backup name must not contain <, >, \", |, ? or *";
+    const std::string device =
+        "Backup name must not begin with a device name of Windows (CON, NUL, COM1, ...) followed "
+        "by a dot";
+    struct Case {
+        std::string name;
+        std::string refusal; // empty: accepted
+    };
+    const Case cases[] = {
+        {"my<b>bk", characters},
+        {"a>b", characters},
+        {"say \"hi\"", characters},
+        {"a|b", characters},
+        {"why?", characters},
+        {"all*", characters},
+        {"con.txt", device},
+        {"CON.", device},
+        {"Aux.1", device},
+        {"prn.old", device},
+        {"NUL .old", device},
+        {"com1.x", device},
+        {"LPT9.bak", device},
+        {"COM\xC2\xB9.a", device},
+        {"CON", ""}, // CON_user_7_170.bak
+        {"nul", ""},
+        {"ends.", ""}, // ends._user_7_171.bak
+        {"ends ", ""},
+        {"CONSOLE.x", ""},
+        {"COM10.x", ""},
+        {"v1.2.final", ""},
+    };
+    const auto file = settings_file("core_user_7.dat");
+    for (const Case& c : cases) {
+        const auto backup = create_backup(file, c.name);
+        if (c.refusal.empty())
+            EXPECT_TRUE(backup.has_value()) << c.name << ": " << backup.error();
+        else
+            EXPECT_EQ(backup, std::unexpected(c.refusal)) << c.name;
+    }
+    const std::filesystem::directory_iterator backups(dir.path() / "settings_Default/backups");
+    EXPECT_EQ(std::distance(begin(backups), end(backups)), 7)
+        << "one backup per accepted name, nothing of a refused one";
 }
 
 // A partial copy would be listed as a whole backup, and restoring it would damage the settings file: a write cut

@@ -4,6 +4,7 @@
 
 #include "platform_texts.hpp"
 #include "failing_paths.hpp"
+#include "faulty_file_system.hpp"
 #include "python_script.hpp"
 #include "scoped_clock.hpp"
 #include "share_fixtures.hpp"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -514,6 +517,39 @@ TEST(ShareFile, RefusesFilesThatAreNotShareFiles)
 #else
     EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path())), "This is not a share file");
 #endif
+}
+
+// A share file is written whole beside the chosen one and renamed over it: a disk that fills up midway, or a flush
+// that fails, leaves the file that was there whole and no temporary file beside it.
+TEST(ShareFile, AWriteThatFailsMidwayLeavesTheEarlierFileWhole)
+{
+    using corvel_core::testing::Fault;
+    using corvel_core::testing::FileCall;
+    struct Case {
+        std::string what;
+        Fault fault;
+        std::errc error;
+    };
+    const Case cases[] = {
+        {"disk full", corvel_core::testing::disk_full_past(256), std::errc::no_space_on_device},
+        {"flush", Fault(FileCall::flush), std::errc::io_error},
+        {"rename", Fault(FileCall::replace), std::errc::io_error},
+    };
+    for (const Case& c : cases) {
+        corvel_core::testing::TempDir dir;
+        const std::string earlier(8192, 'e');
+        const auto path = dir.write("pack.cvshare", earlier);
+        corvel_core::Result<void> written;
+        {
+            corvel_core::testing::FaultyFileSystem files({c.fault});
+            written = corvel_core::write_share_file(sample_pack(), path);
+        }
+        EXPECT_EQ(error_of(written), "Failed to write share file: " + corvel_core::testing::fault_text(c.error))
+            << c.what;
+        EXPECT_EQ(corvel_core::testing::read_text(path), earlier) << c.what;
+        const std::filesystem::directory_iterator listing(dir.path());
+        EXPECT_EQ(std::distance(begin(listing), end(listing)), 1) << c.what << ": a temporary file was left";
+    }
 }
 
 TEST(ShareFile, ReportsWhatStopsTheWrite)

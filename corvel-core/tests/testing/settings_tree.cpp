@@ -21,6 +21,12 @@ std::vector<std::uint8_t> settings_bytes(const Json& root, bool checksum)
     return *bytes;
 }
 
+std::string settings_text(std::string_view filler)
+{
+    const auto bytes = settings_bytes(Json{{"bytes:ui", Json{{"bytes:x", "bytes:" + std::string(filler)}}}});
+    return std::string(bytes.begin(), bytes.end());
+}
+
 SettingsTree::SettingsTree()
 {
     temp_.make_dir("root");

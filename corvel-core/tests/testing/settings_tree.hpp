@@ -23,6 +23,10 @@ corvel_core::Json sample_settings();
 // The bytes of a settings file holding `root` (encoded as the library encodes it); throws when it cannot be encoded.
 std::vector<std::uint8_t> settings_bytes(const corvel_core::Json& root, bool checksum = true);
 
+// The bytes, as text, of a settings file whose one setting holds `filler` (printable ASCII): a file that decodes, as
+// an archive import requires of a settings file it writes.
+std::string settings_text(std::string_view filler);
+
 // A settings root under a temporary folder, filled by tests with install folders, profiles, settings files
 // (value trees encoded into core_*.dat), prefs.ini files and backups. Removed on destruction.
 class SettingsTree {

@@ -63,7 +63,12 @@ void write_export(const std::filesystem::path& path, std::vector<ZipEntry> files
     write_zip(path, files);
 }
 
-void corrupt_crc(const std::filesystem::path& path, const std::string& name)
+namespace {
+
+// Applies `change` to the central and the local header of the named entry, given the archive's bytes and the offset
+// of each header, then writes the archive back. Throws when there is no such entry.
+template <class Change>
+void change_headers(const std::filesystem::path& path, const std::string& name, const Change& change)
 {
     std::string bytes = read_text(path);
     const auto u16 = [&](std::size_t at) {
@@ -74,14 +79,31 @@ void corrupt_crc(const std::filesystem::path& path, const std::string& name)
     for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
         if (bytes.compare(at + 46, u16(at + 28), name) != 0)
             continue;
-        bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 0x5A);
-        const std::size_t local = u32(at + 42);
-        bytes[local + 14] = static_cast<char>(bytes[local + 14] ^ 0x5A);
+        change(bytes, at, u32(at + 42));
         // Rewritten in place: copying a scratch file over it fails under Wine.
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         return;
     }
     throw std::runtime_error("no entry " + name);
+}
+
+} // namespace
+
+void corrupt_crc(const std::filesystem::path& path, const std::string& name)
+{
+    change_headers(path, name, [](std::string& bytes, std::size_t central, std::size_t local) {
+        bytes[central + 16] = static_cast<char>(bytes[central + 16] ^ 0x5A);
+        bytes[local + 14] = static_cast<char>(bytes[local + 14] ^ 0x5A);
+    });
+}
+
+void understate_size(const std::filesystem::path& path, const std::string& name, std::uint32_t size)
+{
+    change_headers(path, name, [&](std::string& bytes, std::size_t central, std::size_t local) {
+        for (const std::size_t at : {central + 24, local + 22})
+            for (int byte = 0; byte < 4; ++byte)
+                bytes[at + byte] = static_cast<char>((size >> (8 * byte)) & 0xFF);
+    });
 }
 
 } // namespace corvel_core::testing

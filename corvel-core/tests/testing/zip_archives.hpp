@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,5 +33,9 @@ void write_export(const std::filesystem::path& path, std::vector<ZipEntry> files
 // Replaces the CRC-32 that the local and central headers of the archive at `path` give for the named entry, so
 // reading it fails its check. Throws when there is no such entry.
 void corrupt_crc(const std::filesystem::path& path, const std::string& name);
+
+// Makes the local and central headers of the archive at `path` state `size` as the named entry's inflated size.
+// Throws when there is no such entry.
+void understate_size(const std::filesystem::path& path, const std::string& name, std::uint32_t size);
 
 } // namespace corvel_core::testing

@@ -53,14 +53,24 @@ ArchiveImportDialog::ArchiveImportDialog(corvel_core::ImportPreview preview, std
     // Room between the locations at the rows' ends and the scroll bar that appears beside a long list.
     sections->setContentsMargins(0, 0, LIST_END_GAP, 0);
     sections->setSpacing(ui::rem(1));
-    const std::tuple<Section, const char*, const std::vector<std::string>&> shown[] = {
-        {Section::New, "importDialog.newFiles", preview_.new_files},
-        {Section::Conflicts, "importDialog.conflicts", preview_.conflicts},
-        {Section::Unchanged, "importDialog.unchanged", preview_.unchanged},
+    const auto rows_of = [](const std::vector<std::string>& paths) {
+        std::vector<Row> rows;
+        for (const auto& path : paths)
+            rows.push_back({path, {}});
+        return rows;
     };
-    for (const auto& [section, title_key, paths] : shown) {
-        if (!paths.empty())
-            sections->addWidget(build_section(section, translate(title_key), paths));
+    std::vector<Row> refused;
+    for (const auto& file : preview_.refused)
+        refused.push_back({file.relative_path, file.reason});
+    const std::tuple<Section, const char*, std::vector<Row>> shown[] = {
+        {Section::New, "importDialog.newFiles", rows_of(preview_.new_files)},
+        {Section::Conflicts, "importDialog.conflicts", rows_of(preview_.conflicts)},
+        {Section::Unchanged, "importDialog.unchanged", rows_of(preview_.unchanged)},
+        {Section::Refused, "importDialog.refused", std::move(refused)},
+    };
+    for (const auto& [section, title_key, rows] : shown) {
+        if (!rows.empty())
+            sections->addWidget(build_section(section, translate(title_key), rows));
     }
     sections->addStretch(1);
 
@@ -80,8 +90,7 @@ ArchiveImportDialog::ArchiveImportDialog(corvel_core::ImportPreview preview, std
     sync();
 }
 
-QWidget* ArchiveImportDialog::build_section(Section section, const QString& title,
-                                            const std::vector<std::string>& paths)
+QWidget* ArchiveImportDialog::build_section(Section section, const QString& title, const std::vector<Row>& rows)
 {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -99,7 +108,7 @@ QWidget* ArchiveImportDialog::build_section(Section section, const QString& titl
     title_label->setTextFormat(Qt::PlainText);
     ui::set_text_size(*title_label, ui::rem(0.875), QFont::Medium);
     header->addWidget(title_label);
-    header->addWidget(ui::count_badge(paths.size()));
+    header->addWidget(ui::count_badge(rows.size()));
     header->addStretch(1);
     if (section == Section::Conflicts) {
         toggle_ = new ui::TextButton(QStringLiteral("toggle-all-conflicts"), QString(), ui::ButtonStyle::Ghost,
@@ -108,18 +117,23 @@ QWidget* ArchiveImportDialog::build_section(Section section, const QString& titl
         header->addWidget(toggle_);
     }
     column->addLayout(header);
-    for (const auto& path : paths)
-        column->addWidget(build_row(path, section == Section::Conflicts));
+    for (const auto& row : rows)
+        column->addWidget(build_row(row, section == Section::Conflicts));
     return box;
 }
 
-QWidget* ArchiveImportDialog::build_row(const std::string& path, bool conflict)
+QWidget* ArchiveImportDialog::build_row(const Row& file, bool conflict)
 {
+    const std::string& path = file.path;
     const auto text = import_row_text(path);
     auto* row = new QWidget;
-    auto* cells = new QHBoxLayout(row);
-    cells->setContentsMargins(ui::rem(1.5), 0, 0, 0);
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(ui::rem(1.5), 0, 0, 0);
+    lines->setSpacing(0);
+    auto* cells = new QHBoxLayout;
+    cells->setContentsMargins(0, 0, 0, 0);
     cells->setSpacing(ui::rem(0.75));
+    lines->addLayout(cells);
     if (conflict) {
         auto* check = new ui::CheckBox(QStringLiteral("conflict-") + QString::fromStdString(path));
         connect(check, &QCheckBox::clicked, this, [this, path](bool ticked) { set_conflict_ticked(path, ticked); });
@@ -137,6 +151,14 @@ QWidget* ArchiveImportDialog::build_row(const std::string& path, bool conflict)
     ui::set_text_size(*location, 10);
     ui::set_text_tone(*location, ui::TextTone::Faint);
     cells->addWidget(location);
+    if (!file.reason.empty()) {
+        auto* reason = new ui::ElidedLabel(QString::fromStdString(file.reason));
+        reason->setObjectName(QStringLiteral("import-file-reason"));
+        ui::set_text_size(*reason, 10);
+        ui::set_text_tone(*reason, ui::TextTone::Faint);
+        reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        lines->addWidget(reason);
+    }
     return row;
 }
 
@@ -186,10 +208,11 @@ void ArchiveImportDialog::sync_icons()
 {
     for (auto& [icon, section] : icons_) {
         const auto& colors = ui::theme();
-        const auto [path, colour] = section == Section::New ? std::pair{"icons/file-plus.svg", new_files_colour()}
-                                    : section == Section::Conflicts
-                                        ? std::pair{"icons/triangle-alert.svg", colors.amber}
-                                        : std::pair{"icons/circle-check.svg", colors.muted_foreground};
+        const auto [path, colour] =
+            section == Section::New         ? std::pair{"icons/file-plus.svg", new_files_colour()}
+            : section == Section::Conflicts ? std::pair{"icons/triangle-alert.svg", colors.amber}
+            : section == Section::Refused   ? std::pair{"icons/circle-x.svg", colors.danger}
+                                            : std::pair{"icons/circle-check.svg", colors.muted_foreground};
         icon->setPixmap(ui::icon_pixmap(path, colour, ui::ICON_SIZE_MEDIUM, icon->devicePixelRatioF()));
     }
 }
@@ -202,7 +225,8 @@ void open_archive_import_dialog(main_window::MainView& view, const std::filesyst
                         QString::fromStdString(analysis.error()));
         return;
     }
-    const auto count = analysis->new_files.size() + analysis->conflicts.size() + analysis->unchanged.size();
+    const auto count =
+        analysis->new_files.size() + analysis->conflicts.size() + analysis->unchanged.size() + analysis->refused.size();
     auto* content = new ArchiveImportDialog(*analysis, archive_path, view);
     const QPointer<ArchiveImportDialog> weak(content);
     auto& frame = open_dialog(view,

@@ -24,9 +24,9 @@ class TextButton;
 
 namespace corvel::dialogs {
 
-// The archive review's body: the list "import-files" with its new, conflicting and unchanged files, and the
-// conflicts ticked for overwriting (all of them at first). It reads and writes no file; confirming hands the
-// archive and the ticked conflicts to the main view's import.
+// The archive review's body: the list "import-files" with its new, conflicting and unchanged files, the files it
+// will not import each with the library's reason, and the conflicts ticked for overwriting (all of them at first). It
+// reads and writes no file; confirming hands the archive and the ticked conflicts to the main view's import.
 class ArchiveImportDialog final : public QWidget {
     Q_OBJECT
 
@@ -49,10 +49,15 @@ signals:
     void confirm_label_changed(const QString& label);
 
 private:
-    enum class Section { New, Conflicts, Unchanged };
+    enum class Section { New, Conflicts, Unchanged, Refused };
 
-    QWidget* build_section(Section section, const QString& title, const std::vector<std::string>& paths);
-    QWidget* build_row(const std::string& path, bool conflict);
+    // One row per path; a refused file's row has its reason under it.
+    struct Row {
+        std::string path;
+        std::string reason;
+    };
+    QWidget* build_section(Section section, const QString& title, const std::vector<Row>& rows);
+    QWidget* build_row(const Row& row, bool conflict);
     void sync();
     void sync_icons();
 

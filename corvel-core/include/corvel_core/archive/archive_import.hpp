@@ -11,15 +11,28 @@
 
 namespace corvel_core {
 
-// The most bytes an archive may bring in as aliases.json: a real one gives each settings file a name of a few dozen
-// bytes, so 1 MiB holds over ten thousand aliases, while every scan reads the whole file again.
-inline constexpr std::uint64_t MAX_IMPORTED_ALIASES_BYTES = std::uint64_t{1} << 20;
+// The most bytes the entries of one archive may state that they hold together (no entry inflates past its stated
+// size). Settings files are 1 to 2 MB, so 4 GiB holds some two thousand: every file of a player with a hundred
+// characters and ten backups of each. Without it the bound of each entry alone would let a crafted archive of a few
+// MB make an import read and write 1 TiB.
+inline constexpr std::uint64_t MAX_IMPORT_TOTAL_BYTES = std::uint64_t{4} << 30;
+
+// A file of the archive that an import does not write, whatever is chosen, and why: "not a file an export writes",
+// "not a settings file: {codec error}" (a core_*.dat or .bak that does not decode), "not an object of aliases"
+// (an aliases.json that does not parse or holds a value that is not a text).
+struct RefusedFile {
+    std::string relative_path;
+    std::string reason;
+
+    bool operator==(const RefusedFile&) const = default;
+};
 
 // How an archive import sorts the manifest's files against the disk; relative paths in manifest order.
 struct ImportPreview {
     std::vector<std::string> new_files; // the destination does not exist
     std::vector<std::string> conflicts; // it exists with another SHA-256 than the manifest's
     std::vector<std::string> unchanged; // it exists with the manifest's SHA-256
+    std::vector<RefusedFile> refused;   // not to be imported: its path or (when it differs) its content
 };
 
 // What an archive import did.
@@ -29,20 +42,26 @@ struct ImportOutcome {
     std::uint64_t backed_up = 0; // pre-import copies made
     // Chosen conflicts left as they were because their pre-import copy could not be made (counted in skipped).
     std::vector<std::string> not_backed_up;
+    // Files not written for their path or their content, as the preview lists them (counted in skipped).
+    std::vector<RefusedFile> refused;
 };
 
-// Sorts every manifest file into new, conflicting and unchanged by the destination's SHA-256; writes nothing.
-// Each destination is read once, however many elements name it. Errors: those of game_settings_root ("EVE settings
-// directory not found"), open_archive, read_export_manifest, archive_target_path, and "Failed to read {}: {}" for
-// a destination that exists but cannot be read.
+// Sorts every manifest file into new, conflicting and unchanged by the destination's SHA-256, or into refused by
+// its path and, for a new file or a conflict, by the content of its entry; writes nothing. Errors: those of
+// game_settings_root ("EVE settings directory not found"), open_archive, read_export_manifest,
+// "Archive holds more than 4 GiB of files" (MAX_IMPORT_TOTAL_BYTES, before any entry is read), archive_target_path,
+// "Failed to read {}: {}" for a destination that exists but cannot be read, and "Failed to read {} from archive: {}"
+// for an entry whose read fails (its CRC-32 among others), that is larger than MAX_ARCHIVE_ENTRY_BYTES ("entry is
+// larger than 16 MiB") or that holds more than the archive states.
 Result<ImportPreview> preview_import(const AppPaths& paths, const std::filesystem::path& archive_path);
 
 // Writes the archive's new files and the chosen conflicts (each copied first to "backups/pre_import_<name>_<start
-// seconds>" beside it, aliases.json excepted; a conflict whose copy fails is neither copied nor written, and is
-// listed in not_backed_up). Every entry, path and destination is checked before the first write, so a refused
-// archive changes nothing; an aliases.json above MAX_IMPORTED_ALIASES_BYTES is refused so. Errors: preview_import's,
-// "Failed to read {} from archive: {}"; once writing began, "Failed to read {} from archive: {}", "Failed to create
-// directory: {}" or "Failed to write {}: {}", each followed by " ({} of {} files imported)".
+// seconds>" beside it, aliases.json too; a conflict whose copy fails is neither copied nor written, and is listed in
+// not_backed_up). A file refused for its path, or (where it would be written) for its content, is
+// listed in refused. Every entry, path and
+// destination is checked before the first write, so a refused archive changes nothing. Errors: preview_import's;
+// once writing began, "Failed to read {} from archive: {}", "Failed to create directory: {}" or "Failed to write {}:
+// {}", each followed by " ({} of {} files imported)".
 // Files are read and flushed side by side but take effect in manifest order, the first failure leaving every later
 // one untouched; what the outcome or an error counts as imported is on the disk for good, folders included.
 // `progress` counts the planned writes (new files and chosen conflicts) as each is done with.

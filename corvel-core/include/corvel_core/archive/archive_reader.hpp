@@ -12,9 +12,13 @@ struct zip;
 
 namespace corvel_core {
 
-// The most bytes one archive entry (the manifest included) may inflate to: far above any settings file, and a
-// bound on what a crafted archive can make an import read.
-inline constexpr std::uint64_t MAX_ARCHIVE_ENTRY_BYTES = std::uint64_t{64} << 20;
+// The most bytes one archive entry may inflate to: the bound of a settings file (and of Corvel's own files), so that
+// no entry is imported that would not be read afterwards.
+inline constexpr std::uint64_t MAX_ARCHIVE_ENTRY_BYTES = std::uint64_t{16} << 20;
+
+// The most bytes the manifest may inflate to: room for MAX_MANIFEST_FILES elements with paths of several hundred
+// bytes each (a real element takes about 200).
+inline constexpr std::uint64_t MAX_MANIFEST_BYTES = std::uint64_t{64} << 20;
 
 // The most files a manifest may list: an export writes no ZIP64 records, so its archive holds at most 65,535
 // entries, one of them the manifest itself. (A real export holds a few hundred to a few thousand files.)
@@ -36,9 +40,11 @@ private:
 // Opens the archive and reads its directory. Errors: "Failed to open zip: {}", "Invalid zip file: {}".
 Result<OpenArchive> open_archive(const std::filesystem::path& path);
 
-// The archive's manifest.json, read up to MAX_ARCHIVE_ENTRY_BYTES. Errors: "No manifest.json found in archive -
+// The archive's manifest.json, read up to MAX_MANIFEST_BYTES. Errors: "No manifest.json found in archive -
 // not a valid Corvel export", "Failed to read manifest: {}", "Invalid manifest: {}", "Archive lists too many files:
-// {} (at most {})" beyond MAX_MANIFEST_FILES, "Archive lists a file more than once: {}" (the relative path).
+// {} (at most {})" beyond MAX_MANIFEST_FILES, "Archive lists a file more than once: {}" (the relative path of the
+// second element whose destination is that of an earlier one: separators '/' and '\\', doubled ones and inner "."
+// components count for nothing).
 Result<ExportManifest> read_export_manifest(const OpenArchive& archive);
 
 } // namespace corvel_core

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace corvel_core {
 
@@ -15,9 +16,14 @@ inline constexpr PathRules HOST_PATH_RULES = PathRules::Windows;
 inline constexpr PathRules HOST_PATH_RULES = PathRules::Portable;
 #endif
 
-// Where an entry goes: "aliases.json" into data_dir, anything else under the settings root, its components split
-// at '/' and '\', empty and inner "." components dropped. "Unsafe path in archive: {}" for a leading separator,
-// drive or network prefix, a leading ".", "..", a NUL, and under Windows rules ':' or a device name.
+// The components of a relative path as its destination is made of them: split at '/' and '\', empty components and
+// "." components after the first dropped.
+std::vector<std::string_view> destination_components(std::string_view relative_path);
+
+// Where an entry goes: "aliases.json" into data_dir, anything else under the settings root joined with its
+// destination_components. "Unsafe path in archive: {}" for a leading separator, drive or network prefix, a leading
+// ".", "..", a NUL, and under Windows rules ':', a device name, any of < > " | ? * or a control character, and a
+// trailing dot or space (which Windows drops, so that two paths would name one file).
 Result<std::filesystem::path> archive_target_path(std::string_view relative_path, const std::filesystem::path& root,
                                                   const std::filesystem::path& data_dir,
                                                   PathRules rules = HOST_PATH_RULES);

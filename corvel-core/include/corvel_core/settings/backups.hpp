@@ -29,7 +29,8 @@ std::string backup_file_name(std::string_view name, SettingsKind kind, std::stri
 // for its size before it takes the backup's name, so a backup is never a part of its file. An existing backup is
 // never replaced: the next free second is used.
 // Errors: those of parse_settings_file_name, "Could not determine profile directory", the refusal of an unsafe
-// name, or the platform's text of the I/O error.
+// name or of one that makes a file name Windows cannot store (on every system, as archives carry backups there),
+// or the platform's text of the I/O error.
 Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_file, std::string_view name);
 
 // The user's named backup of a settings file, as the backups list shows it. Errors: "Source file does not exist",

@@ -21,14 +21,15 @@ struct Config {
     Json extra = Json::object();
 };
 
-// The Config in the file at `path`; the default Config when the file is missing, unreadable or malformed in any way
-// (not JSON, a byte-order mark, a known key twice or of the wrong kind). Never fails, reports nothing.
+// The Config in the file at `path`; the default Config when the file is missing, unreadable, larger than 16 MiB or
+// malformed in any way (not JSON, a byte-order mark, a known key twice or of the wrong kind). Never fails, reports
+// nothing.
 Config load_config(const std::filesystem::path& path);
 
 // Writes the Config as pretty JSON (two-space indent, no final newline) to `path`, creating its folder, in one step
-// (the file holds the old or the new text, never a part). A file there that does not parse (read as the defaults)
-// is first moved aside, and the result says where. Error: the platform's text of the I/O error; the file is then
-// as it was.
+// (the file holds the old or the new text, never a part). A file there that does not parse or is larger than
+// 16 MiB (read as the defaults) is first moved aside, and the result says where. Error: the platform's text of the I/O
+// error; the file is then as it was.
 Result<OwnFileSave> save_config(const Config& config, const std::filesystem::path& path);
 
 } // namespace corvel_core

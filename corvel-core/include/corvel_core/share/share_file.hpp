@@ -7,8 +7,9 @@
 
 namespace corvel_core {
 
-// Writes the pack's pretty JSON over the file at `path` (created when missing; no backup, no temporary file).
-// Errors: "Failed to build share file: {}", "Failed to write share file: {}".
+// Writes the pack's pretty JSON to `path` (created when missing) in one step: written whole and flushed under a
+// temporary name beside it, then renamed over it, so a file there holds its old content or all of the new one.
+// Errors: "Failed to build share file: {}", "Failed to write share file: {}" (the file is then as it was).
 Result<void> write_share_file(const SharePack& pack, const std::filesystem::path& path);
 
 // Reads a share file (pack JSON of at most SHARE_JSON_LIMIT bytes, or share text of at most SHARE_TEXT_LIMIT
