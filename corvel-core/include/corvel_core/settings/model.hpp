@@ -88,6 +88,8 @@ struct ScanResult {
     std::vector<BackupEntry> backups;
     // Writes of game files found cut off (Corvel killed or the power lost midway) and put back before the walk.
     std::vector<RecoveredWrite> recovered_writes{};
+    // Staged files of backups and imports cut off, removed from the profile and backups folders (paths as text).
+    std::vector<std::string> swept_staged_files{};
 };
 
 // The kind and id text a settings file's name gives.
