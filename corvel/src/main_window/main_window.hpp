@@ -36,8 +36,8 @@ public:
         AfterFirstFrame,
     };
 
-    // A window assembled after its first frame that the system has not painted by then (covered, on another
-    // desktop) still gets its panes.
+    // How long after it is made a window assembled after its first frame gets its panes when the system has not
+    // painted it by then (covered, on another desktop).
     static constexpr std::chrono::milliseconds PANES_AT_THE_LATEST{500};
 
     // The view's web services live at `endpoints`.
