@@ -28,7 +28,8 @@
 
 namespace corvel {
 
-AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints)
+AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints,
+                   std::optional<std::chrono::milliseconds> panes_at_the_latest)
 {
     // Read before the program's own palette replaces the platform's.
     const auto system_mode = ui::start_mode(std::nullopt);
@@ -46,8 +47,9 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
     ui::Theme::instance().apply(loaded.theme ? ui::start_mode(loaded.theme) : system_mode);
 
     platform::set_application_id("corvel");
-    window_ = std::make_unique<main_window::MainWindow>(endpoints, nullptr,
-                                                        main_window::MainWindow::Assembly::AfterFirstFrame);
+    window_ = std::make_unique<main_window::MainWindow>(
+        endpoints, nullptr, main_window::MainWindow::Assembly::AfterFirstFrame,
+        panes_at_the_latest.value_or(main_window::MainWindow::PANES_AT_THE_LATEST));
     // An update dialog opens over the whole window, never over its loading face alone.
     QObject::connect(window_.get(), &main_window::MainWindow::panes_built, window_.get(),
                      [window = window_.get()] { main_window::check_update_at_start(window->view()); });

@@ -4,8 +4,10 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 class QMenuBar;
 
@@ -22,10 +24,12 @@ namespace corvel {
 // application menu, the configuration, the Store (its first refresh starts at once, published as the global
 // store), the configured locale and theme, and the shown main window, whose panes (and with them the scan's
 // result) come in the event loop's turn after its first frame. It owns them for the whole run. The web services
-// it and its views reach live at `endpoints`.
+// it and its views reach live at `endpoints`. A window the system does not paint gets its panes
+// `panes_at_the_latest` after it was shown (absent: the main window's own delay).
 class AppShell final {
 public:
-    explicit AppShell(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints = {});
+    explicit AppShell(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints = {},
+                      std::optional<std::chrono::milliseconds> panes_at_the_latest = std::nullopt);
     ~AppShell();
     AppShell(const AppShell&) = delete;
     AppShell& operator=(const AppShell&) = delete;

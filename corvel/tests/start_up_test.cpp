@@ -127,7 +127,8 @@ private:
 };
 
 // The first frame is the title bar over the loading state; the panes, and the scan with them, come after it, the
-// focus where it was.
+// focus where it was. The fallback for a window never painted is put off past the test, so that a slow start cannot
+// let it build the panes before the first paint.
 TEST_F(StartUp, TheFirstFrameComesBeforeThePanesAndTheScan)
 {
     corvel_core::testing::SettingsTree tree;
@@ -135,7 +136,7 @@ TEST_F(StartUp, TheFirstFrameComesBeforeThePanesAndTheScan)
     // Through the JSON library, which escapes the backslashes of a Windows path.
     write_file(data_dir_ / "settings.json",
                corvel_core::Json{{"customEvePath", corvel_core::platform::path_text(tree.root())}}.dump());
-    AppShell shell(data_dir_, web_.endpoints());
+    AppShell shell(data_dir_, web_.endpoints(), std::chrono::hours(24));
     auto& window = shell.main_window();
     FirstPaint first_paint(window);
 

@@ -117,15 +117,20 @@ TEST_F(Toasts, AProgressToastCountsALongJobsStepsAndGoesWithTheLast)
     ProgressToast::set_show_after(std::chrono::milliseconds(0));
     QPointer<ProgressToast> progress = new ProgressToast(window, QStringLiteral("Exporting settings"), count_text);
     const auto report = progress->reporter();
+    ProgressToast::set_report_interval(std::chrono::hours(1));
     std::thread([&] {
         report(0, 149);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        report(37, 149);
-        report(38, 149); // within 50 ms of the last: dropped
+        report(37, 149); // within the interval after the last: dropped
     }).join();
     QTest::qWait(20);
     EXPECT_EQ(shown(window), (std::vector<std::pair<QString, QString>>{
-                                 {"progress", QStringLiteral("Exporting settings / 37 of 149 file(s)")}}));
+                                 {"progress", QStringLiteral("Exporting settings / 0 of 149 file(s)")}}));
+    ProgressToast::set_report_interval(std::chrono::milliseconds(0));
+    std::thread([&] { report(38, 149); }).join();
+    QTest::qWait(20);
+    EXPECT_EQ(shown(window), (std::vector<std::pair<QString, QString>>{
+                                 {"progress", QStringLiteral("Exporting settings / 38 of 149 file(s)")}}));
+    ProgressToast::set_report_interval(std::chrono::hours(1));
     std::thread([&] { report(149, 149); }).join();
     QTest::qWait(20);
     EXPECT_TRUE(shown(window).empty());
@@ -141,6 +146,7 @@ TEST_F(Toasts, AProgressToastCountsALongJobsStepsAndGoesWithTheLast)
     EXPECT_TRUE(progress.isNull());
     EXPECT_TRUE(shown(window).empty());
     ProgressToast::set_show_after(std::chrono::milliseconds(300));
+    ProgressToast::set_report_interval(std::chrono::milliseconds(50));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/settings/prefs.hpp>
 
+#include "support/staged_file.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -196,28 +198,29 @@ void set_owner_names(ScanResult& scan)
     }
 }
 
+template <typename T> void append(std::vector<T>& to, std::vector<T> from)
+{
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
 // Undoes every game-file write cut off under the root: in the root itself, each folder in it (the install folders),
 // their profile folders and those folders' backups, which is everywhere the library and an imported export write;
-// and in the application's folder, where an import writes aliases.json.
-std::vector<RecoveredWrite> recover_writes(const fs::path& root, const fs::path& data_dir)
+// and in the application's folder, where an import writes aliases.json. Then removes the staged files that killed
+// backups and imports left in the profile and backups folders, which are as large as settings files.
+void tidy_cut_off_writes(ScanResult& scan, const fs::path& root, const fs::path& data_dir)
 {
-    std::vector<RecoveredWrite> recovered;
-    const auto recover_in = [&](const fs::path& folder) {
-        auto found = recover_interrupted_writes(folder);
-        recovered.insert(recovered.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    };
-    recover_in(data_dir);
-    recover_in(root);
+    append(scan.recovered_writes, recover_interrupted_writes(data_dir));
+    append(scan.recovered_writes, recover_interrupted_writes(root));
     for_each_entry(root, [&](const fs::directory_entry& install) {
         if (!is_directory(install))
             return;
-        recover_in(install.path());
-        for (const auto& profile : profile_folders(install.path())) {
-            recover_in(profile);
-            recover_in(profile / "backups");
-        }
+        append(scan.recovered_writes, recover_interrupted_writes(install.path()));
+        for (const auto& profile : profile_folders(install.path()))
+            for (const fs::path& folder : {profile, profile / "backups"}) {
+                append(scan.recovered_writes, recover_interrupted_writes(folder));
+                append(scan.swept_staged_files, sweep_staged_files(folder));
+            }
     });
-    return recovered;
 }
 
 // Why the install folders found (in listing order) gave no server: the first that could not be listed, else that
@@ -244,7 +247,7 @@ Result<ScanResult> scan_settings(const AppPaths& paths)
 
     ScanResult scan;
     // Before anything is read, so that the walk lists what the files hold again.
-    scan.recovered_writes = recover_writes(*root, paths.data_dir);
+    tidy_cut_off_writes(scan, *root, paths.data_dir);
     std::error_code error;
     if (fs::exists(*root, error) && !error) {
         std::vector<std::optional<FoundInstall>> found(ALL_GAME_SERVERS.size());

@@ -57,7 +57,7 @@ std::expected<void, WriteFailure> overwrite(const fs::path& path, std::span<cons
         return failure(opened.error(), true);
     if (*opened != previous.stamp)
         return left_to_others(write_reasons::changed);
-    if (auto journalled = write_journal::write(path, previous); !journalled)
+    if (auto journalled = write_journal::write(path, previous, bytes); !journalled)
         return failure(journalled.error(), true);
 
     auto written = write_journal::overwrite_open_file(file.get(), bytes);

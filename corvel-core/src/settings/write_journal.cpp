@@ -1,12 +1,14 @@
 #include "settings/write_journal.hpp"
 
 #include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string_view>
 #include <system_error>
 
@@ -19,14 +21,19 @@ constexpr std::string_view name_start = ".";
 constexpr std::string_view journal_end = ".corvel-journal";
 constexpr std::string_view lock_end = ".corvel-lock";
 
-// The journal: this magic, whether a file was there, its identity (device, file, birth time) and last-write time, the
-// length of its bytes, the bytes (the old ones; for a file being created, the new ones, so that only what this write
-// left is taken away), and a CRC-32 of everything before it, so that a journal cut off while being written is told
-// apart.
-constexpr std::string_view magic = "CVJRNL01";
+// The journal: a magic, whether a file was there, its identity (device, file, birth time) and last-write time, the
+// lengths of its old bytes and of the new ones being written, those bytes, and a CRC-32 of everything before it, so
+// that a journal cut off while being written is told apart. With the new bytes the recovery can tell a file still as
+// the cut-off write left it from one rewritten in place since, whose newer bytes must not be undone. A journal of the
+// first kind (CVJRNL01) holds one length and one set of bytes: the old ones, or for a file being created the new
+// ones; older Corvel versions left such journals, which are still recovered.
+constexpr std::string_view first_magic = "CVJRNL01";
+constexpr std::string_view magic = "CVJRNL02";
 constexpr std::size_t fields_at = magic.size() + 1;
-constexpr std::size_t header_size = fields_at + 5 * 8;
+constexpr std::size_t first_header_size = fields_at + 5 * 8;
+constexpr std::size_t header_size = fields_at + 6 * 8;
 constexpr std::size_t check_size = 4;
+constexpr std::string_view broken_end = ".broken-";
 
 void put_u64(std::vector<std::uint8_t>& out, std::uint64_t value)
 {
@@ -47,19 +54,28 @@ std::uint64_t get_u64(std::span<const std::uint8_t> in, std::size_t at)
     return get_le(in, at, 8);
 }
 
-std::uint32_t crc_of(std::span<const std::uint8_t> bytes)
+// The CRC-32 of `parts` one after another. An empty part is passed over: zlib takes a null buffer, which an empty
+// span may hold, for a request of the initial value.
+std::uint32_t crc_of(std::initializer_list<std::span<const std::uint8_t>> parts)
 {
-    return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes.data(), bytes.size()));
+    auto check = crc32_z(0, nullptr, 0);
+    for (const auto part : parts)
+        if (!part.empty())
+            check = crc32_z(check, part.data(), part.size());
+    return static_cast<std::uint32_t>(check);
 }
 
 struct Journal {
     bool existed = false;
     platform::FileStamp identity; // device, file and birth time only
     TimePoint written;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> old_bytes; // empty when no file was there
+    // What the write was to leave; absent in a journal of the first kind whose file was there.
+    std::optional<std::vector<std::uint8_t>> new_bytes;
 };
 
-std::vector<std::uint8_t> journal_head(const PreviousContent& previous, TimePoint written, std::size_t length)
+std::vector<std::uint8_t> journal_head(const PreviousContent& previous, TimePoint written, std::size_t old_length,
+                                       std::size_t new_length)
 {
     std::vector<std::uint8_t> head(magic.begin(), magic.end());
     head.push_back(previous.bytes ? 1 : 0);
@@ -67,20 +83,31 @@ std::vector<std::uint8_t> journal_head(const PreviousContent& previous, TimePoin
     put_u64(head, previous.stamp.file);
     put_u64(head, static_cast<std::uint64_t>(previous.stamp.born));
     put_u64(head, static_cast<std::uint64_t>(written.time_since_epoch().count()));
-    put_u64(head, length);
+    put_u64(head, old_length);
+    put_u64(head, new_length);
     return head;
+}
+
+bool starts_with(std::span<const std::uint8_t> content, std::string_view text)
+{
+    return content.size() >= text.size() && std::equal(text.begin(), text.end(), content.begin());
 }
 
 std::optional<Journal> parse(std::span<const std::uint8_t> content)
 {
-    if (content.size() < header_size + check_size ||
-        !std::equal(magic.begin(), magic.end(), content.begin(), content.begin() + magic.size()))
+    const bool first_kind = starts_with(content, first_magic);
+    if (!first_kind && !starts_with(content, magic))
         return std::nullopt;
-    const std::uint64_t length = get_u64(content, fields_at + 4 * 8);
-    if (length != content.size() - header_size - check_size)
+    const std::size_t head_size = first_kind ? first_header_size : header_size;
+    if (content.size() < head_size + check_size)
+        return std::nullopt;
+    const std::uint64_t old_length = get_u64(content, fields_at + 4 * 8);
+    const std::uint64_t new_length = first_kind ? 0 : get_u64(content, fields_at + 5 * 8);
+    const std::size_t body_size = content.size() - head_size - check_size;
+    if (old_length > body_size || new_length != body_size - old_length)
         return std::nullopt;
     const auto body = content.first(content.size() - check_size);
-    if (get_le(content, body.size(), check_size) != crc_of(body))
+    if (get_le(content, body.size(), check_size) != crc_of({body}))
         return std::nullopt;
     Journal journal;
     journal.existed = content[magic.size()] != 0;
@@ -88,8 +115,33 @@ std::optional<Journal> parse(std::span<const std::uint8_t> content)
     journal.identity.file = get_u64(content, fields_at + 8);
     journal.identity.born = static_cast<std::int64_t>(get_u64(content, fields_at + 2 * 8));
     journal.written = TimePoint(TimePoint::duration(static_cast<TimePoint::rep>(get_u64(content, fields_at + 3 * 8))));
-    journal.bytes.assign(content.begin() + header_size, content.end() - check_size);
+    const auto old_bytes = body.subspan(head_size, old_length);
+    const auto new_bytes = body.subspan(head_size + old_length);
+    if (first_kind && !journal.existed)
+        journal.new_bytes.emplace(old_bytes.begin(), old_bytes.end());
+    else
+        journal.old_bytes.assign(old_bytes.begin(), old_bytes.end());
+    if (!first_kind)
+        journal.new_bytes.emplace(new_bytes.begin(), new_bytes.end());
     return journal;
+}
+
+// Whether the file could hold `now` because of the cut-off write alone: it writes the new bytes from the start over
+// the old ones, then cuts the file to their length, so its length lies between the two, and each byte is the old or
+// the new one at its offset; where the file grew past its old length, a power loss may also have left zero bytes.
+bool left_by_the_write(std::span<const std::uint8_t> now, std::span<const std::uint8_t> old_bytes,
+                       std::span<const std::uint8_t> new_bytes)
+{
+    if (now.size() < std::min(old_bytes.size(), new_bytes.size()) ||
+        now.size() > std::max(old_bytes.size(), new_bytes.size()))
+        return false;
+    for (std::size_t at = 0; at < now.size(); ++at) {
+        const bool as_new = at < new_bytes.size() && now[at] == new_bytes[at];
+        const bool as_old = at < old_bytes.size() ? now[at] == old_bytes[at] : now[at] == 0;
+        if (!as_new && !as_old)
+            return false;
+    }
+    return true;
 }
 
 Result<void> remove_durably(const fs::path& path)
@@ -97,6 +149,24 @@ Result<void> remove_durably(const fs::path& path)
     if (auto removed = platform::remove_file(path); !removed)
         return removed;
     return platform::flush_folder(path.parent_path());
+}
+
+// Moves the journal to "<journal>.broken-<unix seconds>" beside it (the next free second when that is taken), which
+// no scan takes for a journal, and returns that path. Error: the platform's text.
+Result<fs::path> set_aside(const fs::path& path)
+{
+    for (std::uint64_t seconds = unix_seconds(clock_now());; ++seconds) {
+        fs::path aside = path;
+        aside += std::string(broken_end) + std::to_string(seconds);
+        auto moved = platform::move_file_unless_taken(path, aside);
+        if (!moved)
+            return std::unexpected(std::move(moved.error()));
+        if (*moved) {
+            if (auto flushed = platform::flush_folder(path.parent_path()); !flushed)
+                return std::unexpected(std::move(flushed.error()));
+            return aside;
+        }
+    }
 }
 
 } // namespace
@@ -108,7 +178,7 @@ fs::path journal_path(const fs::path& target)
 
 fs::path lock_path(const fs::path& target)
 {
-    return target.parent_path() / (std::string(name_start) + target.filename().string() + std::string(lock_end));
+    return platform::lock_path_of(target);
 }
 
 std::optional<fs::path> target_of(const fs::path& journal_or_lock)
@@ -121,29 +191,28 @@ std::optional<fs::path> target_of(const fs::path& journal_or_lock)
     return std::nullopt;
 }
 
-Result<void> write(const fs::path& target, const PreviousContent& previous, std::span<const std::uint8_t> created)
+Result<void> write(const fs::path& target, const PreviousContent& previous, std::span<const std::uint8_t> bytes)
 {
     TimePoint written{};
     if (previous.bytes)
         if (auto time = platform::last_write_time(target))
             written = *time;
-    const std::span<const std::uint8_t> old = previous.bytes ? std::span<const std::uint8_t>(*previous.bytes) : created;
-    const std::vector<std::uint8_t> head = journal_head(previous, written, old.size());
-    std::uint32_t check = crc_of(head);
-    check = static_cast<std::uint32_t>(crc32_z(check, old.data(), old.size()));
+    const std::span<const std::uint8_t> old =
+        previous.bytes ? std::span<const std::uint8_t>(*previous.bytes) : std::span<const std::uint8_t>();
+    const std::vector<std::uint8_t> head = journal_head(previous, written, old.size(), bytes.size());
+    const std::uint32_t check = crc_of({head, old, bytes});
     std::vector<std::uint8_t> tail;
     for (int shift = 0; shift < 32; shift += 8)
         tail.push_back(static_cast<std::uint8_t>(check >> shift));
 
     const fs::path path = journal_path(target);
-    const auto made = [&]() -> Result<void> {
-        platform::FileHandle file = platform::open_file(path, "wb");
-        if (!file)
-            return std::unexpected(platform::last_file_error_text());
-        if (auto written = platform::write_durably(std::move(file), {head, old, tail}); !written)
-            return written;
-        return platform::flush_folder(path.parent_path());
-    }();
+    // Made anew, a link at its name not followed: the recovery before each write took away any journal there.
+    platform::FileHandle file = platform::create_new_file(path);
+    if (!file)
+        return std::unexpected(platform::last_file_error_text());
+    auto made = platform::write_durably(std::move(file), {head, old, bytes, tail});
+    if (made)
+        made = platform::flush_folder(path.parent_path());
     if (!made)
         (void)platform::remove_file(path);
     return made;
@@ -158,7 +227,8 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
 {
     const fs::path path = journal_path(target);
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(path, error)))
+    const fs::file_type type = fs::symlink_status(path, error).type();
+    if (type == fs::file_type::not_found || type == fs::file_type::none)
         return std::nullopt;
     RecoveredWrite found{platform::path_text(target), RecoveredWrite::Outcome::untouched, {}};
     const auto failed = [&](std::string detail) {
@@ -166,7 +236,8 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
         found.detail = std::move(detail);
         return found;
     };
-    const auto content = read_file_bytes(path);
+    // A link or anything else but a plain file is no journal the writer made, which it makes as a new plain file.
+    const auto content = type == fs::file_type::regular ? read_file_bytes(path) : std::vector<std::uint8_t>();
     if (!content)
         return failed(content.error());
     const auto journal = parse(*content);
@@ -183,8 +254,8 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
         // The write was to create the file: the plain file it left (a start of its new bytes) goes; anything else,
         // such as a file the game made after the write was cut off, was made by someone else.
         const auto left = *now ? read_file_bytes(target) : Result<std::vector<std::uint8_t>>();
-        const bool ours = left && left->size() <= journal->bytes.size() &&
-                          std::equal(left->begin(), left->end(), journal->bytes.begin());
+        const bool ours = left && left->size() <= journal->new_bytes->size() &&
+                          std::equal(left->begin(), left->end(), journal->new_bytes->begin());
         if (*now && (fs::symlink_status(target, error).type() != fs::file_type::regular || !ours)) {
             found.outcome = RecoveredWrite::Outcome::superseded;
         }
@@ -197,11 +268,21 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
     else if (!*now || !(*now)->same_file(journal->identity)) {
         found.outcome = RecoveredWrite::Outcome::superseded;
     }
-    else if (const auto held = read_file_bytes(target); !held || *held != journal->bytes) {
+    else if (const auto held = read_file_bytes(target); !held || *held != journal->old_bytes) {
+        // Rewritten in place since the write was cut off (an editor, a sync tool): the newer bytes stay, and the
+        // journal is kept aside, where the old ones can still be found.
+        if (held && journal->new_bytes && !left_by_the_write(*held, journal->old_bytes, *journal->new_bytes)) {
+            auto aside = set_aside(path);
+            if (!aside)
+                return failed(aside.error());
+            found.outcome = RecoveredWrite::Outcome::set_aside;
+            found.detail = platform::path_text(*aside);
+            return found;
+        }
         platform::FileHandle file = platform::open_file(target, "r+b");
         if (!file)
             return failed(platform::last_file_error_text());
-        if (auto put = overwrite_open_file(file.get(), journal->bytes); !put)
+        if (auto put = overwrite_open_file(file.get(), journal->old_bytes); !put)
             return failed(put.error());
         if (auto closed = platform::close_file(std::move(file)); !closed)
             return failed(closed.error());

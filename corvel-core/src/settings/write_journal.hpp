@@ -19,18 +19,19 @@ std::filesystem::path lock_path(const std::filesystem::path& target);
 // The settings file whose journal or lock file this is, or absent when the name is neither's.
 std::optional<std::filesystem::path> target_of(const std::filesystem::path& journal_or_lock);
 
-// Writes the journal of `target`, which holds `previous` (for a file not there yet, the `created` bytes it is about to
-// get), and flushes it and its folder to the disk; a journal that cannot be made complete is removed again. Error: the
-// platform's text.
+// Writes the journal of `target`, which holds `previous` and the `bytes` about to be written, and flushes it and its
+// folder to the disk; made anew without following a link at its name, and removed again when it cannot be made
+// complete. Error: the platform's text.
 Result<void> write(const std::filesystem::path& target, const PreviousContent& previous,
-                   std::span<const std::uint8_t> created = {});
+                   std::span<const std::uint8_t> bytes);
 
 // Removes the journal of `target` and flushes the folder, so that a finished write is not undone after a power loss.
 // Error: the platform's text.
 Result<void> remove(const std::filesystem::path& target);
 
 // Puts back what the journal of `target` holds, while its lock is held, and removes the journal; absent when there is
-// no journal.
+// no journal. A file that holds more than the cut-off write could have left is not touched: its journal is set aside
+// as "<journal>.broken-<unix seconds>".
 std::optional<RecoveredWrite> recover(const std::filesystem::path& target);
 
 // Writes `bytes` over the open file from its start, cuts it to their length and flushes it to the disk.

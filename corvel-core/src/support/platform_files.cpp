@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -421,9 +422,11 @@ Result<FileLock> system_lock(const std::filesystem::path& lock_file)
 #endif
     for (;;) {
 #ifdef _WIN32
-        const HANDLE handle =
-            CreateFileW(system_path(lock_file).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_all, nullptr,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        // A link at its name is opened as itself, not followed, so that no file is made or locked elsewhere.
+        const HANDLE handle = CreateFileW(system_path(lock_file).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                          share_all, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+                                          nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD failure = GetLastError();
             if ((failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION) &&
@@ -446,7 +449,15 @@ Result<FileLock> system_lock(const std::filesystem::path& lock_file)
         CloseHandle(handle);
         Sleep(1);
 #else
-        const int descriptor = open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Made exclusively, or else opened, a link at its name followed neither time: a planted link must not make
+        // or lock a file elsewhere.
+        int descriptor = open(lock_file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (descriptor < 0 && errno == EEXIST) {
+            descriptor = open(lock_file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            // Removed by its holder in between: made anew.
+            if (descriptor < 0 && errno == ENOENT)
+                continue;
+        }
         if (descriptor < 0)
             return std::unexpected(last_file_error_text());
         int locked = 0;
@@ -459,7 +470,7 @@ Result<FileLock> system_lock(const std::filesystem::path& lock_file)
         }
         struct stat held {};
         struct stat named {};
-        if (fstat(descriptor, &held) == 0 && stat(lock_file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        if (fstat(descriptor, &held) == 0 && lstat(lock_file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino)
             return FileLock(lock_file, descriptor);
         close(descriptor);
@@ -485,6 +496,13 @@ FileLock::~FileLock()
     // Removed while still held, so that no one locks it anew before it is gone.
     unlink(path_.c_str());
     close(static_cast<int>(handle_));
+#endif
+}
+
+void fail_writes_past_the_file_size_limit()
+{
+#ifndef _WIN32
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 
@@ -790,6 +808,15 @@ Result<bool> move_file_unless_taken(const std::filesystem::path& from, const std
 Result<void> remove_file(const std::filesystem::path& path)
 {
     return current_file_system().remove(path);
+}
+
+std::filesystem::path lock_path_of(const std::filesystem::path& file)
+{
+    // Joined as paths, not as narrow text, which on Windows cannot hold every name.
+    std::filesystem::path name(".");
+    name += file.filename();
+    name += ".corvel-lock";
+    return file.parent_path() / name;
 }
 
 Result<FileLock> lock_file(const std::filesystem::path& lock_file)

@@ -12,17 +12,30 @@
 namespace corvel_core {
 namespace {
 
+constexpr std::string_view digits = "0123456789abcdef";
+constexpr std::size_t suffix_size = 12;
+constexpr std::string_view staged_end = ".tmp";
+
 // A name no other writer in this or another process picks at the same moment; a clash is retried all the same.
 std::string random_suffix()
 {
     static std::atomic<std::uint64_t> counter{0};
     thread_local std::mt19937_64 random{std::random_device{}()};
-    constexpr char digits[] = "0123456789abcdef";
     std::uint64_t value = random() ^ counter.fetch_add(1);
     std::string suffix;
-    for (int digit = 0; digit < 12; ++digit, value >>= 4)
+    for (std::size_t digit = 0; digit < suffix_size; ++digit, value >>= 4)
         suffix += digits[value & 0xF];
     return suffix;
+}
+
+// ".<name>.<suffix>.tmp", as StagedFile::write names its files.
+bool is_staged_name(std::string_view name)
+{
+    constexpr std::size_t tail_size = 1 + suffix_size + staged_end.size();
+    if (name.size() < 2 + tail_size || !name.starts_with('.') || !name.ends_with(staged_end))
+        return false;
+    const std::string_view tail = name.substr(name.size() - tail_size);
+    return tail.front() == '.' && tail.substr(1, suffix_size).find_first_not_of(digits) == std::string_view::npos;
 }
 
 std::string incomplete(std::uintmax_t written, std::size_t wanted)
@@ -36,20 +49,26 @@ Result<StagedFile> StagedFile::write(const std::filesystem::path& final_path, st
 {
     platform::FileHandle file;
     std::filesystem::path path;
+    std::optional<platform::FileLock> lock;
     for (int attempt = 0; !file; ++attempt) {
         path = final_path.parent_path() / ".";
         path += final_path.filename();
-        path += "." + random_suffix() + ".tmp";
+        path += "." + random_suffix() + std::string(staged_end);
+        auto locked = platform::lock_file(platform::lock_path_of(path));
+        if (!locked)
+            return std::unexpected(std::move(locked.error()));
+        lock.emplace(std::move(*locked));
         file = platform::create_new_file(path);
         if (!file) {
             std::string failure = platform::last_file_error_text();
+            lock.reset();
             // Only a name taken meanwhile is worth another try.
             std::error_code error;
             if (attempt == 16 || !std::filesystem::exists(std::filesystem::symlink_status(path, error)))
                 return std::unexpected(std::move(failure));
         }
     }
-    StagedFile staged(path); // removes the file on every failure below
+    StagedFile staged(path, std::move(*lock)); // removes the file on every failure below
     // The file is closed whatever happens, before it is removed: Windows removes no file that is open.
     if (auto written = platform::write_durably(std::move(file), {bytes}); !written)
         return std::unexpected(std::move(written.error()));
@@ -62,9 +81,10 @@ Result<StagedFile> StagedFile::write(const std::filesystem::path& final_path, st
     return staged;
 }
 
-StagedFile::StagedFile(StagedFile&& other) noexcept : path_(std::move(other.path_))
+StagedFile::StagedFile(StagedFile&& other) noexcept : path_(std::move(other.path_)), lock_(std::move(other.lock_))
 {
     other.path_.clear();
+    other.lock_.reset();
 }
 
 StagedFile::~StagedFile()
@@ -78,15 +98,36 @@ Result<void> StagedFile::replace(const std::filesystem::path& target)
     if (auto moved = platform::replace_file(path_, target); !moved)
         return moved;
     path_.clear();
+    lock_.reset();
     return {};
 }
 
 Result<bool> StagedFile::move_unless_taken(const std::filesystem::path& target)
 {
     auto moved = platform::move_file_unless_taken(path_, target);
-    if (moved && *moved)
+    if (moved && *moved) {
         path_.clear();
+        lock_.reset();
+    }
     return moved;
+}
+
+std::vector<std::string> sweep_staged_files(const std::filesystem::path& folder)
+{
+    std::vector<std::string> removed;
+    for (const auto& entry : platform::list_folder(folder).value_or(std::vector<std::filesystem::directory_entry>())) {
+        const auto name = platform::file_name_text(entry.path());
+        std::error_code error;
+        if (!name || !is_staged_name(*name) || !entry.is_regular_file(error) || entry.is_symlink(error))
+            continue;
+        // Waits for a write that still holds it, which then has moved or removed it.
+        const auto lock = platform::lock_file(platform::lock_path_of(entry.path()));
+        if (!lock || std::filesystem::symlink_status(entry.path(), error).type() != std::filesystem::file_type::regular)
+            continue;
+        if (platform::remove_file(entry.path()))
+            removed.push_back(platform::path_text(entry.path()));
+    }
+    return removed;
 }
 
 Result<void> write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)

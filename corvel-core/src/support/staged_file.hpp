@@ -1,17 +1,23 @@
 #pragma once
 
+#include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvel_core {
 
 // A file written whole under a temporary name in the folder of the file it is to become
 // (".<name>.<random>.tmp": no backup listing or export takes it), pushed to the storage device and checked for its
-// size before it may take its final name, so that name never holds a part. Removed again unless it was moved.
+// size before it may take its final name, so that name never holds a part. Removed again unless it was moved. From
+// before it is made until it is moved or removed, the lock of its own name is held (lock_path_of), so that the
+// scan's sweep, which takes that lock, never removes the staged file of a write still running.
 class StagedFile {
 public:
     // Writes `bytes` beside `final_path`. Error: the platform's text of the failed step, or
@@ -30,10 +36,16 @@ public:
     Result<bool> move_unless_taken(const std::filesystem::path& target);
 
 private:
-    explicit StagedFile(std::filesystem::path path) : path_(std::move(path)) {}
+    StagedFile(std::filesystem::path path, platform::FileLock lock) : path_(std::move(path)), lock_(std::move(lock)) {}
 
-    std::filesystem::path path_; // empty once moved
+    std::filesystem::path path_;             // empty once moved
+    std::optional<platform::FileLock> lock_; // let go once the file is moved or removed
 };
+
+// Removes the staged files (".<name>.<12 hex digits>.tmp", plain files) in `folder` that no running write holds:
+// each is removed under its lock, taken once its write, if any, has let go. Returns the paths removed, as text;
+// nothing when the folder holds none or cannot be listed.
+std::vector<std::string> sweep_staged_files(const std::filesystem::path& folder);
 
 // Replaces the file at `path` with `bytes` so that it holds either its old content or all of the new, whatever
 // happens midway (a staged file renamed over it). Error: the platform's text; the file is then as it was.

@@ -885,7 +885,7 @@ TEST(ArchiveImportFaults, APreImportCopyIsOnTheDiskForGoodBeforeItsFileIsWritten
     fixture.write(relative, "mine");
     FaultyFileSystem files;
     std::optional<std::size_t> backups_flushed;
-    files.before(FileCall::open, ".core_user_1.dat.corvel-journal",
+    files.before(FileCall::create_new, ".core_user_1.dat.corvel-journal",
                  [&] { backups_flushed = folder_flushes(files, fixture.root / "tq/settings_a/backups"); });
 
     const auto outcome = import_archive(fixture.paths(), fixture.archive, {relative});
@@ -924,8 +924,9 @@ TEST(KilledImport, AtEveryStepNoFileIsLeftPartWrittenAndTheUsersBytesAreKept)
             if (end == corvel_core::testing::ChildEnd::finished)
                 break;
             ++kills;
-            for (const fs::path& folder :
-                 {fixture.root / "tq/settings_a", fixture.root / "tq/settings_b", fixture.data})
+            // As the scan does, in the backups folder too, where the pre-import copy is staged under its lock.
+            for (const fs::path& folder : {fixture.root / "tq/settings_a", fixture.root / "tq/settings_a/backups",
+                                           fixture.root / "tq/settings_b", fixture.data})
                 for (const auto& recovered : corvel_core::recover_interrupted_writes(folder))
                     EXPECT_NE(recovered.outcome, corvel_core::RecoveredWrite::Outcome::failed) << when;
 

@@ -716,7 +716,7 @@ TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
     // failed, and then put back.
     if (std::thread::hardware_concurrency() > 1) {
         const auto targets_flushed =
-            std::ranges::count_if(flushes, [](const std::string& content) { return !content.starts_with("CVJRNL01"); });
+            std::ranges::count_if(flushes, [](const std::string& content) { return !content.starts_with("CVJRNL0"); });
         EXPECT_GT(targets_flushed, 13);
     }
     for (std::size_t i = 0; i < 12; ++i) {

@@ -13,6 +13,7 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "killed_child.hpp"
 #include "platform_texts.hpp"
 #include "failing_paths.hpp"
 #include "faulty_file_system.hpp"
@@ -26,6 +27,10 @@
 #include <functional>
 #include <future>
 #include <system_error>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -62,7 +67,7 @@ std::vector<std::string> leftovers(const fs::path& folder, const fs::path& keep)
 
 bool is_journal(const std::string& content)
 {
-    return content.starts_with("CVJRNL01");
+    return content.starts_with("CVJRNL0");
 }
 
 TEST(WriteSettingsFile, SucceedsOnlyOnceTheOldBytesWereJournalledAndTheNewOnesFlushedToTheDisk)
@@ -279,6 +284,58 @@ TEST(WriteSettingsFile, RefusesTheNamesOfItsJournalAndLockFiles)
         EXPECT_EQ(written.error().reason, write_reasons::reserved);
         EXPECT_FALSE(fs::exists(file));
     }
+}
+
+// A link planted at the name of the lock file or the journal must not make a file where it points.
+TEST(WriteSettingsFile, FollowsNoLinkPlantedAtItsLockOrJournalName)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "making a symbolic link needs a privilege on Windows";
+#else
+    // A lock that cannot be taken refuses the write; a journal that is no plain file is none this writer made.
+    const std::vector<std::pair<const char*, std::string>> cases = {{".core_user_1.dat.corvel-lock", "old bytes"},
+                                                                    {".core_user_1.dat.corvel-journal", "new"}};
+    for (const auto& [planted, expected] : cases) {
+        SCOPED_TRACE(planted);
+        TempDir dir;
+        const fs::path file = dir.write("core_user_1.dat", "old bytes");
+        const fs::path elsewhere = dir.make_dir("elsewhere") / "made-through-the-link";
+        fs::create_symlink(elsewhere, dir.path() / planted);
+
+        const auto written = write_settings_file(file, bytes_of("new"), previous_of(file));
+        (void)recover_interrupted_writes(dir.path());
+
+        EXPECT_EQ(written.has_value(), expected == "new");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+        EXPECT_EQ(read_text(file), expected);
+    }
+#endif
+}
+
+// Under a file-size limit a write fails with its reason, and the file keeps its bytes; the process goes on.
+TEST(WriteSettingsFile, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProcess)
+{
+    if (!corvel_core::testing::can_kill_children())
+        GTEST_SKIP() << "no file-size limit on this system";
+#ifndef _WIN32
+    TempDir dir;
+    const fs::path file = dir.write("core_user_1.dat", "old bytes");
+    const bool failed_with_its_reason = corvel_core::testing::run_side_by_side(1, [&](std::size_t) {
+        platform::fail_writes_past_the_file_size_limit();
+        const rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            std::_Exit(2);
+        const auto written = write_settings_file(file, std::vector<std::uint8_t>(64 * 1024, 'n'), previous_of(file));
+        std::_Exit(!written && written.error().reason ==
+                                   platform::error_text(std::make_error_code(std::errc::file_too_large))
+                       ? 0
+                       : 1);
+    });
+
+    EXPECT_TRUE(failed_with_its_reason);
+    EXPECT_EQ(read_text(file), "old bytes");
+    EXPECT_EQ(leftovers(dir.path(), file), std::vector<std::string>());
+#endif
 }
 
 TEST(ReadPreviousContent, BytesOrAbsentOrThePlatformText)

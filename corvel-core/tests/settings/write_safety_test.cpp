@@ -4,6 +4,7 @@
 #include <corvel_core/archive/archive_export.hpp>
 #include <corvel_core/copy/copy.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
+#include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/file_io.hpp>
 #include <corvel_core/settings/scan.hpp>
@@ -19,8 +20,10 @@
 #include "write_leftovers.hpp"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -202,41 +205,47 @@ TEST(KilledWrites, AtEveryStepEveryTargetHoldsItsOldOrItsNewBytesOnceTheScanReco
     }
 }
 
+// The kills are aimed at steps spread over the writes, and land wherever the child has got to from there. A kill
+// that came too late to cut a write off (the child, run on while the parent waited for the system, had written all)
+// is tried again, a few times, so that the writes are cut off on a slow machine as on a fast one.
 TEST(KilledWrites, AtAnyMomentEveryTargetHoldsItsOldOrItsNewBytesOnceTheScanRecovered)
 {
     if (!testing::can_kill_children())
         GTEST_SKIP() << "this system cannot fork and kill a child process";
     const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
-    constexpr int moments = 40;
+    constexpr std::size_t moments = 40;
+    constexpr int tries = 3;
     for (const Operation& operation : operations()) {
         SCOPED_TRACE(operation.name);
         const TargetContents contents = contents_around(operation);
-        // How long a whole run takes in a child; the kills are spread over it, and a little past it.
-        const auto started = std::chrono::steady_clock::now();
         std::size_t all_steps = 0;
         {
             const SettingsTree tree;
             operation.prepare(tree);
-            const auto whole = testing::run_killed_after(std::chrono::seconds(30), [&] { operation.run(tree); });
+            const auto whole = testing::run_killed_during(SIZE_MAX, [&] { operation.run(tree); });
             ASSERT_EQ(whole.end, ChildEnd::finished);
             all_steps = whole.steps_begun;
         }
-        const auto span =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        ASSERT_GT(all_steps, 1u);
         KillTally tally;
-        std::size_t cut_writes = 0; // kills after the first step of the writes and before their last
-        for (int moment = 0; moment < moments; ++moment) {
-            const SettingsTree tree;
-            const auto targets = operation.prepare(tree);
-            const auto delay = span * moment / (moments - 8);
-            const auto kill = testing::run_killed_after(delay, [&] { operation.run(tree); });
-            ASSERT_NE(kill.end, ChildEnd::failed);
-            if (kill.end != ChildEnd::killed)
-                continue;
-            cut_writes += kill.steps_begun > 0 && kill.steps_begun < all_steps ? 1 : 0;
-            check_after_kill(tree, targets, contents, "after " + std::to_string(delay.count()) + " us", tally);
+        std::size_t cut_writes = 0; // kills before the last step of the writes had begun
+        for (std::size_t moment = 0; moment < moments; ++moment) {
+            const std::size_t step = moment * (all_steps - 1) / moments;
+            for (int attempt = 0; attempt < tries; ++attempt) {
+                const SettingsTree tree;
+                const auto targets = operation.prepare(tree);
+                const auto kill = testing::run_killed_during(step, [&] { operation.run(tree); });
+                ASSERT_NE(kill.end, ChildEnd::failed) << step;
+                if (kill.end == ChildEnd::finished)
+                    continue;
+                check_after_kill(tree, targets, contents, "from step " + std::to_string(step), tally);
+                if (kill.steps_begun < all_steps) {
+                    ++cut_writes;
+                    break;
+                }
+            }
         }
-        // Kills that all landed before the first write, or runs that all finished, would prove nothing.
+        // Kills that all came after the writes would prove nothing about them.
         EXPECT_GT(cut_writes, 0u);
         std::printf("[ figures  ] %s, at moments: %zu kill trials, %zu of them during the writes, %zu targets damaged "
                     "after recovery, %zu writes put back\n",
@@ -268,6 +277,32 @@ TEST(ConcurrentWrites, TwoProcessesCopyingOntoOneTargetNeverInterleave)
     EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
 }
 
+// Cuts off a write of `bytes` over `target` so badly that only its journal can undo it: the first half of the bytes
+// reached the file, and the put-back failed too.
+void cut_off_write(const fs::path& target, std::span<const std::uint8_t> bytes)
+{
+    const auto previous = read_previous_content(target);
+    ASSERT_TRUE(previous);
+    corvel_core::testing::FaultyFileSystem writes({corvel_core::testing::half_written_writes(target, 2)});
+    const auto written = write_settings_file(target, bytes, *previous);
+    ASSERT_FALSE(written);
+    ASSERT_FALSE(written.error().restored);
+}
+
+// Writes `bytes` over the file in place, keeping its identity, as an editor or a sync tool may.
+void rewrite_in_place(const fs::path& file, std::span<const std::uint8_t> bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> joined(std::span<const std::uint8_t> front, std::span<const std::uint8_t> back)
+{
+    std::vector<std::uint8_t> bytes(front.begin(), front.end());
+    bytes.insert(bytes.end(), back.begin(), back.end());
+    return bytes;
+}
+
 TEST(CutOffWrites, TheScanPutsThemBackWhereverTheLibraryWritesAndNoListingTakesTheirFilesForItsOwn)
 {
     const SettingsTree tree;
@@ -285,14 +320,8 @@ TEST(CutOffWrites, TheScanPutsThemBackWhereverTheLibraryWritesAndNoListingTakesT
     for (const auto& [file, _] : files)
         before.push_back(testing::read_text(file));
     // Each write is cut off so badly that only its journal can put the old bytes back.
-    for (const auto& [file, _] : files) {
-        const auto previous = read_previous_content(file);
-        ASSERT_TRUE(previous);
-        corvel_core::testing::FaultyFileSystem writes({corvel_core::testing::half_written_writes(file, 2)});
-        const auto written = write_settings_file(file, std::vector<std::uint8_t>(64 * 1024, 'n'), *previous);
-        ASSERT_FALSE(written);
-        ASSERT_FALSE(written.error().restored);
-    }
+    for (const auto& [file, _] : files)
+        cut_off_write(file, std::vector<std::uint8_t>(64 * 1024, 'n'));
     // And a lock file that a killed write left.
     tree.write("tranquility/settings_Default/.core_user_3.dat.corvel-lock", "");
 
@@ -352,12 +381,7 @@ TEST(CutOffWrites, AFileTheGameSavedSinceIsLeftAsTheGameLeftIt)
 {
     const SettingsTree tree;
     const fs::path target = tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 10));
-    {
-        const auto previous = read_previous_content(target);
-        ASSERT_TRUE(previous);
-        corvel_core::testing::FaultyFileSystem writes({corvel_core::testing::half_written_writes(target, 2)});
-        ASSERT_FALSE(write_settings_file(target, std::vector<std::uint8_t>(64 * 1024, 'n'), *previous));
-    }
+    cut_off_write(target, std::vector<std::uint8_t>(64 * 1024, 'n'));
     // The game saves before Corvel starts again.
     const auto saved = testing::settings_bytes(account_tree("game", 10));
     const fs::path saving = target.parent_path() / "core_user_2.dat.tmp";
@@ -372,6 +396,167 @@ TEST(CutOffWrites, AFileTheGameSavedSinceIsLeftAsTheGameLeftIt)
               (std::vector<RecoveredWrite>{{platform::path_text(target), RecoveredWrite::Outcome::superseded, {}}}));
     EXPECT_EQ(bytes_at(target), saved);
     EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
+}
+
+// The old bytes go back only over what the cut-off write itself can have left: the new bytes over a start of the
+// old, the file cut or grown between their lengths (grown with zero bytes, after a power loss). Anything else was
+// written in place since, and stays; the journal is then kept aside, not taken away.
+TEST(CutOffWrites, OnlyAFileAsTheCutOffWriteLeftItGetsItsOldBytesBackAndAFileRewrittenSinceKeepsItsNewerOnes)
+{
+    const auto old_bytes = testing::settings_bytes(account_tree("old", 600));
+    const std::vector<std::uint8_t> new_bytes(64 * 1024, 'n');
+    const auto game = testing::settings_bytes(account_tree("game", 10));
+    const std::size_t part = old_bytes.size() / 2;
+    std::vector<std::uint8_t> one_byte_changed = old_bytes;
+    one_byte_changed[part] = 'x'; // neither the old byte there (padding 'o') nor the new one
+    struct Case {
+        const char* name;
+        std::optional<std::vector<std::uint8_t>> rewritten; // what the file holds at the scan; absent: as cut off
+        bool restored;
+    };
+    const std::vector<Case> cases = {
+        {"as the cut-off write left it", std::nullopt, true},
+        {"a start of the new bytes over the old ones",
+         joined(std::span(new_bytes).first(part), std::span(old_bytes).subspan(part)), true},
+        {"all the new bytes", new_bytes, true},
+        {"the new bytes, then zeros where the file grew",
+         joined(std::span(new_bytes).first(old_bytes.size() + 10), std::vector<std::uint8_t>(100, 0)), true},
+        {"the game's bytes written in place", game, false},
+        {"the old bytes with one byte changed", one_byte_changed, false},
+        {"the new bytes and one more", joined(new_bytes, std::vector<std::uint8_t>{'n'}), false},
+        {"shorter than both", std::vector<std::uint8_t>(old_bytes.begin(), old_bytes.begin() + part), false},
+    };
+    const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsTree tree;
+        const fs::path target =
+            tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 600));
+        ASSERT_EQ(bytes_at(target), old_bytes);
+        cut_off_write(target, new_bytes);
+        if (c.rewritten)
+            rewrite_in_place(target, *c.rewritten);
+        const auto held = bytes_at(target);
+
+        const auto scan = scan_settings(tree.app_paths());
+
+        ASSERT_TRUE(scan) << scan.error();
+        const fs::path aside =
+            target.parent_path() / (".core_user_2.dat.corvel-journal.broken-" + std::to_string(start_seconds));
+        const RecoveredWrite expected =
+            c.restored ? RecoveredWrite{platform::path_text(target), RecoveredWrite::Outcome::restored, {}}
+                       : RecoveredWrite{platform::path_text(target), RecoveredWrite::Outcome::set_aside,
+                                        platform::path_text(aside)};
+        EXPECT_EQ(scan->recovered_writes, std::vector<RecoveredWrite>{expected});
+        EXPECT_EQ(bytes_at(target), c.restored ? old_bytes : *held);
+        EXPECT_EQ(fs::exists(aside), !c.restored);
+        EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
+        // Set aside, the journal is not taken for one again.
+        EXPECT_TRUE(scan_settings(tree.app_paths())->recovered_writes.empty());
+    }
+}
+
+// Journals of older Corvel versions hold only the old bytes, or for a file being created the new ones: they are
+// put back as they always were.
+TEST(CutOffWrites, AJournalOfTheFirstKindIsStillPutBack)
+{
+    const auto first_kind_journal = [](const fs::path& target, bool existed, std::span<const std::uint8_t> bytes) {
+        const auto stamp = platform::file_stamp(target);
+        const platform::FileStamp identity = stamp && *stamp ? **stamp : platform::FileStamp{};
+        std::vector<std::uint8_t> content{
+            'C', 'V', 'J', 'R', 'N', 'L', '0', '1', static_cast<std::uint8_t>(existed ? 1 : 0)};
+        for (const std::uint64_t field : {identity.device, identity.file, static_cast<std::uint64_t>(identity.born),
+                                          std::uint64_t{0}, static_cast<std::uint64_t>(bytes.size())})
+            for (int shift = 0; shift < 64; shift += 8)
+                content.push_back(static_cast<std::uint8_t>(field >> shift));
+        content.insert(content.end(), bytes.begin(), bytes.end());
+        const auto check = static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), content.data(), content.size()));
+        for (int shift = 0; shift < 32; shift += 8)
+            content.push_back(static_cast<std::uint8_t>(check >> shift));
+        std::ofstream(target.parent_path() / ("." + target.filename().string() + ".corvel-journal"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    };
+    const auto old_bytes = testing::settings_bytes(account_tree("old", 10));
+    const auto game = testing::settings_bytes(account_tree("game", 10));
+    const SettingsTree tree;
+    // Overwritten in place with other bytes since: the old ones go back, since the journal cannot tell more.
+    const fs::path overwritten = tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("x", 9));
+    first_kind_journal(overwritten, true, old_bytes);
+    // Created, cut off once half of its bytes were there: it goes again.
+    const fs::path created = tree.profile("tranquility", "Default") / "core_user_3.dat";
+    const auto half = std::span(game).first(game.size() / 2);
+    std::ofstream(created, std::ios::binary)
+        .write(reinterpret_cast<const char*>(half.data()), static_cast<std::streamsize>(half.size()));
+    first_kind_journal(created, false, game);
+
+    const auto scan = scan_settings(tree.app_paths());
+
+    ASSERT_TRUE(scan) << scan.error();
+    EXPECT_EQ(scan->recovered_writes,
+              (std::vector<RecoveredWrite>{{platform::path_text(overwritten), RecoveredWrite::Outcome::restored, {}},
+                                           {platform::path_text(created), RecoveredWrite::Outcome::restored, {}}}));
+    EXPECT_EQ(bytes_at(overwritten), old_bytes);
+    EXPECT_FALSE(fs::exists(created));
+    EXPECT_EQ(write_leftovers(overwritten.parent_path()), std::vector<std::string>());
+}
+
+// A killed backup or import leaves its staged file, as large as a settings file: the scan removes those in the profile
+// and backups folders, but not one whose write still runs (it waits for that write to let go of it), nor files that
+// only look alike.
+TEST(CutOffWrites, TheScanRemovesTheStagedFilesThatNoRunningWriteHolds)
+{
+    const SettingsTree tree;
+    const fs::path profile = tree.profile("tranquility", "Default");
+    const fs::path dead_in_profile = tree.write("tranquility/settings_Default/.core_user_2.dat.0123456789ab.tmp", "x");
+    const fs::path dead_in_backups = tree.write("tranquility/settings_Default/backups/.backup.0123456789ab.tmp", "y");
+    const fs::path running = tree.write("tranquility/settings_Default/backups/.backup.fedcba987654.tmp", "z");
+    std::vector<fs::path> alike;
+    for (const char* name : {".notes.tmp", ".backup.0123456789a.tmp", ".backup.0123456789AB.tmp",
+                             "backup.0123456789ab.tmp", ".0123456789ab.tmp", ".backup.0123456789ab.tmp.old"})
+        alike.push_back(tree.write(fs::path("tranquility/settings_Default/backups") / name, "kept"));
+    const fs::path finished = profile / "backups" / "mine_user_2_100.bak";
+
+    // A write still running when the sweep comes to its staged file: it holds the file's lock until it gave the file
+    // its name, so the sweep, which takes that lock, finds the file gone.
+    corvel_core::testing::FaultyFileSystem files;
+    files.before(corvel_core::testing::FileCall::lock, platform::lock_path_of(running).filename().string(), [&] {
+        const auto lock = platform::lock_file(platform::lock_path_of(running));
+        ASSERT_TRUE(lock);
+        fs::rename(running, finished);
+    });
+
+    const auto scan = scan_settings(tree.app_paths());
+
+    ASSERT_TRUE(scan) << scan.error();
+    EXPECT_EQ(scan->swept_staged_files,
+              (std::vector<std::string>{platform::path_text(dead_in_profile), platform::path_text(dead_in_backups)}));
+    EXPECT_FALSE(fs::exists(dead_in_profile));
+    EXPECT_FALSE(fs::exists(dead_in_backups));
+    EXPECT_EQ(testing::read_text(finished), "z");
+    for (const fs::path& file : alike)
+        EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(write_leftovers(profile), std::vector<std::string>());
+}
+
+// A backup's staged file is held, under its lock, until it takes its name: the sweep of a scan beside it waits.
+TEST(CutOffWrites, AStagedFileIsLockedUntilItTakesItsName)
+{
+    const SettingsTree tree;
+    const fs::path target = tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 10));
+    const fs::path backups = target.parent_path() / "backups";
+    corvel_core::testing::FaultyFileSystem files;
+    std::vector<std::string> beside_the_move;
+    files.before(corvel_core::testing::FileCall::move, ".tmp", [&] {
+        for (const auto& entry : fs::directory_iterator(backups))
+            beside_the_move.push_back(entry.path().filename().string());
+    });
+
+    ASSERT_TRUE(create_backup(target, "mine"));
+
+    ASSERT_EQ(beside_the_move.size(), 2u);
+    std::ranges::sort(beside_the_move);
+    EXPECT_EQ(beside_the_move[0], "." + beside_the_move[1] + ".corvel-lock");
+    EXPECT_EQ(write_leftovers(backups), std::vector<std::string>());
 }
 
 // A write that was to create a file, killed once the file was made: the scan takes away only what that write left.

@@ -30,7 +30,7 @@ ChildEnd run_killed_at(std::size_t, bool, const std::function<void()>&)
     return ChildEnd::failed;
 }
 
-TimedKill run_killed_after(std::chrono::microseconds, const std::function<void()>&)
+AimedKill run_killed_during(std::size_t, const std::function<void()>&)
 {
     return {ChildEnd::failed, 0};
 }
@@ -90,31 +90,48 @@ public:
     }
 };
 
-// Counts, in memory the parent shares, every step that pushes bytes to a file.
-class CountingFileSystem final : public corvel_core::platform::FileSystemWrapper {
+// What a child of run_killed_during and its parent share: the steps begun, and the hand-over at the aimed one.
+struct AimedSteps {
+    std::atomic<std::size_t> begun{0};
+    std::atomic<bool> reached{false};
+    std::atomic<bool> let_go{false};
+};
+
+// Counts every step that pushes bytes to a file, and holds the thread that begins the aimed one until it is let go.
+class AimingFileSystem final : public corvel_core::platform::FileSystemWrapper {
 public:
-    explicit CountingFileSystem(std::atomic<std::size_t>& steps) : steps_(steps) {}
+    AimingFileSystem(AimedSteps& steps, std::size_t aim) : steps_(steps), aim_(aim) {}
 
     corvel_core::Result<void> write(std::FILE* file, std::span<const std::uint8_t> bytes) override
     {
-        steps_.fetch_add(1);
+        begin_step();
         return target().write(file, bytes);
     }
 
     corvel_core::Result<void> flush(std::FILE* file) override
     {
-        steps_.fetch_add(1);
+        begin_step();
         return target().flush(file);
     }
 
     corvel_core::Result<void> flush_folder(const std::filesystem::path& folder) override
     {
-        steps_.fetch_add(1);
+        begin_step();
         return target().flush_folder(folder);
     }
 
 private:
-    std::atomic<std::size_t>& steps_;
+    void begin_step()
+    {
+        if (steps_.begun.fetch_add(1) != aim_)
+            return;
+        steps_.reached.store(true);
+        while (!steps_.let_go.load())
+            std::this_thread::yield();
+    }
+
+    AimedSteps& steps_;
+    std::size_t aim_;
 };
 
 ChildEnd end_of(pid_t child)
@@ -152,16 +169,15 @@ ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<voi
     return end_of(child);
 }
 
-TimedKill run_killed_after(std::chrono::microseconds delay, const std::function<void()>& work)
+AimedKill run_killed_during(std::size_t step, const std::function<void()>& work)
 {
-    void* shared =
-        mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared = mmap(nullptr, sizeof(AimedSteps), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED)
         return {ChildEnd::failed, 0};
-    auto* steps = new (shared) std::atomic<std::size_t>(0);
+    auto* steps = new (shared) AimedSteps;
     const auto ended = [&](ChildEnd end) {
-        const TimedKill kill{end, steps->load()};
-        munmap(shared, sizeof(std::atomic<std::size_t>));
+        const AimedKill kill{end, steps->begun.load()};
+        munmap(shared, sizeof(AimedSteps));
         return kill;
     };
     std::fflush(nullptr);
@@ -169,14 +185,13 @@ TimedKill run_killed_after(std::chrono::microseconds delay, const std::function<
     if (child < 0)
         return ended(ChildEnd::failed);
     if (child == 0) {
-        CountingFileSystem counting(*steps);
-        const corvel_core::platform::ScopedFileSystem scope(counting);
+        AimingFileSystem aiming(*steps, step);
+        const corvel_core::platform::ScopedFileSystem scope(aiming);
         work();
         _exit(0);
     }
-    // Polled, so that a child done before the delay is not waited for.
-    const auto deadline = std::chrono::steady_clock::now() + delay;
-    while (std::chrono::steady_clock::now() < deadline) {
+    // Polled until the child is at the step or done, however long that takes.
+    while (!steps->reached.load()) {
         int status = 0;
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child)
@@ -185,6 +200,7 @@ TimedKill run_killed_after(std::chrono::microseconds delay, const std::function<
             return ended(ChildEnd::failed);
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
+    steps->let_go.store(true);
     kill(child, SIGKILL);
     return ended(end_of(child));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <functional>
 
@@ -18,16 +17,19 @@ enum class ChildEnd { finished, killed, failed };
 // the work was done before that step (the child exited 0), `failed` when the child ended otherwise.
 ChildEnd run_killed_at(std::size_t kill_at, bool midway, const std::function<void()>& work);
 
-// How a child of run_killed_after ended, and how many steps that push bytes to a file (as run_killed_at counts them)
-// it had begun by then: a kill after none of them cut off no write.
-struct TimedKill {
+// How a child of run_killed_during ended, and how many steps that push bytes to a file (as run_killed_at counts them)
+// it had begun by then.
+struct AimedKill {
     ChildEnd end;
     std::size_t steps_begun;
 };
 
-// Runs `work` in a child process and kills it with SIGKILL `delay` after it started, wherever it is then. Ends as
-// run_killed_at's.
-TimedKill run_killed_after(std::chrono::microseconds delay, const std::function<void()>& work);
+// Runs `work` in a child process and kills it with SIGKILL once it has begun its `step`-th step that pushes bytes to
+// a file (counted from 0, as run_killed_at counts them): the child waits at that step until the parent lets it go and
+// at once sends the kill, which lands wherever the child has got to by then, inside a system call or between two.
+// Other threads of the child go on meanwhile. `finished` when the work had no such step; then `steps_begun` is the
+// count of all its steps. Ends otherwise as run_killed_at's.
+AimedKill run_killed_during(std::size_t step, const std::function<void()>& work);
 
 // Runs `work(i)` for i = 0 .. count - 1 in as many child processes at once and waits for all of them; true when
 // every one exited 0.

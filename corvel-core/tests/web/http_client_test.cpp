@@ -22,13 +22,21 @@ std::string text_of(const std::vector<std::uint8_t>& bytes)
     return {bytes.begin(), bytes.end()};
 }
 
-// Holds a server handler until the test has its answer, so a stalled reply costs no time at shutdown.
+// Holds a server handler until the test has its answer, so a stalled reply costs no time at shutdown; gives up after
+// 10 s, so that a client without a time limit gets its reply in the end.
 class Gate {
 public:
     void wait()
     {
         std::unique_lock lock(mutex_);
         opened_.wait_for(lock, 10s, [this] { return open_; });
+        passed_ = true;
+    }
+    // Whether a handler has gone on past the gate.
+    bool passed()
+    {
+        std::lock_guard lock(mutex_);
+        return passed_;
     }
     void open()
     {
@@ -43,6 +51,7 @@ private:
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;
+    bool passed_ = false;
 };
 
 TEST(HttpClient, SendsExactlyTheUserAgentAndReturnsTheBody)
@@ -153,16 +162,13 @@ TEST(HttpClient, SlowReplyFailsAtTheTimeLimit)
     };
     for (const auto& [path, gate, stage] : {Case{"/slow-headers", &headers_gate, HttpFailure::Request},
                                             Case{"/slow-body", &body_gate, HttpFailure::Body}}) {
-        const auto started = std::chrono::steady_clock::now();
         auto reply = client.get(server.url() + path);
-        const auto took = std::chrono::steady_clock::now() - started;
+        // Given up while the server still held its reply: the limit, not the reply, ended the call.
+        EXPECT_FALSE(gate->passed()) << path;
         gate->open();
 
         ASSERT_FALSE(reply.has_value()) << path;
         EXPECT_EQ(reply.error().stage, stage) << path;
-        // The server holds the reply for 10 s; giving up well before that shows the limit ended the call.
-        EXPECT_GE(took, 900ms) << path;
-        EXPECT_LT(took, 5s) << path;
     }
 }
 

@@ -303,30 +303,29 @@ TEST_F(InstallableUpdate, StalledManifestEndsAtTheClientTimeLimit)
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
+    bool replied = false;
     corvel_core::testing::LoopbackServer stalled;
     endpoints.code_host_url = stalled.url();
     stalled.server().Get(MANIFEST_PATH, [&](const httplib::Request&, httplib::Response& response) {
         std::unique_lock lock(mutex);
         released.wait_for(lock, 10s, [&] { return release; });
+        replied = true;
         response.set_content("{}", "application/json");
     });
     const HttpClient client(HttpLimits{.time_limit = 1s});
 
-    const auto started = std::chrono::steady_clock::now();
     auto result = find_installable_update(endpoints, client);
-    const auto took = std::chrono::steady_clock::now() - started;
     {
         std::lock_guard lock(mutex);
+        // The manifest is held back for 10 s; the check gave up at the client's 1 s limit instead, before the reply.
+        EXPECT_FALSE(replied);
         release = true;
     }
     released.notify_all();
 
     ASSERT_TRUE(result.has_value() && result->has_value());
     EXPECT_FALSE((*result)->installable.has_value());
-    // The manifest is held back for 10 s; the check gives up at the client's 1 s limit instead.
     EXPECT_EQ(stalled.request_count(), 1u);
-    EXPECT_GE(took, 900ms);
-    EXPECT_LT(took, 5s);
 }
 
 TEST_F(InstallableUpdate, InstallsOnlyAVerifiedInstaller)

@@ -43,7 +43,6 @@ namespace {
 
 constexpr QSize initial_size(1000, 700);
 constexpr QSize minimum_size(1000, 600);
-constexpr std::chrono::milliseconds PANES_AT_THE_LATEST{500};
 
 // The mark and the product name, never translated.
 QWidget* title_box()
@@ -89,7 +88,8 @@ void wire_copy_panel(MainView& view, CopyPanel& panel)
 
 } // namespace
 
-MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Assembly assembly)
+MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Assembly assembly,
+                       std::chrono::milliseconds panes_at_the_latest)
     : ui::FramelessWindow(parent), tab_chain_(*this)
 {
     setObjectName(QStringLiteral("main-window"));
@@ -131,8 +131,7 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Ass
     if (assembly == Assembly::AtOnce)
         build_panes();
     else
-        // A window the system never paints (covered, on another desktop) still gets its panes.
-        QTimer::singleShot(PANES_AT_THE_LATEST, this, &MainWindow::build_panes);
+        QTimer::singleShot(panes_at_the_latest, this, &MainWindow::build_panes);
 }
 
 bool MainWindow::event(QEvent* event)

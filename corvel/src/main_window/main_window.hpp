@@ -7,6 +7,8 @@
 
 #include <QFuture>
 
+#include <chrono>
+
 namespace corvel::ui {
 class IconButton;
 }
@@ -34,9 +36,14 @@ public:
         AfterFirstFrame,
     };
 
+    // How long after it is made a window assembled after its first frame gets its panes when the system has not
+    // painted it by then (covered, on another desktop).
+    static constexpr std::chrono::milliseconds PANES_AT_THE_LATEST{500};
+
     // The view's web services live at `endpoints`.
     explicit MainWindow(corvel_core::WebEndpoints endpoints = {}, QWidget* parent = nullptr,
-                        Assembly assembly = Assembly::AtOnce);
+                        Assembly assembly = Assembly::AtOnce,
+                        std::chrono::milliseconds panes_at_the_latest = PANES_AT_THE_LATEST);
 
     MainView& view() const { return *view_; }
     // Whether the panes are built; settings_panel and copy_panel need them.

@@ -48,8 +48,8 @@ void log_older_installs(const corvel_core::ScanResult& scan, std::unordered_set<
                     ->info("Passed over the older install folder {} for {}", older, server.path);
 }
 
-// A write cut off by a kill or a power loss was undone by the scan: the player should be able to find out why a
-// copy seems not to have happened.
+// A write cut off by a kill or a power loss was undone by the scan, and what it left tidied away: the player should
+// be able to find out why a copy seems not to have happened.
 void log_recovered_writes(const corvel_core::ScanResult& scan)
 {
     using Outcome = corvel_core::RecoveredWrite::Outcome;
@@ -65,11 +65,17 @@ void log_recovered_writes(const corvel_core::ScanResult& scan)
         case Outcome::superseded:
             log->warn("Left {} as the game saved it after a write of ours was cut off", recovered.path);
             break;
+        case Outcome::set_aside:
+            log->warn("Left {} as it was rewritten after a write of ours was cut off; its journal is kept as {}",
+                      recovered.path, recovered.detail);
+            break;
         case Outcome::failed:
             log->warn("Could not put back the old content of {} after a cut-off write: {}", recovered.path,
                       recovered.detail);
             break;
         }
+    for (const auto& staged : scan.swept_staged_files)
+        log->info("Removed {}, the temporary file of a cut-off write", staged);
 }
 
 // A settings folder that exists but shows nothing: the log says why, once until the reason changes, since every

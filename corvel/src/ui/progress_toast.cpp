@@ -8,16 +8,21 @@
 #include <QTimer>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 namespace corvel::ui {
 namespace {
 
-constexpr std::int64_t report_interval_ms = 50;
-
 std::chrono::milliseconds& delay()
 {
     static std::chrono::milliseconds value{300};
+    return value;
+}
+
+std::chrono::milliseconds& interval()
+{
+    static std::chrono::milliseconds value{50};
     return value;
 }
 
@@ -31,16 +36,19 @@ ProgressToast::ProgressToast(QWidget& window, QString title, ProgressText text)
 
 corvel_core::Progress ProgressToast::reporter()
 {
+    // No report made yet.
+    static constexpr std::int64_t none = std::numeric_limits<std::int64_t>::min();
     struct Pace {
         QElapsedTimer clock;
-        std::atomic<std::int64_t> last_ms{-report_interval_ms};
+        std::atomic<std::int64_t> last_ms{none};
     };
     auto pace = std::make_shared<Pace>();
     pace->clock.start();
     return [guard = QPointer<ProgressToast>(this), pace](std::size_t done, std::size_t total) {
         // The library reports one call at a time; only the last report must never be dropped.
         const auto now = pace->clock.elapsed();
-        if (done != total && now - pace->last_ms.load() < report_interval_ms)
+        const auto last = pace->last_ms.load();
+        if (done != total && last != none && now - last < interval().count())
             return;
         pace->last_ms.store(now);
         QMetaObject::invokeMethod(
@@ -91,6 +99,11 @@ std::chrono::milliseconds ProgressToast::show_after()
 void ProgressToast::set_show_after(std::chrono::milliseconds value)
 {
     delay() = value;
+}
+
+void ProgressToast::set_report_interval(std::chrono::milliseconds value)
+{
+    interval() = value;
 }
 
 } // namespace corvel::ui

@@ -37,6 +37,9 @@ public:
     // How long a job runs before its toast shows: 300 ms; tests make it 0.
     static std::chrono::milliseconds show_after();
     static void set_show_after(std::chrono::milliseconds delay);
+    // How long after a report the next ones, but the last, are dropped: 50 ms; tests choose theirs, so that what is
+    // dropped does not depend on the machine's speed.
+    static void set_report_interval(std::chrono::milliseconds interval);
 
 private:
     void report(std::size_t done, std::size_t total);

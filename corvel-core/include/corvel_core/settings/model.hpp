@@ -103,6 +103,8 @@ struct ScanResult {
     std::vector<RecoveredWrite> recovered_writes{};
     // Set when the root exists and no server was found.
     std::optional<EmptyRootReason> empty_reason{};
+    // Staged files of backups and imports cut off, removed from the profile and backups folders (paths as text).
+    std::vector<std::string> swept_staged_files{};
 };
 
 // The kind and id text a settings file's name gives.

@@ -5,8 +5,9 @@
 // kill or a power loss is undone at the next scan; locked, so two Corvel processes never write one file at once;
 // and checked, so a file that the game saved or removed since it was read is left as the game left it.
 //
-// Beside a file being written lie ".<name>.corvel-journal" (its old bytes) and ".<name>.corvel-lock"; no settings,
-// backup or export rule takes such names for its own.
+// Beside a file being written lie ".<name>.corvel-journal" (its old and its new bytes) and ".<name>.corvel-lock"; no
+// settings, backup or export rule takes such names for its own, nor those of journals set aside
+// (".<name>.corvel-journal.broken-<unix seconds>").
 
 #include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/support/result.hpp>
@@ -63,11 +64,12 @@ struct RecoveredWrite {
         restored,   // the file holds its bytes from before the write again (or, created by it, is gone)
         untouched,  // the write had not started on the file: only its journal was left
         superseded, // another file stands there since: it was left as it is
+        set_aside,  // the file was rewritten in place since: it was left as it is, and its journal set aside
         failed,     // the old bytes could not be put back; the journal stays for the next try
     };
     std::string path; // the settings file, as text
     Outcome outcome;
-    std::string detail; // for `failed`, the platform's text
+    std::string detail; // for `failed`, the platform's text; for `set_aside`, the journal's new path
     bool operator==(const RecoveredWrite&) const = default;
 };
 

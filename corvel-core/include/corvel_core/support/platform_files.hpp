@@ -104,9 +104,10 @@ Result<void> remove_file(const std::filesystem::path& path);
 // the file is complete on the disk, or the result is the platform's text of the step that failed.
 Result<void> write_durably(FileHandle file, std::initializer_list<std::span<const std::uint8_t>> parts);
 
-// An exclusive lock on a lock file, held until the object goes; the lock file is created when missing and removed
-// when the lock is let go. Every process and every open within one process excludes the others (flock; LockFileEx
-// on Windows), and a process that dies lets go of its locks.
+// An exclusive lock on a lock file, held until the object goes; the lock file is created when missing (exclusively,
+// and neither then nor when it is opened is a link at its name followed) and removed when the lock is let go. Every
+// process and every open within one process excludes the others (flock; LockFileEx on Windows), and a process that dies
+// lets go of its locks.
 class FileLock {
 public:
     FileLock(FileLock&& other) noexcept;
@@ -123,9 +124,17 @@ private:
     std::intptr_t handle_; // a descriptor, or a HANDLE on Windows; -1 when moved from
 };
 
+// The lock file that guards the writes of `file`: ".<name>.corvel-lock" beside it.
+std::filesystem::path lock_path_of(const std::filesystem::path& file);
+
 // Waits until the lock on `lock_file` is free and takes it. Error: the platform's text (the folder is missing or
-// cannot be written).
+// cannot be written, or a link stands at the lock file's name).
 Result<FileLock> lock_file(const std::filesystem::path& lock_file);
+
+// Makes a write past the process's file-size limit (ulimit -f) fail with "File too large", reported like every other
+// failed write, instead of ending the process without a word (SIGXFSZ ignored). Called once at start-up; nothing on
+// Windows, which has no such signal.
+void fail_writes_past_the_file_size_limit();
 
 // The platform's text of why this thread's last open_file or create_new_file, or the last fread, fwrite, fflush or
 // fclose on a file it opened, failed: errno's text; on Windows the system's own message of the error the C library took
