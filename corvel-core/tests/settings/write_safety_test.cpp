@@ -511,8 +511,13 @@ TEST(CutOffWrites, TheScanRemovesTheStagedFilesThatNoRunningWriteHolds)
     const fs::path dead_in_backups = tree.write("tranquility/settings_Default/backups/.backup.0123456789ab.tmp", "y");
     const fs::path running = tree.write("tranquility/settings_Default/backups/.backup.fedcba987654.tmp", "z");
     std::vector<fs::path> alike;
-    for (const char* name : {".notes.tmp", ".backup.0123456789a.tmp", ".backup.0123456789AB.tmp",
-                             "backup.0123456789ab.tmp", ".0123456789ab.tmp", ".backup.0123456789ab.tmp.old"})
+    std::vector<const char*> alike_names{".notes.tmp", "backup.0123456789ab.tmp", ".backup.0123456789a.tmp",
+                                         ".0123456789ab.tmp", ".backup.0123456789ab.tmp.old"};
+#ifndef _WIN32
+    // Windows' file names ignore case: there this name is the staged file itself.
+    alike_names.push_back(".backup.0123456789AB.tmp");
+#endif
+    for (const char* name : alike_names)
         alike.push_back(tree.write(fs::path("tranquility/settings_Default/backups") / name, "kept"));
     const fs::path finished = profile / "backups" / "mine_user_2_100.bak";
 
@@ -529,7 +534,8 @@ TEST(CutOffWrites, TheScanRemovesTheStagedFilesThatNoRunningWriteHolds)
 
     ASSERT_TRUE(scan) << scan.error();
     EXPECT_EQ(scan->swept_staged_files,
-              (std::vector<std::string>{platform::path_text(dead_in_profile), platform::path_text(dead_in_backups)}));
+              (std::vector<std::string>{platform::path_text(fs::path(dead_in_profile).make_preferred()),
+                                        platform::path_text(fs::path(dead_in_backups).make_preferred())}));
     EXPECT_FALSE(fs::exists(dead_in_profile));
     EXPECT_FALSE(fs::exists(dead_in_backups));
     EXPECT_EQ(testing::read_text(finished), "z");
