@@ -423,10 +423,9 @@ Result<FileLock> system_lock(const std::filesystem::path& lock_file)
     for (;;) {
 #ifdef _WIN32
         // A link at its name is opened as itself, not followed, so that no file is made or locked elsewhere.
-        const HANDLE handle = CreateFileW(system_path(lock_file).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                          share_all, nullptr, OPEN_ALWAYS,
-                                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
-                                          nullptr);
+        const HANDLE handle = CreateFileW(
+            system_path(lock_file).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_all, nullptr, OPEN_ALWAYS,
+            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD failure = GetLastError();
             if ((failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION) &&
