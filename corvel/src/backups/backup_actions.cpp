@@ -34,7 +34,7 @@ void confirm(MainView& view, QString title, QString description, QString label, 
              QString detail = {})
 {
     QPointer<MainView> weak(&view);
-    // Every line is in the spec, so the frame is sized once with all of them.
+    // Every line goes into the DialogSpec, so the frame is sized once with all of them.
     dialogs::open_dialog(view, dialogs::DialogSpec{std::move(title), std::move(description), std::move(label),
                                                    dialogs::ActionVariant::Danger,
                                                    [weak, act = std::move(act)] {
