@@ -3,6 +3,7 @@
 // shown, up to the end of its first paint with the list filled. Runs offscreen, inside the event loop.
 #include "confirmations/confirmation_entries.hpp"
 #include "confirmations/confirmations_dialog.hpp"
+#include "event_loop_main.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/sections/catalog.hpp>
@@ -83,15 +84,5 @@ BENCHMARK(BM_OpenConfirmationsEditor)->Arg(300)->UseManualTime()->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    corvel::ui::init_kit();
-    corvel::ui::Theme::instance().apply(corvel::ui::ThemeMode::Dark);
-    benchmark::Initialize(&argc, argv);
-    QTimer::singleShot(0, [] {
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        QApplication::quit();
-    });
-    return QApplication::exec();
+    return corvel_bench::run_benchmarks_in_event_loop(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Switching between the dark and the light theme with the main window open on a settings root of two servers,
 // 80 files and 30 backups, as the title bar's theme button does it. Runs offscreen; nothing leaves the machine.
+#include "event_loop_main.hpp"
 #include "main_window/main_window.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
@@ -87,16 +88,5 @@ BENCHMARK(BM_ThemeToggle)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    corvel::ui::init_kit();
-    corvel::ui::Theme::instance().apply(corvel::ui::ThemeMode::Dark);
-    benchmark::Initialize(&argc, argv);
-    // Inside the event loop, as in the running program: only there does Qt re-polish the widgets on a new style.
-    QTimer::singleShot(0, [] {
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        QApplication::quit();
-    });
-    return QApplication::exec();
+    return corvel_bench::run_benchmarks_in_event_loop(argc, argv);
 }
