@@ -116,7 +116,9 @@ TEST_F(Keyboard, AControlShownOnHoverShowsWhenTabReachesIt)
     auto* pencil = fixture_.window().findChild<QWidget*>(
         QString::fromStdString("alias-edit-" + fixture_.file("Default", SettingsKind::User, "102").string()));
     ASSERT_NE(pencil, nullptr);
-    EXPECT_FALSE(ui::revealed(*pencil));
+    // The pointer off the rows, onto the title bar: on a real desktop it may rest over one and reveal it.
+    QTest::mouseMove(&fixture_.window(), QPoint(fixture_.window().width() / 2, 8));
+    QTRY_VERIFY(!ui::revealed(*pencil));
     pencil->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(ui::revealed(*pencil));
     fixture_.window().findChild<QWidget*>(QStringLiteral("settings"))->setFocus(Qt::TabFocusReason);
