@@ -13,6 +13,7 @@
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 
+#include "child_of_self.hpp"
 #include "many_small_entries.hpp"
 #include "settings_tree.hpp"
 
@@ -24,10 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -38,8 +35,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -215,32 +210,15 @@ struct Root {
 // Starts this program in the session mode and returns the figures it printed, by step.
 std::vector<std::pair<std::string, std::pair<double, int>>> run_child(const fs::path& data_dir)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string data = data_dir.string();
-    std::vector<char*> argv{const_cast<char*>(self.c_str()), const_cast<char*>(CHILD), const_cast<char*>(data.c_str()),
-                            nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("spawn failed");
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    FILE* lines = fdopen(out[0], "r");
     std::vector<std::pair<std::string, std::pair<double, int>>> figures;
-    char step[64];
-    double mb = 0;
-    int threads = 0;
-    while (std::fscanf(lines, "%63s %lf %d", step, &mb, &threads) == 3)
-        figures.push_back({step, {mb, threads}});
-    std::fclose(lines);
-    int status = 0;
-    waitpid(child, &status, 0);
+    corvel_bench::run_self({self, CHILD, data_dir.string()}, [&](const char* line) {
+        char step[64];
+        double mb = 0;
+        int threads = 0;
+        if (std::sscanf(line, "%63s %lf %d", step, &mb, &threads) == 3)
+            figures.push_back({step, {mb, threads}});
+    });
     return figures;
 }
 

@@ -7,6 +7,7 @@
 #include "started_as_main.hpp"
 #include "ui/theme.hpp"
 
+#include "child_of_self.hpp"
 #include "settings_tree.hpp"
 
 #include <QApplication>
@@ -18,10 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,8 +26,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -150,36 +145,15 @@ struct Marks {
 // Starts this program in a child mode and times its two marks from the moment of the start.
 Marks time_child(const std::vector<std::string>& arguments)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const auto started = Clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("spawn failed");
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    FILE* lines = fdopen(out[0], "r");
     Marks marks;
-    char line[64];
-    while (std::fgets(line, sizeof line, lines) != nullptr) {
+    const auto started = Clock::now();
+    corvel_bench::run_self(arguments, [&](const char* line) {
         const std::chrono::duration<double, std::milli> since = Clock::now() - started;
         if (std::strncmp(line, "frame", 5) == 0)
             marks.frame_ms = since.count();
         else if (std::strncmp(line, "filled", 6) == 0)
             marks.filled_ms = since.count();
-    }
-    std::fclose(lines);
-    int status = 0;
-    waitpid(child, &status, 0);
+    });
     if (marks.frame_ms == 0 || marks.filled_ms == 0)
         throw std::runtime_error("the child printed no marks");
     return marks;
