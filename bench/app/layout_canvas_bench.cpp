@@ -64,7 +64,7 @@ Editor& editor()
                 },
                 [](const std::vector<std::int64_t>&) { return std::map<std::int64_t, corvel_core::CharacterInfo>{}; }});
         corvel::store::set_global_store(*made->store);
-        corvel::layout_editor::open_layout_editor(path, "90000001");
+        corvel::layout_editor::open_layout_editor(*made->store, path, "90000001");
         made->editor = made->store->editor_window(path.string())->findChild<LayoutEditor*>();
         while (made->editor->document().load_state().kind == corvel::editor::LoadState::Kind::Loading)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

@@ -109,14 +109,14 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
     dialog->close();
     QCoreApplication::processEvents();
 
-    (void)formation_editor::open_formation_editor(sharer_.string(), "Sharer");
+    (void)formation_editor::open_formation_editor(fixture_.store(), sharer_.string(), "Sharer");
     auto* formations = open_editor<formation_editor::FormationEditor>();
     ASSERT_NE(formations, nullptr);
     ASSERT_EVENTUALLY_WITHIN(formations->document().load_state().kind != editor::LoadState::Kind::Loading, 10000);
     QTest::qWait(20);
     EXPECT_EQ(unnamed_controls(*formations->window()), std::vector<std::string>{}) << "the formation editor";
 
-    layout_editor::open_layout_editor(fixture_.file("Default", SettingsKind::User, "100"), "100");
+    layout_editor::open_layout_editor(fixture_.store(), fixture_.file("Default", SettingsKind::User, "100"), "100");
     auto* layout = open_editor<layout_editor::LayoutEditor>();
     ASSERT_NE(layout, nullptr);
     ASSERT_EVENTUALLY_WITHIN(layout->document().load_state().kind != editor::LoadState::Kind::Loading, 10000);

@@ -1,8 +1,11 @@
+#include "editor/after_save.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/file_flows.hpp"
 #include "support/eventually.hpp"
 #include "store/global_store.hpp"
 #include "support/idle_store_jobs.hpp"
 #include "support/qt_application.hpp"
+#include "support/shown_toasts.hpp"
 #include "support/temp_dir.hpp"
 
 #include <QLabel>
@@ -11,8 +14,101 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace corvel {
 namespace {
+
+// A file holding one number, and a document of it under the editors' protocol: enough to drive the shared flows.
+struct NumberStart {
+    int value = 0;
+};
+
+class NumberDocument {
+public:
+    bool is_dirty() const { return working != saved; }
+    bool unsaved_edits() const { return loaded && is_dirty(); }
+    bool saving() const { return saving_; }
+    void begin_load() { loaded = false; }
+    void apply_loaded(corvel_core::Result<int> read)
+    {
+        if (read)
+            working = saved = *read;
+        loaded = read.has_value();
+    }
+    void set_name(const std::string& text) { name = text; }
+    void apply_recheck(corvel_core::Result<int> read) { rechecked = read ? std::optional(*read) : std::nullopt; }
+    NumberStart begin_save()
+    {
+        saving_ = true;
+        ++saves;
+        return {working};
+    }
+    void apply_saved(const NumberStart& start, bool succeeded)
+    {
+        saving_ = false;
+        if (succeeded)
+            saved = start.value;
+    }
+
+    int working = 0;
+    int saved = 0;
+    bool loaded = false;
+    int saves = 0;
+    std::string name;
+    std::optional<int> rechecked;
+
+private:
+    bool saving_ = false;
+};
+
+struct NumberFile {
+    using Document = NumberDocument;
+    using Content = int;
+    using SaveStart = NumberStart;
+
+    static constexpr const char* SAVED_KEY = "layoutEditor.saved";
+    static constexpr const char* SAVE_FAILED_KEY = "layoutEditor.saveFailed";
+
+    static corvel_core::Result<int> read(const std::filesystem::path& path)
+    {
+        int value = 0;
+        if (!(std::ifstream(path) >> value))
+            return std::unexpected(std::string("unreadable"));
+        return value;
+    }
+    // A negative number stands for a write the disk refuses.
+    static corvel_core::Result<void> write(const std::filesystem::path& path, const NumberStart& start, bool backup)
+    {
+        if (start.value < 0)
+            return std::unexpected(std::string("Disk full"));
+        std::ofstream(path, std::ios::trunc) << start.value << (backup ? " backed-up" : "");
+        return {};
+    }
+    static QString saved_text(bool backed_up) { return backed_up ? QStringLiteral("kept a backup") : QString(); }
+};
+
+TEST(AfterSave, RunsOnceEverythingIsWrittenWaitsThroughEditsMadeMeanwhileAndGoesWithAFailedSave)
+{
+    editor::AfterSave after_save;
+    int closed = 0;
+    EXPECT_FALSE(after_save.save_ended(true, true)) << "nothing waits: no save again";
+    after_save.wait([&] { ++closed; });
+    EXPECT_TRUE(after_save.save_ended(true, true)) << "edits came meanwhile: save again";
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(after_save.save_ended(true, false));
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(after_save.save_ended(true, false));
+    EXPECT_EQ(closed, 1) << "it runs once";
+
+    after_save.wait([&] { ++closed; });
+    EXPECT_FALSE(after_save.save_ended(false, true));
+    EXPECT_FALSE(after_save.save_ended(true, false));
+    EXPECT_EQ(closed, 1) << "the failed save dropped it";
+}
 
 class EditorWindows : public ::testing::Test {
 protected:
@@ -24,7 +120,7 @@ protected:
 
     editor::EditorWindow& open(const std::string& path, const QString& title, QWidget* content = nullptr)
     {
-        return editor::open_editor_window(path, [&] {
+        return editor::open_editor_window(store_, path, [&] {
             ++built_;
             auto* window = new editor::EditorWindow(QSize(1280, 800), QSize(1040, 640), "icons/radar.svg");
             window->set_title(title);
@@ -86,6 +182,62 @@ TEST_F(EditorWindows, OpensWithTheFocusOnItsContentNotOnTheTitleBar)
     QTest::keyClick(&window, Qt::Key_Tab);
     EXPECT_NE(window.focusWidget(), content);
     window.close();
+}
+
+TEST(EditorFileFlows, ReadRecheckAndSaveTheFileAndRunAStepOnceTheEditsAreWritten)
+{
+    (void)testing::qt_application();
+    const testing::TempDir dir;
+    store::Store store{dir.path(), corvel_core::Config{}, testing::idle_store_jobs()};
+    ASSERT_EVENTUALLY(!store.loading()); // the Store's own first scan rechecks nothing later
+    const auto path = dir.path() / "core_user_7.dat";
+    std::ofstream(path) << 1;
+    QWidget editor;
+    NumberDocument document;
+    editor::FileFlows<NumberFile> files(editor, document, store, path);
+    editor.show();
+    ASSERT_EVENTUALLY(document.loaded);
+    EXPECT_EQ(document.working, 1);
+
+    // A rescan reads the file and its display name again.
+    std::ofstream(path, std::ios::trunc) << 5;
+    store.refresh();
+    ASSERT_EVENTUALLY(document.rechecked == 5);
+    EXPECT_EQ(document.name, "7");
+
+    // Asked while a save runs, a step starts no second save; the edits made meanwhile are written next, then it runs.
+    int closed = 0;
+    document.working = 2;
+    files.save();
+    files.save_then([&] { ++closed; });
+    EXPECT_EQ(document.saves, 1);
+    document.working = 3;
+    ASSERT_EVENTUALLY(closed == 1);
+    EXPECT_EQ(document.saves, 2);
+    EXPECT_EQ(NumberFile::read(path), 3);
+    EXPECT_EQ(testing::last_toast(editor).texts(),
+              std::pair(QStringLiteral("Window layout saved"), QStringLiteral("kept a backup")));
+
+    // The Save key writes only unsaved edits on the editor face.
+    files.save_action();
+    document.working = 4;
+    document.loaded = false;
+    files.save_action();
+    EXPECT_EQ(document.saves, 2);
+    document.loaded = true;
+
+    // A failed save says why and drops the step waiting on it.
+    document.working = -1;
+    files.save_then([&] { ++closed; });
+    ASSERT_EVENTUALLY(!document.saving());
+    EXPECT_EQ(testing::last_toast(editor).texts(),
+              std::pair(QStringLiteral("Failed to save the window layout"), QStringLiteral("Disk full")));
+    document.working = 4;
+    files.save();
+    ASSERT_EVENTUALLY(!document.saving());
+    EXPECT_EQ(NumberFile::read(path), 4);
+    EXPECT_EQ(closed, 1);
+    tasks::wait_for_write_jobs();
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "dialogs/dialog_frame.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/file_flows.hpp"
 #include "support/eventually.hpp"
 #include "formation_editor/editor_frame.hpp"
+#include "formation_editor/formation_file.hpp"
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/units.hpp"
 #include "formation_editor/viewport.hpp"
@@ -444,7 +446,7 @@ TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
     editor.document().delete_formation();
     {
         testing::BusyPool busy;
-        editor.reload_clicked();
+        editor.files().load();
         ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loading);
         ASSERT_TRUE(editor.document().is_dirty());
         QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
@@ -457,7 +459,7 @@ TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
     // A failed read keeps the old list behind the failure face; the Save key must not write it either.
     editor.document().delete_formation();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "damaged";
-    editor.reload_clicked();
+    editor.files().load();
     wait_loaded(editor);
     ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
     ASSERT_TRUE(editor.document().is_dirty());

@@ -44,7 +44,7 @@ Entries sample()
 struct Loaded {
     explicit Loaded(Entries windows = sample())
     {
-        document.on_loaded(WindowLayout{std::move(windows), 48, false, false});
+        document.apply_loaded(WindowLayout{std::move(windows), 48, false, false});
         document.set_canvas_bounds({0, 0, 1920 + 64, 1080 + 64});
     }
 
@@ -78,12 +78,12 @@ TEST(LayoutDocument, ADragIsOneUndoStepAndUndoRedoSwapTheWholeLayoutAndSelection
     EXPECT_EQ(loaded.entry("market").x, 530);
     EXPECT_EQ(loaded.entry("market").y, 288);
     EXPECT_EQ(loaded.undo_steps(), 1u);
-    EXPECT_TRUE(loaded.document.has_unsaved_edits());
+    EXPECT_TRUE(loaded.document.is_dirty());
     const auto moved = loaded.document.entries();
 
     loaded.document.undo();
     EXPECT_EQ(loaded.document.entries(), loaded.document.saved());
-    EXPECT_FALSE(loaded.document.has_unsaved_edits());
+    EXPECT_FALSE(loaded.document.is_dirty());
     // The step was taken after the press selected the window.
     EXPECT_EQ(loaded.document.selected(), std::optional<std::string>("bytes:market"));
     loaded.document.redo();
@@ -259,43 +259,21 @@ TEST(LayoutDocument, TheSavedCopyDecidesWhatIsUnsaved)
     Loaded loaded;
     // A save that succeeds makes the written windows the saved copy; an edit made while it ran stays unsaved.
     loaded.drag("market", 30, 0);
-    auto request = loaded.document.start_save();
+    auto request = loaded.document.begin_save();
     EXPECT_TRUE(loaded.document.saving());
     loaded.drag("market", 30, 0);
-    QSignalSpy succeeded(&loaded.document, &LayoutDocument::save_succeeded);
-    EXPECT_FALSE(loaded.document.on_saved(request.pending_saved, {}));
-    EXPECT_EQ(succeeded.count(), 1);
+    loaded.document.apply_saved(request, true);
     EXPECT_FALSE(loaded.document.saving());
     EXPECT_EQ(loaded.document.saved(), request.pending_saved);
-    EXPECT_TRUE(loaded.document.has_unsaved_edits());
+    EXPECT_TRUE(loaded.document.is_dirty());
 
-    // A failed save keeps the old saved copy and says why.
+    // A failed save keeps the old saved copy.
     const auto saved = loaded.document.saved();
-    request = loaded.document.start_save();
-    QSignalSpy failed(&loaded.document, &LayoutDocument::save_failed);
-    EXPECT_FALSE(
-        loaded.document.on_saved(request.pending_saved, std::unexpected(std::string("Settings file does not exist"))));
-    ASSERT_EQ(failed.count(), 1);
-    EXPECT_EQ(failed.front().front().toString(), QStringLiteral("Settings file does not exist"));
+    request = loaded.document.begin_save();
+    loaded.document.apply_saved(request, false);
+    EXPECT_FALSE(loaded.document.saving());
     EXPECT_EQ(loaded.document.saved(), saved);
     EXPECT_TRUE(loaded.document.unsaved_edits());
-}
-
-TEST(LayoutDocument, AStepWaitingOnTheEditsRunsOnceTheyAreAllWritten)
-{
-    Loaded loaded;
-    int closed = 0;
-    loaded.drag("market", 30, 0);
-    auto request = loaded.document.start_save();
-    // Asked while a save runs: no second save now.
-    EXPECT_FALSE(loaded.document.save_then([&] { ++closed; }));
-    loaded.drag("market", 30, 0);
-    // Edits came meanwhile: save again, then close.
-    EXPECT_TRUE(loaded.document.on_saved(request.pending_saved, {}));
-    EXPECT_EQ(closed, 0);
-    request = loaded.document.start_save();
-    EXPECT_FALSE(loaded.document.on_saved(request.pending_saved, {}));
-    EXPECT_EQ(closed, 1);
 }
 
 TEST(LayoutDocument, TheNeocomSideMovesWindowsBetweenTheFileAndTheEditor)
@@ -305,7 +283,7 @@ TEST(LayoutDocument, TheNeocomSideMovesWindowsBetweenTheFileAndTheEditor)
     EXPECT_EQ(loaded.entry("market").x, 48);
     loaded.document.select_window("bytes:walletWindow", true);
     loaded.document.on_geometry_input(RectField::X, QStringLiteral("48"));
-    const auto request = loaded.document.start_save();
+    const auto request = loaded.document.begin_save();
     EXPECT_EQ(request.file_entries[0].x, 0);
     EXPECT_EQ(request.file_entries[1].x, 0);
     EXPECT_EQ(request.pending_saved[1].x, 48);
@@ -321,7 +299,8 @@ TEST(LayoutDocument, ARereadFileIsTakenOverOnlyWithoutUnsavedEdits)
 
     // No edits: the file's layout replaces the old one, its history and a selection whose window is gone.
     WindowLayout changed{{window("market", 520, 300)}, 48};
-    loaded.document.on_refreshed(std::string("Aria Voss"), changed);
+    loaded.document.set_name("Aria Voss");
+    loaded.document.apply_recheck(changed);
     EXPECT_EQ(names.count(), 1);
     EXPECT_EQ(loaded.document.name(), "Aria Voss");
     EXPECT_EQ(loaded.entry("market").x, 520);
@@ -330,26 +309,26 @@ TEST(LayoutDocument, ARereadFileIsTakenOverOnlyWithoutUnsavedEdits)
     EXPECT_EQ(loaded.document.selected(), std::nullopt);
     EXPECT_EQ(loaded.document.geometry_texts(), (std::array<QString, 4>{}));
 
-    // With edits: the banner, and the edits stay, also through a failed name.
+    // With edits: the banner, and the edits stay.
     loaded.drag("market", 30, 0);
     const auto edited = loaded.document.entries();
     changed.windows[0].y = 10;
-    loaded.document.on_refreshed(std::unexpected(std::string("no name")), changed);
+    loaded.document.apply_recheck(changed);
     EXPECT_TRUE(loaded.document.file_changed());
     EXPECT_EQ(loaded.document.entries(), edited);
     EXPECT_EQ(names.count(), 1);
     // A reload drops the banner until the read ends.
-    loaded.document.start_load();
+    loaded.document.begin_load();
     EXPECT_FALSE(loaded.document.file_changed());
     EXPECT_FALSE(loaded.document.unsaved_edits()) << "nothing to save while reading";
 
     // While the loading face shows, a re-read takes the Neocom values but never the windows.
-    loaded.document.on_refreshed(std::string("Aria Voss"), WindowLayout{{window("market", 0, 0)}, 60, true});
+    loaded.document.apply_recheck(WindowLayout{{window("market", 0, 0)}, 60, true});
     EXPECT_EQ(loaded.document.neocom().width, 60);
     EXPECT_TRUE(loaded.document.neocom().right);
     EXPECT_EQ(loaded.document.entries(), edited);
 
-    loaded.document.on_loaded(std::unexpected(std::string("Failed to read file: gone")));
+    loaded.document.apply_loaded(std::unexpected(std::string("Failed to read file: gone")));
     EXPECT_EQ(loaded.document.load_state(), editor::LoadState::failed("Failed to read file: gone"));
 }
 

@@ -1,3 +1,5 @@
+#include "editor/file_flows.hpp"
+#include "layout_editor/layout_file.hpp"
 #include "store/store_event.hpp"
 #include "support/busy_pool.hpp"
 #include "support/layout_editor_fixture.hpp"
@@ -104,7 +106,7 @@ TEST(LayoutEditorSave, SavingWritesTheEditsBacksUpTheOldFileAndKeepsTheRest)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !testing::toasts_of(fixture.window()).empty(); }));
     EXPECT_EQ(testing::toasts_of(fixture.window()).back().toStdString(),
               "Window layout saved / The character uses it the next time it logs in.");
-    EXPECT_FALSE(editor.document().has_unsaved_edits());
+    EXPECT_FALSE(editor.document().is_dirty());
 
     const auto after = read_layout(fixture.path());
     ASSERT_EQ(after.windows.size(), before.windows.size());
@@ -150,7 +152,7 @@ TEST(LayoutEditorSave, AFileDeletedMeanwhileGivesTheErrorAndTheEditsStayUnsaved)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !testing::toasts_of(fixture.window()).empty(); }));
     EXPECT_EQ(testing::toasts_of(fixture.window()).back().toStdString(),
               "Failed to save the window layout / Settings file does not exist");
-    EXPECT_TRUE(editor.document().has_unsaved_edits());
+    EXPECT_TRUE(editor.document().is_dirty());
     EXPECT_TRUE(editor.findChild<QPushButton*>(QStringLiteral("save"))->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(fixture.path()));
 }
@@ -224,7 +226,7 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
         BusyPool busy;
         testing::click<QPushButton>(editor, QStringLiteral("reload"));
         ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loading);
-        ASSERT_TRUE(editor.document().has_unsaved_edits());
+        ASSERT_TRUE(editor.document().is_dirty());
         QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
         EXPECT_FALSE(editor.document().saving());
     }
@@ -236,10 +238,10 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
     // A failed read keeps the old lists behind the failure face; the Save key must not write them either.
     drag_overview(editor);
     std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "damaged";
-    editor.load();
+    editor.files().load();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Failed; }));
-    ASSERT_TRUE(editor.document().has_unsaved_edits());
+    ASSERT_TRUE(editor.document().is_dirty());
     QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(editor.document().saving());
     tasks::wait_for_write_jobs();
@@ -279,7 +281,7 @@ TEST(LayoutEditorRefresh, ACleanEditorTakesTheChangedFileSilently)
     auto& editor = fixture.open();
     drag_overview(editor);
     editor.document().undo();
-    ASSERT_FALSE(editor.document().has_unsaved_edits());
+    ASSERT_FALSE(editor.document().is_dirty());
     ASSERT_FALSE(editor.document().history().redo_entries().empty());
     move_overview_on_disk(fixture.path(), 1000);
     fixture.store().refresh();

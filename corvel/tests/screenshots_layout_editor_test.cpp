@@ -47,7 +47,7 @@ TEST_P(LayoutEditorScreenshots, EditorWithSelectionBannerFailureAndLoadingFaces)
         ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
         testing::save_screenshot(fixture.window(), file("layout-editor-failed"));
         // What a retry shows until the read ends.
-        editor.document().start_load();
+        editor.document().begin_load();
         testing::save_screenshot(fixture.window(), file("layout-editor-loading"));
     }
 }

@@ -2,7 +2,7 @@
 
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
-#include "store/global_store.hpp"
+#include "store/store.hpp"
 #include "tasks/freed_memory.hpp"
 #include "ui/builders.hpp"
 #include "ui/icon_button.hpp"
@@ -149,9 +149,9 @@ void EditorWindow::close_now()
     close();
 }
 
-EditorWindow& open_editor_window(const std::string& path, const std::function<EditorWindow*()>& make)
+EditorWindow& open_editor_window(store::Store& store, const std::string& path,
+                                 const std::function<EditorWindow*()>& make)
 {
-    auto& store = store::global_store();
     if (auto* open = qobject_cast<EditorWindow*>(store.editor_window(path))) {
         if (open->isMinimized())
             open->showNormal();

@@ -12,6 +12,10 @@
 class QCloseEvent;
 class QLabel;
 
+namespace corvel::store {
+class Store;
+}
+
 namespace corvel::editor {
 
 // The area an editor window is placed in: the primary screen's available geometry (without task bars), unless
@@ -58,8 +62,9 @@ private:
     bool asking_ = false;
 };
 
-// Brings the editor window the Store holds for `path` to the front; when there is none or it was closed, builds
-// one with `make`, registers it for the path (replacing the closed one) and shows it. Returns the window shown.
-EditorWindow& open_editor_window(const std::string& path, const std::function<EditorWindow*()>& make);
+// Brings the editor window `store` holds for `path` to the front; when there is none or it was closed, builds one
+// with `make`, registers it for the path (replacing the closed one) and shows it. Returns the window shown.
+EditorWindow& open_editor_window(store::Store& store, const std::string& path,
+                                 const std::function<EditorWindow*()>& make);
 
 } // namespace corvel::editor

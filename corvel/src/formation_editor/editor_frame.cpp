@@ -1,9 +1,11 @@
 #include "formation_editor/editor_frame.hpp"
 
 #include "editor/file_changed_banner.hpp"
+#include "editor/file_flows.hpp"
 #include "editor/load_bodies.hpp"
 #include "formation_editor/editor_toolbar.hpp"
 #include "formation_editor/formation_editor.hpp"
+#include "formation_editor/formation_file.hpp"
 #include "formation_editor/inspector.hpp"
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/viewport.hpp"
@@ -22,13 +24,13 @@ EditorFrame::EditorFrame(FormationEditor& editor) : QWidget(&editor), editor_(ed
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     banner_ = new editor::FileChangedBanner(
-        "formationEditor.fileChanged", "formationEditor.reload", [this] { editor_.reload_clicked(); },
+        "formationEditor.fileChanged", "formationEditor.reload", [this] { editor_.files().load(); },
         [this] { return static_cast<QWidget*>(&editor_); });
     column->addWidget(banner_);
 
     bodies_ = new QStackedWidget;
     bodies_->addWidget(new editor::LoadingBody("formationEditor.loading"));
-    failed_ = new editor::LoadFailedBody("formationEditor.loadFailed", [this] { editor_.reload_clicked(); });
+    failed_ = new editor::LoadFailedBody("formationEditor.loadFailed", [this] { editor_.files().load(); });
     bodies_->addWidget(failed_);
 
     loaded_ = new QWidget;

@@ -1,6 +1,8 @@
 #include "formation_editor/editor_toolbar.hpp"
 
+#include "editor/file_flows.hpp"
 #include "formation_editor/formation_editor.hpp"
+#include "formation_editor/formation_file.hpp"
 #include "i18n/i18n.hpp"
 
 namespace corvel::formation_editor {
@@ -13,7 +15,7 @@ EditorToolbar::EditorToolbar(FormationEditor& editor, QWidget* parent)
                       .undo = [&editor] { editor.document().undo(); },
                       .redo = [&editor] { editor.document().redo(); },
                       .reset = [&editor] { editor.document().reset_to_saved(); },
-                      .save = [&editor] { editor.save_clicked(); },
+                      .save = [&editor] { editor.files().save(); },
                       .content = [&editor] { return static_cast<QWidget*>(&editor); },
                   },
                   parent),

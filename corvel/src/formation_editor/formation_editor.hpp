@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/after_save.hpp"
 #include "formation_editor/formation_document.hpp"
 
 #include <corvel_core/support/result.hpp>
@@ -11,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,14 +18,16 @@
 
 namespace corvel::store {
 class Store;
-struct StoreEvent;
-} // namespace corvel::store
+}
 
 namespace corvel::editor {
 class EditorWindow;
-}
+template <class File> class FileFlows;
+} // namespace corvel::editor
 
 namespace corvel::formation_editor {
+
+struct FormationFile;
 
 // The tool choices of one window: never saved, never in the undo history, fresh in every new window.
 struct WindowChoices {
@@ -42,31 +43,22 @@ struct WindowChoices {
 };
 
 // The window of one account settings file's formation editor: it assembles the views (list, 3-D view,
-// inspector, toolbar) on the file's FormationDocument, reads and writes the file in the background, and holds the
-// tool choices the inspector's sections share and the scrub of a coordinate field. changed() tells the views that
+// inspector, toolbar) on the file's FormationDocument, reads and writes the file through its file flows, and holds
+// the tool choices the inspector's sections share and the scrub of a coordinate field. changed() tells the views that
 // the window's own state changed; the document tells its own changes.
 class FormationEditor final : public QWidget {
     Q_OBJECT
 
 public:
     // Builds the editor for the file at `path` (its display name `name`) inside `window`, titles the window and
-    // starts the first load.
-    FormationEditor(std::string path, std::string name, editor::EditorWindow& window);
+    // starts the first load; `store` is rescanned after each save, and each of its rescans rechecks the file.
+    FormationEditor(store::Store& store, std::string path, std::string name, editor::EditorWindow& window);
     ~FormationEditor() override;
 
     FormationDocument& document() const { return *document_; }
+    editor::FileFlows<FormationFile>& files() const { return *files_; }
     const FormationDrag& drag() const { return drag_; }
     const WindowChoices& choices() const { return choices_; }
-
-    // File flows.
-    void reload();
-    void save();
-    void save_action();
-    // Saves (or lets the running save end, saving again when edits came meanwhile), then runs `then` once the
-    // edits are written; a failed save drops `then`.
-    void save_then(std::function<void()> then);
-    void save_clicked() { save(); }
-    void reload_clicked() { reload(); }
 
     // Sharing: the selected formation or all of them as share text on the clipboard or into a share file; and
     // taking in the formations of a pack (or showing why there is none).
@@ -100,13 +92,9 @@ signals:
 private:
     void notify() { emit changed(); }
 
-    void recheck_file(const store::StoreEvent& event);
-    void apply_saved(const SaveStart& start, bool backed_up, const corvel_core::Result<void>& result);
-
     editor::EditorWindow& window_;
     FormationDocument* document_;
-    editor::AfterSave after_save_;
-    store::Store& store_;
+    std::unique_ptr<editor::FileFlows<FormationFile>> files_;
     FormationDrag drag_;
     WindowChoices choices_;
 };

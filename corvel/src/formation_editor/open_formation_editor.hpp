@@ -2,12 +2,16 @@
 
 #include <string>
 
+namespace corvel::store {
+class Store;
+}
+
 namespace corvel::formation_editor {
 
 class FormationEditor;
 
-// Brings the formation editor window open for `path` to the front (keeping its title), or opens a new one for the
-// file with display name `name`: 1280 × 800, at least 1040 × 640, centred. Returns the editor shown.
-FormationEditor& open_formation_editor(const std::string& path, const std::string& name);
+// Brings the formation editor window `store` holds for `path` to the front (keeping its title), or opens a new one
+// for the file with display name `name`: 1280 × 800, at least 1040 × 640, centred. Returns the editor shown.
+FormationEditor& open_formation_editor(store::Store& store, const std::string& path, const std::string& name);
 
 } // namespace corvel::formation_editor

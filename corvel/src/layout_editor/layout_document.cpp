@@ -25,7 +25,7 @@ LayoutDocument::LayoutDocument(std::filesystem::path path, std::string name, QOb
 
 bool LayoutDocument::unsaved_edits() const
 {
-    return load_state_.kind == editor::LoadState::Kind::Loaded && has_unsaved_edits();
+    return load_state_.kind == editor::LoadState::Kind::Loaded && is_dirty();
 }
 
 const WindowEntry* LayoutDocument::selected_entry() const
@@ -172,7 +172,7 @@ void LayoutDocument::on_geometry_input(RectField field, const QString& text)
     emit changed();
 }
 
-void LayoutDocument::start_load()
+void LayoutDocument::begin_load()
 {
     load_state_ = editor::LoadState::loading();
     file_changed_ = false;
@@ -192,7 +192,7 @@ void LayoutDocument::take_entries(Entries entries)
     history_.clear();
 }
 
-void LayoutDocument::on_loaded(corvel_core::Result<corvel_core::WindowLayout> result)
+void LayoutDocument::apply_loaded(corvel_core::Result<corvel_core::WindowLayout> result)
 {
     if (!result) {
         load_state_ = editor::LoadState::failed(std::move(result.error()));
@@ -205,20 +205,23 @@ void LayoutDocument::on_loaded(corvel_core::Result<corvel_core::WindowLayout> re
     validate_selection();
 }
 
-void LayoutDocument::on_refreshed(corvel_core::Result<std::string> name,
-                                  corvel_core::Result<corvel_core::WindowLayout> layout)
+void LayoutDocument::set_name(const std::string& name)
 {
-    if (name && *name != name_) {
-        name_ = std::move(*name);
-        emit name_changed(QString::fromStdString(name_));
-    }
+    if (name == name_)
+        return;
+    name_ = name;
+    emit name_changed(QString::fromStdString(name_));
+}
+
+void LayoutDocument::apply_recheck(corvel_core::Result<corvel_core::WindowLayout> layout)
+{
     if (!layout)
         return;
     take_file_settings(*layout);
     auto entries = converted_from_file(*layout);
     if (entries == saved_ || load_state_.kind != editor::LoadState::Kind::Loaded)
         return;
-    if (has_unsaved_edits()) {
+    if (is_dirty()) {
         file_changed_ = true;
         emit changed();
         return;
@@ -227,37 +230,25 @@ void LayoutDocument::on_refreshed(corvel_core::Result<std::string> name,
     validate_selection();
 }
 
-SaveRequest LayoutDocument::start_save()
+SaveStart LayoutDocument::begin_save()
 {
-    SaveRequest request{{}, entries_};
-    request.file_entries.reserve(entries_.size());
+    SaveStart start{{}, entries_};
+    start.file_entries.reserve(entries_.size());
     for (const auto& entry : entries_)
-        request.file_entries.push_back(x_to_file(entry, neocom_));
+        start.file_entries.push_back(x_to_file(entry, neocom_));
     saving_ = true;
     emit changed();
-    return request;
+    return start;
 }
 
-bool LayoutDocument::on_saved(Entries pending_saved, const corvel_core::Result<void>& result)
+void LayoutDocument::apply_saved(const SaveStart& start, bool succeeded)
 {
     saving_ = false;
-    if (!result) {
-        (void)after_save_.save_ended(false, true);
-        emit save_failed(QString::fromStdString(result.error()));
-        emit changed();
-        return false;
+    if (succeeded) {
+        saved_ = start.pending_saved;
+        file_changed_ = false;
     }
-    saved_ = std::move(pending_saved);
-    file_changed_ = false;
-    emit save_succeeded();
     emit changed();
-    return after_save_.save_ended(true, has_unsaved_edits());
-}
-
-bool LayoutDocument::save_then(std::function<void()> then)
-{
-    after_save_.wait(std::move(then));
-    return !saving_;
 }
 
 } // namespace corvel::layout_editor

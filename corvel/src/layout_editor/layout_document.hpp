@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/after_save.hpp"
 #include "editor/load_state.hpp"
 #include "layout_editor/drag_rules.hpp"
 #include "layout_editor/geometry_input.hpp"
@@ -39,7 +38,7 @@ struct WindowDrag {
 
 // What a save writes: the windows in the file's coordinates, and the editor's list they stand for, which becomes
 // the saved copy once the write succeeded.
-struct SaveRequest {
+struct SaveStart {
     Entries file_entries;
     Entries pending_saved;
 };
@@ -47,7 +46,7 @@ struct SaveRequest {
 // The window layout of one character file as the editor holds it: the working windows and the saved copy, the
 // selection, the undo history, the view and filters, and every edit with its undo step. No widgets: the views
 // draw from it and call its operations, and follow its signals. Edits change only the working list; the file is
-// read and written by the editor window, which hands the results to the on_* operations.
+// read and written by the editor's file flows (editor::FileFlows), which hand the results to the file's side.
 class LayoutDocument final : public QObject {
     Q_OBJECT
 
@@ -73,7 +72,8 @@ public:
     CanvasPointer pointer() const { return pointer_; }
     const View& view() const { return view_; }
     const CanvasBounds& canvas_bounds() const { return canvas_bounds_; }
-    bool has_unsaved_edits() const { return entries_ != saved_; }
+    // The working windows differ from the saved copy.
+    bool is_dirty() const { return entries_ != saved_; }
     // Unsaved edits on the editor face (a reload or a failed read drops the edits it holds).
     bool unsaved_edits() const;
     // The selected window's entry; null when nothing is selected or its window is gone.
@@ -112,16 +112,16 @@ public:
     void on_pointer_release();
 
     // The file's side. A read started: the loading face, edits and banner dropped.
-    void start_load();
-    void on_loaded(corvel_core::Result<corvel_core::WindowLayout> result);
-    // The file was read again after a rescan: a new name, and the layout taken over unless edits are held.
-    void on_refreshed(corvel_core::Result<std::string> name, corvel_core::Result<corvel_core::WindowLayout> layout);
+    void begin_load();
+    void apply_loaded(corvel_core::Result<corvel_core::WindowLayout> result);
+    // The file's display name read again; emits name_changed() when it differs.
+    void set_name(const std::string& name);
+    // The file was read again after a rescan: its Neocom values are taken, and its layout unless edits are held.
+    void apply_recheck(corvel_core::Result<corvel_core::WindowLayout> layout);
     // A save starts now: what to write.
-    SaveRequest start_save();
-    // A save ended. Result: whether to save again for a step waiting on the edits (edits came meanwhile).
-    bool on_saved(Entries pending_saved, const corvel_core::Result<void>& result);
-    // Runs `then` once the edits are written; a failed save drops it. Result: whether a save is to start now.
-    bool save_then(std::function<void()> then);
+    SaveStart begin_save();
+    // The save of `start` ended: on success its windows are the saved copy; edits made while it ran stay unsaved.
+    void apply_saved(const SaveStart& start, bool succeeded);
 
 signals:
     // Anything changed: the views bring themselves in line.
@@ -136,8 +136,6 @@ signals:
     // outside them; an edit typed into them does not rewrite them).
     void inputs_rewritten();
     void name_changed(const QString& name);
-    void save_succeeded();
-    void save_failed(const QString& error);
 
 private:
     void apply_snapshot(LayoutSnapshot snapshot);
@@ -158,7 +156,6 @@ private:
     std::optional<WindowDrag> drag_;
     Neocom neocom_;
     editor::LoadState load_state_ = editor::LoadState::loading();
-    editor::AfterSave after_save_;
     CanvasBounds canvas_bounds_;
     PointF pan_anchor_;
     CanvasPointer pointer_ = CanvasPointer::Idle;

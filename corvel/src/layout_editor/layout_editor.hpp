@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
 
 class QStackedLayout;
@@ -11,54 +11,48 @@ class QStackedLayout;
 namespace corvel::editor {
 class FileChangedBanner;
 class LoadFailedBody;
+template <class File> class FileFlows;
 } // namespace corvel::editor
 
 namespace corvel::store {
-struct StoreEvent;
+class Store;
 }
 
 namespace corvel::layout_editor {
 
 class LayoutDocument;
 class LayoutCanvas;
+struct LayoutFile;
 class WindowInspector;
 class WindowList;
 
 // The window layout editor of one character file: its document, the editor shell's faces (loading, failure,
 // file-changed banner) and, on the editor face, the window list, the canvas, the inspector and the save bar over
-// that document. It reads and writes the file on background jobs and hands the results to the document.
+// that document. It reads and writes the file through its file flows, which hand the results to the document.
 class LayoutEditor final : public QWidget {
     Q_OBJECT
 
 public:
-    // Starts reading `path` once shown; `name` is the file's display name for the title.
-    LayoutEditor(std::filesystem::path path, std::string name, QWidget* parent = nullptr);
+    // Starts reading `path` once shown; `name` is the file's display name for the title. `store` is rescanned after
+    // each save, and each of its rescans rechecks the file.
+    LayoutEditor(store::Store& store, std::filesystem::path path, std::string name, QWidget* parent = nullptr);
     ~LayoutEditor() override;
 
     LayoutDocument& document() const { return *document_; }
+    editor::FileFlows<LayoutFile>& files() const { return *files_; }
     LayoutCanvas& canvas() const { return *canvas_; }
     WindowInspector& inspector() const { return *inspector_; }
-
-    // Reads the file again (the edits it held are dropped).
-    void load();
-    // Writes the working windows, whatever the document holds.
-    void save();
-    // The Save key: saves only when loaded, edited and not already saving.
-    void on_save_action();
-    // Saves (or lets the running save end, saving again when edits came meanwhile), then runs `then` once the
-    // edits are written; a failed save drops `then`.
-    void save_then(std::function<void()> then);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void on_store_event(const store::StoreEvent& event);
     void sync_face();
     // Tab follows reading order; run again whenever controls come or go.
     void order_tabs();
 
     LayoutDocument* document_;
+    std::unique_ptr<editor::FileFlows<LayoutFile>> files_;
     editor::FileChangedBanner* banner_;
     QStackedLayout* faces_;
     editor::LoadFailedBody* failed_;

@@ -26,7 +26,7 @@ void LayoutToolbar::sync()
 {
     SaveToolbar::sync({.can_undo = !document_.history().undo_entries().empty(),
                        .can_redo = !document_.history().redo_entries().empty(),
-                       .unsaved = document_.has_unsaved_edits(),
+                       .unsaved = document_.is_dirty(),
                        .saving = document_.saving()});
 }
 

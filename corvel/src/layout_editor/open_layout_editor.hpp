@@ -3,10 +3,14 @@
 #include <filesystem>
 #include <string>
 
+namespace corvel::store {
+class Store;
+}
+
 namespace corvel::layout_editor {
 
-// Brings the layout editor of the character file `path` to the front, or opens one titled with `name` (the
-// file's display name) that starts reading the file at once.
-void open_layout_editor(const std::filesystem::path& path, const std::string& name);
+// Brings the layout editor `store` holds for the character file `path` to the front, or opens one titled with
+// `name` (the file's display name) that starts reading the file at once.
+void open_layout_editor(store::Store& store, const std::filesystem::path& path, const std::string& name);
 
 } // namespace corvel::layout_editor

@@ -18,6 +18,7 @@
 #include "settings_panel/settings_panel.hpp"
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
+#include "store/global_store.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/reading_order.hpp"
@@ -191,11 +192,12 @@ void route_row_menus()
         auto& hooks = row_menu_hooks();
         QObject::connect(&hooks, &RowMenuHooks::formations_requested, &hooks,
                          [](const std::string& path, const std::string& name) {
-                             (void)formation_editor::open_formation_editor(path, name);
+                             (void)formation_editor::open_formation_editor(store::global_store(), path, name);
                          });
-        QObject::connect(
-            &hooks, &RowMenuHooks::window_layout_requested, &hooks,
-            [](const std::string& path, const std::string& name) { layout_editor::open_layout_editor(path, name); });
+        QObject::connect(&hooks, &RowMenuHooks::window_layout_requested, &hooks,
+                         [](const std::string& path, const std::string& name) {
+                             layout_editor::open_layout_editor(store::global_store(), path, name);
+                         });
         QObject::connect(&hooks, &RowMenuHooks::drone_groups_requested, &hooks, &drone_groups::open_drone_groups);
         QObject::connect(&hooks, &RowMenuHooks::confirmations_requested, &hooks, &confirmations::open_confirmations);
         QObject::connect(&hooks, &RowMenuHooks::share_export_requested, &hooks, &share::open_share_export_dialog);

@@ -77,7 +77,7 @@ protected:
     // Opens the editor on `path` and waits until its first load ended.
     formation_editor::FormationEditor& open(const std::filesystem::path& path, const std::string& name = "Alt")
     {
-        auto& editor = formation_editor::open_formation_editor(path.string(), name);
+        auto& editor = formation_editor::open_formation_editor(*store_, path.string(), name);
         editor.window()->activateWindow();
         (void)QTest::qWaitForWindowActive(editor.window());
         wait_loaded(editor);
