@@ -30,8 +30,8 @@ struct SaveStart {
 // as last read or written, the selection, the undo history and where the read and the save of the file stand.
 // Every edit records the state before it as one undo step and ends with changed(); typing and scrubbing keep no
 // step that would undo nothing. An edit made otherwise than by typing into a field also emits replaced() first,
-// on which the views rewrite their fields. The file itself is read and written by the editor window, which hands the
-// results here.
+// on which the views rewrite their fields. The file itself is read and written by the editor's file flows
+// (editor::FileFlows), which hand the results here.
 class FormationDocument final : public QObject {
     Q_OBJECT
 
