@@ -2,7 +2,7 @@
 // many) and a settings.json of 100,000 keys besides the known ones.
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/config.hpp>
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 
 #include "temp_dir.hpp"
 

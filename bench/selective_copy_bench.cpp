@@ -2,7 +2,7 @@
 // a file of large entries (7,800 ui entries) and one of many small ones (20,500).
 
 #include <corvel_core/settings/document.hpp>
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/copy/copy.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
 #include <corvel_core/support/platform_memory.hpp>

@@ -4,7 +4,7 @@
 
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/config.hpp>
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 
 namespace {
 

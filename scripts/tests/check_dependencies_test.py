@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""scripts/check-dependencies run on small fake source trees: each planted fault must fail it, a clean tree and a
-tree whose faults are all in the baseline must pass."""
+"""scripts/check-dependencies run on small fake source trees, an app's and a library's with its public headers: each
+planted fault must fail it, a clean tree and a tree whose faults are all in the baseline must pass."""
 
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -36,21 +37,38 @@ CLEAN = {
 }
 
 
-def run(files, layers=LAYERS, baseline=None):
+def write_files(folder, files):
+    for name, text in files.items():
+        (folder / name).parent.mkdir(parents=True, exist_ok=True)
+        (folder / name).write_text(text, encoding="utf-8")
+
+
+def check(files, folders, layers, baseline):
+    """The exit code and report of the script run on `folders` of a fresh folder holding `files`, with src/LAYERS
+    and, when given, src/LAYERS.baseline."""
     with tempfile.TemporaryDirectory() as folder:
-        root = pathlib.Path(folder) / "src"
-        for name, text in files.items():
-            (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text, encoding="utf-8")
-        (root / "LAYERS").write_text(layers, encoding="utf-8")
-        if baseline is not None:
-            (root / "LAYERS.baseline").write_text(baseline, encoding="utf-8")
-        done = subprocess.run([sys.executable, str(SCRIPT), str(root)], capture_output=True, text=True, cwd=folder)
+        extra = {"src/LAYERS": layers, **({"src/LAYERS.baseline": baseline} if baseline is not None else {})}
+        write_files(pathlib.Path(folder), {**files, **extra})
+        done = subprocess.run([sys.executable, str(SCRIPT), *folders], capture_output=True, text=True, cwd=folder)
         return done.returncode, done.stderr
 
 
-def planted(path, line):
-    return {**CLEAN, path: CLEAN.get(path, "") + line}
+def run(files, layers=LAYERS, baseline=None):
+    return check({f"src/{name}": text for name, text in files.items()}, ["src"], layers, baseline)
+
+
+def planted(path, line, tree=CLEAN):
+    return {**tree, path: tree.get(path, "") + line}
+
+
+def assert_each_fails(test, cases, run_tree):
+    """Each (name, files, messages) case must fail the check, its report holding every message."""
+    for name, files, messages in cases:
+        with test.subTest(name):
+            code, report = run_tree(files)
+            test.assertEqual(code, 1, report)
+            for message in messages:
+                test.assertIn(message, report)
 
 
 class CheckDependencies(unittest.TestCase):
@@ -79,12 +97,7 @@ class CheckDependencies(unittest.TestCase):
             ("a folder in no layer", {**CLEAN, "sharing/share.cpp": "\n"}, ["sharing is in no layer"]),
         ]
         layers_with_abc = LAYERS.replace("copy backups", "copy backups a b c")
-        for name, files, messages in cases:
-            with self.subTest(name):
-                code, report = run(files, layers=layers_with_abc)
-                self.assertEqual(code, 1, report)
-                for message in messages:
-                    self.assertIn(message, report)
+        assert_each_fails(self, cases, lambda files: run(files, layers=layers_with_abc))
 
     def test_the_baseline_lets_known_faults_pass_and_must_shrink_with_them(self):
         upward = planted("ui/button.cpp", '#include "store/store.hpp"\n')
@@ -101,6 +114,88 @@ class CheckDependencies(unittest.TestCase):
         code, report = run(CLEAN, baseline="ui store\n")
         self.assertEqual(code, 1)
         self.assertIn("LAYERS.baseline:1: expected 'from -> to'", report)
+
+
+LIBRARY_LAYERS = """\
+support
+settings
+copy web
+share
+"""
+
+# A library that keeps the rule, its sources in src/ and its public headers in include/lib/, both under one folder
+# name per unit: quoted includes of the sources' own headers, angle includes of the public ones.
+LIBRARY = {
+    "include/lib/support/result.hpp": "#pragma once\n#include <vector>\n",
+    "include/lib/support/json.hpp": '#pragma once\n#include <lib/support/result.hpp>\n#include "nlohmann/json.hpp"\n',
+    "src/support/utf8.hpp": "#pragma once\n",
+    "src/support/utf8.cpp": '#include "support/utf8.hpp"\n#include <lib/support/result.hpp>\n',
+    "include/lib/settings/document.hpp": "#pragma once\n#include <lib/support/json.hpp>\n",
+    "src/settings/document.cpp": '#include <lib/settings/document.hpp>\n#include "support/utf8.hpp"\n',
+    "include/lib/copy/copy.hpp": "#pragma once\n#include <lib/settings/document.hpp>\n",
+    "src/copy/copy.cpp": '#include <lib/copy/copy.hpp>\n#include <lib/web/client.hpp>\n',
+    "include/lib/web/client.hpp": "#pragma once\n",
+    "src/web/client.cpp": '#include <lib/web/client.hpp>\n#include <lib/support/json.hpp>\n',
+    "src/share/share.cpp": '#include <lib/copy/copy.hpp>\n#include "support/utf8.hpp"\n',
+}
+
+
+def run_library(files):
+    return check(files, ["src", "include/lib"], LIBRARY_LAYERS, None)
+
+
+def planted_in_library(path, line):
+    return planted(path, line, tree=LIBRARY)
+
+
+class CheckLibraryDependencies(unittest.TestCase):
+    def test_a_clean_library_passes(self):
+        self.assertEqual(run_library(LIBRARY), (0, ""))
+
+    def test_each_planted_fault_fails_naming_the_include(self):
+        cases = [
+            # name, files, what the report must say
+            ("a source reaches up to a public header",
+             planted_in_library("src/support/utf8.cpp", "#include <lib/settings/document.hpp>\n"),
+             ["support -> settings: settings is in a higher layer than support", "src/support/utf8.cpp:3"]),
+            ("a public header reaches up to a public header",
+             planted_in_library("include/lib/support/json.hpp", "#include <lib/settings/document.hpp>\n"),
+             ["support -> settings: settings is in a higher layer", "include/lib/support/json.hpp:4"]),
+            ("a public header reaches up to a source header",
+             {**planted_in_library("include/lib/settings/document.hpp", '#include "copy/copy_rules.hpp"\n'),
+              "src/copy/copy_rules.hpp": "#pragma once\n"},
+             ["settings -> copy: copy is in a higher layer", "include/lib/settings/document.hpp:3"]),
+            ("a source reaches up by a path from its own folder",
+             {**planted_in_library("src/settings/document.cpp", '#include "../share/share.hpp"\n'),
+              "src/share/share.hpp": "#pragma once\n"},
+             ["settings -> share", "src/settings/document.cpp:3"]),
+            ("peers include each other through their public headers",
+             planted_in_library("include/lib/web/client.hpp", "#include <lib/copy/copy.hpp>\n"),
+             ["copy -> web: part of a cycle among copy, web", "web -> copy: part of a cycle",
+              "src/copy/copy.cpp:2", "include/lib/web/client.hpp:2"]),
+            ("a folder of public headers only, in no layer",
+             {**LIBRARY, "include/lib/archive/archive.hpp": "#pragma once\n"}, ["archive is in no layer"]),
+        ]
+        assert_each_fails(self, cases, run_library)
+
+    def test_without_a_folder_both_trees_of_the_checkout_are_checked(self):
+        with tempfile.TemporaryDirectory() as folder:
+            checkout = pathlib.Path(folder)
+            (checkout / "scripts").mkdir()
+            shutil.copy(SCRIPT, checkout / "scripts" / "check-dependencies")
+            write_files(checkout / "corvel" / "src", {**CLEAN, "LAYERS": LAYERS})
+            library = {**planted_in_library("src/support/utf8.cpp", "#include <lib/settings/document.hpp>\n"),
+                       "src/LAYERS": LIBRARY_LAYERS}
+            write_files(checkout / "corvel-core",
+                        {name.replace("include/lib/", "include/corvel_core/"): text.replace("<lib/", "<corvel_core/")
+                         for name, text in library.items()})
+            done = subprocess.run([sys.executable, str(checkout / "scripts" / "check-dependencies")],
+                                  capture_output=True, text=True, cwd=checkout)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertIn("support -> settings: settings is in a higher layer than support", done.stderr)
+        self.assertIn("corvel-core/src breaks its LAYERS", done.stderr)
+        self.assertNotIn("corvel/src breaks", done.stderr)
+        self.assertIn("corvel/src: no include against LAYERS", done.stdout)
 
 
 if __name__ == "__main__":

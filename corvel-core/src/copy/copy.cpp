@@ -4,7 +4,7 @@
 #include "copy/target_run.hpp"
 
 #include <corvel_core/support/clock.hpp>
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/platform.hpp>
 

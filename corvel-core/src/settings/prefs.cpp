@@ -1,6 +1,6 @@
 #include <corvel_core/settings/prefs.hpp>
 
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/model.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
 

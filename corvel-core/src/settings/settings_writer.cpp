@@ -3,7 +3,7 @@
 #include "settings/write_journal.hpp"
 
 #include <corvel_core/settings/document.hpp>
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 

@@ -2,7 +2,7 @@
 
 #include <keelcodec/json_dom.hpp>
 
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/settings/document.hpp>
+#include <corvel_core/support/json.hpp>
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include <corvel_core/support/sha256.hpp>
 
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <sodium.h>

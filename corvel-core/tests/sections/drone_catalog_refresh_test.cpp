@@ -1,6 +1,6 @@
 #include <corvel_core/sections/catalog.hpp>
 #include <corvel_core/sections/drone_catalog_refresh.hpp>
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
 #include <faulty_file_system.hpp>

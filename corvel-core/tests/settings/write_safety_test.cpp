@@ -6,7 +6,7 @@
 #include <corvel_core/copy/selective_copy.hpp>
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/document.hpp>
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/scan.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/share/share_import.hpp>

@@ -1,6 +1,6 @@
 #include "settings_tree.hpp"
 
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 
 #include <stdexcept>
 

@@ -14,7 +14,7 @@
 
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/document.hpp>
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/paths.hpp>
 #include <corvel_core/support/platform.hpp>
 

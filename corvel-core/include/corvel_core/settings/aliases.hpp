@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/settings/own_file_save.hpp>
+#include <corvel_core/support/own_file_save.hpp>
 #include <corvel_core/settings/paths.hpp>
 #include <corvel_core/support/result.hpp>
 

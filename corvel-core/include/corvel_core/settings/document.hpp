@@ -1,10 +1,9 @@
 #pragma once
 
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
+#include <corvel_core/support/json.hpp>
 #include <corvel_core/support/result.hpp>
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,8 +12,6 @@
 #include <vector>
 
 namespace corvel_core {
-
-using Json = nlohmann::ordered_json;
 
 // A decoded settings file: the JSON form of its root value, and whether the stream carried a checksum block
 // (a rewrite gets a checksum block exactly when the file as read had one).

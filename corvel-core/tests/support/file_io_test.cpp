@@ -1,4 +1,4 @@
-#include <corvel_core/settings/file_io.hpp>
+#include <corvel_core/support/file_io.hpp>
 
 #include <temp_dir.hpp>
 

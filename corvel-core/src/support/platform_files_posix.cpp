@@ -1,0 +1,252 @@
+#include "support/platform_files_system.hpp"
+
+#include <corvel_core/support/platform.hpp>
+
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvel_core::platform {
+namespace {
+
+std::int64_t nanoseconds(const struct statx_timestamp& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// statx of the descriptor (with AT_EMPTY_PATH and an empty path) or of the path, links followed.
+Result<std::optional<FileStamp>> statx_stamp(int folder, const char* path, int flags)
+{
+    struct statx status {};
+    errno = 0;
+    if (statx(folder, path, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::optional<FileStamp>();
+        return std::unexpected(last_file_error_text());
+    }
+    return std::optional<FileStamp>(FileStamp{(std::uint64_t{status.stx_dev_major} << 32) | status.stx_dev_minor,
+                                              status.stx_ino,
+                                              (status.stx_mask & STATX_BTIME) != 0 ? nanoseconds(status.stx_btime) : 0,
+                                              status.stx_size, nanoseconds(status.stx_mtime)});
+}
+
+} // namespace
+
+void clear_file_errors()
+{
+    errno = 0;
+}
+
+Result<void> system_disk_flush(std::FILE* file)
+{
+    errno = 0;
+    if (fsync(fileno(file)) != 0)
+        return std::unexpected(last_file_error_text());
+    return {};
+}
+
+Result<void> system_folder_flush(const std::filesystem::path& folder)
+{
+    const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::unexpected(last_file_error_text());
+    errno = 0;
+    const bool flushed = fsync(descriptor) == 0;
+    const std::string failure = flushed ? std::string() : last_file_error_text();
+    close(descriptor);
+    if (!flushed)
+        return std::unexpected(failure);
+    return {};
+}
+
+FileHandle system_open(const std::filesystem::path& path, const char* mode)
+{
+    errno = 0;
+    return FileHandle(std::fopen(path.c_str(), mode));
+}
+
+FileHandle system_create_new(const std::filesystem::path& path, unsigned mode)
+{
+    errno = 0;
+    const int descriptor =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (descriptor == -1)
+        return nullptr;
+    FileHandle file(fdopen(descriptor, "wb"));
+    if (!file) {
+        const int failure = errno;
+        close(descriptor);
+        errno = failure;
+    }
+    return file;
+}
+
+Result<void> system_replace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+    return {};
+}
+
+Result<bool> system_move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+#ifdef __linux__
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // File systems without that flag still give hard links, which fail on a taken name the same way.
+    if (errno != EINVAL && errno != ENOSYS)
+        return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+#endif
+    if (link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+            return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+        return move_onto_claimed_name(from, to);
+    }
+    unlink(from.c_str());
+    return true;
+}
+
+Result<std::filesystem::path> create_private_folder(const std::filesystem::path& parent, std::string_view prefix)
+{
+    std::string pattern = (parent / std::string(prefix)).string() + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+    // mkdtemp makes it 0700 and ours; checked all the same, since everything put there is trusted afterwards.
+    struct stat made {};
+    if (lstat(pattern.c_str(), &made) != 0)
+        return std::unexpected(error_text(std::error_code(errno, std::generic_category())));
+    if (!S_ISDIR(made.st_mode) || made.st_uid != geteuid() || (made.st_mode & 077) != 0)
+        return std::unexpected("Folder " + pattern + " is open to other users");
+    return std::filesystem::path(pattern);
+}
+
+Result<FileStamp> system_open_stamp(std::FILE* file)
+{
+    auto stamp = statx_stamp(fileno(file), "", AT_EMPTY_PATH);
+    if (!stamp)
+        return std::unexpected(std::move(stamp.error()));
+    if (!*stamp)
+        return std::unexpected(error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
+    return **stamp;
+}
+
+Result<std::optional<FileStamp>> system_stamp(const std::filesystem::path& path)
+{
+    return statx_stamp(AT_FDCWD, path.c_str(), 0);
+}
+
+Result<FileLock> system_lock(const std::filesystem::path& lock_file)
+{
+    // A holder removes the lock file before it lets go, so a waiter may end up holding a file no longer there:
+    // the lock counts only once the path still names the file locked.
+    for (;;) {
+        // Made exclusively, or else opened, a link at its name followed neither time: a planted link must not make
+        // or lock a file elsewhere.
+        int descriptor = open(lock_file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (descriptor < 0 && errno == EEXIST) {
+            descriptor = open(lock_file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            // Removed by its holder in between: made anew.
+            if (descriptor < 0 && errno == ENOENT)
+                continue;
+        }
+        if (descriptor < 0)
+            return std::unexpected(last_file_error_text());
+        int locked = 0;
+        while ((locked = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            const std::string failure = last_file_error_text();
+            close(descriptor);
+            return std::unexpected(failure);
+        }
+        struct stat held {};
+        struct stat named {};
+        if (fstat(descriptor, &held) == 0 && lstat(lock_file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return FileLock(lock_file, descriptor);
+        close(descriptor);
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (handle_ == -1)
+        return;
+    // Removed while still held, so that no one locks it anew before it is gone.
+    unlink(path_.c_str());
+    close(static_cast<int>(handle_));
+}
+
+void fail_writes_past_the_file_size_limit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::string last_file_error_text()
+{
+    return error_text(std::error_code(errno, std::generic_category()));
+}
+
+Result<void> system_truncate(std::FILE* file, std::uint64_t size)
+{
+    errno = 0;
+    if (ftruncate(fileno(file), static_cast<off_t>(size)) != 0)
+        return std::unexpected(last_file_error_text());
+    return {};
+}
+
+Result<TimePoint> last_write_time(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(path, error);
+    if (error)
+        return std::unexpected(error_text(error));
+    return std::chrono::time_point_cast<TimePoint::duration>(std::chrono::file_clock::to_sys(written));
+}
+
+Result<void> system_set_last_write_time(const std::filesystem::path& path, TimePoint time)
+{
+    std::error_code error;
+    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(time), error);
+    if (error)
+        return std::unexpected(error_text(error));
+    return {};
+}
+
+Result<std::vector<std::filesystem::directory_entry>> system_list(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error)
+        return std::unexpected(error_text(error));
+    std::vector<std::filesystem::directory_entry> listed;
+    for (const std::filesystem::directory_iterator end; !error && entries != end; entries.increment(error))
+        listed.push_back(*entries);
+    return listed;
+}
+
+Result<void> system_remove(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error)
+        return std::unexpected(error_text(error));
+    return {};
+}
+
+} // namespace corvel_core::platform
