@@ -1,14 +1,12 @@
 #include "archive/manifest_json.hpp"
 
-#include <nlohmann/json.hpp>
+#include <corvel_core/support/json.hpp>
 
 #include <set>
 #include <vector>
 
 namespace corvel_core {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 Result<std::string> text_member(const Json& object, const char* key)
 {

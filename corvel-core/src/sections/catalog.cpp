@@ -11,7 +11,6 @@ namespace corvel_core {
 
 namespace {
 
-using catalog_fields::Json;
 using catalog_fields::Record;
 
 constexpr std::pair<std::string_view, DroneCategory> drone_categories[] = {

@@ -3,7 +3,7 @@
 // Typed reading of one catalog record. A fault is thrown as catalog_fields::Fault and caught by the catalog
 // parser, which turns it into the catalog's "Invalid {}: {}" text; no fault leaves the library as an exception.
 
-#include <nlohmann/json.hpp>
+#include <corvel_core/support/json.hpp>
 
 #include <cstdint>
 #include <map>
@@ -15,8 +15,6 @@
 #include <vector>
 
 namespace corvel_core::catalog_fields {
-
-using Json = nlohmann::ordered_json;
 
 struct Fault {
     std::string text;

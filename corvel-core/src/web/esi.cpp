@@ -3,7 +3,7 @@
 
 #include "web/parallel_fetch.hpp"
 
-#include <nlohmann/json.hpp>
+#include <corvel_core/support/json.hpp>
 
 #include <algorithm>
 #include <limits>
@@ -13,8 +13,6 @@
 namespace corvel_core {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr std::size_t MAX_WORKERS = 8;
 

@@ -1,14 +1,12 @@
 #include <corvel_core/web/release_payload.hpp>
 
-#include <nlohmann/json.hpp>
+#include <corvel_core/support/json.hpp>
 
 #include <set>
 
 namespace corvel_core {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr std::string_view SHAPE_ERROR = "data did not match any variant of untagged enum ReleasePayload";
 

@@ -5,7 +5,7 @@
 #include <corvel_core/web/release_version.hpp>
 #include <corvel_core/web/updater.hpp>
 
-#include <nlohmann/json.hpp>
+#include <corvel_core/support/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,8 +15,6 @@
 namespace corvel_core {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr std::string_view MANIFEST_PATH = "/corvel/corvel-app/releases/latest/download/latest.json";
 constexpr std::string_view FALLBACK_INSTALLER_NAME = "corvel-update-installer";
