@@ -72,7 +72,8 @@ void FormationEditor::apply_saved(const SaveStart& start, bool backed_up, const 
 {
     document_->apply_saved(start, result.has_value());
     if (!result) {
-        ui::toast_error(window_, translate("formationEditor.saveFailed"), text_of(result.error()));
+        ui::toast_error(window_, translate("formationEditor.saveFailed"),
+                        ui::failure_text(text_of(document_->path()), text_of(result.error())));
         (void)after_save_.save_ended(false, true);
         return;
     }

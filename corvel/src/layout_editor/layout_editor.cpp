@@ -1,5 +1,6 @@
 #include "layout_editor/layout_editor.hpp"
 
+#include "desktop/path_text.hpp"
 #include "editor/file_changed_banner.hpp"
 #include "editor/load_bodies.hpp"
 #include "i18n/i18n.hpp"
@@ -79,8 +80,10 @@ LayoutEditor::LayoutEditor(std::filesystem::path path, std::string name, QWidget
         ui::toast(*this, translate("layoutEditor.saved"), translate("layoutEditor.savedDesc"));
         store::global_store().refresh();
     });
-    connect(document_, &LayoutDocument::save_failed, this,
-            [this](const QString& error) { ui::toast_error(*this, translate("layoutEditor.saveFailed"), error); });
+    connect(document_, &LayoutDocument::save_failed, this, [this](const QString& error) {
+        ui::toast_error(*this, translate("layoutEditor.saveFailed"),
+                        ui::failure_text(desktop::qt_text(document_->path()), error));
+    });
     connect(&store::global_store(), &store::Store::store_event, this, &LayoutEditor::on_store_event);
     sync_face();
     // Once the window is shown: a result arriving for a window not shown yet would be dropped as stale.
