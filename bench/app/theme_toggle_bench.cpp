@@ -1,6 +1,7 @@
 // Switching between the dark and the light theme with the main window open on a settings root of two servers,
 // 80 files and 30 backups, as the title bar's theme button does it. Runs offscreen; nothing leaves the machine.
 #include "event_loop_main.hpp"
+#include "file_lists/server_file_list.hpp"
 #include "main_window/main_window.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
@@ -11,11 +12,15 @@
 
 #include "settings_tree.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -83,6 +88,66 @@ void BM_ThemeToggle(benchmark::State& state)
     state.counters["widgets"] = static_cast<double>(window.findChildren<QWidget*>().size());
 }
 BENCHMARK(BM_ThemeToggle)->Unit(benchmark::kMillisecond);
+
+// The moment the last widget began to paint: the end of the frame, give or take one widget's paint.
+class LastPaint final : public QObject {
+public:
+    std::chrono::steady_clock::time_point at;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            at = std::chrono::steady_clock::now();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A click on the title bar's theme button up to the last changed pixel: the toggle, then every event it posted (the
+// views' queued colour sync, polish and layout requests, the repaints, the settings.json write) until none is left;
+// the time counted ends where the last widget began to paint.
+void BM_ThemeButtonClick(benchmark::State& state)
+{
+    auto& window = *shell().window;
+    auto* button = window.findChild<QAbstractButton*>(QStringLiteral("toggle-theme"));
+    if (button == nullptr) {
+        state.SkipWithError("no theme button");
+        return;
+    }
+    LastPaint last_paint;
+    QApplication::instance()->installEventFilter(&last_paint);
+    for (auto _ : state) {
+        const auto clicked = std::chrono::steady_clock::now();
+        last_paint.at = clicked;
+        button->click();
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(last_paint.at - clicked).count());
+    }
+    QApplication::instance()->removeEventFilter(&last_paint);
+}
+BENCHMARK(BM_ThemeButtonClick)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same click once the player has scrolled through the whole list: every row built, as it stays (after the rows
+// above, which it changes for them).
+void BM_ThemeButtonClickEveryRowBuilt(benchmark::State& state)
+{
+    auto& window = *shell().window;
+    for (auto* list : window.findChildren<corvel::main_window::ServerFileList*>()) {
+        auto* bar = list->scroll_area().verticalScrollBar();
+        for (int value = 0; value <= bar->maximum(); value += 200) {
+            bar->setValue(value);
+            QApplication::processEvents();
+        }
+        bar->setValue(0);
+    }
+    QApplication::processEvents();
+    BM_ThemeButtonClick(state);
+    state.counters["widgets"] = static_cast<double>(window.findChildren<QWidget*>().size());
+}
+BENCHMARK(BM_ThemeButtonClickEveryRowBuilt)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

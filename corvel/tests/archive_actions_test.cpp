@@ -257,7 +257,9 @@ TEST_F(ArchiveActions, BadArchivesShowTheAnalysisErrorAndNoDialog)
         const auto shown = toasts().back();
         EXPECT_EQ(shown.kind, "error");
         EXPECT_EQ(shown.title, "Import analysis failed");
-        EXPECT_TRUE(shown.message.startsWith(message)) << shown.message.toStdString();
+        // The archive's path, then the library's reason.
+        EXPECT_TRUE(shown.message.startsWith(QString::fromStdString(archive.string()) + QStringLiteral(": ") + message))
+            << shown.message.toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     EXPECT_FALSE(std::filesystem::exists(tree_.root().parent_path() / "outside.dat"));
@@ -271,7 +273,9 @@ TEST_F(ArchiveActions, AFailingExportShowsTheLibraryText)
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
     EXPECT_EQ(toasts().back().kind, "error");
     EXPECT_EQ(toasts().back().title, "Export failed");
-    EXPECT_TRUE(toasts().back().message.startsWith("Failed to create zip: ")) << toasts().back().message.toStdString();
+    EXPECT_TRUE(toasts().back().message.startsWith(QString::fromStdString(target.string()) +
+                                                   QStringLiteral(": Failed to create zip: ")))
+        << toasts().back().message.toStdString();
 }
 
 TEST_F(ArchiveActions, ReviewTogglesTicksAndRecoloursItsConflictIcon)

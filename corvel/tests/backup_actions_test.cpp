@@ -6,6 +6,8 @@
 
 #include <progress_record.hpp>
 
+#include <corvel_core/copy/copy.hpp>
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -149,9 +151,11 @@ TEST_F(BackupActions, CreateRefusesAnUnsafeNameAndAVanishedFile)
     // Each refusal told in the dialog is logged once, as a toast would have logged it.
     const auto errors = MainWindowOnTree::error_lines();
     ASSERT_EQ(errors.size(), errors_before + 2);
-    EXPECT_TRUE(errors[errors_before].ends_with("Backup failed: " + error_text_of_unsafe_name))
+    EXPECT_TRUE(
+        errors[errors_before].ends_with("Backup failed: " + account("101").path + ": " + error_text_of_unsafe_name))
         << errors[errors_before];
-    EXPECT_TRUE(errors.back().ends_with("Backup failed: Source file does not exist")) << errors.back();
+    EXPECT_TRUE(errors.back().ends_with("Backup failed: " + gone.path + ": Source file does not exist"))
+        << errors.back();
 
     // Cancelled while the library was still at it: with no field left to show it, the refusal comes as a toast.
     open_create_backup_dialog(fixture_.view(), gone);
@@ -159,7 +163,7 @@ TEST_F(BackupActions, CreateRefusesAnUnsafeNameAndAVanishedFile)
     click("dialog-cancel");
     EXPECT_EQ(dialog(), nullptr);
     fixture_.finish_jobs();
-    EXPECT_EQ(fixture_.toasts().back(), "error: Backup failed / Source file does not exist");
+    EXPECT_EQ(fixture_.toasts().back(), "error: Backup failed / " + gone.path + ": Source file does not exist");
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 3) << "the toast's own line, once";
 }
 
@@ -204,24 +208,20 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTar
         const char* name;
         bool restore;
         Fault fault;
-        std::string toast;
+        std::string reason; // of a failure of the backup, after its path
     };
     // A backup cut short (a full disk, a killed copy) would destroy the file it is copied over.
     const Case cases[] = {
-        {"apply, backup removed", false, Fault::BackupRemoved, "error: Apply failed / Source file not found"},
-        {"restore, backup removed", true, Fault::BackupRemoved, "error: Restore failed / Source file not found"},
-        {"apply, backup cut short", false, Fault::BackupCut,
-         "error: Apply failed / Backup file is damaged: unexpected end of stream"},
-        {"restore, backup cut short", true, Fault::BackupCut,
-         "error: Restore failed / Backup file is damaged: unexpected end of stream"},
-        {"apply, target unwritable", false, Fault::TargetUnwritable,
-         "error: Apply failed / The backup could not be written to 100; the file was left as it was"},
-        {"restore, target unwritable", true, Fault::TargetUnwritable,
-         "error: Restore failed / The backup could not be written to 100; the file was left as it was"},
+        {"apply, backup removed", false, Fault::BackupRemoved, "Source file not found"},
+        {"restore, backup removed", true, Fault::BackupRemoved, "Source file not found"},
+        {"apply, backup cut short", false, Fault::BackupCut, "Backup file is damaged: unexpected end of stream"},
+        {"restore, backup cut short", true, Fault::BackupCut, "Backup file is damaged: unexpected end of stream"},
+        {"apply, target unwritable", false, Fault::TargetUnwritable, {}},
+        {"restore, target unwritable", true, Fault::TargetUnwritable, {}},
     };
     const auto errors_before = MainWindowOnTree::error_lines().size();
     std::size_t shown = 0;
-    for (const auto& [name, restore, fault, toast] : cases) {
+    for (const auto& [name, restore, fault, reason] : cases) {
         SCOPED_TRACE(name);
         // Each case works on a copy of the named backup, so the next case finds it again.
         const auto original = fixture_.backup(user_backup("named", "100", MainWindowOnTree::now - 7200));
@@ -247,7 +247,19 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTar
         click("dialog-ok");
         fixture_.finish_jobs();
         ASSERT_EQ(fixture_.toasts().size(), ++shown);
-        EXPECT_EQ(fixture_.toasts().back(), toast);
+        const std::string title = restore ? "error: Restore failed / " : "error: Apply failed / ";
+        if (fault == Fault::TargetUnwritable) {
+            // The file's path and the system's own reason, as the library reports it for the same copy.
+            const auto again = corvel_core::copy_settings_file_report(backup.path, std::vector{file.path});
+            ASSERT_TRUE(again && again->skipped.size() == 1u);
+            EXPECT_EQ(fixture_.toasts().back(),
+                      title + "The backup could not be written to 100; the file was left as it was:\n" + file.path +
+                          ": " + again->skipped.front().reason);
+            EXPECT_FALSE(again->skipped.front().reason.empty());
+        }
+        else {
+            EXPECT_EQ(fixture_.toasts().back(), title + backup.path + ": " + reason);
+        }
         if (fault == Fault::TargetUnwritable) {
             std::filesystem::remove(file.path);
             testing::write_file(file.path, MainWindowOnTree::bytes_of(original.path));

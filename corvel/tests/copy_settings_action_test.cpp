@@ -173,7 +173,11 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
     fixture_.finish_jobs();
 
     ASSERT_EQ(fixture_.toasts().size(), 1u);
-    EXPECT_TRUE(fixture_.toasts().back().starts_with(toast)) << fixture_.toasts().back();
+    // "{source}" stands for the source's path, which the toast names when the source could not be read.
+    auto expected = toast;
+    if (const auto at = expected.find("{source}"); at != std::string::npos)
+        expected.replace(at, std::string_view("{source}").size(), source_path().string());
+    EXPECT_TRUE(fixture_.toasts().back().starts_with(expected)) << fixture_.toasts().back();
     const bool failed = toast.starts_with("error");
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + (failed ? 1 : 0));
     std::vector<std::string> left;
@@ -207,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   true,
                                   {},
                                   false,
-                                  "error: Copy failed / Failed to read file: ",
+                                  "error: Copy failed / {source}: Failed to read file: ",
                                   {"101", "102", "200"}},
                       CopyFailure{"OneTargetUnwritable",
                                   false,

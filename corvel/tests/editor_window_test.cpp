@@ -1,3 +1,4 @@
+#include "desktop/path_text.hpp"
 #include "editor/after_save.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
@@ -226,12 +227,13 @@ TEST(EditorFileFlows, ReadRecheckAndSaveTheFileAndRunAStepOnceTheEditsAreWritten
     EXPECT_EQ(document.saves, 2);
     document.loaded = true;
 
-    // A failed save says why and drops the step waiting on it.
+    // A failed save names the file, says why and drops the step waiting on it.
     document.working = -1;
     files.save_then([&] { ++closed; });
     ASSERT_EVENTUALLY(!document.saving());
     EXPECT_EQ(testing::last_toast(editor).texts(),
-              std::pair(QStringLiteral("Failed to save the window layout"), QStringLiteral("Disk full")));
+              std::pair(QStringLiteral("Failed to save the window layout"),
+                        desktop::qt_text(path) + QStringLiteral(": Disk full")));
     document.working = 4;
     files.save();
     ASSERT_EVENTUALLY(!document.saving());

@@ -38,6 +38,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 namespace corvel {
 namespace {
@@ -441,6 +442,67 @@ TEST_F(LongFileList, ShowsOnlyTheRowsOfItsServerWhenTheFocusedRowGoes)
     }
     move_the_focused_file_away_and_back(
         low, [&](const std::string& when) { expect_only_rows_of(GameServer::Tranquility, when); });
+}
+
+// After rows came and went under no source, the disabled "Add all" and target buttons are drawn disabled: each
+// button is drawn by itself over the theme's background, so neither the pointer nor a neighbour takes part, and its
+// strongest pixel stands out clearly less than the same button's once a source enables it.
+TEST_F(LongFileList, DisabledTargetButtonsAreDrawnDisabledAfterRowsComeAndGo)
+{
+    ui::Theme::instance().apply(ui::ThemeMode::Dark);
+    testing::FileListHost low(tree_.view(), GameServer::Tranquility, QSize(700, 160));
+    low.host().activateWindow();
+    QApplication::setActiveWindow(&low.host());
+    const auto is_measured = [](const QWidget& button) {
+        const auto name = button.objectName();
+        return name.endsWith(QStringLiteral(":target")) ||
+               (name.startsWith(QStringLiteral("add-all-")) && name.endsWith(QStringLiteral("-Char-inline")));
+    };
+    // How strongly each built button of a kind above stands out from the background, and whether it is enabled.
+    const auto contrasts = [&] {
+        std::map<std::string, std::pair<int, bool>> found;
+        for (auto* button : low.list().findChildren<QAbstractButton*>()) {
+            if (!is_measured(*button) || !button->isVisibleTo(&low.list()) || button->underMouse())
+                continue;
+            const auto background = ui::theme().background;
+            QImage drawn(button->size(), QImage::Format_ARGB32);
+            drawn.fill(background);
+            button->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+            int strongest = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    strongest =
+                        std::max(strongest, std::abs(drawn.pixelColor(x, y).lightness() - background.lightness()));
+            found[button->objectName().toStdString()] = {strongest, button->isEnabled()};
+        }
+        return found;
+    };
+    move_the_focused_file_away_and_back(low, [](const std::string&) {});
+    tree_.store->refresh();
+    tree_.wait_for_scan();
+    focus_a_row_in_the_middle(low);
+    const auto disabled = contrasts();
+    ASSERT_GE(disabled.size(), 2u);
+
+    // A character source enables every other character's target button and the characters' "Add all".
+    const auto places = row_places(low);
+    const auto source = std::ranges::find_if(
+        places, [](const auto& place) { return place.first.find("core_char_") != std::string::npos; });
+    ASSERT_NE(source, places.end());
+    QTest::mouseClick(&element(low.list(), source->first + ":source"), Qt::LeftButton);
+    QTest::qWait(20);
+    const auto enabled = contrasts();
+    std::size_t compared = 0;
+    for (const auto& [button, seen] : disabled) {
+        EXPECT_FALSE(seen.second) << button << " with no source";
+        const auto after = enabled.find(button);
+        if (after == enabled.end() || !after->second.second)
+            continue;
+        ++compared;
+        EXPECT_LT(seen.first * 4, after->second.first * 3)
+            << button << ": disabled " << seen.first << ", enabled " << after->second.first;
+    }
+    EXPECT_GE(compared, 2u);
 }
 
 // The sort headers are buttons to the keyboard and to assistive tools: Tab reaches them, they draw the focus ring,

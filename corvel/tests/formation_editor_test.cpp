@@ -662,8 +662,9 @@ TEST_F(FormationEditorTest, SavingADeletedFileFailsWithoutABackup)
     std::filesystem::remove(path);
     click(editor, "save");
     ASSERT_EVENTUALLY(!editor.document().saving());
-    EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Failed to save probe formations"),
-                                                 QStringLiteral("Settings file does not exist")));
+    EXPECT_EQ(last_toast(editor),
+              std::make_pair(QStringLiteral("Failed to save probe formations"),
+                             QString::fromStdString(path.string()) + QStringLiteral(": Settings file does not exist")));
     EXPECT_TRUE(editor.document().is_dirty());
     EXPECT_TRUE(backups_of(path).empty());
 }

@@ -151,7 +151,7 @@ TEST(LayoutEditorSave, AFileDeletedMeanwhileGivesTheErrorAndTheEditsStayUnsaved)
     ASSERT_TRUE(wait_saved(editor));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !testing::toasts_of(fixture.window()).empty(); }));
     EXPECT_EQ(testing::toasts_of(fixture.window()).back().toStdString(),
-              "Failed to save the window layout / Settings file does not exist");
+              "Failed to save the window layout / " + fixture.path().string() + ": Settings file does not exist");
     EXPECT_TRUE(editor.document().is_dirty());
     EXPECT_TRUE(editor.findChild<QPushButton*>(QStringLiteral("save"))->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(fixture.path()));

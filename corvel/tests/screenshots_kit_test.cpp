@@ -137,8 +137,12 @@ TEST_P(KitScreenshots, ButtonsSwitchesAndToasts)
     ui::toast(window, translate("toast.dataRefreshed"),
               translate("toast.dataRefreshedDesc", {{"servers", "3"}, {"backups", "8"}}));
     ui::toast_success(window, translate("toast.customPathSet"), QString());
-    ui::toast_error(window, translate("toast.importAnalysisFailed"),
-                    QStringLiteral("No manifest.json found in archive - not a valid Corvel export"));
+    // A failure names its file: a path too long for a line is cut in its middle, its start and its name shown.
+    ui::toast_error(
+        window, translate("toast.importAnalysisFailed"),
+        ui::failure_text(QStringLiteral("C:/Users/Commander/AppData/Local/CCP/EVE/c_eve_sharedcache_tq_tranquility/"
+                                        "settings_Default/exports/corvel-settings-export-2026-12-16.zip"),
+                         QStringLiteral("No manifest.json found in archive - not a valid Corvel export")));
     testing::save_screenshot(window, file("kit"));
 }
 

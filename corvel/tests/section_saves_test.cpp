@@ -79,7 +79,9 @@ TEST_F(SectionSaves, DroneGroupsFailuresEachEndInTheirOwnToast)
     save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
     fixture_.finish_jobs();
     ASSERT_EQ(fixture_.toasts().size(), 2u);
-    EXPECT_TRUE(fixture_.toasts()[0].starts_with("error: Failed to update setting / ")) << fixture_.toasts()[0];
+    EXPECT_TRUE(
+        fixture_.toasts()[0].starts_with("error: Failed to update setting / " + settings_json().string() + ": "))
+        << fixture_.toasts()[0];
     EXPECT_EQ(fixture_.toasts()[1],
               "plain: Drone groups saved / 1 preset group(s) on this account. Drag your drones into them in game.");
     EXPECT_EQ(group_labels().size(), 1u) << "the groups are written all the same";
@@ -88,7 +90,8 @@ TEST_F(SectionSaves, DroneGroupsFailuresEachEndInTheirOwnToast)
     std::filesystem::remove(account());
     save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
     fixture_.finish_jobs();
-    EXPECT_EQ(fixture_.toasts().back(), "error: Failed to save drone groups / Settings file does not exist");
+    EXPECT_EQ(fixture_.toasts().back(),
+              "error: Failed to save drone groups / " + account().string() + ": Settings file does not exist");
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 3);
 }
 
@@ -115,12 +118,13 @@ TEST_F(SectionSaves, ConfirmationsFailuresShowTheLibrarysText)
     const auto errors_before = MainWindowOnTree::error_lines().size();
     save_confirmations_action(fixture_.view(), {account().string(), {"NotInTheCatalog"}});
     fixture_.finish_jobs();
-    EXPECT_EQ(fixture_.toasts().back(),
-              "error: Failed to save confirmations / The answer for dialog NotInTheCatalog is not known");
+    EXPECT_EQ(fixture_.toasts().back(), "error: Failed to save confirmations / " + account().string() +
+                                            ": The answer for dialog NotInTheCatalog is not known");
     std::filesystem::remove(account());
     save_confirmations_action(fixture_.view(), {account().string(), {}});
     fixture_.finish_jobs();
-    EXPECT_EQ(fixture_.toasts().back(), "error: Failed to save confirmations / Settings file does not exist");
+    EXPECT_EQ(fixture_.toasts().back(),
+              "error: Failed to save confirmations / " + account().string() + ": Settings file does not exist");
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 2);
 }
 

@@ -389,7 +389,7 @@ TEST_F(ShareDialogs, RefusedPacksShowTheirTextInTheStatusLine)
         {"blank clipboard", receiver_, " \n\t ", {}, "The clipboard has no text in it"},
         {"damaged text", receiver_, damaged, {}, corvel_core::decode_share_text(damaged).error()},
         {"not a share", receiver_, "hello", {}, "This is not a share file"},
-        {"5 MiB file", receiver_, std::nullopt, big, "File is too large to be a share file"},
+        {"5 MiB file", receiver_, std::nullopt, big, big.string() + ": File is too large to be a share file"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -432,7 +432,8 @@ TEST_F(ShareDialogs, ATargetGoneBeforeTheAnalysisOrTheImportFails)
     std::filesystem::remove(receiver_);
     click(*dialog, QStringLiteral("share-import-confirm"));
     fixture_.finish_jobs();
-    EXPECT_EQ(fixture_.toasts(), std::vector<std::string>{"error: Import failed / Settings file does not exist"});
+    EXPECT_EQ(fixture_.toasts(), std::vector<std::string>{"error: Import failed / " + receiver_.string() +
+                                                          ": Settings file does not exist"});
 }
 
 TEST_F(ShareDialogs, ClosingDuringTheAnalysisShowsNothing)

@@ -22,7 +22,7 @@ namespace {
 // How often a target changed between its read and its write is read anew before it is given up.
 constexpr int reread_attempts = 3;
 
-Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::string> targets)
+Result<SelectiveCopyReport> copy_to_all(std::string_view source, std::span<const std::string> targets)
 {
     const auto source_path = platform::exact_path_from_text(source);
     std::error_code error;
@@ -39,14 +39,8 @@ Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::
         !decoded)
         return std::unexpected("Backup file is damaged: " + decoded.error().message());
 
-    std::vector<std::filesystem::path> paths;
-    for (const std::string& target : targets) {
-        if (same_path_text(target, source))
-            continue;
-        // A target that names no file is skipped.
-        if (auto path = platform::exact_path_from_text(target))
-            paths.push_back(std::move(*path));
-    }
+    auto planned = copy_paths(source, targets);
+    const auto& paths = planned.paths;
 
     // Each target is read (what a failed write puts back), written and stamped in one go, side by side on the pool
     // when the targets are distinct files.
@@ -57,8 +51,10 @@ Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::
             bool existed = false;
             for (int attempt = 0; attempt < reread_attempts; ++attempt) {
                 auto previous = read_previous_content(paths[index]);
-                if (!previous || (existed && !previous->bytes))
-                    return TargetOutcome{};
+                if (!previous)
+                    return TargetOutcome{false, "Failed to read file: " + previous.error()};
+                if (existed && !previous->bytes)
+                    return TargetOutcome{false, std::string(write_reasons::removed)};
                 existed = previous->bytes.has_value();
                 const auto written = run.write(index, paths[index], *bytes, std::move(*previous));
                 if (!written)
@@ -66,16 +62,16 @@ Result<std::uint64_t> copy_to_all(std::string_view source, std::span<const std::
                 if (written->outcome != TargetRun::Outcome::changed)
                     return TargetOutcome{written->outcome == TargetRun::Outcome::written, written->reason};
             }
-            return TargetOutcome{};
+            return TargetOutcome{false, std::string(write_reasons::changed)};
         });
     if (!outcomes)
         return std::unexpected(outcomes.error());
-    return written_count(*outcomes);
+    return copy_report(std::move(planned), *outcomes, targets);
 }
 
 } // namespace
 
-Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<const std::string> targets)
+Result<SelectiveCopyReport> copy_settings_file_report(std::string_view source, std::span<const std::string> targets)
 {
     try {
         return copy_to_all(source, targets);
@@ -84,6 +80,14 @@ Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<cons
         // Out of memory, as a rule; the targets before were written whole and every later one is as it was.
         return std::unexpected(std::string(error.what()));
     }
+}
+
+Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<const std::string> targets)
+{
+    const auto report = copy_settings_file_report(source, targets);
+    if (!report)
+        return std::unexpected(report.error());
+    return report->written;
 }
 
 } // namespace corvel_core

@@ -106,22 +106,8 @@ Result<SelectiveCopyReport> copy_all(std::string_view source, std::span<const st
     // Decoded and encoded section by section once, then only read: every worker merges its targets with it.
     const CopySource copy_source(std::move(decoded->value), known_groups(keep_group_ids));
 
-    std::vector<std::filesystem::path> paths;
-    std::vector<std::size_t> target_of_path; // the index in `targets` each path came from
-    // Why each target was not written, by its index; a target that names no file is skipped, as one that cannot be
-    // read.
-    std::vector<std::optional<std::string>> not_written(targets.size());
-    for (std::size_t index = 0; index < targets.size(); ++index) {
-        if (same_path_text(targets[index], source))
-            continue;
-        if (auto path = platform::exact_path_from_text(targets[index])) {
-            paths.push_back(std::move(*path));
-            target_of_path.push_back(index);
-        }
-        else {
-            not_written[index] = "Failed to read file: " + path.error();
-        }
-    }
+    auto planned = copy_paths(source, targets);
+    const auto& paths = planned.paths;
 
     // Each target is read, merged, backed up, written and stamped in one go, side by side on the pool when the
     // targets are distinct files.
@@ -134,15 +120,7 @@ Result<SelectiveCopyReport> copy_all(std::string_view source, std::span<const st
     });
     if (!outcomes)
         return std::unexpected(outcomes.error());
-    SelectiveCopyReport report;
-    report.written = written_count(*outcomes);
-    for (std::size_t index = 0; index < outcomes->size(); ++index)
-        if (!(*outcomes)[index].written)
-            not_written[target_of_path[index]] = (*outcomes)[index].reason;
-    for (std::size_t index = 0; index < targets.size(); ++index)
-        if (not_written[index])
-            report.skipped.push_back({targets[index], std::move(*not_written[index])});
-    return report;
+    return copy_report(std::move(planned), *outcomes, targets);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "copy/copy_targets.hpp"
 
+#include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
 #include <algorithm>
@@ -50,10 +51,38 @@ Result<TargetRun::Written> TargetRun::write(std::size_t index, const std::filesy
     return Written{Outcome::written, {}};
 }
 
-std::uint64_t written_count(std::span<const TargetOutcome> outcomes)
+CopyPaths copy_paths(std::string_view source, std::span<const std::string> targets)
 {
-    return static_cast<std::uint64_t>(
-        std::ranges::count_if(outcomes, [](const TargetOutcome& outcome) { return outcome.written; }));
+    CopyPaths planned;
+    planned.not_written.resize(targets.size());
+    for (std::size_t index = 0; index < targets.size(); ++index) {
+        if (same_path_text(targets[index], source))
+            continue;
+        if (auto path = platform::exact_path_from_text(targets[index])) {
+            planned.paths.push_back(std::move(*path));
+            planned.target_of_path.push_back(index);
+        }
+        else {
+            planned.not_written[index] = "Failed to read file: " + path.error();
+        }
+    }
+    return planned;
+}
+
+SelectiveCopyReport copy_report(CopyPaths planned, std::span<const TargetOutcome> outcomes,
+                                std::span<const std::string> targets)
+{
+    SelectiveCopyReport report;
+    for (std::size_t index = 0; index < outcomes.size(); ++index) {
+        if (outcomes[index].written)
+            ++report.written;
+        else
+            planned.not_written[planned.target_of_path[index]] = outcomes[index].reason;
+    }
+    for (std::size_t index = 0; index < targets.size(); ++index)
+        if (planned.not_written[index])
+            report.skipped.push_back({targets[index], std::move(*planned.not_written[index])});
+    return report;
 }
 
 void TargetRun::settle(std::size_t index)

@@ -6,6 +6,7 @@
 
 #include "support/ordered_pool.hpp"
 
+#include <corvel_core/copy/selective_copy.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/result.hpp>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvel_core {
@@ -115,7 +117,20 @@ Result<std::vector<TargetOutcome>> copy_to_targets(std::span<const std::filesyst
     return outcomes;
 }
 
-// How many of `outcomes` were written.
-std::uint64_t written_count(std::span<const TargetOutcome> outcomes);
+// The files a copy goes to: the paths of the targets, in list order, those naming the source passed over, and why
+// each target with no path was not written.
+struct CopyPaths {
+    std::vector<std::filesystem::path> paths;
+    std::vector<std::size_t> target_of_path;             // the index in the targets each path came from
+    std::vector<std::optional<std::string>> not_written; // by the target's index
+};
+
+// The paths of `targets` other than `source`; a target that names no file is skipped, as one that cannot be read.
+CopyPaths copy_paths(std::string_view source, std::span<const std::string> targets);
+
+// What a run over `planned` did: the number written, and every target left as it was, in list order, with its
+// reason.
+SelectiveCopyReport copy_report(CopyPaths planned, std::span<const TargetOutcome> outcomes,
+                                std::span<const std::string> targets);
 
 } // namespace corvel_core

@@ -14,12 +14,13 @@
 #include <system_error>
 
 namespace corvel_core {
-namespace {
 
 std::filesystem::path aliases_path(const std::filesystem::path& data_dir)
 {
     return data_dir / "aliases.json";
 }
+
+namespace {
 
 // Serialises the read, change and write of aliases.json within the process, so overlapping saves keep both changes.
 std::mutex& aliases_file_mutex()

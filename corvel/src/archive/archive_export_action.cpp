@@ -57,7 +57,8 @@ void on_export_settings_done(MainView& view, const corvel_core::Result<std::uint
         ui::toast(*view.window(), translate("toast.settingsExported"),
                   translate("toast.settingsExportedDesc", {{"count", QString::number(*written)}, {"path", path_text}}));
     else
-        ui::toast_error(*view.window(), translate("toast.exportFailed"), QString::fromStdString(written.error()));
+        ui::toast_error(*view.window(), translate("toast.exportFailed"),
+                        ui::failure_text(path_text, QString::fromStdString(written.error())));
     view.store().refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "archive/archive_import_actions.hpp"
 
 #include "desktop/file_prompts.hpp"
+#include "desktop/path_text.hpp"
 #include "archive/archive_import_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/job_progress.hpp"
@@ -37,13 +38,15 @@ void import_archive_action(MainView& view, const std::filesystem::path& archive,
         [paths = view.store().paths(), archive, overwrite = std::move(overwrite), report = progress->reporter()] {
             return corvel_core::import_archive(paths, archive, overwrite, report);
         },
-        [progress](MainView& done, corvel_core::Result<corvel_core::ImportOutcome> outcome) {
+        [progress, archive_text = desktop::qt_text(archive)](MainView& done,
+                                                             corvel_core::Result<corvel_core::ImportOutcome> outcome) {
             finish_job_progress(progress);
-            on_import_archive_done(done, outcome);
+            on_import_archive_done(done, outcome, archive_text);
         });
 }
 
-void on_import_archive_done(MainView& view, const corvel_core::Result<corvel_core::ImportOutcome>& outcome)
+void on_import_archive_done(MainView& view, const corvel_core::Result<corvel_core::ImportOutcome>& outcome,
+                            const QString& archive_text)
 {
     if (outcome)
         ui::toast(*view.window(), translate("toast.settingsImported"),
@@ -51,7 +54,8 @@ void on_import_archive_done(MainView& view, const corvel_core::Result<corvel_cor
                                                            {"skipped", QString::number(outcome->skipped)},
                                                            {"backedUp", QString::number(outcome->backed_up)}}));
     else
-        ui::toast_error(*view.window(), translate("toast.importFailed"), QString::fromStdString(outcome.error()));
+        ui::toast_error(*view.window(), translate("toast.importFailed"),
+                        ui::failure_text(archive_text, QString::fromStdString(outcome.error())));
     view.store().refresh();
 }
 

@@ -3,6 +3,8 @@
 #include <corvel_core/archive/archive_import.hpp>
 #include <corvel_core/support/result.hpp>
 
+#include <QString>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,7 +22,8 @@ void import_settings_action(MainView& view);
 // in `overwrite`. Runs on the write worker, after every write started before it.
 void import_archive_action(MainView& view, const std::filesystem::path& archive, std::vector<std::string> overwrite);
 
-// The import's toast (the three counts, or the library's error), then a rescan.
-void on_import_archive_done(MainView& view, const corvel_core::Result<corvel_core::ImportOutcome>& outcome);
+// The import's toast (the three counts, or the library's error naming the archive), then a rescan.
+void on_import_archive_done(MainView& view, const corvel_core::Result<corvel_core::ImportOutcome>& outcome,
+                            const QString& archive_text);
 
 } // namespace corvel::main_window

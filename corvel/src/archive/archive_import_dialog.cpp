@@ -1,5 +1,6 @@
 #include "archive/archive_import_dialog.hpp"
 
+#include "desktop/path_text.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "archive/import_rows.hpp"
 #include "i18n/i18n.hpp"
@@ -222,7 +223,7 @@ void open_archive_import_dialog(main_window::MainView& view, const std::filesyst
 {
     if (!analysis) {
         ui::toast_error(*view.window(), translate("toast.importAnalysisFailed"),
-                        QString::fromStdString(analysis.error()));
+                        ui::failure_text(desktop::qt_text(archive_path), QString::fromStdString(analysis.error())));
         return;
     }
     const auto count =

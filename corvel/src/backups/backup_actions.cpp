@@ -46,7 +46,8 @@ void confirm(MainView& view, QString title, QString description, QString label, 
 }
 
 // What a copy of a backup over one file reports: `done` with the count when it wrote the file, else the error
-// toast titled `failed`: the library's text, or ours when it wrote nothing.
+// toast titled `failed`, naming the file with the library's reason: the backup's when nothing could be copied, the
+// target's when the file was left as it was.
 using CopyDone = std::function<void(MainView&)>;
 
 void copy_backup_over(MainView& view, const corvel_core::BackupEntry& backup, const corvel_core::SettingsFile& file,
@@ -56,15 +57,25 @@ void copy_backup_over(MainView& view, const corvel_core::BackupEntry& backup, co
     const auto target = file.path;
     const auto target_name = text(file.display_name);
     tasks::run_write_job(
-        view, [source, target] { return corvel_core::copy_settings_file(source, std::vector<std::string>{target}); },
-        [failed, target_name, done](MainView& done_view, corvel_core::Result<std::uint64_t> written) {
-            if (!written)
-                ui::toast_error(done_view, failed, text(written.error()));
-            else if (*written == 0)
+        view,
+        [source, target] { return corvel_core::copy_settings_file_report(source, std::vector<std::string>{target}); },
+        [failed, source, target_name, done](MainView& done_view,
+                                            corvel_core::Result<corvel_core::SelectiveCopyReport> report) {
+            if (!report) {
+                ui::toast_error(done_view, failed, ui::failure_text(text(source), text(report.error())));
+            }
+            else if (!report->skipped.empty()) {
                 // The library puts the file back as it was when the copy fails; that is no applied backup.
-                ui::toast_error(done_view, failed, translate("toast.backupNotWrittenDesc", {{"target", target_name}}));
-            else
+                const auto& [path, reason] = report->skipped.front();
+                ui::toast_error(
+                    done_view, failed,
+                    translate("toast.backupNotWrittenDesc",
+                              {{"target", target_name},
+                               {"skipped", QStringLiteral("\n") + ui::failure_text(text(path), text(reason))}}));
+            }
+            else {
                 done(done_view);
+            }
             done_view.store().refresh();
         });
 }

@@ -77,26 +77,29 @@ void open_create_backup_dialog(MainView& view, corvel_core::SettingsFile file)
                 // name and all, instead of after the dialog is gone.
                 if (frame)
                     frame->action_button().set_busy(true);
-                create_backup_action(*weak, file, name, [weak, frame, name_input, error_line](const QString& error) {
-                    if (error.isEmpty()) {
-                        if (frame)
-                            frame->accept();
-                        return;
-                    }
-                    // Closed before the answer came: a toast is the one place left to tell why nothing was made.
-                    if (!frame || !frame->isVisible() || !error_line) {
-                        if (weak)
-                            ui::toast_error(*weak, translate("toast.backupFailed"), error);
-                        return;
-                    }
-                    ui::log_failure(translate("toast.backupFailed"), error);
-                    frame->action_button().set_busy(false);
-                    error_line->setText(error);
-                    error_line->show();
-                    if (name_input)
-                        name_input->setFocus(Qt::OtherFocusReason);
-                    frame->adjustSize();
-                });
+                create_backup_action(
+                    *weak, file, name,
+                    [weak, frame, name_input, error_line,
+                     place = QString::fromStdString(file.path)](const QString& error) {
+                        if (error.isEmpty()) {
+                            if (frame)
+                                frame->accept();
+                            return;
+                        }
+                        // Closed before the answer came: a toast is the one place left to tell why nothing was made.
+                        if (!frame || !frame->isVisible() || !error_line) {
+                            if (weak)
+                                ui::toast_error(*weak, translate("toast.backupFailed"), ui::failure_text(place, error));
+                            return;
+                        }
+                        ui::log_failure(translate("toast.backupFailed"), ui::failure_text(place, error));
+                        frame->action_button().set_busy(false);
+                        error_line->setText(error);
+                        error_line->show();
+                        if (name_input)
+                            name_input->setFocus(Qt::OtherFocusReason);
+                        frame->adjustSize();
+                    });
                 return false;
             }},
         field.content);

@@ -20,7 +20,8 @@ void show_confirmations_dialog(MainView& view, const corvel_core::SettingsFile& 
                                const corvel_core::Result<std::set<std::string>>& loaded)
 {
     if (!loaded) {
-        ui::toast_error(*view.window(), translate("toast.confirmationsLoadFailed"), ui::from_utf8(loaded.error()));
+        ui::toast_error(*view.window(), translate("toast.confirmationsLoadFailed"),
+                        ui::failure_text(ui::from_utf8(file.path), ui::from_utf8(loaded.error())));
         return;
     }
     auto entries = localized_entries(*corvel_core::bundled_confirmation_catalog(), *loaded,

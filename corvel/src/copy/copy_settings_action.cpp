@@ -34,9 +34,8 @@ QString skipped_lines(const MainView& view, const std::vector<corvel_core::Skipp
     for (const auto& [target, reason] : skipped) {
         const auto& listed = view.targets();
         const auto file = std::ranges::find(listed, target, &corvel_core::SettingsFile::path);
-        lines.push_back(translate("toast.copyTargetSkipped",
-                                  {{"target", file != listed.end() ? unique_file_name(*file) : ui::from_utf8(target)},
-                                   {"reason", ui::from_utf8(reason)}}));
+        lines.push_back(ui::failure_text(file != listed.end() ? unique_file_name(*file) : ui::from_utf8(target),
+                                         ui::from_utf8(reason)));
     }
     return QStringLiteral("\n") + lines.join(QLatin1Char('\n'));
 }
@@ -93,7 +92,9 @@ void on_copy_settings_done(MainView& view, const CopyRequest& request,
 {
     view.set_copying(false);
     if (!report) {
-        ui::toast_error(view, translate("toast.copyFailed"), QString::fromStdString(report.error()));
+        // Nothing was written: the source could not be read, as a rule.
+        ui::toast_error(view, translate("toast.copyFailed"),
+                        ui::failure_text(ui::from_utf8(request.source), ui::from_utf8(report.error())));
         view.store().refresh();
         return;
     }

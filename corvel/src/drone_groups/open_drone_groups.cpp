@@ -47,7 +47,8 @@ void show_drone_groups_dialog(MainView& view, const corvel_core::SettingsFile& f
                               const corvel_core::Result<std::set<std::string>>& existing)
 {
     if (!existing) {
-        ui::toast_error(*view.window(), translate("toast.droneGroupsLoadFailed"), ui::from_utf8(existing.error()));
+        ui::toast_error(*view.window(), translate("toast.droneGroupsLoadFailed"),
+                        ui::failure_text(ui::from_utf8(file.path), ui::from_utf8(existing.error())));
         return;
     }
     const auto& stored = view.store().config().drone_group_pattern;

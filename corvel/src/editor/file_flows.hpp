@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/path_text.hpp"
 #include "editor/after_save.hpp"
 #include "editor/editor_window.hpp"
 #include "i18n/i18n.hpp"
@@ -178,7 +179,8 @@ private:
     {
         document_.apply_saved(start, result.has_value());
         if (!result) {
-            ui::toast_error(editor_, translate(File::SAVE_FAILED_KEY), QString::fromStdString(result.error()));
+            ui::toast_error(editor_, translate(File::SAVE_FAILED_KEY),
+                            ui::failure_text(desktop::qt_text(path_), QString::fromStdString(result.error())));
             (void)after_save_.save_ended(false, true);
             return;
         }

@@ -4,6 +4,7 @@
 
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
+#include "main_view/own_file_places.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
@@ -27,7 +28,8 @@ void save_alias_action(MainView& view, const std::string& file_id, const QString
 void on_save_alias_done(MainView& view, const corvel_core::Result<corvel_core::OwnFileSave>& saved)
 {
     if (!saved)
-        ui::toast_error(*view.window(), translate("toast.updateSettingFailed"), QString::fromStdString(saved.error()));
+        ui::toast_error(*view.window(), translate("toast.updateSettingFailed"),
+                        ui::failure_text(aliases_file_place(view.store()), QString::fromStdString(saved.error())));
     else if (saved->set_aside)
         show_file_set_aside(*view.window(),
                             QString::fromStdString(corvel_core::platform::path_text(*saved->set_aside)));

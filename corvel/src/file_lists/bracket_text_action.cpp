@@ -1,5 +1,6 @@
 #include "file_lists/bracket_text_action.hpp"
 
+#include "desktop/path_text.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "store/store.hpp"
@@ -14,10 +15,13 @@ void set_bracket_text_action(MainView& view, const std::filesystem::path& instal
 {
     tasks::run_write_job(
         view, [install_folder, on] { return corvel_core::set_prefs_flag(install_folder, on); },
-        [on](MainView& done, corvel_core::Result<void> written) { on_set_bracket_text_done(done, written, on); });
+        [install_folder, on](MainView& done, corvel_core::Result<void> written) {
+            on_set_bracket_text_done(done, written, install_folder, on);
+        });
 }
 
-void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& written, bool on)
+void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& written,
+                              const std::filesystem::path& install_folder, bool on)
 {
     if (written)
         ui::toast(
@@ -25,7 +29,7 @@ void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& w
             translate("toast.settingUpdatedDesc", {{"status", translate(on ? "common.enabled" : "common.disabled")}}));
     else
         ui::toast_error(*view.window(), translate("toast.updateSettingFailed"),
-                        QString::fromStdString(written.error()));
+                        ui::failure_text(desktop::qt_text(install_folder), QString::fromStdString(written.error())));
     view.store().refresh();
 }
 

@@ -13,7 +13,9 @@ class MainView;
 // scanned flag until the rescan that follows.
 void set_bracket_text_action(MainView& view, const std::filesystem::path& install_folder, bool on);
 
-// The write's toast ("enabled" or "disabled" in the current language, or the library's error), then a rescan.
-void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& written, bool on);
+// The write's toast ("enabled" or "disabled" in the current language, or the library's error naming the install
+// folder), then a rescan.
+void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& written,
+                              const std::filesystem::path& install_folder, bool on);
 
 } // namespace corvel::main_window

@@ -3,6 +3,7 @@
 #include "desktop/file_prompts.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
+#include "main_view/own_file_places.hpp"
 #include "store/store.hpp"
 #include "ui/toasts.hpp"
 
@@ -51,7 +52,8 @@ void on_eve_folder_picked(MainView& view, const std::filesystem::path& folder)
     if (stored)
         ui::toast_success(window, translate("toast.customPathSet"), QString::fromStdString(text));
     else
-        ui::toast_error(window, translate("toast.setPathFailed"), QString::fromStdString(stored.error()));
+        ui::toast_error(window, translate("toast.setPathFailed"),
+                        ui::failure_text(settings_file_place(view.store()), QString::fromStdString(stored.error())));
 }
 
 void reset_eve_path_action(MainView& view)
@@ -61,7 +63,8 @@ void reset_eve_path_action(MainView& view)
     if (stored)
         ui::toast(window, translate("toast.pathReset"), translate("toast.pathResetDesc"));
     else
-        ui::toast_error(window, translate("toast.resetPathFailed"), QString::fromStdString(stored.error()));
+        ui::toast_error(window, translate("toast.resetPathFailed"),
+                        ui::failure_text(settings_file_place(view.store()), QString::fromStdString(stored.error())));
 }
 
 } // namespace corvel::main_window

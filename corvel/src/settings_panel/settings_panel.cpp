@@ -7,6 +7,7 @@
 #include "archive/archive_import_actions.hpp"
 #include "settings_panel/settings_folder_actions.hpp"
 #include "main_view/main_view.hpp"
+#include "main_view/own_file_places.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
@@ -185,7 +186,7 @@ void SettingsPanel::on_auto_backup_toggled()
         return;
     if (const auto written = view_->store().toggle_auto_backup(); !written)
         ui::toast_error(*view_->window(), translate("toast.updateSettingFailed"),
-                        QString::fromStdString(written.error()));
+                        ui::failure_text(settings_file_place(view_->store()), QString::fromStdString(written.error())));
 }
 
 void SettingsPanel::on_language_chosen(int index)
@@ -194,7 +195,7 @@ void SettingsPanel::on_language_chosen(int index)
         return;
     if (const auto written = set_language(LANGUAGES[static_cast<std::size_t>(index)].code); !written)
         ui::toast_error(*view_->window(), translate("toast.updateSettingFailed"),
-                        QString::fromStdString(written.error()));
+                        ui::failure_text(settings_file_place(view_->store()), QString::fromStdString(written.error())));
 }
 
 } // namespace corvel::main_window

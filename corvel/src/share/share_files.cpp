@@ -16,7 +16,8 @@ void show_share_file_saved(QWidget& window, const QString& path_text, const corv
     if (outcome)
         ui::toast_success(window, translate("share.saved"), path_text);
     else
-        ui::toast_error(window, translate("share.exportFailed"), QString::fromStdString(outcome.error()));
+        ui::toast_error(window, translate("share.exportFailed"),
+                        ui::failure_text(path_text, QString::fromStdString(outcome.error())));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "desktop/file_prompts.hpp"
+#include "desktop/path_text.hpp"
 #include "tasks/background_job.hpp"
+#include "ui/toasts.hpp"
 
 #include <corvel_core/support/result.hpp>
 #include <corvel_core/share/share.hpp>
@@ -26,15 +28,22 @@ QString share_file_name(const QString& stem);
 void prompt_save_share_file(QWidget& window, corvel_core::SharePack pack, const QString& stem);
 
 // Reads the share file an open prompt's answer chose (the first path) in the background and hands the pack or the
-// reader's error text to `done(receiver, result)`. A cancelled or vanished prompt does nothing; so does a receiver
-// gone before the read ends.
+// reader's error text, after the file's path, to `done(receiver, result)`. A cancelled or vanished prompt does
+// nothing; so does a receiver gone before the read ends.
 template <class Receiver, class Done>
 void read_chosen_share_file(const desktop::PromptAnswer& answer, Receiver& receiver, Done done)
 {
     if (answer.outcome != desktop::PromptOutcome::Chosen || answer.paths.empty())
         return;
+    const auto path = answer.paths.front();
     tasks::run_job(
-        receiver, [path = answer.paths.front()] { return corvel_core::read_share_file(path); }, std::move(done));
+        receiver, [path] { return corvel_core::read_share_file(path); },
+        [place = desktop::qt_text(path), done = std::move(done)](Receiver& done_receiver,
+                                                                 corvel_core::Result<corvel_core::SharePack> read) {
+            if (!read)
+                read = std::unexpected(ui::failure_text(place, QString::fromStdString(read.error())).toStdString());
+            done(done_receiver, std::move(read));
+        });
 }
 
 } // namespace corvel::sharing

@@ -13,13 +13,14 @@ namespace corvel::main_window {
 namespace {
 
 void on_apply_share_import_done(MainView& view, const corvel_core::Result<void>& applied, const QString& name,
-                                std::size_t count)
+                                const QString& place, std::size_t count)
 {
     if (applied)
         ui::toast(view, translate("share.imported"),
                   translate("share.importedDesc", {{"count", QString::number(count)}, {"name", name}}));
     else
-        ui::toast_error(view, translate("share.importFailed"), QString::fromStdString(applied.error()));
+        ui::toast_error(view, translate("share.importFailed"),
+                        ui::failure_text(place, QString::fromStdString(applied.error())));
     view.store().refresh();
 }
 
@@ -35,9 +36,10 @@ void apply_share_import_action(MainView& view, ShareImportRequest request)
         [pack = std::move(request.pack), path = corvel_core::platform::path_from_text(request.target.path),
          ticked = std::move(request.ticked), kind,
          auto_backup] { return corvel_core::apply_share(pack, path, kind, ticked, auto_backup); },
-        [name = QString::fromStdString(request.target.display_name), count](MainView& done_view,
-                                                                            corvel_core::Result<void> applied) {
-            on_apply_share_import_done(done_view, applied, name, count);
+        [name = QString::fromStdString(request.target.display_name),
+         place = QString::fromStdString(request.target.path),
+         count](MainView& done_view, corvel_core::Result<void> applied) {
+            on_apply_share_import_done(done_view, applied, name, place, count);
         });
 }
 

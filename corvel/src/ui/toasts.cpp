@@ -1,5 +1,6 @@
 #include "ui/toasts.hpp"
 
+#include "i18n/i18n.hpp"
 #include "logging/logging.hpp"
 #include "ui/toast_layer.hpp"
 
@@ -9,6 +10,11 @@ void toast_error(QWidget& window, const QString& title, const QString& message)
 {
     log_failure(title, message);
     ToastLayer::of(window).push(ToastKind::Error, title, message);
+}
+
+QString failure_text(const QString& place, const QString& reason)
+{
+    return translate("toast.failureAt", {{"place", place}, {"reason", reason}});
 }
 
 void log_failure(const QString& title, const QString& message)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/copy/selective_copy.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -11,11 +12,14 @@ namespace corvel_core {
 
 // Replaces every target (in list order) with the source's bytes, creating it when missing, and stamps each copy
 // with the time the call began as its last-write time; makes no backup. A target naming the source path
-// ('/' and '\' alike) is skipped; a target that cannot be written is skipped and left as it was. Returns the
-// number of targets written. Errors, with nothing touched: "Source file not found", "Failed to read file: {}",
-// "Backup file is damaged: {}" (the codec's text) when the source does not decode as a settings file; and
-// "Failed to write settings file: {}"
-// when a failed write could not be undone (that target may be damaged; later targets are not touched).
+// ('/' and '\' alike) is passed over; a target that cannot be read or written is skipped, left as it was, and
+// reported with its reason, as selective_copy_report reports them. Errors, with nothing touched: "Source file not
+// found", "Failed to read file: {}", "Backup file is damaged: {}" (the codec's text) when the source does not decode
+// as a settings file; and "Failed to write settings file: {}" when a failed write could not be undone (that target
+// may be damaged; later targets are not touched).
+Result<SelectiveCopyReport> copy_settings_file_report(std::string_view source, std::span<const std::string> targets);
+
+// copy_settings_file_report's number of targets written.
 Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<const std::string> targets);
 
 } // namespace corvel_core

@@ -14,6 +14,9 @@ namespace corvel_core {
 // Settings-file id text -> the name the user gave it.
 using AliasMap = std::map<std::string, std::string>;
 
+// data_dir joined with "aliases.json".
+std::filesystem::path aliases_path(const std::filesystem::path& data_dir);
+
 // The aliases in data_dir/aliases.json; empty when the file is missing, larger than 16 MiB or not one JSON object. A
 // member whose value is not a string is skipped alone, so the others survive the next save. Never fails.
 AliasMap load_aliases(const std::filesystem::path& data_dir);

@@ -1,0 +1,21 @@
+#include "main_view/own_file_places.hpp"
+
+#include "desktop/path_text.hpp"
+#include "store/store.hpp"
+
+#include <corvel_core/settings/aliases.hpp>
+#include <corvel_core/settings/paths.hpp>
+
+namespace corvel::main_window {
+
+QString settings_file_place(const store::Store& store)
+{
+    return desktop::qt_text(corvel_core::settings_json_path(store.paths().data_dir));
+}
+
+QString aliases_file_place(const store::Store& store)
+{
+    return desktop::qt_text(corvel_core::aliases_path(store.paths().data_dir));
+}
+
+} // namespace corvel::main_window

@@ -1,0 +1,95 @@
+// Every failure toast names the file or folder it concerns and the library's reason in the system's own words,
+// whose wording differs between systems: each case compares with what the library reports for the same call.
+
+#include "confirmations/open_confirmations.hpp"
+#include "drone_groups/open_drone_groups.hpp"
+#include "file_lists/alias_editing.hpp"
+#include "file_lists/bracket_text_action.hpp"
+#include "main_view/main_view.hpp"
+#include "support/main_window_tree.hpp"
+
+#include <corvel_core/sections/confirmations.hpp>
+#include <corvel_core/sections/drone_groups.hpp>
+#include <corvel_core/settings/aliases.hpp>
+#include <corvel_core/settings/prefs.hpp>
+#include <failing_paths.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace corvel::main_window {
+namespace {
+
+using corvel_core::SettingsKind;
+using testing::MainWindowOnTree;
+
+// The toast line the fixture records for a failure: the title, then the place and the reason.
+std::string failure_line(const std::string& title, const std::filesystem::path& place, const std::string& reason)
+{
+    return "error: " + title + " / " + place.string() + ": " + reason;
+}
+
+TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
+{
+    struct Case {
+        const char* name;
+        // Puts the fault in place and starts the action; the toast it must end in.
+        std::function<std::string(MainWindowOnTree&)> act;
+    };
+    const auto account = [](const MainWindowOnTree& fixture) {
+        return fixture.file("Default", SettingsKind::User, "100");
+    };
+    const Case cases[] = {
+        {"an alias, aliases.json replaced by a folder",
+         [](MainWindowOnTree& fixture) {
+             const auto data_dir = fixture.store().paths().data_dir;
+             const auto aliases = corvel_core::aliases_path(data_dir);
+             std::filesystem::remove(aliases);
+             corvel_core::testing::make_unwritable_file(aliases);
+             save_alias_action(fixture.view(), "100", QStringLiteral("Main"));
+             const auto refused = corvel_core::save_alias(fixture.store().paths(), "100", "Main");
+             return failure_line("Failed to update setting", aliases, refused ? "saved" : refused.error());
+         }},
+        {"the bracket switch, a profile's prefs.ini replaced by a folder",
+         [](MainWindowOnTree& fixture) {
+             const auto install = fixture.tree.root() / MainWindowOnTree::install;
+             std::filesystem::remove(fixture.tree.profile(MainWindowOnTree::install, "Default") / "prefs.ini");
+             corvel_core::testing::make_unwritable_file(fixture.tree.profile(MainWindowOnTree::install, "Default") /
+                                                        "prefs.ini");
+             set_bracket_text_action(fixture.view(), install, true);
+             const auto refused = corvel_core::set_prefs_flag(install, true);
+             return failure_line("Failed to update setting", install, refused ? "written" : refused.error());
+         }},
+        {"the confirmations, the account file replaced by a folder",
+         [account](MainWindowOnTree& fixture) {
+             const auto path = account(fixture);
+             const auto file = fixture.record(path);
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+             confirmations::open_confirmations(fixture.view(), file);
+             const auto refused = corvel_core::read_confirmations(path);
+             return failure_line("Failed to read confirmations", path, refused ? "read" : refused.error());
+         }},
+        {"the drone groups, the account file removed",
+         [account](MainWindowOnTree& fixture) {
+             const auto path = account(fixture);
+             const auto file = fixture.record(path);
+             std::filesystem::remove(path);
+             drone_groups::open_drone_groups(fixture.view(), file);
+             const auto refused = corvel_core::read_drone_groups(path);
+             return failure_line("Failed to read drone groups", path, refused ? "read" : refused.error());
+         }},
+    };
+    for (const auto& [name, act] : cases) {
+        SCOPED_TRACE(name);
+        MainWindowOnTree fixture;
+        const auto expected = act(fixture);
+        fixture.finish_jobs();
+        ASSERT_FALSE(fixture.toasts().empty());
+        EXPECT_EQ(fixture.toasts().back(), expected);
+    }
+}
+
+} // namespace
+} // namespace corvel::main_window
