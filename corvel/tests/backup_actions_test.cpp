@@ -13,7 +13,7 @@
 
 #include <chrono>
 
-namespace corvel::main_window {
+namespace corvel::backups {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -278,9 +278,9 @@ TEST_F(BackupActions, DeleteRemovesExactlyTheChosenBackupFiles)
 
     // The ticked ones, after a re-sort: only the ticked sibling goes, though it shares its key with the other,
     // and the source that was that other backup is cleared by the key rule.
-    view.toggle_backup_sort(SortColumn::Name);
-    ASSERT_EQ(view.backup_sort(), (SortState{SortColumn::Name, true}));
-    view.set_source(CopySource(sibling_char));
+    view.toggle_backup_sort(main_view::SortColumn::Name);
+    ASSERT_EQ(view.backup_sort(), (main_view::SortState{main_view::SortColumn::Name, true}));
+    view.set_source(main_view::CopySource(sibling_char));
     view.select_all_backups(true, {sibling_user.path});
     delete_selected_backups_clicked(view);
     EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
@@ -321,9 +321,9 @@ TEST_F(BackupActions, AnUndeletableBackupIsLeftOutOfTheHonestCount)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::backups
 
-namespace corvel::main_window {
+namespace corvel::backups {
 namespace {
 
 // Each path is one step of the count, whether a file went, a folder stood in its place or nothing was there.
@@ -343,4 +343,4 @@ TEST(DeleteBackupFiles, CountsEveryPathAsOneStep)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::backups

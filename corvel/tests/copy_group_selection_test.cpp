@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::copy {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -80,4 +80,4 @@ TEST(ApplicableCopyGroups, AccountsHaveNineGroupsAndCharactersSix)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::copy

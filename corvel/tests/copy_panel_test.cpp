@@ -25,7 +25,7 @@ namespace corvel {
 namespace {
 
 using corvel_core::SettingsKind;
-using main_window::CopySource;
+using main_view::CopySource;
 using testing::FileListsTree;
 
 using testing::last_toast;
@@ -49,7 +49,7 @@ bool shows(const QWidget& root, const QString& text)
 // Drags `payload` onto `zone` and drops it there, as the platform would; false when the zone refused it.
 bool drop(QWidget& zone, const CopySource& payload)
 {
-    main_window::CopySourceMime mime(payload);
+    main_view::CopySourceMime mime(payload);
     QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&zone, &enter);
     if (!enter.isAccepted())
@@ -64,8 +64,8 @@ class CopyPanelTest : public ::testing::Test {
 protected:
     CopyPanelTest() { tree_.open(); }
 
-    main_window::MainView& view() { return tree_.view(); }
-    main_window::CopyPanel& panel() { return tree_.window->copy_panel(); }
+    main_view::MainView& view() { return tree_.view(); }
+    copy::CopyPanel& panel() { return tree_.window->copy_panel(); }
     corvel_core::SettingsFile file(const char* profile, SettingsKind kind, const char* id)
     {
         const auto path = tree_.file(FileListsTree::TRANQUILITY, profile, kind, id);
@@ -86,7 +86,7 @@ protected:
                 return entry;
         throw std::runtime_error(std::string("no backup ") + name);
     }
-    void change(const std::function<void(main_window::MainViewState&)>& change)
+    void change(const std::function<void(main_view::MainViewState&)>& change)
     {
         change(view());
         QTest::qWait(10);
@@ -141,7 +141,7 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
 
     change([&](auto& state) {
         for (const char* id : {"91000002", "91000005", "91000006"})
-            (void)main_window::add_target(state, file("Default", SettingsKind::Char, id));
+            (void)copy::add_target(state, file("Default", SettingsKind::Char, id));
     });
     const auto kestrel = QString::fromStdString(file("Default", SettingsKind::Char, "91000002").path);
     EXPECT_TRUE(shows(panel(), QStringLiteral("3")));
@@ -162,7 +162,7 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     QTest::qWait(10);
     EXPECT_EQ(view().targets().size(), 2u);
     EXPECT_EQ(panel().findChild<QWidget*>(QStringLiteral("target-") + kestrel), nullptr);
-    QSignalSpy copies(&view(), &main_window::MainView::copy_settings_requested);
+    QSignalSpy copies(&view(), &main_view::MainView::copy_settings_requested);
     QTest::mouseClick(&element(QStringLiteral("copy-settings")), Qt::LeftButton);
     EXPECT_EQ(copies.count(), 1);
 
@@ -223,7 +223,7 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
     EXPECT_FALSE(drop(targets_zone, CopySource(backup("weekly")))) << "a backup is never a target";
 
     // The source zone takes either kind of row, and the highlight shows while it is over the zone.
-    main_window::CopySourceMime mime{CopySource(account)};
+    main_view::CopySourceMime mime{CopySource(account)};
     QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&source_zone, &enter);
     EXPECT_TRUE(source_zone.highlighted());
@@ -255,7 +255,7 @@ TEST_F(CopyPanelTest, ARenamedAliasReachesTheSourceAndTargetsAfterARefresh)
 {
     change([&](auto& state) {
         state.set_source(CopySource(file("Default", SettingsKind::User, "1002")));
-        (void)main_window::add_target(state, file("Default", SettingsKind::User, "1004"));
+        (void)copy::add_target(state, file("Default", SettingsKind::User, "1004"));
     });
     tree_.write_aliases(R"({"1002": "Spare", "1004": "Trader"})");
     view().refresh_clicked();

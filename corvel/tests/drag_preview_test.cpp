@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -123,4 +123,4 @@ TEST_F(DragPreviewTest, OnlyTheCopySourcePayloadIsRecognised)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

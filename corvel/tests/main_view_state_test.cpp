@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 using corvel_core::BackupEntry;
@@ -59,7 +59,7 @@ ScanResult two_servers()
 std::vector<std::string> names_in_order(std::vector<BackupEntry> backups, SortState sort)
 {
     std::vector<std::string> names;
-    for (const auto& entry : sorted_backups(backups, sort))
+    for (const auto& entry : backups::sorted_backups(backups, sort))
         names.push_back(entry.path);
     return names;
 }
@@ -85,9 +85,9 @@ TEST(CompareBackups, SortsStablyByLowerCasedNameOrByTime)
             << int(c.sort.column) << " ascending " << c.sort.ascending;
 
     for (const bool ascending : {true, false}) {
-        EXPECT_FALSE(compare_backups({SortColumn::Name, ascending}, backups[1], backups[3]));
-        EXPECT_FALSE(compare_backups({SortColumn::Name, ascending}, backups[3], backups[1]));
-        EXPECT_FALSE(compare_backups({SortColumn::Time, ascending}, backups[1], backups[2]));
+        EXPECT_FALSE(backups::compare_backups({SortColumn::Name, ascending}, backups[1], backups[3]));
+        EXPECT_FALSE(backups::compare_backups({SortColumn::Name, ascending}, backups[3], backups[1]));
+        EXPECT_FALSE(backups::compare_backups({SortColumn::Time, ascending}, backups[1], backups[2]));
     }
 }
 
@@ -95,12 +95,12 @@ TEST(CompareBackups, LowerCasesByTheFullMapping)
 {
     // U+0130 lower-cases to "i" and a combining dot, so it sorts after a plain "i" and before "j".
     const auto dotted = backup("\xC4\xB0", 1, "dotted");
-    EXPECT_TRUE(compare_backups({SortColumn::Name, true}, backup("i", 1, "i"), dotted));
-    EXPECT_TRUE(compare_backups({SortColumn::Name, true}, dotted, backup("j", 1, "j")));
-    EXPECT_FALSE(compare_backups({SortColumn::Name, true}, backup("Ω", 1, "x"), backup("ω", 1, "y")));
+    EXPECT_TRUE(backups::compare_backups({SortColumn::Name, true}, backup("i", 1, "i"), dotted));
+    EXPECT_TRUE(backups::compare_backups({SortColumn::Name, true}, dotted, backup("j", 1, "j")));
+    EXPECT_FALSE(backups::compare_backups({SortColumn::Name, true}, backup("Ω", 1, "x"), backup("ω", 1, "y")));
     // A capital sigma ending a word is the final form.
-    EXPECT_FALSE(compare_backups({SortColumn::Name, true}, backup("ΟΔΟΣ", 1, "x"), backup("οδος", 1, "y")));
-    EXPECT_FALSE(compare_backups({SortColumn::Name, true}, backup("οδος", 1, "y"), backup("ΟΔΟΣ", 1, "x")));
+    EXPECT_FALSE(backups::compare_backups({SortColumn::Name, true}, backup("ΟΔΟΣ", 1, "x"), backup("οδος", 1, "y")));
+    EXPECT_FALSE(backups::compare_backups({SortColumn::Name, true}, backup("οδος", 1, "y"), backup("ΟΔΟΣ", 1, "x")));
 }
 
 TEST(NextSelectedBackup, YieldsTheSelectedPathsInListOrder)
@@ -383,4 +383,4 @@ TEST(MainViewState, OnlyARefreshTheUserAskedForIsReportedAndOnlyWhenItFoundSomet
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -17,7 +17,7 @@
 // Pictures of the main window: the Backups tab sorted by name with two backups ticked and one as the source, the
 // Tranquility tab with the line naming an older install folder passed over, and the empty state with the reason its
 // folder showed nothing, in both themes and both languages. Nothing is fetched from the network.
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 class MainWindowScreenshots : public testing::ScreenshotTest {
@@ -105,4 +105,4 @@ TEST_P(MainWindowScreenshots, EmptyState)
 INSTANTIATE_TEST_SUITE_P(Looks, MainWindowScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

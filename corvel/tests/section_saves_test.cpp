@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 using corvel_core::Json;
@@ -125,4 +125,4 @@ TEST_F(SectionSaves, ConfirmationsFailuresShowTheLibrarysText)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -11,39 +11,41 @@
 
 #include <QPointer>
 
-namespace corvel::main_window {
+namespace corvel::archive {
 
-void import_settings_action(MainView& view)
+void import_settings_action(main_view::MainView& view)
 {
-    const QPointer<MainView> weak(&view);
-    desktop::prompt_open(view, desktop::OpenMode::File, translate("dialog.importSettings"),
-                         [weak, paths = view.store().paths()](const desktop::PromptAnswer& answer) {
-                             if (answer.outcome != desktop::PromptOutcome::Chosen || !weak)
-                                 return;
-                             const auto archive = answer.paths.front();
-                             tasks::run_job(
-                                 *weak, [paths, archive] { return corvel_core::preview_import(paths, archive); },
-                                 [archive](MainView& done, corvel_core::Result<corvel_core::ImportPreview> analysis) {
-                                     dialogs::open_archive_import_dialog(done, archive, analysis);
-                                 });
-                         });
+    const QPointer<main_view::MainView> weak(&view);
+    desktop::prompt_open(
+        view, desktop::OpenMode::File, translate("dialog.importSettings"),
+        [weak, paths = view.store().paths()](const desktop::PromptAnswer& answer) {
+            if (answer.outcome != desktop::PromptOutcome::Chosen || !weak)
+                return;
+            const auto archive = answer.paths.front();
+            tasks::run_job(
+                *weak, [paths, archive] { return corvel_core::preview_import(paths, archive); },
+                [archive](main_view::MainView& done, corvel_core::Result<corvel_core::ImportPreview> analysis) {
+                    open_archive_import_dialog(done, archive, analysis);
+                });
+        });
 }
 
-void import_archive_action(MainView& view, const std::filesystem::path& archive, std::vector<std::string> overwrite)
+void import_archive_action(main_view::MainView& view, const std::filesystem::path& archive,
+                           std::vector<std::string> overwrite)
 {
-    const auto progress = start_job_progress(view, "progress.importing", "progress.files");
+    const auto progress = main_view::start_job_progress(view, "progress.importing", "progress.files");
     tasks::run_write_job(
         view,
         [paths = view.store().paths(), archive, overwrite = std::move(overwrite), report = progress->reporter()] {
             return corvel_core::import_archive(paths, archive, overwrite, report);
         },
-        [progress](MainView& done, corvel_core::Result<corvel_core::ImportOutcome> outcome) {
-            finish_job_progress(progress);
+        [progress](main_view::MainView& done, corvel_core::Result<corvel_core::ImportOutcome> outcome) {
+            main_view::finish_job_progress(progress);
             on_import_archive_done(done, outcome);
         });
 }
 
-void on_import_archive_done(MainView& view, const corvel_core::Result<corvel_core::ImportOutcome>& outcome)
+void on_import_archive_done(main_view::MainView& view, const corvel_core::Result<corvel_core::ImportOutcome>& outcome)
 {
     if (outcome)
         ui::toast(*view.window(), translate("toast.settingsImported"),
@@ -55,4 +57,4 @@ void on_import_archive_done(MainView& view, const corvel_core::Result<corvel_cor
     view.store().refresh();
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::archive

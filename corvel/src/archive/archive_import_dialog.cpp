@@ -24,7 +24,7 @@
 
 #include <algorithm>
 
-namespace corvel::dialogs {
+namespace corvel::archive {
 namespace {
 
 constexpr int dialog_width = 520;
@@ -38,7 +38,7 @@ QColor new_files_colour()
 } // namespace
 
 ArchiveImportDialog::ArchiveImportDialog(corvel_core::ImportPreview preview, std::filesystem::path archive_path,
-                                         main_window::MainView& main_view)
+                                         main_view::MainView& main_view)
     : preview_(std::move(preview)), archive_path_(std::move(archive_path)),
       overwrite_(preview_.conflicts.begin(), preview_.conflicts.end()), main_view_(&main_view)
 {
@@ -190,7 +190,7 @@ void ArchiveImportDialog::toggle_all_conflicts()
 void ArchiveImportDialog::confirm_archive_import()
 {
     if (main_view_)
-        main_window::import_archive_action(*main_view_, archive_path_, {overwrite_.begin(), overwrite_.end()});
+        import_archive_action(*main_view_, archive_path_, {overwrite_.begin(), overwrite_.end()});
 }
 
 void ArchiveImportDialog::sync()
@@ -217,7 +217,7 @@ void ArchiveImportDialog::sync_icons()
     }
 }
 
-void open_archive_import_dialog(main_window::MainView& view, const std::filesystem::path& archive_path,
+void open_archive_import_dialog(main_view::MainView& view, const std::filesystem::path& archive_path,
                                 const corvel_core::Result<corvel_core::ImportPreview>& analysis)
 {
     if (!analysis) {
@@ -229,16 +229,17 @@ void open_archive_import_dialog(main_window::MainView& view, const std::filesyst
         analysis->new_files.size() + analysis->conflicts.size() + analysis->unchanged.size() + analysis->refused.size();
     auto* content = new ArchiveImportDialog(*analysis, archive_path, view);
     const QPointer<ArchiveImportDialog> weak(content);
-    auto& frame = open_dialog(view,
-                              DialogSpec{translate("importDialog.title"),
-                                         translate("importDialog.foundFiles", {{"count", QString::number(count)}}),
-                                         content->confirm_label(), ActionVariant::Primary,
-                                         [weak] {
-                                             if (weak)
-                                                 weak->confirm_archive_import();
-                                             return true;
-                                         }},
-                              content);
+    auto& frame = dialogs::open_dialog(
+        view,
+        dialogs::DialogSpec{translate("importDialog.title"),
+                            translate("importDialog.foundFiles", {{"count", QString::number(count)}}),
+                            content->confirm_label(), dialogs::ActionVariant::Primary,
+                            [weak] {
+                                if (weak)
+                                    weak->confirm_archive_import();
+                                return true;
+                            }},
+        content);
     frame.close_button().setObjectName(QStringLiteral("import-cancel"));
     frame.close_button().set_label(translate("common.cancel"));
     frame.action_button().setObjectName(QStringLiteral("import-confirm"));
@@ -248,4 +249,4 @@ void open_archive_import_dialog(main_window::MainView& view, const std::filesyst
     frame.adjustSize();
 }
 
-} // namespace corvel::dialogs
+} // namespace corvel::archive

@@ -15,14 +15,14 @@
 class QCheckBox;
 class QLabel;
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 class MainView;
 }
 namespace corvel::ui {
 class TextButton;
 }
 
-namespace corvel::dialogs {
+namespace corvel::archive {
 
 // The archive review's body: the list "import-files" with its new, conflicting and unchanged files, the files it
 // will not import each with the library's reason, and the conflicts ticked for overwriting (all of them at first). It
@@ -32,7 +32,7 @@ class ArchiveImportDialog final : public QWidget {
 
 public:
     ArchiveImportDialog(corvel_core::ImportPreview preview, std::filesystem::path archive_path,
-                        main_window::MainView& main_view);
+                        main_view::MainView& main_view);
 
     const std::set<std::string>& overwrite() const { return overwrite_; }
     // "Import", or "Import (n overwrite)" while conflicts are ticked.
@@ -64,7 +64,7 @@ private:
     corvel_core::ImportPreview preview_;
     std::filesystem::path archive_path_;
     std::set<std::string> overwrite_;
-    QPointer<main_window::MainView> main_view_;
+    QPointer<main_view::MainView> main_view_;
     bool all_ticked_ = true;
     std::vector<std::pair<QCheckBox*, std::string>> checks_;
     std::vector<std::pair<QLabel*, Section>> icons_;
@@ -73,7 +73,7 @@ private:
 
 // The analysis result: an error shows the toast "toast.importAnalysisFailed" with the library's text; a preview
 // opens the review (520 px, window-modal, deleted on close) over the main view's window.
-void open_archive_import_dialog(main_window::MainView& view, const std::filesystem::path& archive_path,
+void open_archive_import_dialog(main_view::MainView& view, const std::filesystem::path& archive_path,
                                 const corvel_core::Result<corvel_core::ImportPreview>& analysis);
 
-} // namespace corvel::dialogs
+} // namespace corvel::archive

@@ -6,7 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 
-namespace corvel::main_window {
+namespace corvel::copy {
 namespace {
 
 // A drop zone's background while a payload is over it: its accent at this alpha.
@@ -23,9 +23,9 @@ DropZone::DropZone(const QString& id, QColor accent, Accepts accepts, QWidget* p
     setAttribute(Qt::WA_StyledBackground);
 }
 
-const CopySource* DropZone::accepted(const QMimeData* data) const
+const main_view::CopySource* DropZone::accepted(const QMimeData* data) const
 {
-    const auto* payload = CopySourceMime::source_of(data);
+    const auto* payload = main_view::CopySourceMime::source_of(data);
     return payload != nullptr && accepts_(*payload) ? payload : nullptr;
 }
 
@@ -63,7 +63,7 @@ void DropZone::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    const CopySource copy = *payload;
+    const main_view::CopySource copy = *payload;
     emit dropped(copy);
 }
 
@@ -79,4 +79,4 @@ void DropZone::set_highlighted(bool on)
                      : QString());
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

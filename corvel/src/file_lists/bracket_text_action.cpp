@@ -8,16 +8,18 @@
 
 #include <corvel_core/settings/prefs.hpp>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 
-void set_bracket_text_action(MainView& view, const std::filesystem::path& install_folder, bool on)
+void set_bracket_text_action(main_view::MainView& view, const std::filesystem::path& install_folder, bool on)
 {
     tasks::run_write_job(
         view, [install_folder, on] { return corvel_core::set_prefs_flag(install_folder, on); },
-        [on](MainView& done, corvel_core::Result<void> written) { on_set_bracket_text_done(done, written, on); });
+        [on](main_view::MainView& done, corvel_core::Result<void> written) {
+            on_set_bracket_text_done(done, written, on);
+        });
 }
 
-void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& written, bool on)
+void on_set_bracket_text_done(main_view::MainView& view, const corvel_core::Result<void>& written, bool on)
 {
     if (written)
         ui::toast(
@@ -29,4 +31,4 @@ void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& w
     view.store().refresh();
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -1,6 +1,6 @@
 #include "main_view/copy_source.hpp"
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 corvel_core::SettingsKind CopySource::kind() const
 {
@@ -17,4 +17,4 @@ const std::string& CopySource::label() const
     return is_file() ? file().display_name : backup().name;
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

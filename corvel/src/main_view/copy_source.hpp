@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // What the copy panel copies from, and the payload of every drag from a file row or a backup row: a copy of a
 // settings file or of a backup as the scan listed it.
@@ -31,4 +31,4 @@ private:
     std::variant<corvel_core::SettingsFile, corvel_core::BackupEntry> value_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -1,6 +1,6 @@
 #include "main_view/copy_source_mime.hpp"
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 CopySourceMime::CopySourceMime(CopySource source) : source_(std::move(source))
 {
@@ -19,4 +19,4 @@ QString CopySourceMime::format()
     return QStringLiteral("application/x-corvel-copy-source");
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -4,7 +4,7 @@
 
 #include <QMimeData>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // The payload of a drag from a file row or a backup row: a copy of the row's record. It never leaves the process,
 // so it carries the record itself under a private format instead of serialising it.
@@ -26,4 +26,4 @@ private:
     CopySource source_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

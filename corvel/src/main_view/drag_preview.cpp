@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 constexpr int POINTER_GAP = 8;
@@ -97,4 +97,4 @@ QPoint DragPreview::hot_spot(bool composited) const
     return composited ? offset_.toPoint() : QPoint(-POINTER_GAP, -POINTER_GAP);
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // What follows the pointer while a row is dragged: a chip with the item's avatar (20 px) and its name, placed
 // 8 px right of and below the pointer. The chip has no width limit and never cuts the name.
@@ -41,4 +41,4 @@ private:
     QWidget* chip_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -18,7 +18,7 @@ class Store;
 struct StoreEvent;
 } // namespace corvel::store
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // The main window's view: its state (MainViewState, read and changed by the panes and actions) and the Store it
 // shows. Every change of the state, and every notification of the Store or the theme, asks for one sync; it runs
@@ -80,4 +80,4 @@ void show_file_set_aside(QWidget& window, const QString& path);
 // A click that acts through the view: nothing once the view is gone.
 std::function<void()> on_view(const QPointer<MainView>& view, std::function<void(MainView&)> act);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 void toggle(SortState& sort, SortColumn column, bool ascending_when_new)
@@ -179,4 +179,4 @@ bool is_source(const MainViewState& view, const corvel_core::BackupEntry& backup
     return view.source() && view.source()->is_backup() && view.source()->path() == backup.path;
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

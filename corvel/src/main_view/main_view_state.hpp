@@ -19,7 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // What a "Data refreshed" toast reports.
 struct RefreshCounts {
@@ -129,4 +129,4 @@ private:
 // Whether the backup is the copy source.
 bool is_source(const MainViewState& view, const corvel_core::BackupEntry& backup);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

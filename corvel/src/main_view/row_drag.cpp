@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 // Watches presses and moves on a row and turns a long enough move into a drag.
@@ -77,4 +77,4 @@ void make_drag_source(QWidget& row, std::function<RowDrag()> what)
     row.installEventFilter(new DragStarter(row, std::move(what)));
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

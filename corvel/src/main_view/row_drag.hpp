@@ -11,7 +11,7 @@
 class QDrag;
 class QWidget;
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // What a row hands to a drag: a copy of its record and, for the preview, its portrait.
 struct RowDrag {
@@ -27,4 +27,4 @@ QDrag* make_row_drag(QWidget& row, RowDrag drag, QPoint press_pos);
 // platform's drag distance starts a move drag of what `what` gives at that moment.
 void make_drag_source(QWidget& row, std::function<RowDrag()> what);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

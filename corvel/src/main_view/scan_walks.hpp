@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_set>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // Every settings file of one kind, lazily: servers in scan order, their profiles in order, each profile's account
 // files and then its character files. Iterating visits no more files than it yields plus the ones skipped.
@@ -73,4 +73,4 @@ const corvel_core::SettingsFile* find_file(const corvel_core::ScanResult& scan, 
 // The first backup with that path, or null.
 const corvel_core::BackupEntry* find_backup(const corvel_core::ScanResult& scan, const std::string& path);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 // The one toast a section save ends in, then the rescan.
@@ -63,4 +63,4 @@ void save_confirmations_action(MainView& view, ConfirmationsRequest request)
         });
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 class MainView;
 
@@ -29,4 +29,4 @@ struct ConfirmationsRequest {
 // ends in one toast with the number of suppressed dialogs, and a rescan.
 void save_confirmations_action(MainView& view, ConfirmationsRequest request);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace corvel::sharing {
+namespace corvel::share {
 
 // The file name a save prompt suggests for a share of `stem`: every character that is neither a letter, a digit
 // nor '_' becomes '-', leading and trailing '-' go, then ".cvshare" ("星空-probes.cvshare", "***" gives ".cvshare").
@@ -37,4 +37,4 @@ void read_chosen_share_file(const desktop::PromptAnswer& answer, Receiver& recei
         receiver, [path = answer.paths.front()] { return corvel_core::read_share_file(path); }, std::move(done));
 }
 
-} // namespace corvel::sharing
+} // namespace corvel::share
