@@ -2,6 +2,7 @@
 #include "copy/copy_selection.hpp"
 #include "main_view/copy_source_mime.hpp"
 #include "copy/drop_zone.hpp"
+#include "dialogs/dialog_frame.hpp"
 #include "main_view/main_view_state.hpp"
 #include "support/file_lists_tree.hpp"
 #include "support/shown_toasts.hpp"
@@ -17,7 +18,7 @@
 #include <QHoverEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QSignalSpy>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -162,9 +163,10 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     QTest::qWait(10);
     EXPECT_EQ(view().targets().size(), 2u);
     EXPECT_EQ(panel().findChild<QWidget*>(QStringLiteral("target-") + kestrel), nullptr);
-    QSignalSpy copies(&view(), &main_view::MainView::copy_settings_requested);
     QTest::mouseClick(&element(QStringLiteral("copy-settings")), Qt::LeftButton);
-    EXPECT_EQ(copies.count(), 1);
+    auto* confirm = qobject_cast<dialogs::DialogFrame*>(QApplication::activeModalWidget());
+    ASSERT_NE(confirm, nullptr) << "the copy button asks to confirm the copy";
+    confirm->close();
 
     QTest::mouseClick(&element(QStringLiteral("clear-targets")), Qt::LeftButton);
     QTest::qWait(10);

@@ -27,7 +27,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScopeGuard>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -666,11 +665,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_EQ(view().alias_edit()->input->text(), QStringLiteral("Main account 2"));
 
     // Enter saves the one text and ends the edit; the rescan shows the new name in both rows.
-    QSignalSpy saves(&view(), &main_view::MainView::alias_save_requested);
     QTest::keyClick(first, Qt::Key_Return);
-    ASSERT_EQ(saves.count(), 1);
-    EXPECT_EQ(saves.front().at(0).value<std::string>(), "1001");
-    EXPECT_EQ(saves.front().at(1).toString(), QStringLiteral("Main account 2"));
     EXPECT_FALSE(view().alias_edit().has_value()) << "the save ends the edit";
     settle();
     EXPECT_EQ(corvel_core::load_aliases(tree_.tree.data_dir()).at("1001"), "Main account 2");
@@ -684,7 +679,6 @@ TEST_F(FileList, EditsAnAliasInPlace)
     click(host.list(), "alias-edit-" + spare);
     QTest::keyClicks(row(host, spare).alias_editor(), QStringLiteral("  Spare  "));
     click(row(host, spare), std::string("alias-save"));
-    EXPECT_EQ(saves.count(), 2);
     settle();
     EXPECT_EQ(corvel_core::load_aliases(tree_.tree.data_dir()).at("1002"), "Spare");
     EXPECT_TRUE(QTest::qWaitFor(
@@ -761,10 +755,8 @@ TEST_F(FileList, EnterInTheAliasEditorDoesWhatTheSaveButtonDoes)
         ASSERT_NE(row(host, in_default).alias_editor(), nullptr) << name;
         QTest::keyClicks(row(host, in_default).alias_editor(), QStringLiteral("!"));
         const auto typed = view().alias_edit()->input->text();
-        QSignalSpy saves(&view(), &main_view::MainView::alias_save_requested);
         save();
         QTest::qWait(20);
-        EXPECT_EQ(saves.count(), 1) << name;
         EXPECT_FALSE(view().alias_edit().has_value()) << name;
         EXPECT_EQ(bar->value(), before) << name << ": the list stays where it was";
         settle();

@@ -1,5 +1,6 @@
 #include "main_view/main_view.hpp"
-#include "main_view/section_saves.hpp"
+#include "confirmations/save_confirmations.hpp"
+#include "drone_groups/save_drone_groups.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <corvel_core/sections/confirmations.hpp>
@@ -46,7 +47,7 @@ protected:
 TEST_F(SectionSaves, DroneGroupsKeepTheDefaultPatternOutOfSettingsAndWriteTheTickedGroups)
 {
     const auto before = MainWindowOnTree::bytes_of(account());
-    save_drone_groups_action(
+    drone_groups::save_drone_groups_action(
         fixture_.view(), {account().string(), {"hornet", "warden"}, std::string(corvel_core::DEFAULT_NAME_PATTERN)});
     fixture_.finish_jobs();
     EXPECT_FALSE(saved_settings().contains("droneGroupPattern"));
@@ -60,7 +61,7 @@ TEST_F(SectionSaves, DroneGroupsKeepTheDefaultPatternOutOfSettingsAndWriteTheTic
               std::vector<std::string>{"plain: Drone groups saved / 2 preset group(s) on this account. Drag your "
                                        "drones into them in game."});
 
-    save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
+    drone_groups::save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
     fixture_.finish_jobs();
     EXPECT_EQ(saved_settings()["droneGroupPattern"], "{name}");
     EXPECT_EQ(fixture_.store().config().drone_group_pattern, std::optional<std::string>("{name}"));
@@ -76,7 +77,7 @@ TEST_F(SectionSaves, DroneGroupsFailuresEachEndInTheirOwnToast)
     const auto errors_before = MainWindowOnTree::error_lines().size();
     std::filesystem::remove(settings_json());
     corvel_core::testing::make_unwritable_file(settings_json());
-    save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
+    drone_groups::save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
     fixture_.finish_jobs();
     ASSERT_EQ(fixture_.toasts().size(), 2u);
     EXPECT_TRUE(fixture_.toasts()[0].starts_with("error: Failed to update setting / ")) << fixture_.toasts()[0];
@@ -86,7 +87,7 @@ TEST_F(SectionSaves, DroneGroupsFailuresEachEndInTheirOwnToast)
     EXPECT_FALSE(has_backup("pre-drone-groups"));
 
     std::filesystem::remove(account());
-    save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
+    drone_groups::save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
     fixture_.finish_jobs();
     EXPECT_EQ(fixture_.toasts().back(), "error: Failed to save drone groups / Settings file does not exist");
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 3);
@@ -95,7 +96,7 @@ TEST_F(SectionSaves, DroneGroupsFailuresEachEndInTheirOwnToast)
 TEST_F(SectionSaves, ConfirmationsWriteTheSuppressedDialogsAfterABackup)
 {
     const auto before = MainWindowOnTree::bytes_of(account());
-    save_confirmations_action(fixture_.view(), {account().string(), {"AskLogoffGame", "AskQuitGame"}});
+    confirmations::save_confirmations_action(fixture_.view(), {account().string(), {"AskLogoffGame", "AskQuitGame"}});
     fixture_.finish_jobs();
     const auto suppressed = corvel_core::read_confirmations(account());
     ASSERT_TRUE(suppressed) << suppressed.error();
@@ -105,7 +106,7 @@ TEST_F(SectionSaves, ConfirmationsWriteTheSuppressedDialogsAfterABackup)
     EXPECT_EQ(fixture_.toasts(),
               std::vector<std::string>{"plain: Confirmations saved / 2 dialog(s) suppressed on this account."});
 
-    save_confirmations_action(fixture_.view(), {account().string(), {}});
+    confirmations::save_confirmations_action(fixture_.view(), {account().string(), {}});
     fixture_.finish_jobs();
     EXPECT_EQ(fixture_.toasts().back(), "plain: Confirmations saved / 0 dialog(s) suppressed on this account.");
 }
@@ -113,12 +114,12 @@ TEST_F(SectionSaves, ConfirmationsWriteTheSuppressedDialogsAfterABackup)
 TEST_F(SectionSaves, ConfirmationsFailuresShowTheLibrarysText)
 {
     const auto errors_before = MainWindowOnTree::error_lines().size();
-    save_confirmations_action(fixture_.view(), {account().string(), {"NotInTheCatalog"}});
+    confirmations::save_confirmations_action(fixture_.view(), {account().string(), {"NotInTheCatalog"}});
     fixture_.finish_jobs();
     EXPECT_EQ(fixture_.toasts().back(),
               "error: Failed to save confirmations / The answer for dialog NotInTheCatalog is not known");
     std::filesystem::remove(account());
-    save_confirmations_action(fixture_.view(), {account().string(), {}});
+    confirmations::save_confirmations_action(fixture_.view(), {account().string(), {}});
     fixture_.finish_jobs();
     EXPECT_EQ(fixture_.toasts().back(), "error: Failed to save confirmations / Settings file does not exist");
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 2);

@@ -25,7 +25,13 @@ void import_settings_action(main_view::MainView& view)
             tasks::run_job(
                 *weak, [paths, archive] { return corvel_core::preview_import(paths, archive); },
                 [archive](main_view::MainView& done, corvel_core::Result<corvel_core::ImportPreview> analysis) {
-                    open_archive_import_dialog(done, archive, analysis);
+                    open_archive_import_dialog(
+                        done, archive, analysis,
+                        [guard = QPointer<main_view::MainView>(&done)](std::filesystem::path confirmed,
+                                                                        std::vector<std::string> overwrite) {
+                            if (guard)
+                                import_archive_action(*guard, confirmed, std::move(overwrite));
+                        });
                 });
         });
 }

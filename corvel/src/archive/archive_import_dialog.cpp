@@ -3,7 +3,6 @@
 #include "dialogs/dialog_frame.hpp"
 #include "archive/import_rows.hpp"
 #include "i18n/i18n.hpp"
-#include "archive/archive_import_actions.hpp"
 #include "main_view/main_view.hpp"
 #include "ui/builders.hpp"
 #include "ui/check_box.hpp"
@@ -38,9 +37,9 @@ QColor new_files_colour()
 } // namespace
 
 ArchiveImportDialog::ArchiveImportDialog(corvel_core::ImportPreview preview, std::filesystem::path archive_path,
-                                         main_view::MainView& main_view)
+                                         ConfirmHandler on_confirm)
     : preview_(std::move(preview)), archive_path_(std::move(archive_path)),
-      overwrite_(preview_.conflicts.begin(), preview_.conflicts.end()), main_view_(&main_view)
+      overwrite_(preview_.conflicts.begin(), preview_.conflicts.end()), on_confirm_(std::move(on_confirm))
 {
     setObjectName(QStringLiteral("import-dialog"));
     // The frame takes its width from its content's minimum; cut names must not make the review narrower.
@@ -189,8 +188,7 @@ void ArchiveImportDialog::toggle_all_conflicts()
 
 void ArchiveImportDialog::confirm_archive_import()
 {
-    if (main_view_)
-        import_archive_action(*main_view_, archive_path_, {overwrite_.begin(), overwrite_.end()});
+    on_confirm_(archive_path_, {overwrite_.begin(), overwrite_.end()});
 }
 
 void ArchiveImportDialog::sync()
@@ -218,7 +216,8 @@ void ArchiveImportDialog::sync_icons()
 }
 
 void open_archive_import_dialog(main_view::MainView& view, const std::filesystem::path& archive_path,
-                                const corvel_core::Result<corvel_core::ImportPreview>& analysis)
+                                const corvel_core::Result<corvel_core::ImportPreview>& analysis,
+                                ArchiveImportDialog::ConfirmHandler on_confirm)
 {
     if (!analysis) {
         ui::toast_error(*view.window(), translate("toast.importAnalysisFailed"),
@@ -227,7 +226,7 @@ void open_archive_import_dialog(main_view::MainView& view, const std::filesystem
     }
     const auto count =
         analysis->new_files.size() + analysis->conflicts.size() + analysis->unchanged.size() + analysis->refused.size();
-    auto* content = new ArchiveImportDialog(*analysis, archive_path, view);
+    auto* content = new ArchiveImportDialog(*analysis, archive_path, std::move(on_confirm));
     const QPointer<ArchiveImportDialog> weak(content);
     auto& frame = dialogs::open_dialog(
         view,

@@ -3,7 +3,7 @@
 #include "i18n/i18n.hpp"
 #include "confirmations/confirmations_dialog.hpp"
 #include "main_view/main_view.hpp"
-#include "main_view/section_saves.hpp"
+#include "confirmations/save_confirmations.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/toasts.hpp"
@@ -30,7 +30,7 @@ void show_confirmations_dialog(main_view::MainView& view, const corvel_core::Set
         corvel_core::platform::path_from_text(file.path), *loaded, std::move(entries),
         [guard = QPointer<main_view::MainView>(&view)](std::filesystem::path path, std::set<std::string> suppressed) {
             if (guard)
-                main_view::save_confirmations_action(*guard,
+                save_confirmations_action(*guard,
                                                      {corvel_core::platform::path_text(path), std::move(suppressed)});
         });
     dialog->open();

@@ -4,7 +4,7 @@
 #include "logging/logging.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "main_view/main_view.hpp"
-#include "main_view/section_saves.hpp"
+#include "drone_groups/save_drone_groups.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/plain_labels.hpp"
@@ -58,7 +58,7 @@ void show_drone_groups_dialog(main_view::MainView& view, const corvel_core::Sett
         [guard = QPointer<main_view::MainView>(&view)](std::filesystem::path path, std::string pattern,
                                                        std::set<std::string> ticked) {
             if (guard)
-                main_view::save_drone_groups_action(
+                save_drone_groups_action(
                     *guard, {corvel_core::platform::path_text(path), std::move(ticked), std::move(pattern)});
         });
     load_drone_icons_task(*dialog, view);

@@ -44,7 +44,7 @@ void start_alias_edit(main_view::MainView& view, const corvel_core::SettingsFile
     input->setPlaceholderText(QString::fromStdString(file.id));
     auto subscription =
         main_view::Subscription(QObject::connect(input, &QLineEdit::returnPressed, &view, [&view, id = file.id, input] {
-            emit view.alias_save_requested(id, input->text());
+            save_alias_action(view, id, input->text());
         }));
     view.begin_alias_edit(file.id, input, std::move(subscription));
 }
@@ -52,7 +52,7 @@ void start_alias_edit(main_view::MainView& view, const corvel_core::SettingsFile
 void alias_save_clicked(main_view::MainView& view)
 {
     if (const auto& edit = view.alias_edit(); edit && edit->input)
-        emit view.alias_save_requested(edit->file_id, edit->input->text());
+        save_alias_action(view, edit->file_id, edit->input->text());
 }
 
 void alias_input_key(main_view::MainView& view, int key)

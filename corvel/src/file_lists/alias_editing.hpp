@@ -17,8 +17,8 @@ namespace corvel::file_lists {
 // A row's pencil: starts editing the file's alias (its text the alias, its placeholder the id), replacing an
 // edit in progress unsaved. The editor of every row with that id and no fetched character data shows the text.
 void start_alias_edit(main_view::MainView& view, const corvel_core::SettingsFile& file);
-// The editor's save button: asks for the input's text (untrimmed) to be saved as the file's alias, as Enter in
-// the input does (MainView::alias_save_requested).
+// The editor's save button: saves the input's text as the file's alias (save_alias_action), as Enter in the
+// input does.
 void alias_save_clicked(main_view::MainView& view);
 // A key in the editor: Escape ends editing like cancel; other keys are left to the input.
 void alias_input_key(main_view::MainView& view, int key);

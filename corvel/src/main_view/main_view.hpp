@@ -53,13 +53,6 @@ signals:
     // Requests the view's elements make of the main window actions; the actions connect to them.
     // A file row's menu button was clicked: the menu for a copy of `file`, shown at `anchor`.
     void file_menu_requested(const corvel_core::SettingsFile& file, QWidget* anchor);
-    // "Copy Settings" was clicked (only possible with a source, targets and no copy running).
-    void copy_settings_requested();
-    // Enter in the alias editor or its save button: save `text` (as typed, untrimmed) as the alias of `file_id`.
-    void alias_save_requested(const std::string& file_id, const QString& text);
-    // A server's bracket-text switch asks for `on` in the install at `install_path`; the switch keeps showing
-    // the scanned flag until the rescan.
-    void bracket_text_requested(const std::string& install_path, bool on);
 
 private:
     void state_changed() override { notify(); }

@@ -3,6 +3,7 @@
 #include "backups/backups_frame.hpp"
 #include "copy/copy_selection.hpp"
 #include "file_lists/alias_editing.hpp"
+#include "file_lists/bracket_text_action.hpp"
 #include "file_lists/file_order.hpp"
 #include "main_view/main_view.hpp"
 #include "file_lists/server_file_list.hpp"
@@ -40,7 +41,9 @@ void wire_file_list(main_view::MainView& view, file_lists::ServerFileList& list)
                          copy::add_all_targets_clicked(*v, profile, kind);
                      });
     QObject::connect(&list, &file_lists::ServerFileList::bracket_text_requested, v,
-                     &main_view::MainView::bracket_text_requested);
+                     [v](const std::string& install_path, bool on) {
+                         file_lists::set_bracket_text_action(*v, std::filesystem::path(install_path), on);
+                     });
     QObject::connect(&list, &file_lists::ServerFileList::scrolled, v,
                      [v](QPoint offset) { v->keep_file_scroll(offset); });
 }

@@ -5,8 +5,6 @@
 #include "copy/copy_settings_action.hpp"
 #include "drone_groups/open_drone_groups.hpp"
 #include "editor/editor_window.hpp"
-#include "file_lists/alias_editing.hpp"
-#include "file_lists/bracket_text_action.hpp"
 #include "file_lists/row_menus.hpp"
 #include "formation_editor/open_formation_editor.hpp"
 #include "i18n/i18n.hpp"
@@ -84,7 +82,7 @@ void wire_copy_panel(main_view::MainView& view, copy::CopyPanel& panel)
                      [v](const std::string& path) { copy::remove_target(*v, path); });
     QObject::connect(&panel, &copy::CopyPanel::copy_group_toggled, v,
                      [v](const std::string& id, bool ticked) { v->set_copy_group(id, ticked); });
-    QObject::connect(&panel, &copy::CopyPanel::copy_clicked, v, &main_view::MainView::copy_settings_requested);
+    QObject::connect(&panel, &copy::CopyPanel::copy_clicked, v, [v] { copy::confirm_copy_settings(*v); });
 }
 
 } // namespace
@@ -160,16 +158,7 @@ void MainWindow::build_panes()
     content_->body()->addWidget(copy_panel_);
     wire_copy_panel(*view, *copy_panel_);
     view->add_pane_sync([this] { copy_panel_->sync(*view_, view_->store()); });
-    // The copy button, the alias editor's saves, the bracket switches and the file rows' menu buttons lead to the
-    // actions.
-    connect(view, &main_view::MainView::copy_settings_requested, view, [view] { copy::confirm_copy_settings(*view); });
-    connect(view, &main_view::MainView::alias_save_requested, view,
-            [view](const std::string& file_id, const QString& text) {
-                file_lists::save_alias_action(*view, file_id, text);
-            });
-    connect(view, &main_view::MainView::bracket_text_requested, view, [view](const std::string& install_path, bool on) {
-        file_lists::set_bracket_text_action(*view, std::filesystem::path(install_path), on);
-    });
+    // The file rows' menu buttons lead to the row menu.
     connect(view, &main_view::MainView::file_menu_requested, view,
             [view](const corvel_core::SettingsFile& file, QWidget* anchor) {
                 auto* menu = new QMenu(view);
