@@ -5,7 +5,7 @@
 // a few seconds more, and prints its resident size; its peak is the process's high-water mark. Runs offscreen; every
 // web host points at a closed loopback port. Linux only (/proc, posix_spawn).
 #include "copy/copy_settings_action.hpp"
-#include "main_view/copy_source.hpp"
+#include "main_view/file_or_backup.hpp"
 #include "main_view/main_view.hpp"
 #include "main_view/row_menu_hooks.hpp"
 #include "main_window/main_window.hpp"
@@ -121,7 +121,7 @@ std::string account_name(int i)
 void copy_once(corvel::main_view::MainView& view, const corvel::store::Store& store)
 {
     const auto files = scanned_files(store);
-    view.set_source(corvel::main_view::CopySource(files.at(account_name(0))));
+    view.set_source(corvel::main_view::FileOrBackup(files.at(account_name(0))));
     std::vector<SettingsFile> targets;
     for (int i = 1; i < ACCOUNTS; ++i)
         targets.push_back(files.at(account_name(i)));

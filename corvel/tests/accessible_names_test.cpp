@@ -85,7 +85,7 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
 {
     auto& view = fixture_.view();
     const auto account = fixture_.record(fixture_.file("Default", SettingsKind::User, "100"));
-    view.set_source(CopySource(account));
+    view.set_source(FileOrBackup(account));
     (void)copy::add_target(view, fixture_.record(fixture_.file("Default", SettingsKind::User, "101")));
     QTest::qWait(20);
     EXPECT_EQ(unnamed_controls(fixture_.window()), std::vector<std::string>{}) << "the Tranquility tab";

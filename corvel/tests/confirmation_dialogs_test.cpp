@@ -66,7 +66,7 @@ std::vector<Opener> openers()
     return {
         {"copy",
          [=](MainView& view, const MainWindowOnTree& tree) {
-             view.set_source(CopySource(account(tree, "100")));
+             view.set_source(FileOrBackup(account(tree, "100")));
              view.set_targets({account(tree, "101"), account(tree, "102")});
              copy::confirm_copy_settings(view);
          },
@@ -80,7 +80,7 @@ std::vector<Opener> openers()
          {"应用备份", "确定要将“named”应用到 101 吗？这将覆盖当前设置。", "取消", "应用", "danger"}},
         {"restore",
          [=](MainView& view, const MainWindowOnTree& tree) {
-             backups::confirm_restore_backup(view, account(tree, "100"), backup(tree));
+             backups::confirm_restore_backup(view, backup(tree), account(tree, "100"));
          },
          {"Restore Backup", "Restore \"named\" to 100? This will overwrite current settings.", "Cancel", "Restore",
           "danger"},
@@ -203,7 +203,7 @@ TEST_F(ConfirmationDialogs, ShowEveryLineWholeWithLongBackupAndTargetNames)
     target.display_name = "My main account on the laptop with the long name " + std::string(30, 'y');
     const std::vector<std::pair<const char*, std::function<void()>>> confirmations{
         {"apply", [&] { backups::confirm_apply_backup(fixture.view(), backup, target); }},
-        {"restore", [&] { backups::confirm_restore_backup(fixture.view(), target, backup); }},
+        {"restore", [&] { backups::confirm_restore_backup(fixture.view(), backup, target); }},
     };
     for (const auto* locale : {"en", "zh-CN"}) {
         i18n::set_current_locale(locale);

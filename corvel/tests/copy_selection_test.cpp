@@ -51,7 +51,7 @@ TEST(AddTarget, RefusesInOrderAndIgnoresADuplicate)
 {
     struct Case {
         const char* name;
-        std::optional<CopySource> source;
+        std::optional<FileOrBackup> source;
         std::vector<SettingsFile> targets;
         SettingsFile file;
         std::optional<copy::TargetRefusal> refusal;
@@ -61,22 +61,22 @@ TEST(AddTarget, RefusesInOrderAndIgnoresADuplicate)
         {"no source", std::nullopt, {}, char_a, copy::TargetRefusal::NoSource, false},
         // The missing source is reported before the kind, and the kind before the file itself.
         {"no source, other kind", std::nullopt, {}, account_a, copy::TargetRefusal::NoSource, false},
-        {"other kind", CopySource(char_a), {}, account_a, copy::TargetRefusal::TypeMismatch, false},
-        {"the source itself", CopySource(char_a), {}, char_a, copy::TargetRefusal::InvalidTarget, false},
+        {"other kind", FileOrBackup(char_a), {}, account_a, copy::TargetRefusal::TypeMismatch, false},
+        {"the source itself", FileOrBackup(char_a), {}, char_a, copy::TargetRefusal::InvalidTarget, false},
         {"a backup of the file as source",
-         CopySource(backup_of(SettingsKind::Char, "91000001")),
+         FileOrBackup(backup_of(SettingsKind::Char, "91000001")),
          {},
          char_a,
          std::nullopt,
          true},
         {"a backup of the other kind",
-         CopySource(backup_of(SettingsKind::User, "1001")),
+         FileOrBackup(backup_of(SettingsKind::User, "1001")),
          {},
          char_a,
          copy::TargetRefusal::TypeMismatch,
          false},
-        {"already a target", CopySource(char_a), {char_b}, char_b, std::nullopt, false},
-        {"a new target", CopySource(char_a), {}, char_b, std::nullopt, true},
+        {"already a target", FileOrBackup(char_a), {char_b}, char_b, std::nullopt, false},
+        {"a new target", FileOrBackup(char_a), {}, char_b, std::nullopt, true},
     };
     for (const auto& c : cases) {
         MainViewState view;
@@ -102,7 +102,7 @@ TEST(AddAllTargets, AddsTheProfilesFilesOnceSkippingTheSource)
     EXPECT_EQ(copy::add_all_targets(view, profile, SettingsKind::Char), copy::TargetRefusal::NoSource);
     EXPECT_TRUE(view.targets().empty());
 
-    view.set_source(CopySource(profile.chars[1]));
+    view.set_source(FileOrBackup(profile.chars[1]));
     EXPECT_EQ(copy::add_all_targets(view, profile, SettingsKind::User), std::nullopt);
     EXPECT_TRUE(view.targets().empty()) << "a section of the other kind adds nothing, silently";
 
@@ -116,21 +116,21 @@ TEST(AddAllTargets, AddsTheProfilesFilesOnceSkippingTheSource)
 TEST(CopySelection, RemovingClearingAndSettingTheSource)
 {
     MainViewState view;
-    view.set_source(CopySource(char_a));
+    view.set_source(FileOrBackup(char_a));
     view.set_targets({char_b, file_of(SettingsKind::Char, "91000003"), char_b});
     copy::remove_target(view, char_b.path);
     EXPECT_EQ(target_ids(view), (std::vector<std::string>{"91000003"}));
 
     // Choosing a target as source takes it off the targets: a copy onto itself would write nothing.
     const auto chosen = view.targets().front();
-    view.set_source(CopySource(chosen));
+    view.set_source(FileOrBackup(chosen));
     EXPECT_TRUE(view.targets().empty());
     EXPECT_TRUE(copy::is_source_file(view, chosen));
     EXPECT_FALSE(copy::is_target_file(view, chosen));
 
     // An account source drops the character targets.
     view.set_targets({char_b});
-    view.set_source(CopySource(account_a));
+    view.set_source(FileOrBackup(account_a));
     EXPECT_TRUE(view.targets().empty());
 
     view.set_targets({file_of(SettingsKind::User, "1002")});
@@ -145,17 +145,19 @@ TEST(CopySelection, TargetsZoneTakesOnlyFilesOfTheSourcesKind)
 {
     struct Case {
         const char* name;
-        std::optional<CopySource> source;
-        CopySource payload;
+        std::optional<FileOrBackup> source;
+        FileOrBackup payload;
         bool accepted;
     };
     const Case cases[] = {
-        {"a file, no source", std::nullopt, CopySource(char_a), true},
-        {"a file of the source's kind", CopySource(char_b), CopySource(char_a), true},
-        {"a file of the other kind", CopySource(account_a), CopySource(char_a), false},
-        {"a file, backup source of its kind", CopySource(backup_of(SettingsKind::Char, "9")), CopySource(char_a), true},
-        {"a backup, no source", std::nullopt, CopySource(backup_of(SettingsKind::Char, "9")), false},
-        {"a backup of the source's kind", CopySource(char_b), CopySource(backup_of(SettingsKind::Char, "9")), false},
+        {"a file, no source", std::nullopt, FileOrBackup(char_a), true},
+        {"a file of the source's kind", FileOrBackup(char_b), FileOrBackup(char_a), true},
+        {"a file of the other kind", FileOrBackup(account_a), FileOrBackup(char_a), false},
+        {"a file, backup source of its kind", FileOrBackup(backup_of(SettingsKind::Char, "9")), FileOrBackup(char_a),
+         true},
+        {"a backup, no source", std::nullopt, FileOrBackup(backup_of(SettingsKind::Char, "9")), false},
+        {"a backup of the source's kind", FileOrBackup(char_b), FileOrBackup(backup_of(SettingsKind::Char, "9")),
+         false},
     };
     for (const auto& c : cases) {
         MainViewState view;
@@ -169,7 +171,7 @@ TEST(CopySelection, CopyNeedsASourceTargetsAndNoRunningCopy)
 {
     MainViewState view;
     EXPECT_FALSE(copy::copy_enabled(view));
-    view.set_source(CopySource(char_a));
+    view.set_source(FileOrBackup(char_a));
     EXPECT_FALSE(copy::copy_enabled(view));
     view.set_targets({char_b});
     EXPECT_TRUE(copy::copy_enabled(view));
@@ -181,8 +183,8 @@ TEST(CopySelection, TicksAreKeptAcrossSourceKinds)
 {
     MainViewState view;
     view.set_copy_group("search_history", true);
-    view.set_source(CopySource(account_a));
-    view.set_source(CopySource(char_a));
+    view.set_source(FileOrBackup(account_a));
+    view.set_source(FileOrBackup(char_a));
     EXPECT_TRUE(view.copy_groups().at("search_history"));
     view.set_copy_group("search_history", false);
     EXPECT_FALSE(view.copy_groups().at("search_history"));

@@ -46,7 +46,7 @@ protected:
     void choose(const std::vector<std::filesystem::path>& targets)
     {
         auto& view = fixture_.view();
-        view.set_source(main_view::CopySource(fixture_.record(source_path())));
+        view.set_source(main_view::FileOrBackup(fixture_.record(source_path())));
         std::vector<corvel_core::SettingsFile> chosen;
         for (const auto& target : targets)
             chosen.push_back(fixture_.record(target));

@@ -1,5 +1,5 @@
 #include "i18n/i18n.hpp"
-#include "main_view/copy_source_mime.hpp"
+#include "main_view/file_or_backup_mime.hpp"
 #include "main_view/drag_preview.hpp"
 #include "main_view/main_view_state.hpp"
 #include "copy/copy_selection.hpp"

@@ -79,7 +79,7 @@ protected:
 TEST_F(Keyboard, TabVisitsEveryControlInReadingOrder)
 {
     auto& view = fixture_.view();
-    view.set_source(main_view::CopySource(fixture_.record(fixture_.file("Default", SettingsKind::User, "101"))));
+    view.set_source(main_view::FileOrBackup(fixture_.record(fixture_.file("Default", SettingsKind::User, "101"))));
     QTest::qWait(20);
     const auto cycle = tab_cycle(*fixture_.window().findChild<QWidget*>(QStringLiteral("settings")));
     const std::vector<std::string> in_order{

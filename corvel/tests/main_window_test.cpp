@@ -313,7 +313,7 @@ TEST_F(MainWindowTest, OneTickSelectsOneBackupEvenAmongSiblingsOfOneCopy)
     EXPECT_FALSE(delete_selected->isVisible());
 
     // A backup source tints its own row only, not its sibling.
-    f.view().set_source(CopySource(row_of(backups[5])->backup()));
+    f.view().set_source(FileOrBackup(row_of(backups[5])->backup()));
     settle();
     const auto blue = QColor::fromHslF(212.0f / 360.0f, 0.90f, 0.60f);
     for (auto* row : rows()) {
@@ -418,7 +418,7 @@ TEST_F(MainWindowTest, ARefreshMatchesTheSourceAndTargetsToTheNewScan)
     wait_for_scan();
     const auto scan = f.store->scan();
     const auto account = scan->servers[0].profiles[0].users[0];
-    f.view().set_source(CopySource(account));
+    f.view().set_source(FileOrBackup(account));
     f.view().set_targets({scan->servers[0].profiles[1].users[0], scan->servers[1].profiles[0].users[0]});
     f.set_alias("1002", "Alt account");
     std::filesystem::remove(f.tree.root() / testing::SINGULARITY / "settings_Default" / "core_user_2001.dat");

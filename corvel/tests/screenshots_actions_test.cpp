@@ -84,13 +84,13 @@ protected:
 TEST_P(ActionScreenshots, ConfirmationsAndTheCreateBackupDialog)
 {
     auto& view = fixture_.view();
-    view.set_source(main_view::CopySource(record("Default", SettingsKind::User, "100")));
+    view.set_source(main_view::FileOrBackup(record("Default", SettingsKind::User, "100")));
     view.set_targets({record("Default", SettingsKind::User, "101"), record("Alt", SettingsKind::User, "200")});
     copy::confirm_copy_settings(view);
     shoot_dialog("dialog-copy-settings");
     confirm_apply_backup(view, named_backup(), record("Alt", SettingsKind::User, "200"));
     shoot_dialog("dialog-apply-backup");
-    confirm_restore_backup(view, record("Default", SettingsKind::User, "100"), named_backup());
+    confirm_restore_backup(view, named_backup(), record("Default", SettingsKind::User, "100"));
     shoot_dialog("dialog-restore-backup");
     // Long names wrap; the warning and the place line stay whole.
     auto long_backup = named_backup();
@@ -99,7 +99,7 @@ TEST_P(ActionScreenshots, ConfirmationsAndTheCreateBackupDialog)
     long_target.display_name = "My main account on the laptop with the long name";
     confirm_apply_backup(view, long_backup, long_target);
     shoot_dialog("dialog-apply-backup-long-names");
-    confirm_restore_backup(view, long_target, long_backup);
+    confirm_restore_backup(view, long_backup, long_target);
     shoot_dialog("dialog-restore-backup-long-names");
     confirm_delete_backups(view, {named_backup()});
     shoot_dialog("dialog-delete-backup");

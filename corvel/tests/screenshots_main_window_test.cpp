@@ -51,7 +51,7 @@ TEST_P(MainWindowScreenshots, BackupsTab)
     view.toggle_backup_selected(f.backup_path(backups[4]).string(), true);
     for (const auto& backup : f.store->scan()->backups)
         if (backup.path == f.backup_path(backups[5]).string())
-            view.set_source(CopySource(backup));
+            view.set_source(FileOrBackup(backup));
     view.sync();
     testing::save_screenshot(*f.window, file("main-window-backups"));
 }

@@ -69,19 +69,33 @@ void copy_backup_over(main_view::MainView& view, const corvel_core::BackupEntry&
         });
 }
 
+// One of the two copies of a backup over a file, run once confirmed.
+using BackupOverFile = void (*)(main_view::MainView&, const corvel_core::BackupEntry&,
+                                const corvel_core::SettingsFile&);
+
+// Asks to confirm copying `backup` over `file`: the danger dialog `title_key` whose description (`description_key`,
+// naming both) has the file's place under it and whose `action_key` button runs `act` on the view if it still
+// exists.
+void confirm_backup_over(main_view::MainView& view, corvel_core::BackupEntry backup, corvel_core::SettingsFile file,
+                         const char* title_key, const char* description_key, const char* action_key, BackupOverFile act)
+{
+    const auto description =
+        translate(description_key, {{"backup", text(backup.name)}, {"target", text(file.display_name)}});
+    const auto place = main_view::target_place_line(file);
+    confirm(
+        view, translate(title_key), description, translate(action_key),
+        [backup = std::move(backup), file = std::move(file), act](main_view::MainView& confirmed) {
+            act(confirmed, backup, file);
+        },
+        place);
+}
+
 } // namespace
 
 void confirm_apply_backup(main_view::MainView& view, corvel_core::BackupEntry backup, corvel_core::SettingsFile target)
 {
-    const auto description =
-        translate("dialog.applyBackupDesc", {{"backup", text(backup.name)}, {"target", text(target.display_name)}});
-    const auto place = main_view::target_place_line(target);
-    confirm(
-        view, translate("dialog.applyBackup"), description, translate("dialog.apply"),
-        [backup = std::move(backup), target = std::move(target)](main_view::MainView& confirmed) {
-            apply_backup_action(confirmed, backup, target);
-        },
-        place);
+    confirm_backup_over(view, std::move(backup), std::move(target), "dialog.applyBackup", "dialog.applyBackupDesc",
+                        "dialog.apply", &apply_backup_action);
 }
 
 void apply_backup_action(main_view::MainView& view, const corvel_core::BackupEntry& backup,
@@ -95,17 +109,10 @@ void apply_backup_action(main_view::MainView& view, const corvel_core::BackupEnt
     });
 }
 
-void confirm_restore_backup(main_view::MainView& view, corvel_core::SettingsFile file, corvel_core::BackupEntry backup)
+void confirm_restore_backup(main_view::MainView& view, corvel_core::BackupEntry backup, corvel_core::SettingsFile file)
 {
-    const auto description =
-        translate("dialog.restoreBackupDesc", {{"backup", text(backup.name)}, {"target", text(file.display_name)}});
-    const auto place = main_view::target_place_line(file);
-    confirm(
-        view, translate("dialog.restoreBackup"), description, translate("dialog.restore"),
-        [file = std::move(file), backup = std::move(backup)](main_view::MainView& confirmed) {
-            restore_backup_action(confirmed, backup, file);
-        },
-        place);
+    confirm_backup_over(view, std::move(backup), std::move(file), "dialog.restoreBackup", "dialog.restoreBackupDesc",
+                        "dialog.restore", &restore_backup_action);
 }
 
 void restore_backup_action(main_view::MainView& view, const corvel_core::BackupEntry& backup,
@@ -124,7 +131,7 @@ void delete_selected_backups_clicked(main_view::MainView& view)
     if (!scan)
         return;
     std::vector<corvel_core::BackupEntry> ticked;
-    for (const auto& backup : main_view::next_selected_backup(scan->backups, view.selected_backups()))
+    for (const auto& backup : main_view::selected_backups(scan->backups, view.selected_backups()))
         ticked.push_back(backup);
     confirm_delete_backups(view, std::move(ticked));
 }

@@ -25,7 +25,7 @@ void apply_backup_action(main_view::MainView& view, const corvel_core::BackupEnt
                          const corvel_core::SettingsFile& target);
 
 // Asks to confirm putting `backup` back into `file` ("dialog.restoreBackup", danger).
-void confirm_restore_backup(main_view::MainView& view, corvel_core::SettingsFile file, corvel_core::BackupEntry backup);
+void confirm_restore_backup(main_view::MainView& view, corvel_core::BackupEntry backup, corvel_core::SettingsFile file);
 
 // As apply_backup_action, from the file's own menu: a plain toast naming the backup, or "toast.restoreFailed".
 void restore_backup_action(main_view::MainView& view, const corvel_core::BackupEntry& backup,

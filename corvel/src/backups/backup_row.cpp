@@ -135,7 +135,7 @@ BackupRow::BackupRow(QWidget* parent)
     });
     // Dragged onto the copy panel, the row carries a copy of its backup (no portrait: the kind icon shows).
     main_view::make_drag_source(*row_, [this] {
-        return main_view::RowDrag{main_view::CopySource(backup_), std::nullopt};
+        return main_view::RowDrag{main_view::FileOrBackup(backup_), std::nullopt};
     });
 }
 

@@ -29,11 +29,11 @@ void backup_row_menu(QMenu& menu, const BackupRowMenuState& state)
     const auto& backup = state.backup;
     ui::add_menu_item(menu, translate("actions.useAsSource"), "icons/arrow-up-from-line.svg", !state.is_source,
                       main_view::on_view(state.view, [backup](main_view::MainView& view) {
-                          view.set_source(main_view::CopySource(backup));
+                          view.set_source(main_view::FileOrBackup(backup));
                       }));
     if (state.scan) {
         QMenu* submenu = nullptr;
-        for (const auto& file : main_view::next_file_of_kind(*state.scan, backup.kind)) {
+        for (const auto& file : main_view::files_of_kind(*state.scan, backup.kind)) {
             if (submenu == nullptr) {
                 submenu = ui::add_submenu(menu, translate("actions.applyTo"), "icons/arrow-down-to-line.svg");
                 // A root of many files scrolls one column instead of spreading the names over many.

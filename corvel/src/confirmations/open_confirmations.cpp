@@ -30,8 +30,7 @@ void show_confirmations_dialog(main_view::MainView& view, const corvel_core::Set
         corvel_core::platform::path_from_text(file.path), *loaded, std::move(entries),
         [guard = QPointer<main_view::MainView>(&view)](std::filesystem::path path, std::set<std::string> suppressed) {
             if (guard)
-                save_confirmations_action(*guard,
-                                                     {corvel_core::platform::path_text(path), std::move(suppressed)});
+                save_confirmations_action(*guard, {corvel_core::platform::path_text(path), std::move(suppressed)});
         });
     dialog->open();
 }

@@ -19,8 +19,8 @@ void save_confirmations_action(main_view::MainView& view, ConfirmationsRequest r
         [path = corvel_core::platform::path_from_text(request.path), suppressed = std::move(request.suppressed),
          auto_backup] { return corvel_core::write_confirmations(path, suppressed, auto_backup); },
         [count](main_view::MainView& done_view, corvel_core::Result<void> saved) {
-            main_view::report_section_save(done_view, saved, "toast.confirmationsSaved",
-                                           "toast.confirmationsSavedDesc", count, "toast.confirmationsSaveFailed");
+            main_view::report_section_save(done_view, saved, "toast.confirmationsSaved", "toast.confirmationsSavedDesc",
+                                           count, "toast.confirmationsSaveFailed");
         });
 }
 

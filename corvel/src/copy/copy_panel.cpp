@@ -75,10 +75,10 @@ PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::
 
 CopyPanel::CopyPanel(QWidget* parent)
     : QWidget(parent), source_zone_(new DropZone(QStringLiteral("source-zone"), ui::ACCENTS.blue,
-                                                 [](const main_view::CopySource&) { return true; })),
+                                                 [](const main_view::FileOrBackup&) { return true; })),
       source_header_(new PanelHeader("copyPanel.source", QStringLiteral("clear-source"), false)),
       targets_zone_(new DropZone(QStringLiteral("targets-zone"), ui::ACCENTS.green,
-                                 [this](const main_view::CopySource& payload) {
+                                 [this](const main_view::FileOrBackup& payload) {
                                      return view_ != nullptr && targets_zone_accepts(*view_, payload);
                                  })),
       targets_header_(new PanelHeader("copyPanel.targets", QStringLiteral("clear-targets"), true)),

@@ -41,8 +41,8 @@ public:
     DropZone& targets_zone() const { return *targets_zone_; }
 
 signals:
-    void source_dropped(const corvel::main_view::CopySource& payload);
-    void target_dropped(const corvel::main_view::CopySource& payload);
+    void source_dropped(const corvel::main_view::FileOrBackup& payload);
+    void target_dropped(const corvel::main_view::FileOrBackup& payload);
     void clear_source_clicked();
     void clear_targets_clicked();
     void remove_target_clicked(const std::string& path);

@@ -86,7 +86,7 @@ void remove_target(main_view::MainViewState& view, const std::string& path)
     view.set_targets(std::move(targets));
 }
 
-bool targets_zone_accepts(const main_view::MainViewState& view, const main_view::CopySource& payload)
+bool targets_zone_accepts(const main_view::MainViewState& view, const main_view::FileOrBackup& payload)
 {
     return payload.is_file() && (!view.source() || payload.kind() == view.source()->kind());
 }
@@ -137,7 +137,7 @@ void target_button_clicked(main_view::MainView& view, const corvel_core::Setting
     offer_target(view, file);
 }
 
-void drop_on_targets_zone(main_view::MainView& view, const main_view::CopySource& payload)
+void drop_on_targets_zone(main_view::MainView& view, const main_view::FileOrBackup& payload)
 {
     if (payload.is_file())
         offer_target(view, payload.file());

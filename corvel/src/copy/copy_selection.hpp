@@ -33,7 +33,7 @@ inline auto applicable_copy_groups(corvel_core::SettingsKind kind)
 
 // The ids, lazily and in table order, of the groups that apply to `kind` and are not ticked: the groups whose
 // values every target keeps. `ticks` must outlive the sequence.
-inline auto next_unchecked_copy_group(corvel_core::SettingsKind kind, const CopyGroupTicks& ticks)
+inline auto kept_copy_group_ids(corvel_core::SettingsKind kind, const CopyGroupTicks& ticks)
 {
     return applicable_copy_groups(kind) | std::views::filter([&ticks](const corvel_core::CopyGroup& group) {
                return !copy_group_ticked(group, ticks);
@@ -69,7 +69,7 @@ void remove_target(main_view::MainViewState& view, const std::string& path);
 
 // Whether the targets zone takes a dropped payload: a settings file, when there is no source or it is of the
 // source's kind. Anything else is refused without a word.
-bool targets_zone_accepts(const main_view::MainViewState& view, const main_view::CopySource& payload);
+bool targets_zone_accepts(const main_view::MainViewState& view, const main_view::FileOrBackup& payload);
 
 // Whether a row's target button is disabled: no source, or a source of another kind.
 bool target_blocked(const main_view::MainViewState& view, corvel_core::SettingsKind kind);
@@ -88,7 +88,7 @@ bool copy_enabled(const main_view::MainViewState& view);
 // mismatch", "Invalid target"); a file already a target changes nothing.
 void target_button_clicked(main_view::MainView& view, const corvel_core::SettingsFile& file);
 // A drop on the targets zone: a file goes the target button's way, a backup does nothing.
-void drop_on_targets_zone(main_view::MainView& view, const main_view::CopySource& payload);
+void drop_on_targets_zone(main_view::MainView& view, const main_view::FileOrBackup& payload);
 // A section's "Add all".
 void add_all_targets_clicked(main_view::MainView& view, const corvel_core::Profile& profile,
                              corvel_core::SettingsKind kind);

@@ -69,7 +69,7 @@ void copy_settings_action(main_view::MainView& view)
     if (!view.source())
         return;
     CopyRequest request;
-    for (const auto id : next_unchecked_copy_group(view.source()->kind(), view.copy_groups()))
+    for (const auto id : kept_copy_group_ids(view.source()->kind(), view.copy_groups()))
         request.kept_groups.emplace_back(id);
     for (const auto& target : view.targets())
         request.targets.push_back(target.path);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_view/copy_source.hpp"
+#include "main_view/file_or_backup.hpp"
 
 #include <QColor>
 #include <QWidget>
@@ -17,14 +17,14 @@ class DropZone final : public QWidget {
     Q_OBJECT
 
 public:
-    using Accepts = std::function<bool(const main_view::CopySource& payload)>;
+    using Accepts = std::function<bool(const main_view::FileOrBackup& payload)>;
 
     DropZone(const QString& id, QColor accent, Accepts accepts, QWidget* parent = nullptr);
 
     bool highlighted() const { return highlighted_; }
 
 signals:
-    void dropped(const corvel::main_view::CopySource& payload);
+    void dropped(const corvel::main_view::FileOrBackup& payload);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -33,7 +33,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    const main_view::CopySource* accepted(const QMimeData* data) const;
+    const main_view::FileOrBackup* accepted(const QMimeData* data) const;
     void set_highlighted(bool on);
 
     QColor accent_;

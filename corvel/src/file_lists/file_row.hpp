@@ -48,7 +48,7 @@ public:
     // The list row (element id: the file's path).
     QFrame& row() const { return *row_; }
     // What dragging the row carries: a copy of the file, and its portrait for the preview.
-    main_view::RowDrag drag_payload() const { return main_view::RowDrag{main_view::CopySource(file_), portrait_}; }
+    main_view::RowDrag drag_payload() const { return main_view::RowDrag{main_view::FileOrBackup(file_), portrait_}; }
     // This row's line edit of the alias editor, or null while it shows none.
     QLineEdit* alias_editor() const { return editor_input_; }
     // The name shown and the muted text beside it (corporation or id; empty when none); both empty while the

@@ -71,7 +71,7 @@ void add_restore_entry(QMenu& menu, const FileRowMenuState& state)
         ui::add_menu_item(*submenu,
                           shown(backup.name) + QStringLiteral("  \u00b7  ") + ui::relative_time(backup.created), {},
                           true, main_view::on_view(state.view, [file = state.file, backup](main_view::MainView& view) {
-                              backups::confirm_restore_backup(view, file, backup);
+                              backups::confirm_restore_backup(view, backup, file);
                           }));
 }
 

@@ -38,7 +38,7 @@ void paint_shadow(QPainter& painter, const QRectF& chip)
 
 } // namespace
 
-DragPreview::DragPreview(const CopySource& payload, QPointF offset, std::optional<QImage> portrait)
+DragPreview::DragPreview(const FileOrBackup& payload, QPointF offset, std::optional<QImage> portrait)
     : label_(QString::fromStdString(payload.label())), offset_(offset), portrait_(std::move(portrait)),
       kind_(payload.kind()), chip_(new QFrame(this))
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_view/copy_source.hpp"
+#include "main_view/file_or_backup.hpp"
 
 #include <QImage>
 #include <QPixmap>
@@ -18,7 +18,7 @@ class DragPreview final : public QWidget {
 
 public:
     // `offset`: where the pointer was inside the dragged row when the drag started.
-    DragPreview(const CopySource& payload, QPointF offset, std::optional<QImage> portrait);
+    DragPreview(const FileOrBackup& payload, QPointF offset, std::optional<QImage> portrait);
 
     const QString& label() const { return label_; }
     QPointF offset() const { return offset_; }

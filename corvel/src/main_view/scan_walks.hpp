@@ -51,15 +51,15 @@ private:
 };
 
 // The files of `kind` across every server and profile of the scan (the scan must outlive the sequence).
-inline FilesOfKind next_file_of_kind(const corvel_core::ScanResult& scan, corvel_core::SettingsKind kind)
+inline FilesOfKind files_of_kind(const corvel_core::ScanResult& scan, corvel_core::SettingsKind kind)
 {
     return FilesOfKind(scan, kind);
 }
 
 // The backups whose paths are selected, lazily and in list order; nothing at all is visited when the selection
 // is empty. The list and the selection must outlive the sequence.
-inline auto next_selected_backup(std::span<const corvel_core::BackupEntry> backups,
-                                 const std::unordered_set<std::string>& selected)
+inline auto selected_backups(std::span<const corvel_core::BackupEntry> backups,
+                             const std::unordered_set<std::string>& selected)
 {
     return backups.first(selected.empty() ? 0 : backups.size()) |
            std::views::filter(

@@ -22,7 +22,7 @@ void wire_file_list(main_view::MainView& view, file_lists::ServerFileList& list)
 {
     auto* v = &view;
     QObject::connect(&list, &file_lists::ServerFileList::source_clicked, v,
-                     [v](const corvel_core::SettingsFile& file) { v->set_source(main_view::CopySource(file)); });
+                     [v](const corvel_core::SettingsFile& file) { v->set_source(main_view::FileOrBackup(file)); });
     QObject::connect(&list, &file_lists::ServerFileList::target_clicked, v,
                      [v](const corvel_core::SettingsFile& file) { copy::target_button_clicked(*v, file); });
     QObject::connect(&list, &file_lists::ServerFileList::menu_clicked, v, &main_view::MainView::file_menu_requested);

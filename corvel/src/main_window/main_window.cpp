@@ -73,9 +73,9 @@ void wire_copy_panel(main_view::MainView& view, copy::CopyPanel& panel)
 {
     auto* v = &view;
     QObject::connect(&panel, &copy::CopyPanel::source_dropped, v,
-                     [v](const main_view::CopySource& payload) { v->set_source(payload); });
+                     [v](const main_view::FileOrBackup& payload) { v->set_source(payload); });
     QObject::connect(&panel, &copy::CopyPanel::target_dropped, v,
-                     [v](const main_view::CopySource& payload) { copy::drop_on_targets_zone(*v, payload); });
+                     [v](const main_view::FileOrBackup& payload) { copy::drop_on_targets_zone(*v, payload); });
     QObject::connect(&panel, &copy::CopyPanel::clear_source_clicked, v, [v] { v->clear_source(); });
     QObject::connect(&panel, &copy::CopyPanel::clear_targets_clicked, v, [v] { v->set_targets({}); });
     QObject::connect(&panel, &copy::CopyPanel::remove_target_clicked, v,
