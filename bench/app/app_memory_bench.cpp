@@ -5,7 +5,7 @@
 // a few seconds more, and prints its resident size; its peak is the process's high-water mark. Runs offscreen; every
 // web host points at a closed loopback port. Linux only (/proc, posix_spawn).
 #include "copy/copy_settings_action.hpp"
-#include "main_view/copy_source.hpp"
+#include "main_view/file_or_backup.hpp"
 #include "main_view/main_view.hpp"
 #include "main_view/row_menu_hooks.hpp"
 #include "main_window/main_window.hpp"
@@ -118,15 +118,15 @@ std::string account_name(int i)
     return "core_user_" + std::to_string(20000000 + i) + ".dat";
 }
 
-void copy_once(corvel::main_window::MainView& view, const corvel::store::Store& store)
+void copy_once(corvel::main_view::MainView& view, const corvel::store::Store& store)
 {
     const auto files = scanned_files(store);
-    view.set_source(corvel::main_window::CopySource(files.at(account_name(0))));
+    view.set_source(corvel::main_view::FileOrBackup(files.at(account_name(0))));
     std::vector<SettingsFile> targets;
     for (int i = 1; i < ACCOUNTS; ++i)
         targets.push_back(files.at(account_name(i)));
     view.set_targets(std::move(targets));
-    corvel::main_window::copy_settings_action(view);
+    corvel::copy::copy_settings_action(view);
     wait_until([&] { return !view.copying(); });
 }
 
@@ -165,7 +165,7 @@ void drive(const corvel::AppShell& shell)
     const auto files = scanned_files(store);
     const auto& account = files.at(account_name(0));
     const auto& character = files.at("core_char_90000000.dat");
-    auto& hooks = corvel::main_window::row_menu_hooks();
+    auto& hooks = corvel::main_view::row_menu_hooks();
     open_and_close(shell, [&] { emit hooks.confirmations_requested(view, account); });
     print_settled(store, "confirmations");
     open_and_close(shell, [&] { emit hooks.drone_groups_requested(view, account); });

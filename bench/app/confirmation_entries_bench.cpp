@@ -6,7 +6,7 @@
 
 namespace {
 
-using corvel::main_window::confirmations::EntryFilter;
+using corvel::confirmations::EntryFilter;
 using corvel_core::Confirmation;
 using corvel_core::ConfirmationKind;
 
@@ -26,7 +26,7 @@ std::vector<Confirmation> catalog_of(std::size_t count)
 
 void BM_EntriesPerKeystroke(benchmark::State& state)
 {
-    namespace confirmations = corvel::main_window::confirmations;
+    namespace confirmations = corvel::confirmations;
     const auto catalog = catalog_of(308);
     const std::set<std::string> loaded{"Dialog3", "Dialog6", "Unknown"};
     const EntryFilter filter{std::nullopt, false, confirmations::search_query(QStringLiteral(" Carries OUT "))};

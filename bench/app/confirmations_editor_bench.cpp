@@ -21,7 +21,7 @@
 
 namespace {
 
-namespace confirmations = corvel::main_window::confirmations;
+namespace confirmations = corvel::confirmations;
 
 // Notes the end of the first paint of any widget of `window` once it is shown.
 class FirstPaint final : public QObject {

@@ -135,7 +135,7 @@ BENCHMARK(BM_ThemeButtonClick)->Unit(benchmark::kMillisecond)->UseManualTime();
 void BM_ThemeButtonClickEveryRowBuilt(benchmark::State& state)
 {
     auto& window = *shell().window;
-    for (auto* list : window.findChildren<corvel::main_window::ServerFileList*>()) {
+    for (auto* list : window.findChildren<corvel::file_lists::ServerFileList*>()) {
         auto* bar = list->scroll_area().verticalScrollBar();
         for (int value = 0; value <= bar->maximum(); value += 200) {
             bar->setValue(value);

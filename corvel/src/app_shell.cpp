@@ -4,7 +4,7 @@
 #include "i18n/i18n.hpp"
 #include "logging/fatal_hook.hpp"
 #include "logging/logging.hpp"
-#include "dialogs/update_check.hpp"
+#include "update/update_check.hpp"
 #include "instance/single_instance.hpp"
 #include "main_window/main_window.hpp"
 #include "platform/platform.hpp"
@@ -52,7 +52,7 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
         panes_at_the_latest.value_or(main_window::MainWindow::PANES_AT_THE_LATEST));
     // An update dialog opens over the whole window, never over its loading face alone.
     QObject::connect(window_.get(), &main_window::MainWindow::panes_built, window_.get(),
-                     [window = window_.get()] { main_window::check_update_at_start(window->view()); });
+                     [window = window_.get()] { update::check_update_at_start(window->view()); });
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -85,8 +85,8 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
 {
     auto& view = fixture_.view();
     const auto account = fixture_.record(fixture_.file("Default", SettingsKind::User, "100"));
-    view.set_source(CopySource(account));
-    (void)add_target(view, fixture_.record(fixture_.file("Default", SettingsKind::User, "101")));
+    view.set_source(FileOrBackup(account));
+    (void)copy::add_target(view, fixture_.record(fixture_.file("Default", SettingsKind::User, "101")));
     QTest::qWait(20);
     EXPECT_EQ(unnamed_controls(fixture_.window()), std::vector<std::string>{}) << "the Tranquility tab";
     auto* source = fixture_.window().findChild<QWidget*>(QString::fromStdString(account.path) + ":source");
@@ -97,7 +97,7 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
     EXPECT_EQ(unnamed_controls(fixture_.window()), std::vector<std::string>{}) << "the Backups tab";
 
     QMenu menu;
-    file_row_menu(menu, {fixture_.record(sharer_), &view, fixture_.scan()});
+    file_lists::file_row_menu(menu, {fixture_.record(sharer_), &view, fixture_.scan()});
     for (auto* action : menu.actions())
         if (action->text() == QStringLiteral("Share settings..."))
             action->trigger();
@@ -125,4 +125,4 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -21,7 +21,7 @@
 
 // An account's drone groups and suppressed dialogs, opened from the real row menu of a scanned account file,
 // edited and saved into the file.
-namespace corvel::main_window {
+namespace corvel::file_lists {
 namespace {
 
 using corvel_core::Json;
@@ -155,4 +155,4 @@ TEST_F(AccountDialogs, ConfirmationsFromTheMenuListTheFileAndSaveTheSwitchedSet)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

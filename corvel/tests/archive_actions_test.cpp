@@ -61,7 +61,7 @@ protected:
         shown_.emplace(tree_.data_dir(), tree_.root());
     }
 
-    main_window::MainView& view() const { return shown_->view(); }
+    main_view::MainView& view() const { return shown_->view(); }
     std::vector<ShownToast> toasts() const { return testing::shown_toasts(shown_->window()); }
 
     // The review dialog open now, or null.
@@ -78,7 +78,7 @@ protected:
     std::filesystem::path export_archive()
     {
         const auto archive = env_.home() / "export.zip";
-        main_window::export_settings_action(view());
+        archive::export_settings_action(view());
         EXPECT_TRUE(testing::choose_in_file_prompt(archive));
         EXPECT_TRUE(testing::wait_for_toasts(shown_->window(), toasts().size() + 1));
         return archive;
@@ -86,7 +86,7 @@ protected:
 
     dialogs::DialogFrame* open_review(const std::filesystem::path& archive)
     {
-        main_window::import_settings_action(view());
+        archive::import_settings_action(view());
         EXPECT_TRUE(testing::choose_in_file_prompt(archive));
         return review();
     }
@@ -204,7 +204,7 @@ TEST_F(ArchiveActions, TheReviewListsTheFilesItWillNotImportWithTheirReasons)
 
 TEST_F(ArchiveActions, CancelledPromptsWriteAndShowNothing)
 {
-    main_window::export_settings_action(view());
+    archive::export_settings_action(view());
     auto* save = testing::open_file_prompt();
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(desktop::path_from_qt(save->directory().absolutePath()), env_.downloads());
@@ -212,7 +212,7 @@ TEST_F(ArchiveActions, CancelledPromptsWriteAndShowNothing)
               env_.downloads() / ("corvel-export-" + std::to_string(now) + "000.zip"));
     ASSERT_TRUE(testing::cancel_file_prompt());
 
-    main_window::import_settings_action(view());
+    archive::import_settings_action(view());
     auto* open = testing::open_file_prompt();
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->labelText(QFileDialog::Accept), QStringLiteral("Import EVE Settings"));
@@ -227,7 +227,7 @@ TEST_F(ArchiveActions, CancelledPromptsWriteAndShowNothing)
 TEST_F(ArchiveActions, TheSavePromptStartsInTheProfileFolderWithoutDownloads)
 {
     std::filesystem::remove_all(env_.downloads());
-    main_window::export_settings_action(view());
+    archive::export_settings_action(view());
     auto* save = testing::open_file_prompt();
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(desktop::path_from_qt(save->directory().absolutePath()), env_.home());
@@ -251,7 +251,7 @@ TEST_F(ArchiveActions, BadArchivesShowTheAnalysisErrorAndNoDialog)
     };
     for (const auto& [archive, message] : cases) {
         const auto before = toasts().size();
-        main_window::import_settings_action(view());
+        archive::import_settings_action(view());
         ASSERT_TRUE(testing::choose_in_file_prompt(archive));
         ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), before + 1)) << archive;
         const auto shown = toasts().back();
@@ -268,7 +268,7 @@ TEST_F(ArchiveActions, BadArchivesShowTheAnalysisErrorAndNoDialog)
 TEST_F(ArchiveActions, AFailingExportShowsTheLibraryText)
 {
     const auto target = corvel_core::testing::make_unwritable_folder(env_.home() / "blocked") / "export.zip";
-    main_window::export_settings_action(view());
+    archive::export_settings_action(view());
     ASSERT_TRUE(testing::choose_in_file_prompt(target));
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
     EXPECT_EQ(toasts().back().kind, "error");
@@ -340,7 +340,7 @@ TEST(ImportRows, FileNameAndLocation)
         {"settings_Main/", "", "Main"},
     };
     for (const auto& [path, name, location] : cases) {
-        const auto text = dialogs::import_row_text(path);
+        const auto text = archive::import_row_text(path);
         EXPECT_EQ(text.file_name, QString::fromUtf8(name)) << path;
         EXPECT_EQ(text.location, QString::fromUtf8(location)) << path;
     }

@@ -15,7 +15,7 @@
 
 #include <chrono>
 
-namespace corvel::main_window {
+namespace corvel::backups {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -192,7 +192,7 @@ TEST_F(BackupActions, RestorePutsTheBackupBackIntoItsFile)
     const auto backup = fixture_.backup(user_backup("pre-selective-copy", "100", MainWindowOnTree::now - 3600));
     const auto file = account("100");
     const auto before = default_backups();
-    confirm_restore_backup(fixture_.view(), file, backup);
+    confirm_restore_backup(fixture_.view(), backup, file);
     click("dialog-ok");
     fixture_.finish_jobs();
     EXPECT_EQ(MainWindowOnTree::bytes_of(file.path), MainWindowOnTree::bytes_of(backup.path));
@@ -241,7 +241,7 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTar
             corvel_core::testing::make_unwritable_file(file.path);
         }
         if (restore)
-            confirm_restore_backup(fixture_.view(), file, backup);
+            confirm_restore_backup(fixture_.view(), backup, file);
         else
             confirm_apply_backup(fixture_.view(), backup, file);
         click("dialog-ok");
@@ -290,9 +290,9 @@ TEST_F(BackupActions, DeleteRemovesExactlyTheChosenBackupFiles)
 
     // The ticked ones, after a re-sort: only the ticked sibling goes, though it shares its key with the other,
     // and the source that was that other backup is cleared by the key rule.
-    view.toggle_backup_sort(SortColumn::Name);
-    ASSERT_EQ(view.backup_sort(), (SortState{SortColumn::Name, true}));
-    view.set_source(CopySource(sibling_char));
+    view.toggle_backup_sort(main_view::SortColumn::Name);
+    ASSERT_EQ(view.backup_sort(), (main_view::SortState{main_view::SortColumn::Name, true}));
+    view.set_source(main_view::FileOrBackup(sibling_char));
     view.select_all_backups(true, {sibling_user.path});
     delete_selected_backups_clicked(view);
     EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
@@ -333,9 +333,9 @@ TEST_F(BackupActions, AnUndeletableBackupIsLeftOutOfTheHonestCount)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::backups
 
-namespace corvel::main_window {
+namespace corvel::backups {
 namespace {
 
 // Each path is one step of the count, whether a file went, a folder stood in its place or nothing was there.
@@ -355,4 +355,4 @@ TEST(DeleteBackupFiles, CountsEveryPathAsOneStep)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::backups

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -66,34 +66,34 @@ std::vector<Opener> openers()
     return {
         {"copy",
          [=](MainView& view, const MainWindowOnTree& tree) {
-             view.set_source(CopySource(account(tree, "100")));
+             view.set_source(FileOrBackup(account(tree, "100")));
              view.set_targets({account(tree, "101"), account(tree, "102")});
-             confirm_copy_settings(view);
+             copy::confirm_copy_settings(view);
          },
          {"Copy Settings", "Copy settings from \"100\" to 2 target(s)?", "Cancel", "Copy", "primary"},
          {"复制设置", "确定要将“100”的设置复制到 2 个目标吗？", "取消", "复制", "primary"}},
         {"apply",
          [=](MainView& view, const MainWindowOnTree& tree) {
-             confirm_apply_backup(view, backup(tree), account(tree, "101"));
+             backups::confirm_apply_backup(view, backup(tree), account(tree, "101"));
          },
          {"Apply Backup", "Apply \"named\" to 101? This will overwrite current settings.", "Cancel", "Apply", "danger"},
          {"应用备份", "确定要将“named”应用到 101 吗？这将覆盖当前设置。", "取消", "应用", "danger"}},
         {"restore",
          [=](MainView& view, const MainWindowOnTree& tree) {
-             confirm_restore_backup(view, account(tree, "100"), backup(tree));
+             backups::confirm_restore_backup(view, backup(tree), account(tree, "100"));
          },
          {"Restore Backup", "Restore \"named\" to 100? This will overwrite current settings.", "Cancel", "Restore",
           "danger"},
          {"恢复备份", "确定要将“named”恢复到 100 吗？这将覆盖当前设置。", "取消", "恢复", "danger"}},
         {"delete one",
-         [=](MainView& view, const MainWindowOnTree& tree) { confirm_delete_backups(view, {backup(tree)}); },
+         [=](MainView& view, const MainWindowOnTree& tree) { backups::confirm_delete_backups(view, {backup(tree)}); },
          {"Delete Backup", "Are you sure you want to delete \"named\"?", "Cancel", "Delete", "danger"},
          {"删除备份", "确定要删除“named”吗？", "取消", "删除", "danger"}},
         {"delete several",
          [](MainView& view, const MainWindowOnTree& tree) {
              for (const auto& found : tree.scan()->backups)
                  view.toggle_backup_selected(found.path, true);
-             delete_selected_backups_clicked(view);
+             backups::delete_selected_backups_clicked(view);
          },
          {"Delete Backups", "Delete 3 selected backup(s)? This cannot be undone.", "Cancel", "Delete", "danger"},
          {"删除多个备份", "确定要删除所选的 3 个备份吗？此操作无法撤销。", "取消", "删除", "danger"}},
@@ -202,8 +202,8 @@ TEST_F(ConfirmationDialogs, ShowEveryLineWholeWithLongBackupAndTargetNames)
     auto target = fixture.record(fixture.file("Default", SettingsKind::User, "101"));
     target.display_name = "My main account on the laptop with the long name " + std::string(30, 'y');
     const std::vector<std::pair<const char*, std::function<void()>>> confirmations{
-        {"apply", [&] { confirm_apply_backup(fixture.view(), backup, target); }},
-        {"restore", [&] { confirm_restore_backup(fixture.view(), target, backup); }},
+        {"apply", [&] { backups::confirm_apply_backup(fixture.view(), backup, target); }},
+        {"restore", [&] { backups::confirm_restore_backup(fixture.view(), backup, target); }},
     };
     for (const auto* locale : {"en", "zh-CN"}) {
         i18n::set_current_locale(locale);
@@ -232,4 +232,4 @@ TEST_F(ConfirmationDialogs, ShowEveryLineWholeWithLongBackupAndTargetNames)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 // Which dialogs the confirmations editor lists, in what order, and which ones a filter keeps.
-namespace corvel::main_window::confirmations {
+namespace corvel::confirmations {
 namespace {
 
 using corvel_core::Confirmation;
@@ -133,4 +133,4 @@ TEST(ConfirmationEntries, ChangesPreviewsAndAnswerLabels)
 }
 
 } // namespace
-} // namespace corvel::main_window::confirmations
+} // namespace corvel::confirmations

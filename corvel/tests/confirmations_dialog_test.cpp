@@ -16,7 +16,7 @@
 
 // The confirmations editor driven by clicks and typing over a small catalog: switches, chips, search, the bulk
 // buttons, expanding rows, the unsaved count and Save.
-namespace corvel::main_window::confirmations {
+namespace corvel::confirmations {
 namespace {
 
 using corvel_core::Confirmation;
@@ -267,4 +267,4 @@ TEST_F(ConfirmationsDialogTest, SaveHandsTheSetOnAndClosesCancelDropsIt)
 }
 
 } // namespace
-} // namespace corvel::main_window::confirmations
+} // namespace corvel::confirmations

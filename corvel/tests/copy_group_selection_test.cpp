@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::copy {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -15,7 +15,7 @@ using corvel_core::SettingsKind;
 std::vector<std::string> unchecked(SettingsKind kind, const CopyGroupTicks& ticks)
 {
     std::vector<std::string> ids;
-    for (const auto id : next_unchecked_copy_group(kind, ticks))
+    for (const auto id : kept_copy_group_ids(kind, ticks))
         ids.emplace_back(id);
     return ids;
 }
@@ -80,4 +80,4 @@ TEST(ApplicableCopyGroups, AccountsHaveNineGroupsAndCharactersSix)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::copy

@@ -1,7 +1,8 @@
 #include "copy/copy_panel.hpp"
 #include "copy/copy_selection.hpp"
-#include "main_view/copy_source_mime.hpp"
+#include "main_view/file_or_backup_mime.hpp"
 #include "copy/drop_zone.hpp"
+#include "dialogs/dialog_frame.hpp"
 #include "main_view/main_view_state.hpp"
 #include "support/file_lists_tree.hpp"
 #include "support/shown_toasts.hpp"
@@ -17,7 +18,7 @@
 #include <QHoverEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QSignalSpy>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ namespace corvel {
 namespace {
 
 using corvel_core::SettingsKind;
-using main_window::CopySource;
+using main_view::FileOrBackup;
 using testing::FileListsTree;
 
 using testing::last_toast;
@@ -47,9 +48,9 @@ bool shows(const QWidget& root, const QString& text)
 }
 
 // Drags `payload` onto `zone` and drops it there, as the platform would; false when the zone refused it.
-bool drop(QWidget& zone, const CopySource& payload)
+bool drop(QWidget& zone, const FileOrBackup& payload)
 {
-    main_window::CopySourceMime mime(payload);
+    main_view::FileOrBackupMime mime(payload);
     QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&zone, &enter);
     if (!enter.isAccepted())
@@ -64,8 +65,8 @@ class CopyPanelTest : public ::testing::Test {
 protected:
     CopyPanelTest() { tree_.open(); }
 
-    main_window::MainView& view() { return tree_.view(); }
-    main_window::CopyPanel& panel() { return tree_.window->copy_panel(); }
+    main_view::MainView& view() { return tree_.view(); }
+    copy::CopyPanel& panel() { return tree_.window->copy_panel(); }
     corvel_core::SettingsFile file(const char* profile, SettingsKind kind, const char* id)
     {
         const auto path = tree_.file(FileListsTree::TRANQUILITY, profile, kind, id);
@@ -86,7 +87,7 @@ protected:
                 return entry;
         throw std::runtime_error(std::string("no backup ") + name);
     }
-    void change(const std::function<void(main_window::MainViewState&)>& change)
+    void change(const std::function<void(main_view::MainViewState&)>& change)
     {
         change(view());
         QTest::qWait(10);
@@ -126,7 +127,7 @@ TEST_F(CopyPanelTest, AFreshPanelAsksForASource)
 TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
 {
     const auto& aria = file("Default", SettingsKind::Char, "91000001");
-    change([&](auto& state) { state.set_source(CopySource(aria)); });
+    change([&](auto& state) { state.set_source(FileOrBackup(aria)); });
     auto& source_row = element(QStringLiteral("source-row"));
     EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(), QStringLiteral("Aria Voss"));
     EXPECT_EQ(source_row.findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"), QStringLiteral("portrait"));
@@ -141,7 +142,7 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
 
     change([&](auto& state) {
         for (const char* id : {"91000002", "91000005", "91000006"})
-            (void)main_window::add_target(state, file("Default", SettingsKind::Char, id));
+            (void)copy::add_target(state, file("Default", SettingsKind::Char, id));
     });
     const auto kestrel = QString::fromStdString(file("Default", SettingsKind::Char, "91000002").path);
     EXPECT_TRUE(shows(panel(), QStringLiteral("3")));
@@ -162,9 +163,10 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     QTest::qWait(10);
     EXPECT_EQ(view().targets().size(), 2u);
     EXPECT_EQ(panel().findChild<QWidget*>(QStringLiteral("target-") + kestrel), nullptr);
-    QSignalSpy copies(&view(), &main_window::MainView::copy_settings_requested);
     QTest::mouseClick(&element(QStringLiteral("copy-settings")), Qt::LeftButton);
-    EXPECT_EQ(copies.count(), 1);
+    auto* confirm = qobject_cast<dialogs::DialogFrame*>(QApplication::activeModalWidget());
+    ASSERT_NE(confirm, nullptr) << "the copy button asks to confirm the copy";
+    confirm->close();
 
     QTest::mouseClick(&element(QStringLiteral("clear-targets")), Qt::LeftButton);
     QTest::qWait(10);
@@ -178,7 +180,7 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
 
 TEST_F(CopyPanelTest, ABackupSourceShowsItsNameAndBackups)
 {
-    change([&](auto& state) { state.set_source(CopySource(backup("weekly"))); });
+    change([&](auto& state) { state.set_source(FileOrBackup(backup("weekly"))); });
     auto& source_row = element(QStringLiteral("source-row"));
     EXPECT_EQ(source_row.findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(), QStringLiteral("weekly"));
     EXPECT_TRUE(source_row.findChild<QLabel*>(QStringLiteral("backup-line"))->isVisibleTo(&panel()));
@@ -193,7 +195,7 @@ TEST_F(CopyPanelTest, ABackupSourceShowsItsNameAndBackups)
 
 TEST_F(CopyPanelTest, ListsTheCopyGroupsOfTheSourcesKindAndKeepsTicks)
 {
-    change([&](auto& state) { state.set_source(CopySource(file("Default", SettingsKind::User, "1002"))); });
+    change([&](auto& state) { state.set_source(FileOrBackup(file("Default", SettingsKind::User, "1002"))); });
     EXPECT_EQ(groups(), (std::vector<QString>{"overview+", "probes+", "suppress+", "audio+", "camera_graphics+",
                                               "market+", "slots-", "tabgroups+", "search_history-"}));
     EXPECT_EQ(panel().findChild<QCheckBox*>(QStringLiteral("group-camera_graphics"))->text(),
@@ -203,7 +205,7 @@ TEST_F(CopyPanelTest, ListsTheCopyGroupsOfTheSourcesKindAndKeepsTicks)
     QTest::qWait(10);
     EXPECT_TRUE(view().copy_groups().at("search_history"));
 
-    change([&](auto& state) { state.set_source(CopySource(file("Default", SettingsKind::Char, "91000001"))); });
+    change([&](auto& state) { state.set_source(FileOrBackup(file("Default", SettingsKind::Char, "91000001"))); });
     EXPECT_EQ(groups(),
               (std::vector<QString>{"windows+", "neocom+", "chat+", "infopanels+", "dockpanels+", "search_history+"}));
 }
@@ -218,12 +220,12 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
     const auto& account = file("Default", SettingsKind::User, "1002");
 
     // With no source the targets zone takes a file, and adding it says why it cannot be a target yet.
-    EXPECT_TRUE(drop(targets_zone, CopySource(aria)));
+    EXPECT_TRUE(drop(targets_zone, FileOrBackup(aria)));
     EXPECT_EQ(last_toast(window).texts(), (Toast{"No source selected", "Select a source first before adding targets"}));
-    EXPECT_FALSE(drop(targets_zone, CopySource(backup("weekly")))) << "a backup is never a target";
+    EXPECT_FALSE(drop(targets_zone, FileOrBackup(backup("weekly")))) << "a backup is never a target";
 
     // The source zone takes either kind of row, and the highlight shows while it is over the zone.
-    main_window::CopySourceMime mime{CopySource(account)};
+    main_view::FileOrBackupMime mime{FileOrBackup(account)};
     QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&source_zone, &enter);
     EXPECT_TRUE(source_zone.highlighted());
@@ -231,31 +233,31 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
     QApplication::sendEvent(&source_zone, &leave);
     EXPECT_FALSE(source_zone.highlighted());
 
-    ASSERT_TRUE(drop(source_zone, CopySource(account)));
+    ASSERT_TRUE(drop(source_zone, FileOrBackup(account)));
     EXPECT_EQ(view().source()->path(), account.path);
     const auto toasts = shown_toasts(window).size();
-    EXPECT_FALSE(drop(targets_zone, CopySource(aria))) << "a character file while the source is an account";
+    EXPECT_FALSE(drop(targets_zone, FileOrBackup(aria))) << "a character file while the source is an account";
     EXPECT_EQ(shown_toasts(window).size(), toasts) << "refused without a toast";
     EXPECT_FALSE(targets_zone.highlighted());
 
-    ASSERT_TRUE(drop(source_zone, CopySource(aria)));
-    ASSERT_TRUE(drop(targets_zone, CopySource(kestrel)));
+    ASSERT_TRUE(drop(source_zone, FileOrBackup(aria)));
+    ASSERT_TRUE(drop(targets_zone, FileOrBackup(kestrel)));
     EXPECT_EQ(view().targets().size(), 1u);
     EXPECT_EQ(view().targets().front().path, kestrel.path);
 
     // A backup dropped on the source zone becomes the source and drops the targets of the other kind.
-    ASSERT_TRUE(drop(source_zone, CopySource(backup("weekly"))));
+    ASSERT_TRUE(drop(source_zone, FileOrBackup(backup("weekly"))));
     EXPECT_TRUE(view().source()->is_backup());
     EXPECT_TRUE(view().targets().empty());
-    ASSERT_TRUE(drop(targets_zone, CopySource(account)));
+    ASSERT_TRUE(drop(targets_zone, FileOrBackup(account)));
     EXPECT_EQ(view().targets().size(), 1u) << "a file of the backup's kind";
 }
 
 TEST_F(CopyPanelTest, ARenamedAliasReachesTheSourceAndTargetsAfterARefresh)
 {
     change([&](auto& state) {
-        state.set_source(CopySource(file("Default", SettingsKind::User, "1002")));
-        (void)main_window::add_target(state, file("Default", SettingsKind::User, "1004"));
+        state.set_source(FileOrBackup(file("Default", SettingsKind::User, "1002")));
+        (void)copy::add_target(state, file("Default", SettingsKind::User, "1004"));
     });
     tree_.write_aliases(R"({"1002": "Spare", "1004": "Trader"})");
     view().refresh_clicked();

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvel::main_window {
+namespace corvel::copy {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -46,7 +46,7 @@ protected:
     void choose(const std::vector<std::filesystem::path>& targets)
     {
         auto& view = fixture_.view();
-        view.set_source(CopySource(fixture_.record(source_path())));
+        view.set_source(main_view::FileOrBackup(fixture_.record(source_path())));
         std::vector<corvel_core::SettingsFile> chosen;
         for (const auto& target : targets)
             chosen.push_back(fixture_.record(target));
@@ -188,7 +188,8 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
         const auto target = std::ranges::find(view.targets(), id, &corvel_core::SettingsFile::id);
         ASSERT_NE(target, view.targets().end()) << id;
         // The step, then the system's own reason, whose words differ between systems.
-        const auto step = (unique_file_name(*target) + QStringLiteral(": Failed to read file: ")).toStdString();
+        const auto step =
+            (main_view::unique_file_name(*target) + QStringLiteral(": Failed to read file: ")).toStdString();
         const std::string shown = fixture_.toasts().back();
         const auto at = shown.find(step);
         ASSERT_NE(at, std::string::npos) << shown;
@@ -321,4 +322,4 @@ TEST_F(CopySettings, ACopyEndingAfterItsViewIsGoneShowsNothing)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::copy

@@ -1,4 +1,4 @@
-#include "main_view/copy_source_mime.hpp"
+#include "main_view/file_or_backup_mime.hpp"
 #include "main_view/drag_preview.hpp"
 #include "main_view/row_drag.hpp"
 #include "support/qt_application.hpp"
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(DragPreviewTest, ShowsTheAvatarAndTheWholeName)
 {
-    const DragPreview file_preview(CopySource(character_file()), QPointF(10, 5), portrait());
+    const DragPreview file_preview(FileOrBackup(character_file()), QPointF(10, 5), portrait());
     EXPECT_EQ(file_preview.label(), QString::fromStdString(character_file().display_name));
     EXPECT_EQ(file_preview.kind(), SettingsKind::Char);
     const auto* avatar = file_preview.chip().findChild<QLabel*>(QStringLiteral("avatar"));
@@ -58,7 +58,7 @@ TEST_F(DragPreviewTest, ShowsTheAvatarAndTheWholeName)
     // No width limit: the label is as wide as its whole text.
     EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text()));
 
-    const DragPreview backup_preview(CopySource(backup()), QPointF(0, 0), std::nullopt);
+    const DragPreview backup_preview(FileOrBackup(backup()), QPointF(0, 0), std::nullopt);
     EXPECT_EQ(backup_preview.label(), QStringLiteral("before-raid"));
     EXPECT_EQ(backup_preview.chip().findChild<QLabel*>(QStringLiteral("avatar"))->property("shows").toString(),
               QStringLiteral("icons/user.svg"));
@@ -70,14 +70,14 @@ TEST_F(DragPreviewTest, TheChipSitsBesideThePointerWhereverTheRowWasGrabbed)
     row.resize(600, 44);
     for (const QPoint grabbed : {QPoint(4, 4), QPoint(580, 30)}) {
         const std::unique_ptr<QDrag> drag(
-            make_row_drag(row, RowDrag{CopySource(character_file()), portrait()}, grabbed));
-        const auto* source = CopySourceMime::source_of(drag->mimeData());
+            make_row_drag(row, RowDrag{FileOrBackup(character_file()), portrait()}, grabbed));
+        const auto* source = FileOrBackupMime::source_of(drag->mimeData());
         ASSERT_NE(source, nullptr);
         EXPECT_EQ(source->path(), character_file().path);
         EXPECT_EQ(drag->hotSpot(), grabbed);
 
         // The pixmap's top-left corner is the row's; the chip starts 8 px right of and below the pointer.
-        DragPreview preview(CopySource(character_file()), QPointF(grabbed), portrait());
+        DragPreview preview(FileOrBackup(character_file()), QPointF(grabbed), portrait());
         const auto pixmap = preview.pixmap(true);
         EXPECT_EQ(preview.chip().geometry().topLeft() - drag->hotSpot(), QPoint(8, 8)) << grabbed.x();
         EXPECT_EQ(drag->pixmap().deviceIndependentSize(), pixmap.deviceIndependentSize());
@@ -97,7 +97,7 @@ TEST_F(DragPreviewTest, TheChipSitsBesideThePointerWhereverTheRowWasGrabbed)
 TEST_F(DragPreviewTest, WithoutCompositingThePictureIsTheOpaqueChipAlone)
 {
     for (const QPointF grabbed : {QPointF(4, 4), QPointF(580, 30)}) {
-        DragPreview preview(CopySource(character_file()), grabbed, portrait());
+        DragPreview preview(FileOrBackup(character_file()), grabbed, portrait());
         const auto pixmap = preview.pixmap(false);
         const auto chip = preview.chip().geometry();
         EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(chip.size()));
@@ -110,17 +110,17 @@ TEST_F(DragPreviewTest, WithoutCompositingThePictureIsTheOpaqueChipAlone)
     }
 }
 
-TEST_F(DragPreviewTest, OnlyTheCopySourcePayloadIsRecognised)
+TEST_F(DragPreviewTest, OnlyTheFileOrBackupPayloadIsRecognised)
 {
     QMimeData text;
     text.setText(QStringLiteral("/eve/settings_Default/core_char_91000001.dat"));
-    EXPECT_EQ(CopySourceMime::source_of(&text), nullptr);
-    EXPECT_EQ(CopySourceMime::source_of(nullptr), nullptr);
-    const CopySourceMime payload{CopySource(backup())};
-    ASSERT_NE(CopySourceMime::source_of(&payload), nullptr);
-    EXPECT_TRUE(CopySourceMime::source_of(&payload)->is_backup());
-    EXPECT_TRUE(payload.hasFormat(CopySourceMime::format()));
+    EXPECT_EQ(FileOrBackupMime::source_of(&text), nullptr);
+    EXPECT_EQ(FileOrBackupMime::source_of(nullptr), nullptr);
+    const FileOrBackupMime payload{FileOrBackup(backup())};
+    ASSERT_NE(FileOrBackupMime::source_of(&payload), nullptr);
+    EXPECT_TRUE(FileOrBackupMime::source_of(&payload)->is_backup());
+    EXPECT_TRUE(payload.hasFormat(FileOrBackupMime::format()));
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

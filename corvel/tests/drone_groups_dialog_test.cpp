@@ -20,7 +20,7 @@
 
 // The drone groups wizard driven by clicks and typing: ticking families, choosing and typing a naming pattern,
 // the review of what Save writes, and Save and Cancel.
-namespace corvel::main_window::drone_groups {
+namespace corvel::drone_groups {
 namespace {
 
 struct Saved {
@@ -264,4 +264,4 @@ TEST_F(DroneGroupsDialogTest, FetchedIconsShowAndUndecodableOnesKeepThePlacehold
 }
 
 } // namespace
-} // namespace corvel::main_window::drone_groups
+} // namespace corvel::drone_groups

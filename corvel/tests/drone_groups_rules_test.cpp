@@ -7,7 +7,7 @@
 
 // The drone groups wizard's rules that need no widget: sizes, columns, removed families, styles and the pattern's
 // status line.
-namespace corvel::main_window::drone_groups {
+namespace corvel::drone_groups {
 namespace {
 
 using corvel_core::DroneCategory;
@@ -110,4 +110,4 @@ TEST(DroneGroupsRules, TileDetailIsTheDamageTypeElseTheEffect)
 }
 
 } // namespace
-} // namespace corvel::main_window::drone_groups
+} // namespace corvel::drone_groups

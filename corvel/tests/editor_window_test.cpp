@@ -231,9 +231,8 @@ TEST(EditorFileFlows, ReadRecheckAndSaveTheFileAndRunAStepOnceTheEditsAreWritten
     document.working = -1;
     files.save_then([&] { ++closed; });
     ASSERT_EVENTUALLY(!document.saving());
-    EXPECT_EQ(testing::last_toast(editor).texts(),
-              std::pair(QStringLiteral("Failed to save the window layout"),
-                        desktop::qt_text(path) + QStringLiteral(": Disk full")));
+    EXPECT_EQ(testing::last_toast(editor).texts(), std::pair(QStringLiteral("Failed to save the window layout"),
+                                                             desktop::qt_text(path) + QStringLiteral(": Disk full")));
     document.working = 4;
     files.save();
     ASSERT_EVENTUALLY(!document.saving());

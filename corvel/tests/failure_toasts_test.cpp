@@ -47,7 +47,7 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              const auto aliases = corvel_core::aliases_path(data_dir);
              std::filesystem::remove(aliases);
              corvel_core::testing::make_unwritable_file(aliases);
-             save_alias_action(fixture.view(), "100", QStringLiteral("Main"));
+             file_lists::save_alias_action(fixture.view(), "100", QStringLiteral("Main"));
              const auto refused = corvel_core::save_alias(fixture.store().paths(), "100", "Main");
              return failure_line("Failed to update setting", aliases, refused ? "saved" : refused.error());
          }},
@@ -57,7 +57,7 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              std::filesystem::remove(fixture.tree.profile(MainWindowOnTree::install, "Default") / "prefs.ini");
              corvel_core::testing::make_unwritable_file(fixture.tree.profile(MainWindowOnTree::install, "Default") /
                                                         "prefs.ini");
-             set_bracket_text_action(fixture.view(), install, true);
+             file_lists::set_bracket_text_action(fixture.view(), install, true);
              const auto refused = corvel_core::set_prefs_flag(install, true);
              return failure_line("Failed to update setting", install, refused ? "written" : refused.error());
          }},

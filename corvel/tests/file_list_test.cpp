@@ -1,5 +1,5 @@
 #include "i18n/i18n.hpp"
-#include "main_view/copy_source_mime.hpp"
+#include "main_view/file_or_backup_mime.hpp"
 #include "main_view/drag_preview.hpp"
 #include "main_view/main_view_state.hpp"
 #include "copy/copy_selection.hpp"
@@ -27,7 +27,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScopeGuard>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -45,9 +44,9 @@ namespace {
 
 using corvel_core::GameServer;
 using corvel_core::SettingsKind;
-using main_window::FileRow;
-using main_window::FileSectionHeader;
-using main_window::SortColumn;
+using file_lists::FileRow;
+using file_lists::FileSectionHeader;
+using main_view::SortColumn;
 using testing::FileListsTree;
 
 using testing::last_toast;
@@ -71,7 +70,7 @@ class FileList : public ::testing::Test {
 protected:
     FileList() { tree_.open(); }
 
-    main_window::MainView& view() { return tree_.view(); }
+    main_view::MainView& view() { return tree_.view(); }
     std::string path(const char* profile, SettingsKind kind, const char* id) const
     {
         return tree_.file(FileListsTree::TRANQUILITY, profile, kind, id);
@@ -204,7 +203,7 @@ TEST_F(FileList, SortsByNameAndTimeWithEqualKeysInListOrder)
         << "an aliased unfetched character sorts by its id";
 
     click(host.list(), time_header);
-    EXPECT_EQ(view().character_sort(), (main_window::SortState{SortColumn::Time, true}));
+    EXPECT_EQ(view().character_sort(), (main_view::SortState{SortColumn::Time, true}));
     EXPECT_EQ(characters(),
               (std::vector<QString>{"Tess Varn", "Orin Task | Dane Salvage Cooperative", "Mira Sol | Voss Industries",
                                     "Kestrel Dane | Dane Salvage Cooperative", "Aria Voss | Voss Industries",
@@ -215,7 +214,7 @@ TEST_F(FileList, SortsByNameAndTimeWithEqualKeysInListOrder)
     const auto account_header = "sort-name-" + list_id("main", SettingsKind::User) + "-inline";
     EXPECT_EQ(main_accounts(), (std::vector<QString>{"Main account | 1001", "main ACCOUNT | 1003"}));
     click(host.list(), account_header);
-    EXPECT_EQ(view().account_sort(), (main_window::SortState{SortColumn::Name, false}));
+    EXPECT_EQ(view().account_sort(), (main_view::SortState{SortColumn::Name, false}));
     EXPECT_EQ(main_accounts(), (std::vector<QString>{"Main account | 1001", "main ACCOUNT | 1003"}));
 
     // One click sorts the account sections of every server.
@@ -225,7 +224,7 @@ TEST_F(FileList, SortsByNameAndTimeWithEqualKeysInListOrder)
     EXPECT_TRUE(sisi_header->findChild<QWidget*>(QStringLiteral("sort-time-") + sisi_header->list_id())
                     ->findChild<QLabel*>(QStringLiteral("chevron"))
                     ->isVisibleTo(sisi_header));
-    EXPECT_EQ(view().account_sort(), (main_window::SortState{SortColumn::Time, true}));
+    EXPECT_EQ(view().account_sort(), (main_view::SortState{SortColumn::Time, true}));
 }
 
 TEST_F(FileList, PinsTheHeaderOfTheSectionUnderTheTopEdge)
@@ -284,7 +283,7 @@ TEST_F(FileList, PinsTheHeaderOfTheSectionUnderTheTopEdge)
     QTest::qWait(5);
     const auto pinned_name = "sort-name-" + list_id("Default", SettingsKind::Char) + "-pinned";
     click(*host.list().pinned_header(), pinned_name);
-    EXPECT_EQ(view().character_sort(), (main_window::SortState{SortColumn::Name, false}));
+    EXPECT_EQ(view().character_sort(), (main_view::SortState{SortColumn::Name, false}));
 }
 
 // The same root with forty more characters in its first profile: a list far longer than the window.
@@ -436,7 +435,7 @@ TEST_F(LongFileList, ShowsOnlyTheRowsOfItsServerWhenTheFocusedRowGoes)
     for (const auto server :
          {GameServer::Serenity, GameServer::Tranquility, GameServer::Singularity, GameServer::Tranquility}) {
         focus_a_row_in_the_middle(low);
-        (void)tree_.view().select_server_tab(main_window::server_tab(server));
+        (void)tree_.view().select_server_tab(main_view::server_tab(server));
         QTest::qWait(20);
         expect_only_rows_of(server, "switched to " + std::string(corvel_core::server_word(server)));
     }
@@ -520,7 +519,7 @@ TEST_F(FileList, SortHeadersAreReachedByTabAndSortWithSpaceAndEnter)
 
     time_header.setFocus(Qt::TabFocusReason);
     EXPECT_GT(testing::focus_ring_pixels_around(time_header), time_header.width() + time_header.height());
-    std::vector<main_window::SortState> orders{view().account_sort()};
+    std::vector<main_view::SortState> orders{view().account_sort()};
     for (const auto key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
         QTest::keyClick(&time_header, key);
         QTest::qWait(10);
@@ -564,7 +563,7 @@ TEST_F(FileList, EveryControlTabReachesDrawsTheFocusRing)
             << widget->metaObject()->className() << " " << widget->objectName().toStdString();
     }
     for (const char* kind : {"corvel::ui::IconButton", "corvel::ui::TextButton", "corvel::ui::CheckBox",
-                             "corvel::ui::Switch", "corvel::main_window::SortHeader", "QScrollArea"})
+                             "corvel::ui::Switch", "corvel::main_view::SortHeader", "QScrollArea"})
         EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind << " is never reached";
 }
 
@@ -625,7 +624,7 @@ TEST_F(FileList, NoSourceRefusesTargetsWithAToast)
 {
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
     const auto scan = tree_.store->scan();
-    main_window::add_all_targets_clicked(view(), scan->servers.front().profiles.front(), SettingsKind::User);
+    copy::add_all_targets_clicked(view(), scan->servers.front().profiles.front(), SettingsKind::User);
     EXPECT_EQ(last_toast(*tree_.window).texts(),
               (Toast{"No source selected", "Select a source first before adding targets"}));
 }
@@ -637,7 +636,7 @@ TEST_F(FileList, RowsCarryTheirFileWhenDragged)
     const auto payload = aria.drag_payload();
     EXPECT_EQ(payload.source.path(), path("Default", SettingsKind::Char, "91000001"));
     ASSERT_TRUE(payload.portrait.has_value());
-    const main_window::DragPreview preview(payload.source, QPointF(400, 20), payload.portrait);
+    const main_view::DragPreview preview(payload.source, QPointF(400, 20), payload.portrait);
     EXPECT_EQ(preview.label(), QStringLiteral("Aria Voss"));
     EXPECT_EQ(preview.chip().findChild<QLabel*>(QStringLiteral("avatar"))->property("shows"),
               QStringLiteral("portrait"));
@@ -728,11 +727,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_EQ(view().alias_edit()->input->text(), QStringLiteral("Main account 2"));
 
     // Enter saves the one text and ends the edit; the rescan shows the new name in both rows.
-    QSignalSpy saves(&view(), &main_window::MainView::alias_save_requested);
     QTest::keyClick(first, Qt::Key_Return);
-    ASSERT_EQ(saves.count(), 1);
-    EXPECT_EQ(saves.front().at(0).value<std::string>(), "1001");
-    EXPECT_EQ(saves.front().at(1).toString(), QStringLiteral("Main account 2"));
     EXPECT_FALSE(view().alias_edit().has_value()) << "the save ends the edit";
     settle();
     EXPECT_EQ(corvel_core::load_aliases(tree_.tree.data_dir()).at("1001"), "Main account 2");
@@ -746,7 +741,6 @@ TEST_F(FileList, EditsAnAliasInPlace)
     click(host.list(), "alias-edit-" + spare);
     QTest::keyClicks(row(host, spare).alias_editor(), QStringLiteral("  Spare  "));
     click(row(host, spare), std::string("alias-save"));
-    EXPECT_EQ(saves.count(), 2);
     settle();
     EXPECT_EQ(corvel_core::load_aliases(tree_.tree.data_dir()).at("1002"), "Spare");
     EXPECT_TRUE(QTest::qWaitFor(
@@ -823,10 +817,8 @@ TEST_F(FileList, EnterInTheAliasEditorDoesWhatTheSaveButtonDoes)
         ASSERT_NE(row(host, in_default).alias_editor(), nullptr) << name;
         QTest::keyClicks(row(host, in_default).alias_editor(), QStringLiteral("!"));
         const auto typed = view().alias_edit()->input->text();
-        QSignalSpy saves(&view(), &main_window::MainView::alias_save_requested);
         save();
         QTest::qWait(20);
-        EXPECT_EQ(saves.count(), 1) << name;
         EXPECT_FALSE(view().alias_edit().has_value()) << name;
         EXPECT_EQ(bar->value(), before) << name << ": the list stays where it was";
         settle();

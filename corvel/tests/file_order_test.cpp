@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 using corvel_core::SettingsFile;
@@ -44,7 +44,7 @@ constexpr SortState time_down{SortColumn::Time, false};
 std::vector<std::string> ids_in_order(const std::vector<SettingsFile>& files, const SortState& sort)
 {
     std::vector<std::string> ids;
-    for (const auto* file : sorted_files(files, sort))
+    for (const auto* file : file_lists::sorted_files(files, sort))
         ids.push_back(file->id);
     return ids;
 }
@@ -79,8 +79,8 @@ TEST(CompareSettingsFiles, OrdersByTheNameKeyAndTime)
         {"same second, equal both ways", time_down, account("1", "b", 100), account("2", "a", 100), false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(compare_settings_files(c.sort, c.a, c.b), c.a_first) << c.name;
-        EXPECT_EQ(compare_settings_files(c.sort, c.b, c.a), c.b_first) << c.name;
+        EXPECT_EQ(file_lists::compare_settings_files(c.sort, c.a, c.b), c.a_first) << c.name;
+        EXPECT_EQ(file_lists::compare_settings_files(c.sort, c.b, c.a), c.b_first) << c.name;
     }
 }
 
@@ -93,4 +93,4 @@ TEST(SortedFiles, EqualKeysKeepTheListOrderInBothDirections)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

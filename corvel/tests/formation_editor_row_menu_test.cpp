@@ -26,7 +26,7 @@ constexpr double AU32 = 32 * 149597870700.0;
 void pick_probe_formations(const MainWindowOnTree& shown, const std::filesystem::path& path)
 {
     QMenu menu;
-    main_window::file_row_menu(menu, {shown.record(path), &shown.view(), shown.scan()});
+    file_lists::file_row_menu(menu, {shown.record(path), &shown.view(), shown.scan()});
     for (auto* action : menu.actions())
         if (action->text() == QStringLiteral("Probe formations"))
             return action->trigger();

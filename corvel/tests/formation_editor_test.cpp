@@ -198,7 +198,7 @@ TEST_F(FormationEditorTest, TheRowMenuItemOpensTheEditorOfItsFile)
     const auto path = account("100", four_formations());
     main_window::route_row_menus();
     main_window::route_row_menus(); // once only: a second call adds no second window per pick
-    emit main_window::row_menu_hooks().formations_requested(path.string(), "Main");
+    emit main_view::row_menu_hooks().formations_requested(path.string(), "Main");
     auto* window = store_->editor_window(path.string());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Probe Formations — Main"));

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace corvel::history {
+namespace corvel::editor {
 namespace {
 
 // A snapshot like the formation editor's: exact floating-point equality, so a NaN is never a duplicate.
@@ -94,4 +94,4 @@ TEST(History, UndoAndRedoMoveWholeSnapshotsAndDoNothingWhenEmpty)
 }
 
 } // namespace
-} // namespace corvel::history
+} // namespace corvel::editor

@@ -2,7 +2,7 @@
 #include "confirmations/open_confirmations.hpp"
 #include "copy/copy_selection.hpp"
 #include "desktop/clipboard.hpp"
-#include "dialogs/update_dialog.hpp"
+#include "update/update_dialog.hpp"
 #include "drone_groups/open_drone_groups.hpp"
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
@@ -79,7 +79,7 @@ protected:
 TEST_F(Keyboard, TabVisitsEveryControlInReadingOrder)
 {
     auto& view = fixture_.view();
-    view.set_source(main_window::CopySource(fixture_.record(fixture_.file("Default", SettingsKind::User, "101"))));
+    view.set_source(main_view::FileOrBackup(fixture_.record(fixture_.file("Default", SettingsKind::User, "101"))));
     QTest::qWait(20);
     const auto cycle = tab_cycle(*fixture_.window().findChild<QWidget*>(QStringLiteral("settings")));
     const std::vector<std::string> in_order{
@@ -135,7 +135,7 @@ TEST_F(Keyboard, ConfirmationsTakeEnterAndEscape)
     const auto target = fixture_.file("Alt", SettingsKind::User, "200");
     const auto target_before = MainWindowOnTree::bytes_of(target);
     const auto open_apply = [&] {
-        main_window::confirm_apply_backup(fixture_.view(), backup_file(), fixture_.record(target));
+        backups::confirm_apply_backup(fixture_.view(), backup_file(), fixture_.record(target));
     };
     struct Case {
         const char* name;
@@ -163,7 +163,7 @@ TEST_F(Keyboard, ConfirmationsTakeEnterAndEscape)
 
 TEST_F(Keyboard, TheFocusedButtonWearsARing)
 {
-    main_window::confirm_delete_backups(
+    backups::confirm_delete_backups(
         fixture_.view(), {fixture_.backup("named_user_100_" + std::to_string(MainWindowOnTree::now - 7200) + ".bak")});
     ASSERT_NE(activated_dialog(), nullptr);
     auto* confirm = button("dialog-ok");
@@ -237,14 +237,14 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
     };
     const Case cases[] = {
         {"share export",
-         [&] { main_window::share::open_share_export_dialog(view, fixture_.record(sharer)); },
+         [&] { share::open_share_export_dialog(view, fixture_.record(sharer)); },
          "share-save",
          nullptr,
          "share-note",
          {"share-check-windows", "share-note", "share-cancel", "share-copy", "share-save"},
          [] { EXPECT_TRUE(testing::cancel_file_prompt()); }},
         {"share import",
-         [&] { main_window::share::open_share_import_dialog(view, fixture_.record(receiver)); },
+         [&] { share::open_share_import_dialog(view, fixture_.record(receiver)); },
          "share-import-confirm",
          [&](QWidget& dialog) {
              desktop::put_on_clipboard(QString::fromStdString(pack_text));
@@ -255,14 +255,14 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
          {"share-open-file", "share-paste", "share-import-cancel"},
          [&] { fixture_.finish_jobs(); }},
         {"drone groups",
-         [&] { main_window::drone_groups::open_drone_groups(view, account); },
+         [&] { drone_groups::open_drone_groups(view, account); },
          "drone-groups-next",
          nullptr,
          "",
          {"drone-groups-cancel", "drone-groups-next"},
          nullptr},
         {"confirmations",
-         [&] { main_window::confirmations::open_confirmations(view, account); },
+         [&] { confirmations::open_confirmations(view, account); },
          "confirmations-save",
          [&](QWidget& dialog) {
              auto switches = dialog.findChildren<ui::Switch*>();
@@ -281,7 +281,7 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
          [&] {
              corvel_core::UpdateInfo info;
              info.release = {"0.8.1", "0.8.2", "https://example.invalid/r/0.8.2", "Fixes"};
-             dialogs::open_update_dialog(fixture_.window(), info);
+             update::open_update_dialog(fixture_.window(), info);
          },
          "update-download",
          nullptr,

@@ -322,7 +322,7 @@ TEST_F(Kit, IconButtonsHaveATranslatedTooltipAndAccessibleName)
     EXPECT_EQ(button->toolTip(), QStringLiteral("Toggle theme"));
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Toggle theme"));
 
-    (void)set_language("zh-CN");
+    (void)i18n::set_language("zh-CN");
     EXPECT_EQ(button->toolTip(), QStringLiteral("切换主题"));
     EXPECT_EQ(button->accessibleName(), QStringLiteral("切换主题"));
     for (const char* id : {"window-minimize", "window-maximize", "window-close"}) {
@@ -332,7 +332,7 @@ TEST_F(Kit, IconButtonsHaveATranslatedTooltipAndAccessibleName)
         EXPECT_EQ(window_button->accessibleName(), window_button->toolTip()) << id;
     }
     EXPECT_EQ(window.findChild<IconButton*>(QStringLiteral("window-close"))->toolTip(), QStringLiteral("关闭"));
-    (void)set_language("en");
+    (void)i18n::set_language("en");
 }
 
 TEST_F(Kit, TheFramelessWindowDrawsAnOutlineInBothThemes)

@@ -21,19 +21,19 @@ TEST(Language, SelectingAChipSwitchesTheLocaleAndStoresIt)
     store::set_global_store(store);
     const auto settings = dir.path() / "settings.json";
 
-    on_language_selected(1);
+    i18n::on_language_selected(1);
     EXPECT_EQ(i18n::current_locale(), "zh-CN");
     EXPECT_EQ(translate("common.loading"), QStringLiteral("加载中..."));
     EXPECT_EQ(corvel_core::load_config(settings).locale, "zh-CN");
 
-    on_language_selected(2);
-    on_language_selected(-1);
+    i18n::on_language_selected(2);
+    i18n::on_language_selected(-1);
     EXPECT_EQ(i18n::current_locale(), "zh-CN") << "an index without a language changes nothing";
 
     std::filesystem::remove(settings);
-    on_language_selected(1); // the current language again: written again
+    i18n::on_language_selected(1); // the current language again: written again
     EXPECT_EQ(corvel_core::load_config(settings).locale, "zh-CN");
-    on_language_selected(0);
+    i18n::on_language_selected(0);
     EXPECT_EQ(i18n::current_locale(), "en");
     EXPECT_EQ(store.config().locale, "en");
 }

@@ -16,7 +16,7 @@ using corvel_core::SettingsKind;
 void choose_window_layout(const testing::MainWindowOnTree& fixture, const std::filesystem::path& file)
 {
     QMenu menu;
-    main_window::file_row_menu(menu, {fixture.record(file), &fixture.view(), fixture.scan()});
+    file_lists::file_row_menu(menu, {fixture.record(file), &fixture.view(), fixture.scan()});
     for (auto* action : menu.actions())
         if (action->text() == QStringLiteral("Window layout")) {
             action->trigger();

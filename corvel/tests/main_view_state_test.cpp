@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 using corvel_core::BackupEntry;
@@ -59,7 +59,7 @@ ScanResult two_servers()
 std::vector<std::string> names_in_order(std::vector<BackupEntry> backups, SortState sort)
 {
     std::vector<std::string> names;
-    for (const auto& entry : sorted_backups(backups, sort))
+    for (const auto& entry : backups::sorted_backups(backups, sort))
         names.push_back(entry.path);
     return names;
 }
@@ -85,9 +85,9 @@ TEST(CompareBackups, SortsStablyByLowerCasedNameOrByTime)
             << int(c.sort.column) << " ascending " << c.sort.ascending;
 
     for (const bool ascending : {true, false}) {
-        EXPECT_FALSE(compare_backups({SortColumn::Name, ascending}, backups[1], backups[3]));
-        EXPECT_FALSE(compare_backups({SortColumn::Name, ascending}, backups[3], backups[1]));
-        EXPECT_FALSE(compare_backups({SortColumn::Time, ascending}, backups[1], backups[2]));
+        EXPECT_FALSE(backups::compare_backups({SortColumn::Name, ascending}, backups[1], backups[3]));
+        EXPECT_FALSE(backups::compare_backups({SortColumn::Name, ascending}, backups[3], backups[1]));
+        EXPECT_FALSE(backups::compare_backups({SortColumn::Time, ascending}, backups[1], backups[2]));
     }
 }
 
@@ -95,12 +95,12 @@ TEST(CompareBackups, LowerCasesByTheFullMapping)
 {
     // U+0130 lower-cases to "i" and a combining dot, so it sorts after a plain "i" and before "j".
     const auto dotted = backup("\xC4\xB0", 1, "dotted");
-    EXPECT_TRUE(compare_backups({SortColumn::Name, true}, backup("i", 1, "i"), dotted));
-    EXPECT_TRUE(compare_backups({SortColumn::Name, true}, dotted, backup("j", 1, "j")));
-    EXPECT_FALSE(compare_backups({SortColumn::Name, true}, backup("Ω", 1, "x"), backup("ω", 1, "y")));
+    EXPECT_TRUE(backups::compare_backups({SortColumn::Name, true}, backup("i", 1, "i"), dotted));
+    EXPECT_TRUE(backups::compare_backups({SortColumn::Name, true}, dotted, backup("j", 1, "j")));
+    EXPECT_FALSE(backups::compare_backups({SortColumn::Name, true}, backup("Ω", 1, "x"), backup("ω", 1, "y")));
     // A capital sigma ending a word is the final form.
-    EXPECT_FALSE(compare_backups({SortColumn::Name, true}, backup("ΟΔΟΣ", 1, "x"), backup("οδος", 1, "y")));
-    EXPECT_FALSE(compare_backups({SortColumn::Name, true}, backup("οδος", 1, "y"), backup("ΟΔΟΣ", 1, "x")));
+    EXPECT_FALSE(backups::compare_backups({SortColumn::Name, true}, backup("ΟΔΟΣ", 1, "x"), backup("οδος", 1, "y")));
+    EXPECT_FALSE(backups::compare_backups({SortColumn::Name, true}, backup("οδος", 1, "y"), backup("ΟΔΟΣ", 1, "x")));
 }
 
 TEST(NextSelectedBackup, YieldsTheSelectedPathsInListOrder)
@@ -118,7 +118,7 @@ TEST(NextSelectedBackup, YieldsTheSelectedPathsInListOrder)
     };
     for (const auto& c : cases) {
         std::vector<std::string> paths;
-        for (const auto& entry : next_selected_backup(backups, c.selected))
+        for (const auto& entry : selected_backups(backups, c.selected))
             paths.push_back(entry.path);
         EXPECT_EQ(paths, c.expected);
     }
@@ -138,11 +138,11 @@ TEST(NextFileOfKind, WalksServersThenProfilesInScanOrder)
     };
     for (const auto& c : cases) {
         std::vector<std::string> paths;
-        for (const auto& found : next_file_of_kind(scan, c.kind))
+        for (const auto& found : files_of_kind(scan, c.kind))
             paths.push_back(found.path);
         EXPECT_EQ(paths, c.expected);
     }
-    EXPECT_TRUE(next_file_of_kind(ScanResult{}, SettingsKind::Char).begin() == std::default_sentinel);
+    EXPECT_TRUE(files_of_kind(ScanResult{}, SettingsKind::Char).begin() == std::default_sentinel);
 }
 
 TEST(MainViewState, StartsAsTheViewOfAFreshStart)
@@ -180,7 +180,7 @@ TEST(MainViewState, EveryChangeTellsTheViewOnce)
         Act act;
         int changes;
     } cases[] = {
-        {"set_source", [](MainViewState& v) { v.set_source(CopySource(file("c1", SettingsKind::Char))); }, 1},
+        {"set_source", [](MainViewState& v) { v.set_source(FileOrBackup(file("c1", SettingsKind::Char))); }, 1},
         {"clear_source", [](MainViewState& v) { v.clear_source(); }, 1},
         {"set_targets", [](MainViewState& v) { v.set_targets({file("c2", SettingsKind::Char)}); }, 1},
         {"set_copy_group", [](MainViewState& v) { v.set_copy_group("slots", true); }, 1},
@@ -260,14 +260,14 @@ TEST(MainViewState, SettingTheSourceDropsTargetsOfTheOtherKindAndTheSourceItself
 {
     MainViewState view;
     view.set_targets({file("c1", SettingsKind::Char), file("u1", SettingsKind::User), file("c2", SettingsKind::Char)});
-    view.set_source(CopySource(file("c1", SettingsKind::Char)));
+    view.set_source(FileOrBackup(file("c1", SettingsKind::Char)));
     ASSERT_EQ(view.targets().size(), 1u) << "a copy onto the source itself would write nothing";
     EXPECT_EQ(view.targets()[0].path, "c2");
     // The source as the only target leaves nothing to copy to, so there is no copy to confirm.
-    view.set_source(CopySource(file("c2", SettingsKind::Char)));
+    view.set_source(FileOrBackup(file("c2", SettingsKind::Char)));
     EXPECT_TRUE(view.targets().empty());
     view.set_targets({file("c1", SettingsKind::Char)});
-    view.set_source(CopySource(backup("x", 1, "b.bak", SettingsKind::User)));
+    view.set_source(FileOrBackup(backup("x", 1, "b.bak", SettingsKind::User)));
     EXPECT_TRUE(view.targets().empty());
     EXPECT_EQ(view.source()->label(), "x");
     EXPECT_EQ(view.source()->kind(), SettingsKind::User);
@@ -286,7 +286,7 @@ TEST(MainViewState, BackupTicksStandForOneBackupEach)
     EXPECT_TRUE(view.selected_backups().empty());
 
     // Siblings of one copy share name and second, so only the path tells which one is the source.
-    view.set_source(CopySource(backup("pre-selective-copy", 7, "a.bak")));
+    view.set_source(FileOrBackup(backup("pre-selective-copy", 7, "a.bak")));
     EXPECT_TRUE(is_source(view, backup("pre-selective-copy", 7, "a.bak")));
     EXPECT_FALSE(is_source(view, backup("pre-selective-copy", 7, "b.bak")));
 }
@@ -333,7 +333,7 @@ TEST(MainViewState, ARefreshKeepsOnlyWhatStillExistsAsFreshCopies)
     auto scan = two_servers();
     scan.backups = {backup("kept", 2, "kept.bak"), backup("kept", 2, "sibling.bak")};
     MainViewState view;
-    view.set_source(CopySource(file("tq/a/char1", SettingsKind::Char)));
+    view.set_source(FileOrBackup(file("tq/a/char1", SettingsKind::Char)));
     view.set_targets({file("gone", SettingsKind::Char), file("cn/b/char2", SettingsKind::Char),
                       file("tq/a/char2", SettingsKind::Char)});
     view.select_all_backups(true, {"kept.bak", "deleted.bak"});
@@ -349,7 +349,7 @@ TEST(MainViewState, ARefreshKeepsOnlyWhatStillExistsAsFreshCopies)
     EXPECT_EQ(view.targets()[1].path, "tq/a/char2");
     EXPECT_EQ(view.selected_backups(), (std::unordered_set<std::string>{"kept.bak"}));
 
-    view.set_source(CopySource(backup("kept", 2, "sibling.bak")));
+    view.set_source(FileOrBackup(backup("kept", 2, "sibling.bak")));
     (void)view.apply_refreshed(scan);
     EXPECT_EQ(view.source()->path(), "sibling.bak");
     scan.backups.pop_back();
@@ -383,4 +383,4 @@ TEST(MainViewState, OnlyARefreshTheUserAskedForIsReportedAndOnlyWhenItFoundSomet
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -36,7 +36,7 @@
 #include <chrono>
 #include <filesystem>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -84,14 +84,14 @@ protected:
         settle();
     }
 
-    ServerTabButton* tab(const char* key) const
+    file_lists::ServerTabButton* tab(const char* key) const
     {
-        return child<ServerTabButton>(*f.window, QStringLiteral("tab-") + QLatin1String(key));
+        return child<file_lists::ServerTabButton>(*f.window, QStringLiteral("tab-") + QLatin1String(key));
     }
 
     std::vector<QString> tab_names() const
     {
-        auto tabs = f.window->findChildren<ServerTabButton*>();
+        auto tabs = f.window->findChildren<file_lists::ServerTabButton*>();
         tabs.removeIf([](auto* tab) { return !tab->isVisible(); });
         std::ranges::sort(tabs, {}, [](auto* tab) { return tab->x(); });
         std::vector<QString> names;
@@ -104,10 +104,10 @@ protected:
         return names;
     }
 
-    BackupList& list() const { return f.window->findChild<BrowserPane*>()->backups().list(); }
+    backups::BackupList& list() const { return f.window->findChild<main_window::BrowserPane*>()->backups().list(); }
 
     // The rows in view, top to bottom.
-    std::vector<BackupRow*> rows() const
+    std::vector<backups::BackupRow*> rows() const
     {
         auto shown = list().rows();
         std::erase_if(shown, [](auto* row) { return !row->isVisible(); });
@@ -123,7 +123,7 @@ protected:
         return names;
     }
 
-    BackupRow* row_of(const BackupFile& backup) const
+    backups::BackupRow* row_of(const BackupFile& backup) const
     {
         const auto path = f.backup_path(backup).string();
         for (auto* row : rows())
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, ShowsLoadingDuringTheFirstScanThenTheServerTabsInOrder)
     f.gate.close();
     f.open_window();
     settle();
-    auto* content = f.window->findChild<ContentStates*>();
+    auto* content = f.window->findChild<main_window::ContentStates*>();
     EXPECT_EQ(content->currentWidget()->objectName(), QStringLiteral("loading-state"));
     EXPECT_EQ(child<QLabel>(*f.window, QStringLiteral("loading"))->text(), QStringLiteral("Loading..."));
     auto* refresh = child<ui::IconButton>(*f.window, QStringLiteral("refresh"));
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, ListsBackupsNewestFirstAndSortsByNameAndDate)
                                                      "pre-selective-copy", "weekly", "Mid"}));
     // Owners: a fetched name, an alias, an id that no file has; each with the server and profile of its folder,
     // so that backups of one name and age are told apart.
-    const auto texts_of = [](BackupRow* row) {
+    const auto texts_of = [](backups::BackupRow* row) {
         std::vector<QString> texts;
         for (auto* label : row->findChildren<QLabel*>())
             if (!label->text().isEmpty())
@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, ALongOwnerAliasIsCutBeforeTheBackupsNameAndPlace)
     wait_for_scan();
     click(tab("backups"));
     const auto backups = testing::eight_backups();
-    const auto label = [](BackupRow* row, const char* name) {
+    const auto label = [](backups::BackupRow* row, const char* name) {
         return child<ui::ElidedLabel>(*row, QLatin1String(name));
     };
     auto* long_owner = row_of(backups[3]);
@@ -306,13 +306,14 @@ TEST_F(MainWindowTest, OneTickSelectsOneBackupEvenAmongSiblingsOfOneCopy)
     click(select_all);
     EXPECT_TRUE(select_all->isChecked());
     EXPECT_EQ(count->text(), QStringLiteral("8 selected"));
-    EXPECT_TRUE(std::ranges::all_of(rows(), [](BackupRow* row) { return row->findChild<QCheckBox*>()->isChecked(); }));
+    EXPECT_TRUE(
+        std::ranges::all_of(rows(), [](backups::BackupRow* row) { return row->findChild<QCheckBox*>()->isChecked(); }));
     click(select_all);
     EXPECT_TRUE(f.view().selected_backups().empty());
     EXPECT_FALSE(delete_selected->isVisible());
 
     // A backup source tints its own row only, not its sibling.
-    f.view().set_source(CopySource(row_of(backups[5])->backup()));
+    f.view().set_source(FileOrBackup(row_of(backups[5])->backup()));
     settle();
     const auto blue = QColor::fromHslF(212.0f / 360.0f, 0.90f, 0.60f);
     for (auto* row : rows()) {
@@ -380,7 +381,8 @@ TEST_F(MainWindowTest, AFailedFirstScanShowsTheEmptyStateWithTheFailure)
     f.fail_scans_with("EVE settings directory not found");
     f.open_window();
     wait_for_scan();
-    EXPECT_EQ(f.window->findChild<ContentStates*>()->currentWidget()->objectName(), QStringLiteral("empty-state"));
+    EXPECT_EQ(f.window->findChild<main_window::ContentStates*>()->currentWidget()->objectName(),
+              QStringLiteral("empty-state"));
     EXPECT_EQ(toast_message("Failed to load data"), QStringLiteral("EVE settings directory not found"));
     EXPECT_EQ(f.view().tab(), ServerTab::None);
 }
@@ -389,7 +391,7 @@ TEST_F(MainWindowTest, NothingFoundShowsTheEmptyStateAndBackupsAloneShowTheirTab
 {
     f.open_window();
     wait_for_scan();
-    auto* content = f.window->findChild<ContentStates*>();
+    auto* content = f.window->findChild<main_window::ContentStates*>();
     EXPECT_EQ(content->currentWidget()->objectName(), QStringLiteral("empty-state"));
     auto* set_path = child<QPushButton>(*f.window, QStringLiteral("set-custom-path"));
     ASSERT_NE(set_path, nullptr);
@@ -416,7 +418,7 @@ TEST_F(MainWindowTest, ARefreshMatchesTheSourceAndTargetsToTheNewScan)
     wait_for_scan();
     const auto scan = f.store->scan();
     const auto account = scan->servers[0].profiles[0].users[0];
-    f.view().set_source(CopySource(account));
+    f.view().set_source(FileOrBackup(account));
     f.view().set_targets({scan->servers[0].profiles[1].users[0], scan->servers[1].profiles[0].users[0]});
     f.set_alias("1002", "Alt account");
     std::filesystem::remove(f.tree.root() / testing::SINGULARITY / "settings_Default" / "core_user_2001.dat");
@@ -478,12 +480,12 @@ TEST_F(MainWindowTest, TitleBarKeepsTheNameCentredSwapsTheThemeIconAndFollowsThe
     auto* popover = child(*f.window, QStringLiteral("settings-popover"));
     ASSERT_NE(popover, nullptr);
     EXPECT_TRUE(popover->isVisible());
-    EXPECT_EQ(popover->findChild<SettingsPanel*>(), &f.window->settings_panel());
+    EXPECT_EQ(popover->findChild<settings_panel::SettingsPanel*>(), &f.window->settings_panel());
     EXPECT_TRUE(settings->isChecked());
     popover->close();
     EXPECT_FALSE(settings->isChecked());
 
-    (void)corvel::set_language("zh-CN");
+    (void)corvel::i18n::set_language("zh-CN");
     settle();
     EXPECT_EQ(child(*f.window, QStringLiteral("settings"))->toolTip(), translate("titleBar.settings"));
     EXPECT_EQ(child(*f.window, QStringLiteral("refresh"))->toolTip(), QStringLiteral("刷新"));
@@ -546,7 +548,8 @@ TEST_F(MainWindowTest, ASettingsFolderThatShowsNothingSaysWhyInTheEmptyStateAndI
 
     f.tree.write("c_ccp_eve_tq_tranquility/settings_Default/core_user_1.dat", "x");
     refresh_by_button();
-    EXPECT_EQ(f.window->findChild<ContentStates*>()->currentWidget()->objectName(), QStringLiteral("body"));
+    EXPECT_EQ(f.window->findChild<main_window::ContentStates*>()->currentWidget()->objectName(),
+              QStringLiteral("body"));
     EXPECT_FALSE(reason->isVisibleTo(f.window.get()));
 }
 
@@ -564,7 +567,7 @@ TEST_F(MainWindowTest, AnOlderInstallOfTheServerIsPassedOverWithAHintInItsTab)
     f.open_window(QSize(1000, 400));
     wait_for_scan();
 
-    auto& list = f.window->findChild<BrowserPane*>()->server_files();
+    auto& list = f.window->findChild<main_window::BrowserPane*>()->server_files();
     // Rows are built as they come into view: scrolled through once, the list has built every row it shows.
     auto* bar = list.scroll_area().verticalScrollBar();
     for (int scrolled = 0; scrolled <= bar->maximum() + bar->pageStep(); scrolled += bar->pageStep()) {
@@ -615,4 +618,4 @@ TEST_F(MainWindowTest, AFailingDroneCatalogRefreshOnlyLogsOneWarning)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

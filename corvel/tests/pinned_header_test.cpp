@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 namespace {
 
 TEST(SectionOffsets, AddAHeaderAndTheRowsOfEachSection)
@@ -49,4 +49,4 @@ TEST(PinnedHeader, AServerWithoutFilesPinsOnlyTheExtraHeader)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -19,7 +19,7 @@
 
 #include <set>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -63,7 +63,7 @@ class RowMenus : public ::testing::Test {
 protected:
     void TearDown() override { i18n::set_current_locale("en"); }
 
-    FileRowMenuState file_state(const std::filesystem::path& path) const
+    file_lists::FileRowMenuState file_state(const std::filesystem::path& path) const
     {
         return {fixture_.record(path), &fixture_.view(), fixture_.scan()};
     }
@@ -105,7 +105,7 @@ TEST_F(RowMenus, FileRowsOfEachKind)
     };
     for (const auto& [name, file, head, restore] : cases) {
         QMenu menu;
-        file_row_menu(menu, file_state(file));
+        file_lists::file_row_menu(menu, file_state(file));
         auto expected = head;
         expected.insert(expected.end(), account_tail.begin(), account_tail.end());
         expected.insert(expected.end(), restore.begin(), restore.end());
@@ -120,7 +120,7 @@ TEST_F(RowMenus, ACharacterBackupIsListedOnlyUnderItsCharacter)
                            MainWindowOnTree::settings_of("100"));
     fixture_.rescan();
     QMenu menu;
-    file_row_menu(menu, file_state(fixture_.file("Default", SettingsKind::Char, "100")));
+    file_lists::file_row_menu(menu, file_state(fixture_.file("Default", SettingsKind::Char, "100")));
     const auto entries = entries_of(menu);
     EXPECT_EQ(std::vector<std::string>(entries.end() - 2, entries.end()),
               (std::vector<std::string>{"Restore from backup [icons/rotate-ccw.svg]",
@@ -130,7 +130,7 @@ TEST_F(RowMenus, ACharacterBackupIsListedOnlyUnderItsCharacter)
 TEST_F(RowMenus, ARestoreItemOpensTheConfirmationForItsOwnFileAndBackup)
 {
     QMenu menu;
-    file_row_menu(menu, file_state(fixture_.file("Default", SettingsKind::User, "100")));
+    file_lists::file_row_menu(menu, file_state(fixture_.file("Default", SettingsKind::User, "100")));
     auto* item = action_labelled(menu, QString::fromUtf8("named  \u00b7  2h ago"));
     ASSERT_NE(item, nullptr);
     fixture_.rescan(); // the list may change after the menu opened: the item keeps its copies
@@ -167,9 +167,9 @@ TEST_F(RowMenus, ItemsOfOtherPartsReachTheirHooksWithTheRowsRecord)
     const auto account = fixture_.file("Default", SettingsKind::User, "100").string();
     const auto character = fixture_.file("Default", SettingsKind::Char, "90000001").string();
     QMenu account_menu;
-    file_row_menu(account_menu, file_state(account));
+    file_lists::file_row_menu(account_menu, file_state(account));
     QMenu character_menu;
-    file_row_menu(character_menu, file_state(character));
+    file_lists::file_row_menu(character_menu, file_state(character));
     for (const auto* label :
          {"Probe formations", "Drone groups", "Confirmations", "Share settings...", "Import shared settings..."})
         action_labelled(account_menu, QString::fromUtf8(label))->trigger();
@@ -187,7 +187,7 @@ TEST_F(RowMenus, ItemsOfOtherPartsReachTheirHooksWithTheRowsRecord)
     QMenu orphan;
     auto state = file_state(account);
     state.view = nullptr;
-    file_row_menu(orphan, state);
+    file_lists::file_row_menu(orphan, state);
     for (auto* action : orphan.actions())
         action->trigger();
     EXPECT_EQ(reached, (std::vector<std::string>{"formations " + account + " 100"}));
@@ -227,7 +227,7 @@ TEST_F(RowMenus, BackupRows)
     };
     for (const auto& [name, entry, is_source, expected] : cases) {
         QMenu menu;
-        backup_row_menu(menu, {entry, &fixture_.view(), fixture_.scan(), is_source});
+        backups::backup_row_menu(menu, {entry, &fixture_.view(), fixture_.scan(), is_source});
         EXPECT_EQ(entries_of(menu), expected) << name;
     }
 }
@@ -245,7 +245,7 @@ TEST_F(RowMenus, ApplyToNamesEachFileOfOneIdApart)
     const auto alt_before = MainWindowOnTree::bytes_of(in_alt);
 
     QMenu menu;
-    backup_row_menu(menu, {backup("named", "user", 7200), &fixture_.view(), fixture_.scan(), false});
+    backups::backup_row_menu(menu, {backup("named", "user", 7200), &fixture_.view(), fixture_.scan(), false});
     const auto entries = entries_of(menu);
     EXPECT_EQ(std::vector<std::string>(entries.begin() + 2, entries.begin() + 4),
               (std::vector<std::string>{"  Main && Co (100)  \u00b7  Tranquility / Alt",
@@ -274,7 +274,7 @@ TEST_F(RowMenus, ApplyToManyFilesIsOneColumnThatScrolls)
                                std::to_string(5000 + i), MainWindowOnTree::settings_of("300"));
     fixture_.rescan();
     QMenu menu;
-    backup_row_menu(menu, {backup("named", "user", 7200), &fixture_.view(), fixture_.scan(), false});
+    backups::backup_row_menu(menu, {backup("named", "user", 7200), &fixture_.view(), fixture_.scan(), false});
     auto* apply = action_labelled(menu, QStringLiteral("Apply to..."))->menu();
     ASSERT_NE(apply, nullptr);
     ASSERT_GE(apply->actions().size(), 45);
@@ -305,7 +305,8 @@ TEST_F(RowMenus, ABackupMenuWithoutFilesOfItsKindHasNoApplyEntry)
     std::filesystem::remove(fixture_.file("Alt", SettingsKind::Char, "90000003"));
     fixture_.rescan();
     QMenu menu;
-    backup_row_menu(menu, {backup("pre-selective-copy", "char", 3600), &fixture_.view(), fixture_.scan(), false});
+    backups::backup_row_menu(menu,
+                             {backup("pre-selective-copy", "char", 3600), &fixture_.view(), fixture_.scan(), false});
     EXPECT_EQ(entries_of(menu), (std::vector<std::string>{"Use as source [icons/arrow-up-from-line.svg]", "---",
                                                           "Delete [icons/trash.svg]"}));
 }
@@ -316,7 +317,7 @@ TEST_F(RowMenus, NamesWithAnAmpersandAreShownWhole)
     fixture_.rescan();
     const auto ampersand = fixture_.backup("Tom & Jerry_user_101_" + std::to_string(MainWindowOnTree::now) + ".bak");
     QMenu menu;
-    file_row_menu(menu, file_state(fixture_.file("Default", SettingsKind::User, "101")));
+    file_lists::file_row_menu(menu, file_state(fixture_.file("Default", SettingsKind::User, "101")));
     const auto* item = action_labelled(menu, QString::fromUtf8("Tom && Jerry  \u00b7  just now"));
     ASSERT_NE(item, nullptr) << "the label escapes '&' so the menu shows it";
     EXPECT_EQ(item->iconText(), QString::fromUtf8("Tom & Jerry  \u00b7  just now"));
@@ -327,7 +328,7 @@ TEST_F(RowMenus, UseAsSourceAndDeleteActOnTheRowsBackup)
     auto& view = fixture_.view();
     const auto entry = backup("named", "user", 7200);
     QMenu menu;
-    backup_row_menu(menu, {entry, &view, fixture_.scan(), false});
+    backups::backup_row_menu(menu, {entry, &view, fixture_.scan(), false});
     action_labelled(menu, QStringLiteral("Use as source"))->trigger();
     ASSERT_TRUE(view.source());
     EXPECT_EQ(view.source()->path(), entry.path);
@@ -348,7 +349,7 @@ TEST_F(RowMenus, AMenuButtonBuildsItsMenuAfreshAtEveryOpening)
 {
     auto* button = new QToolButton(&fixture_.view());
     button->show();
-    attach_file_row_menu(*button, file_state(fixture_.file("Default", SettingsKind::User, "100")));
+    file_lists::attach_file_row_menu(*button, file_state(fixture_.file("Default", SettingsKind::User, "100")));
     for (const auto* locale : {"en", "zh-CN"}) {
         i18n::set_current_locale(locale);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -392,4 +393,4 @@ TEST_F(RowMenus, TheBackupsListOpensEachRowsMenuAndDeletesTheTickedOnes)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

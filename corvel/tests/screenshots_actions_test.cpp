@@ -20,7 +20,7 @@
 
 // Pictures of the main window's confirmations, the create-backup dialog and the row menus, in both themes and
 // both languages.
-namespace corvel::main_window {
+namespace corvel::backups {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -84,13 +84,13 @@ protected:
 TEST_P(ActionScreenshots, ConfirmationsAndTheCreateBackupDialog)
 {
     auto& view = fixture_.view();
-    view.set_source(main_window::CopySource(record("Default", SettingsKind::User, "100")));
+    view.set_source(main_view::FileOrBackup(record("Default", SettingsKind::User, "100")));
     view.set_targets({record("Default", SettingsKind::User, "101"), record("Alt", SettingsKind::User, "200")});
-    confirm_copy_settings(view);
+    copy::confirm_copy_settings(view);
     shoot_dialog("dialog-copy-settings");
     confirm_apply_backup(view, named_backup(), record("Alt", SettingsKind::User, "200"));
     shoot_dialog("dialog-apply-backup");
-    confirm_restore_backup(view, record("Default", SettingsKind::User, "100"), named_backup());
+    confirm_restore_backup(view, named_backup(), record("Default", SettingsKind::User, "100"));
     shoot_dialog("dialog-restore-backup");
     // Long names wrap; the warning and the place line stay whole.
     auto long_backup = named_backup();
@@ -99,7 +99,7 @@ TEST_P(ActionScreenshots, ConfirmationsAndTheCreateBackupDialog)
     long_target.display_name = "My main account on the laptop with the long name";
     confirm_apply_backup(view, long_backup, long_target);
     shoot_dialog("dialog-apply-backup-long-names");
-    confirm_restore_backup(view, long_target, long_backup);
+    confirm_restore_backup(view, long_backup, long_target);
     shoot_dialog("dialog-restore-backup-long-names");
     confirm_delete_backups(view, {named_backup()});
     shoot_dialog("dialog-delete-backup");
@@ -143,17 +143,19 @@ TEST_P(ActionScreenshots, FocusRingAndProgress)
 TEST_P(ActionScreenshots, RowMenus)
 {
     auto& view = fixture_.view();
-    const FileRowMenuState account{record("Default", SettingsKind::User, "100"), &view, fixture_.scan()};
+    const file_lists::FileRowMenuState account{record("Default", SettingsKind::User, "100"), &view, fixture_.scan()};
     shoot_menu(
-        "menu-account-row", [&](QMenu& menu) { file_row_menu(menu, account); }, translate("actions.restoreFromBackup"));
+        "menu-account-row", [&](QMenu& menu) { file_lists::file_row_menu(menu, account); },
+        translate("actions.restoreFromBackup"));
     // A character with backups of its own, so its restore submenu has entries.
     ASSERT_TRUE(corvel_core::create_backup(fixture_.file("Default", SettingsKind::Char, "90000001"), "before patch"));
     fixture_.clock.advance(std::chrono::minutes(5));
     ASSERT_TRUE(corvel_core::create_backup(fixture_.file("Default", SettingsKind::Char, "90000001"), "Tom & Jerry"));
     fixture_.rescan();
-    const FileRowMenuState character{record("Default", SettingsKind::Char, "90000001"), &view, fixture_.scan()};
+    const file_lists::FileRowMenuState character{record("Default", SettingsKind::Char, "90000001"), &view,
+                                                 fixture_.scan()};
     shoot_menu(
-        "menu-character-row", [&](QMenu& menu) { file_row_menu(menu, character); },
+        "menu-character-row", [&](QMenu& menu) { file_lists::file_row_menu(menu, character); },
         translate("actions.restoreFromBackup"));
     const BackupRowMenuState backup{named_backup(), &view, fixture_.scan(), false};
     shoot_menu(
@@ -163,4 +165,4 @@ TEST_P(ActionScreenshots, RowMenus)
 INSTANTIATE_TEST_SUITE_P(Looks, ActionScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::backups

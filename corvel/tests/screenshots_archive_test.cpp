@@ -35,7 +35,7 @@ TEST_P(ArchiveScreenshots, ImportReview)
     preview.refused = {
         {"c_ccp_eve_tq_tranquility/settings_Main/core_char_7.dat", "not a settings file: unexpected end of stream"},
         {"c_ccp_eve_tq_tranquility/notes.txt", "not a file an export writes"}};
-    dialogs::open_archive_import_dialog(shown.view(), tree.root().parent_path() / "export.zip", preview);
+    archive::open_archive_import_dialog(shown.view(), tree.root().parent_path() / "export.zip", preview, {});
     auto* frame = qobject_cast<dialogs::DialogFrame*>(QApplication::activeModalWidget());
     ASSERT_NE(frame, nullptr);
     frame->findChildren<QCheckBox*>().last()->click();
@@ -54,7 +54,7 @@ TEST_P(ArchiveScreenshots, ImportReviewScrolling)
         preview.new_files.push_back("c_ccp_eve_tq_tranquility/settings_Default/core_char_21120000" +
                                     std::to_string(10 + i) + ".dat");
     preview.conflicts = {"c_ccp_eve_sisi_singularity/settings_Default/prefs.ini"};
-    dialogs::open_archive_import_dialog(shown.view(), tree.root().parent_path() / "export.zip", preview);
+    archive::open_archive_import_dialog(shown.view(), tree.root().parent_path() / "export.zip", preview, {});
     auto* frame = qobject_cast<dialogs::DialogFrame*>(QApplication::activeModalWidget());
     ASSERT_NE(frame, nullptr);
     testing::save_screenshot(*frame, file("import-review-scrolling"));

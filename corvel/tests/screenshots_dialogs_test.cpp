@@ -1,5 +1,5 @@
 #include "i18n/i18n.hpp"
-#include "dialogs/update_dialog.hpp"
+#include "update/update_dialog.hpp"
 #include "confirmations/confirmation_row.hpp"
 #include "confirmations/confirmations_dialog.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
@@ -19,7 +19,7 @@
 #include <vector>
 
 // Pictures of the drone groups wizard's steps and of the confirmations editor in every look.
-namespace corvel::main_window {
+namespace corvel::settings_panel {
 namespace {
 
 class DialogPictures : public testing::ScreenshotTest {
@@ -100,7 +100,7 @@ TEST_P(DialogPictures, UpdateDialog)
     corvel_core::UpdateInfo info;
     info.release = {"0.8.1", "0.9.0", "https://example.invalid/releases/0.9.0", ""};
     info.installable = corvel_core::UpdateRecord{};
-    auto* install = new dialogs::UpdateDialog(window_, info);
+    auto* install = new update::UpdateDialog(window_, info);
     install->adjustSize();
     install->open();
     testing::save_screenshot(*install, file("update-install"));
@@ -109,7 +109,7 @@ TEST_P(DialogPictures, UpdateDialog)
     info.installable.reset();
     info.release.notes = "Faster selective copy to many characters.\nThe window layout editor snaps to the Neocom.\n"
                          "选择性复制更快；窗口布局编辑器可吸附到 Neocom。";
-    auto* download = new dialogs::UpdateDialog(window_, info);
+    auto* download = new update::UpdateDialog(window_, info);
     download->adjustSize();
     download->open();
     testing::save_screenshot(*download, file("update-download"));
@@ -132,4 +132,4 @@ TEST_P(DialogPictures, SettingsPanel)
 INSTANTIATE_TEST_SUITE_P(Looks, DialogPictures, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::settings_panel

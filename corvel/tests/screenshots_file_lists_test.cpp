@@ -124,7 +124,7 @@ TEST_P(FileListScreenshots, DragChips)
     };
     for (const auto& [what, file_path] : rows) {
         const auto payload = host.list().row(file_path)->drag_payload();
-        main_window::DragPreview preview(payload.source, QPointF(12, 10), payload.portrait);
+        main_view::DragPreview preview(payload.source, QPointF(12, 10), payload.portrait);
         // Over the window's background, as the drag shows it: with its shadow, and opaque where nothing composites.
         for (const bool composited : {true, false}) {
             const auto pixmap = preview.pixmap(composited);

@@ -17,7 +17,7 @@
 // Pictures of the main window: the Backups tab sorted by name with two backups ticked and one as the source, the
 // Tranquility tab with the line naming an older install folder passed over, and the empty state with the reason its
 // folder showed nothing, in both themes and both languages. Nothing is fetched from the network.
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 class MainWindowScreenshots : public testing::ScreenshotTest {
@@ -51,7 +51,7 @@ TEST_P(MainWindowScreenshots, BackupsTab)
     view.toggle_backup_selected(f.backup_path(backups[4]).string(), true);
     for (const auto& backup : f.store->scan()->backups)
         if (backup.path == f.backup_path(backups[5]).string())
-            view.set_source(CopySource(backup));
+            view.set_source(FileOrBackup(backup));
     view.sync();
     testing::save_screenshot(*f.window, file("main-window-backups"));
 }
@@ -105,4 +105,4 @@ TEST_P(MainWindowScreenshots, EmptyState)
 INSTANTIATE_TEST_SUITE_P(Looks, MainWindowScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

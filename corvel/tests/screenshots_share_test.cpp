@@ -16,7 +16,7 @@
 
 // Pictures of the share export and import dialogs in each state that looks different, in both themes and both
 // languages.
-namespace corvel::main_window::share {
+namespace corvel::share {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -98,4 +98,4 @@ TEST_P(ShareScreenshots, ShareImportDialog)
 INSTANTIATE_TEST_SUITE_P(Looks, ShareScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace
-} // namespace corvel::main_window::share
+} // namespace corvel::share

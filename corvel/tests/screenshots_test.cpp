@@ -104,7 +104,7 @@ TEST_P(Screenshots, MainWindowAndSharedElements)
     ui::toast(*page, translate("toast.dataRefreshed"),
               translate("toast.dataRefreshedDesc", {{"servers", "2"}, {"backups", "14"}}));
     ui::toast_success(*page, translate("toast.customPathSet"), QString());
-    main_window::show_file_set_aside(
+    main_view::show_file_set_aside(
         *page, QStringLiteral("/home/pilot/.config/com.zemblor.corvel/aliases.json.broken-1700000000"));
     testing::save_screenshot(*page, file("shared-elements"));
 }

@@ -1,5 +1,6 @@
 #include "main_view/main_view.hpp"
-#include "main_view/section_saves.hpp"
+#include "confirmations/save_confirmations.hpp"
+#include "drone_groups/save_drone_groups.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <corvel_core/sections/confirmations.hpp>
@@ -8,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 using corvel_core::Json;
@@ -46,7 +47,7 @@ protected:
 TEST_F(SectionSaves, DroneGroupsKeepTheDefaultPatternOutOfSettingsAndWriteTheTickedGroups)
 {
     const auto before = MainWindowOnTree::bytes_of(account());
-    save_drone_groups_action(
+    drone_groups::save_drone_groups_action(
         fixture_.view(), {account().string(), {"hornet", "warden"}, std::string(corvel_core::DEFAULT_NAME_PATTERN)});
     fixture_.finish_jobs();
     EXPECT_FALSE(saved_settings().contains("droneGroupPattern"));
@@ -60,7 +61,7 @@ TEST_F(SectionSaves, DroneGroupsKeepTheDefaultPatternOutOfSettingsAndWriteTheTic
               std::vector<std::string>{"plain: Drone groups saved / 2 preset group(s) on this account. Drag your "
                                        "drones into them in game."});
 
-    save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
+    drone_groups::save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
     fixture_.finish_jobs();
     EXPECT_EQ(saved_settings()["droneGroupPattern"], "{name}");
     EXPECT_EQ(fixture_.store().config().drone_group_pattern, std::optional<std::string>("{name}"));
@@ -76,7 +77,7 @@ TEST_F(SectionSaves, DroneGroupsFailuresEachEndInTheirOwnToast)
     const auto errors_before = MainWindowOnTree::error_lines().size();
     std::filesystem::remove(settings_json());
     corvel_core::testing::make_unwritable_file(settings_json());
-    save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
+    drone_groups::save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
     fixture_.finish_jobs();
     ASSERT_EQ(fixture_.toasts().size(), 2u);
     EXPECT_TRUE(
@@ -88,7 +89,7 @@ TEST_F(SectionSaves, DroneGroupsFailuresEachEndInTheirOwnToast)
     EXPECT_FALSE(has_backup("pre-drone-groups"));
 
     std::filesystem::remove(account());
-    save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
+    drone_groups::save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
     fixture_.finish_jobs();
     EXPECT_EQ(fixture_.toasts().back(),
               "error: Failed to save drone groups / " + account().string() + ": Settings file does not exist");
@@ -98,7 +99,7 @@ TEST_F(SectionSaves, DroneGroupsFailuresEachEndInTheirOwnToast)
 TEST_F(SectionSaves, ConfirmationsWriteTheSuppressedDialogsAfterABackup)
 {
     const auto before = MainWindowOnTree::bytes_of(account());
-    save_confirmations_action(fixture_.view(), {account().string(), {"AskLogoffGame", "AskQuitGame"}});
+    confirmations::save_confirmations_action(fixture_.view(), {account().string(), {"AskLogoffGame", "AskQuitGame"}});
     fixture_.finish_jobs();
     const auto suppressed = corvel_core::read_confirmations(account());
     ASSERT_TRUE(suppressed) << suppressed.error();
@@ -108,7 +109,7 @@ TEST_F(SectionSaves, ConfirmationsWriteTheSuppressedDialogsAfterABackup)
     EXPECT_EQ(fixture_.toasts(),
               std::vector<std::string>{"plain: Confirmations saved / 2 dialog(s) suppressed on this account."});
 
-    save_confirmations_action(fixture_.view(), {account().string(), {}});
+    confirmations::save_confirmations_action(fixture_.view(), {account().string(), {}});
     fixture_.finish_jobs();
     EXPECT_EQ(fixture_.toasts().back(), "plain: Confirmations saved / 0 dialog(s) suppressed on this account.");
 }
@@ -116,12 +117,12 @@ TEST_F(SectionSaves, ConfirmationsWriteTheSuppressedDialogsAfterABackup)
 TEST_F(SectionSaves, ConfirmationsFailuresShowTheLibrarysText)
 {
     const auto errors_before = MainWindowOnTree::error_lines().size();
-    save_confirmations_action(fixture_.view(), {account().string(), {"NotInTheCatalog"}});
+    confirmations::save_confirmations_action(fixture_.view(), {account().string(), {"NotInTheCatalog"}});
     fixture_.finish_jobs();
     EXPECT_EQ(fixture_.toasts().back(), "error: Failed to save confirmations / " + account().string() +
                                             ": The answer for dialog NotInTheCatalog is not known");
     std::filesystem::remove(account());
-    save_confirmations_action(fixture_.view(), {account().string(), {}});
+    confirmations::save_confirmations_action(fixture_.view(), {account().string(), {}});
     fixture_.finish_jobs();
     EXPECT_EQ(fixture_.toasts().back(),
               "error: Failed to save confirmations / " + account().string() + ": Settings file does not exist");
@@ -129,4 +130,4 @@ TEST_F(SectionSaves, ConfirmationsFailuresShowTheLibrarysText)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -55,7 +55,7 @@ protected:
     }
     ~SettingsActions() override { i18n::set_current_locale("en"); }
 
-    main_window::MainView& view() const { return shown_->view(); }
+    main_view::MainView& view() const { return shown_->view(); }
     std::vector<ShownToast> toasts() const { return testing::shown_toasts(shown_->window()); }
     std::filesystem::path install() const { return tree_.root() / tranquility; }
     corvel_core::Config stored_config() const
@@ -81,7 +81,7 @@ TEST_F(SettingsActions, ChoosingAFolderStoresItAndScansIt)
     corvel_core::testing::SettingsTree other;
     other.add_file("c_ccp_eve_sisi_singularity", "Default", SettingsKind::User, "5");
 
-    main_window::pick_eve_folder(view());
+    settings_panel::pick_eve_folder(view());
     auto* prompt = testing::open_file_prompt();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->fileMode(), QFileDialog::Directory);
@@ -98,12 +98,12 @@ TEST_F(SettingsActions, ChoosingAFolderStoresItAndScansIt)
     EXPECT_EQ(shown_->store().scan()->servers[0].server, corvel_core::GameServer::Singularity);
 
     // The same folder again: written and reported, but not scanned again.
-    main_window::on_eve_folder_picked(view(), other.root());
+    settings_panel::on_eve_folder_picked(view(), other.root());
     EXPECT_FALSE(shown_->store().loading());
     EXPECT_EQ(toasts().size(), 2u);
     EXPECT_EQ(toasts().back(), (ShownToast{"success", "Custom path set", text}));
 
-    main_window::reset_eve_path_action(view());
+    settings_panel::reset_eve_path_action(view());
     EXPECT_EQ(toasts().back(), (ShownToast{"plain", "Path reset", "Using default EVE settings location"}));
     EXPECT_EQ(stored_config().custom_eve_path, std::nullopt);
     // A scan of a small root may already have ended here: look at what it found, not at the loading flag.
@@ -115,7 +115,7 @@ TEST_F(SettingsActions, ACancelledFolderPromptChangesNothing)
 {
     // With the settings folder gone the prompt starts at home, not wherever the process runs.
     std::filesystem::remove_all(tree_.root());
-    main_window::pick_eve_folder(view());
+    settings_panel::pick_eve_folder(view());
     auto* prompt = testing::open_file_prompt();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(desktop::path_from_qt(prompt->directory().absolutePath()), env_.home());
@@ -131,7 +131,7 @@ TEST_F(SettingsActions, AFolderThatCannotBeStoredAsTextOrAnUnwritableSettingsFil
     // A name that is not UTF-8: its text form names another folder, which must not be stored.
     const auto lossy = env_.home() / "eve-\xff";
     std::filesystem::create_directories(lossy);
-    main_window::on_eve_folder_picked(view(), lossy);
+    settings_panel::on_eve_folder_picked(view(), lossy);
     ASSERT_EQ(toasts().size(), 1u);
     EXPECT_EQ(toasts().back(), (ShownToast{"error", "Failed to set path",
                                            QStringLiteral("The folder's path cannot be stored as text: %1/eve-\uFFFD")
@@ -141,12 +141,12 @@ TEST_F(SettingsActions, AFolderThatCannotBeStoredAsTextOrAnUnwritableSettingsFil
 #endif
 
     corvel_core::testing::make_unwritable_file(corvel_core::settings_json_path(tree_.data_dir()));
-    main_window::on_eve_folder_picked(view(), env_.home());
+    settings_panel::on_eve_folder_picked(view(), env_.home());
     const auto shown = toasts().back();
     EXPECT_EQ(shown.kind, "error");
     EXPECT_EQ(shown.title, "Failed to set path");
     EXPECT_FALSE(shown.message.isEmpty());
-    main_window::reset_eve_path_action(view());
+    settings_panel::reset_eve_path_action(view());
     EXPECT_EQ(toasts().back().title, "Failed to reset path");
 }
 
@@ -160,7 +160,7 @@ TEST_F(SettingsActions, ASettingsChangeOverABrokenSettingsFileSetsItAsideWithATo
     {
         std::ofstream(settings_json, std::ios::binary) << broken;
     }
-    main_window::on_eve_folder_picked(view(), tree_.root());
+    settings_panel::on_eve_folder_picked(view(), tree_.root());
     std::vector<std::filesystem::path> set_aside;
     for (const auto& entry : std::filesystem::directory_iterator(tree_.data_dir()))
         if (entry.path().filename().string().starts_with("settings.json.broken-"))
@@ -180,28 +180,28 @@ TEST_F(SettingsActions, ASettingsChangeOverABrokenSettingsFileSetsItAsideWithATo
 
 TEST_F(SettingsActions, AliasSavesAreTrimmedRemovedWhenBlankAndKeepTheirOrder)
 {
-    view().begin_alias_edit("9", new QLineEdit(&view()), main_window::Subscription{});
-    main_window::save_alias_action(view(), "9", QStringLiteral("  Main pilot  "));
+    view().begin_alias_edit("9", new QLineEdit(&view()), main_view::Subscription{});
+    file_lists::save_alias_action(view(), "9", QStringLiteral("  Main pilot  "));
     EXPECT_FALSE(view().alias_edit().has_value()) << "the editor closes at once";
     settle();
     EXPECT_EQ(corvel_core::load_aliases(tree_.data_dir()).at("9"), "Main pilot");
     EXPECT_TRUE(toasts().empty()) << "a saved alias shows no toast";
 
     for (int round = 0; round < 5; ++round) {
-        main_window::save_alias_action(view(), "9", QStringLiteral("First"));
-        main_window::save_alias_action(view(), "9", QStringLiteral("Second"));
+        file_lists::save_alias_action(view(), "9", QStringLiteral("First"));
+        file_lists::save_alias_action(view(), "9", QStringLiteral("Second"));
     }
     settle();
     EXPECT_EQ(corvel_core::load_aliases(tree_.data_dir()).at("9"), "Second") << "the last request wins";
 
-    main_window::save_alias_action(view(), "9", QStringLiteral("   "));
+    file_lists::save_alias_action(view(), "9", QStringLiteral("   "));
     settle();
     EXPECT_FALSE(corvel_core::load_aliases(tree_.data_dir()).contains("9"));
     ASSERT_TRUE(shown_->wait_for_scan());
 
     std::filesystem::remove(tree_.data_dir() / "aliases.json");
     corvel_core::testing::make_unwritable_file(tree_.data_dir() / "aliases.json");
-    main_window::save_alias_action(view(), "9", QStringLiteral("Blocked"));
+    file_lists::save_alias_action(view(), "9", QStringLiteral("Blocked"));
     settle();
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
     EXPECT_EQ(toasts().back().kind, "error");
@@ -210,7 +210,7 @@ TEST_F(SettingsActions, AliasSavesAreTrimmedRemovedWhenBlankAndKeepTheirOrder)
 
 TEST_F(SettingsActions, BracketTextIsWrittenToEveryProfileAndTheLastClickWins)
 {
-    main_window::set_bracket_text_action(view(), install(), true);
+    file_lists::set_bracket_text_action(view(), install(), true);
     settle();
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
     EXPECT_EQ(toasts().back(), (ShownToast{"plain", "Setting updated", "Brackets always show enabled"}));
@@ -218,22 +218,22 @@ TEST_F(SettingsActions, BracketTextIsWrittenToEveryProfileAndTheLastClickWins)
     EXPECT_EQ(testing::read_file(alt_prefs_), "bracketsAlwaysShowShipText=1");
 
     for (int round = 0; round < 5; ++round) {
-        main_window::set_bracket_text_action(view(), install(), true);
-        main_window::set_bracket_text_action(view(), install(), false);
-        main_window::set_bracket_text_action(view(), install(), true);
+        file_lists::set_bracket_text_action(view(), install(), true);
+        file_lists::set_bracket_text_action(view(), install(), false);
+        file_lists::set_bracket_text_action(view(), install(), true);
     }
     settle();
     EXPECT_EQ(testing::read_file(alt_prefs_), "bracketsAlwaysShowShipText=1");
 
     i18n::set_current_locale("zh-CN");
-    main_window::set_bracket_text_action(view(), install(), true);
+    file_lists::set_bracket_text_action(view(), install(), true);
     settle();
     EXPECT_EQ(toasts().back(), (ShownToast{"plain", "设置已更新", "始终显示标记文字：已开启"}));
     i18n::set_current_locale("en");
 
     std::filesystem::remove(alt_prefs_);
     corvel_core::testing::make_unwritable_file(alt_prefs_);
-    main_window::set_bracket_text_action(view(), install(), false);
+    file_lists::set_bracket_text_action(view(), install(), false);
     settle();
     EXPECT_EQ(toasts().back().kind, "error");
     EXPECT_EQ(toasts().back().title, "Failed to update setting");

@@ -17,7 +17,7 @@
 
 // The settings popover's panel: the folder line, the automatic-backup switch and the language chips, each
 // written to settings.json at once, and a failed write shown rather than dropped.
-namespace corvel::main_window {
+namespace corvel::settings_panel {
 namespace {
 
 class SettingsPanelTest : public ::testing::Test {
@@ -88,4 +88,4 @@ TEST_F(SettingsPanelTest, AFailedWriteKeepsTheChangeForThisRunAndSaysSo)
 }
 
 } // namespace
-} // namespace corvel::main_window
+} // namespace corvel::settings_panel

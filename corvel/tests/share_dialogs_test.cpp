@@ -27,7 +27,7 @@
 
 // The share dialogs opened from the real row menu of scanned character and account files: sharing as text and as a
 // file, then importing that text or file into another file, checked on disk with the library.
-namespace corvel::main_window::share {
+namespace corvel::share {
 namespace {
 
 using corvel_core::SettingsKind;
@@ -51,7 +51,7 @@ protected:
     template <class Dialog> Dialog* choose(const std::filesystem::path& file, const QString& label)
     {
         QMenu menu;
-        file_row_menu(menu, {fixture_.record(file), &fixture_.view(), fixture_.scan()});
+        file_lists::file_row_menu(menu, {fixture_.record(file), &fixture_.view(), fixture_.scan()});
         for (auto* action : menu.actions())
             if (action->text() == label)
                 action->trigger();
@@ -78,7 +78,7 @@ protected:
     }
     static QString status_text(const QWidget& dialog)
     {
-        return child<sharing::StatusLine>(dialog, QStringLiteral("share-status")).text();
+        return child<StatusLine>(dialog, QStringLiteral("share-status")).text();
     }
     static QString detail(const QWidget& dialog, const char* group)
     {
@@ -477,4 +477,4 @@ TEST_F(ShareDialogs, TheAnalysisOfAnEarlierPackIsDropped)
 }
 
 } // namespace
-} // namespace corvel::main_window::share
+} // namespace corvel::share

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The texts the share dialogs make of a pack's groups: labels, counts, item summaries, change texts, file stems.
-namespace corvel::sharing {
+namespace corvel::share {
 namespace {
 
 using corvel_core::ChangeCounts;
@@ -71,8 +71,7 @@ TEST_F(ShareTexts, ChineseTextsAreWholeChineseTexts)
     EXPECT_EQ(summarize_group_items(corvel_core::DialogsContent{{"AskQuitGame", "No_Such_Key"}}),
               QStringLiteral("退出游戏？, No_Such_Key"));
     EXPECT_EQ(summarize_group_items(formations(9)), QStringLiteral("F1, F2, F3, F4, F5, F6, F7, F8, 另有 1 项"));
-    EXPECT_EQ(main_window::share::change_text({"windows", ChangeCounts{1, 2, 0, 0}, false, {}}),
-              QStringLiteral("新增 1 项, 更改 2 项"));
+    EXPECT_EQ(change_text({"windows", ChangeCounts{1, 2, 0, 0}, false, {}}), QStringLiteral("新增 1 项, 更改 2 项"));
     EXPECT_EQ(copy_group_label("windows"), QStringLiteral("窗口布局"));
 }
 
@@ -99,19 +98,19 @@ TEST_F(ShareTexts, ChangeTextsTellWhatAnImportWouldChange)
         {{"windows", std::nullopt, false, corvel_core::SettingsContent{3}}, QStringLiteral("3 setting(s)")},
     };
     for (const auto& test : cases)
-        EXPECT_EQ(main_window::share::change_text(test.diff), test.text) << test.text.toStdString();
+        EXPECT_EQ(change_text(test.diff), test.text) << test.text.toStdString();
 }
 
 TEST_F(ShareTexts, AShareOfOneGroupIsSavedUnderItsName)
 {
-    using main_window::share::export_file_stem;
+    using share::export_file_stem;
     EXPECT_EQ(export_file_stem("Scout One", {"camera_graphics"}), QStringLiteral("Scout One-camera-graphics"));
     EXPECT_EQ(export_file_stem("Scout One", {"audio", "camera_graphics"}), QStringLiteral("Scout One-settings"));
 }
 
 TEST_F(ShareTexts, EachKindSharesItsOwnGroupsNeverSearchHistory)
 {
-    using main_window::share::shareable_groups;
+    using share::shareable_groups;
     EXPECT_EQ(shareable_groups(corvel_core::SettingsKind::User),
               (std::vector<std::string>{"overview", "probes", "suppress", "audio", "camera_graphics", "market", "slots",
                                         "tabgroups"}));
@@ -120,4 +119,4 @@ TEST_F(ShareTexts, EachKindSharesItsOwnGroupsNeverSearchHistory)
 }
 
 } // namespace
-} // namespace corvel::sharing
+} // namespace corvel::share

@@ -1,6 +1,6 @@
 #include "app_shell.hpp"
-#include "dialogs/update_check.hpp"
-#include "dialogs/update_dialog.hpp"
+#include "update/update_check.hpp"
+#include "update/update_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
@@ -30,7 +30,7 @@
 
 // The update check on request and at start, and the update dialog's Install, Download and Later against a
 // loopback release server with installers signed by keys made for the test.
-namespace corvel::dialogs {
+namespace corvel::update {
 namespace {
 
 constexpr const char* RELEASE_PATH = "/repos/corvel/corvel-app/releases/latest";
@@ -104,7 +104,7 @@ protected:
         return *shell_;
     }
 
-    main_window::MainView& view() const { return shell_->main_window().view(); }
+    main_view::MainView& view() const { return shell_->main_window().view(); }
 
     UpdateDialog* open_dialog() const
     {
@@ -259,7 +259,7 @@ TEST_F(UpdateDialogTest, UpToDateAndFailedChecksAreToastsOnRequestAndSilentAtSta
 
     const auto& log_file = testing::program_log_file();
     const auto shown = toasts().size();
-    main_window::check_update_at_start(view());
+    check_update_at_start(view());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return testing::read_file(log_file).find("Update check failed: ") != std::string::npos; }, 10000));
     EXPECT_NE(testing::read_file(log_file).find("[WARN  corvel::main_window] Update check failed: Failed to check"),
@@ -277,4 +277,4 @@ TEST(UpdateNotes, AreCutAfterThreeHundredCharactersNeverInsideOne)
 }
 
 } // namespace
-} // namespace corvel::dialogs
+} // namespace corvel::update

@@ -198,5 +198,76 @@ class CheckLibraryDependencies(unittest.TestCase):
         self.assertIn("corvel/src: no include against LAYERS", done.stdout)
 
 
+# A tree whose every folder keeps its code in its own namespace, with every kind of declaration allowed elsewhere.
+NAMESPACE_LAYERS = "i18n\nui\ncopy\nmain_window\napp_shell\n"
+NAMESPACED = {
+    "i18n/i18n.hpp": "#pragma once\nnamespace corvel::i18n {\nQString translate(const char* key);\n}\n"
+                     "namespace corvel {\nusing i18n::translate;\n}\n",
+    "ui/button.hpp": "#pragma once\nclass QLabel;\nnamespace corvel::ui {\nclass Button {\n  void press() {}\n};\n"
+                     "namespace detail {\nint depth();\n}\n} // namespace corvel::ui\n"
+                     "Q_DECLARE_METATYPE(corvel::ui::Button*)\n",
+    # Forward declarations of other folders' classes; comments and texts that name other namespaces.
+    "copy/copy.hpp": "#pragma once\nnamespace corvel::ui {\nclass Button;\nstruct Look;\ntemplate <class Face>\nclass Flow;\n}\n"
+                     "namespace corvel::copy {\nnamespace {\n"
+                     "const char* name = \"namespace corvel::ui { int x; }\";\n}\n"
+                     "// namespace corvel::main_window { void hidden(); }\nvoid copy_files(ui::Button& by);\n"
+                     "namespace detail::parts {\nstruct Part {};\n}\n} // namespace corvel::copy\n",
+    "main_window/window.cpp": "namespace corvel::copy {\nclass CopyPanel;\n}\n"
+                              "namespace corvel::main_window {\nvoid open(copy::CopyPanel& panel)\n{\n}\n}\n",
+    "app_shell.hpp": "#pragma once\nnamespace corvel::main_window {\nclass MainWindow;\n}\n"
+                     "namespace corvel {\nclass AppShell {};\nvoid app_main();\n}\n",
+    "main.cpp": "int main(int argc, char** argv)\n{\n    corvel::app_main();\n}\n",
+}
+
+
+def run_namespaced(files):
+    return run(files, layers=NAMESPACE_LAYERS)
+
+
+class CheckNamespaces(unittest.TestCase):
+    def test_a_tree_of_own_namespaces_and_forward_declarations_passes(self):
+        self.assertEqual(run_namespaced(NAMESPACED), (0, ""))
+
+    def test_each_planted_stray_declaration_fails_naming_its_file_and_line(self):
+        cases = [
+            # name, file, text, what the report must say
+            ("a folder's code in an old shared namespace", "copy/share.hpp",
+             "#pragma once\nnamespace corvel::main_window {\nvoid share(int level);\n}\n",
+             "copy/share.hpp:3: code in namespace corvel::main_window, which belongs in corvel::copy: "
+             "'void share(int level)'"),
+            ("nested in another folder's namespace", "copy/share.hpp",
+             "namespace corvel::main_window::share {\nstruct Pack {};\nint count();\n}\n",
+             "copy/share.hpp:2: code in namespace corvel::main_window::share, which belongs in corvel::copy: "
+             "'struct Pack {}' and 1 more"),
+            ("a namespace written nested, block in block", "copy/share.hpp",
+             "namespace corvel {\nnamespace ui {\nint size();\n}\n}\n",
+             "code in namespace corvel::ui, which belongs in corvel::copy"),
+            ("a namespace named like the folder but elsewhere", "copy/share.hpp",
+             "namespace copy {\nint size();\n}\n", "code in namespace copy, which belongs in corvel::copy"),
+            ("a class defined, not forward-declared, in another folder's namespace", "copy/share.hpp",
+             "namespace corvel::ui {\nclass Button {};\n}\n", "'class Button {}'"),
+            ("a folder's code in the root namespace", "copy/share.cpp",
+             "namespace corvel {\nvoid share()\n{\n}\n}\n", "copy/share.cpp:2: code in namespace corvel,"),
+            ("a folder's code in the global namespace", "ui/global.hpp",
+             "#pragma once\nclass QLabel;\ninline int global_size() { return 1; }\n",
+             "ui/global.hpp:3: code in the global namespace, which belongs in corvel::ui"),
+            ("a using-declaration other than i18n's one", "copy/share.hpp",
+             "namespace corvel {\nusing copy::copy_files;\n}\n", "code in namespace corvel, which belongs in"),
+            ("i18n bringing in a second name", "i18n/language.hpp",
+             "namespace corvel {\nusing i18n::set_language;\n}\n", "i18n/language.hpp:2:"),
+            ("the shell's code outside corvel", "app_shell.cpp",
+             "void run_until_quit()\n{\n}\n", "app_shell.cpp:1: code in the global namespace, which belongs in corvel"),
+            ("the shell's code in a folder's namespace", "app_shell.cpp",
+             "namespace corvel::main_window {\nvoid run();\n}\n", "which belongs in corvel: 'void run()'"),
+            ("main outside the shell", "copy/main.cpp", "int main()\n{\n}\n", "copy/main.cpp:1:"),
+        ]
+        for name, path, text, message in cases:
+            with self.subTest(name):
+                code, report = run_namespaced({**NAMESPACED, path: text})
+                self.assertEqual(code, 1, report)
+                self.assertIn(message, report)
+                self.assertEqual(report.count("belongs in"), 1, report)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -16,7 +16,7 @@
 
 #include <chrono>
 
-namespace corvel::main_window {
+namespace corvel::archive {
 
 std::string export_file_name()
 {
@@ -25,9 +25,9 @@ std::string export_file_name()
     return "corvel-export-" + std::to_string(ms > 0 ? ms : 0) + ".zip";
 }
 
-void export_settings_action(MainView& view)
+void export_settings_action(main_view::MainView& view)
 {
-    const QPointer<MainView> weak(&view);
+    const QPointer<main_view::MainView> weak(&view);
     desktop::prompt_save(view, desktop::save_start_folder(), QString::fromStdString(export_file_name()),
                          [weak](const desktop::PromptAnswer& answer) {
                              if (answer.outcome == desktop::PromptOutcome::Chosen && weak)
@@ -35,22 +35,22 @@ void export_settings_action(MainView& view)
                          });
 }
 
-void export_to_path_action(MainView& view, const std::filesystem::path& archive)
+void export_to_path_action(main_view::MainView& view, const std::filesystem::path& archive)
 {
     const auto path_text = desktop::qt_text(archive);
-    const auto progress = start_job_progress(view, "progress.exporting", "progress.files");
+    const auto progress = main_view::start_job_progress(view, "progress.exporting", "progress.files");
     tasks::run_job(
         view,
         [paths = view.store().paths(), archive, report = progress->reporter()] {
             return corvel_core::export_archive(paths, archive, report);
         },
-        [path_text, progress](MainView& done, corvel_core::Result<std::uint64_t> written) {
-            finish_job_progress(progress);
+        [path_text, progress](main_view::MainView& done, corvel_core::Result<std::uint64_t> written) {
+            main_view::finish_job_progress(progress);
             on_export_settings_done(done, written, path_text);
         });
 }
 
-void on_export_settings_done(MainView& view, const corvel_core::Result<std::uint64_t>& written,
+void on_export_settings_done(main_view::MainView& view, const corvel_core::Result<std::uint64_t>& written,
                              const QString& path_text)
 {
     if (written)
@@ -62,4 +62,4 @@ void on_export_settings_done(MainView& view, const corvel_core::Result<std::uint
     view.store().refresh();
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::archive

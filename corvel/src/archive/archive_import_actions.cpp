@@ -12,40 +12,48 @@
 
 #include <QPointer>
 
-namespace corvel::main_window {
+namespace corvel::archive {
 
-void import_settings_action(MainView& view)
+void import_settings_action(main_view::MainView& view)
 {
-    const QPointer<MainView> weak(&view);
-    desktop::prompt_open(view, desktop::OpenMode::File, translate("dialog.importSettings"),
-                         [weak, paths = view.store().paths()](const desktop::PromptAnswer& answer) {
-                             if (answer.outcome != desktop::PromptOutcome::Chosen || !weak)
-                                 return;
-                             const auto archive = answer.paths.front();
-                             tasks::run_job(
-                                 *weak, [paths, archive] { return corvel_core::preview_import(paths, archive); },
-                                 [archive](MainView& done, corvel_core::Result<corvel_core::ImportPreview> analysis) {
-                                     dialogs::open_archive_import_dialog(done, archive, analysis);
-                                 });
-                         });
+    const QPointer<main_view::MainView> weak(&view);
+    desktop::prompt_open(
+        view, desktop::OpenMode::File, translate("dialog.importSettings"),
+        [weak, paths = view.store().paths()](const desktop::PromptAnswer& answer) {
+            if (answer.outcome != desktop::PromptOutcome::Chosen || !weak)
+                return;
+            const auto archive = answer.paths.front();
+            tasks::run_job(
+                *weak, [paths, archive] { return corvel_core::preview_import(paths, archive); },
+                [archive](main_view::MainView& done, corvel_core::Result<corvel_core::ImportPreview> analysis) {
+                    open_archive_import_dialog(
+                        done, archive, analysis,
+                        [guard = QPointer<main_view::MainView>(&done)](std::filesystem::path confirmed,
+                                                                       std::vector<std::string> overwrite) {
+                            if (guard)
+                                import_archive_action(*guard, confirmed, std::move(overwrite));
+                        });
+                });
+        });
 }
 
-void import_archive_action(MainView& view, const std::filesystem::path& archive, std::vector<std::string> overwrite)
+void import_archive_action(main_view::MainView& view, const std::filesystem::path& archive,
+                           std::vector<std::string> overwrite)
 {
-    const auto progress = start_job_progress(view, "progress.importing", "progress.files");
+    const auto progress = main_view::start_job_progress(view, "progress.importing", "progress.files");
     tasks::run_write_job(
         view,
         [paths = view.store().paths(), archive, overwrite = std::move(overwrite), report = progress->reporter()] {
             return corvel_core::import_archive(paths, archive, overwrite, report);
         },
-        [progress, archive_text = desktop::qt_text(archive)](MainView& done,
+        [progress, archive_text = desktop::qt_text(archive)](main_view::MainView& done,
                                                              corvel_core::Result<corvel_core::ImportOutcome> outcome) {
-            finish_job_progress(progress);
+            main_view::finish_job_progress(progress);
             on_import_archive_done(done, outcome, archive_text);
         });
 }
 
-void on_import_archive_done(MainView& view, const corvel_core::Result<corvel_core::ImportOutcome>& outcome,
+void on_import_archive_done(main_view::MainView& view, const corvel_core::Result<corvel_core::ImportOutcome>& outcome,
                             const QString& archive_text)
 {
     if (outcome)
@@ -59,4 +67,4 @@ void on_import_archive_done(MainView& view, const corvel_core::Result<corvel_cor
     view.store().refresh();
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::archive

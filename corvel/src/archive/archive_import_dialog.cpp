@@ -4,7 +4,6 @@
 #include "dialogs/dialog_frame.hpp"
 #include "archive/import_rows.hpp"
 #include "i18n/i18n.hpp"
-#include "archive/archive_import_actions.hpp"
 #include "main_view/main_view.hpp"
 #include "ui/builders.hpp"
 #include "ui/check_box.hpp"
@@ -25,7 +24,7 @@
 
 #include <algorithm>
 
-namespace corvel::dialogs {
+namespace corvel::archive {
 namespace {
 
 constexpr int dialog_width = 520;
@@ -39,9 +38,9 @@ QColor new_files_colour()
 } // namespace
 
 ArchiveImportDialog::ArchiveImportDialog(corvel_core::ImportPreview preview, std::filesystem::path archive_path,
-                                         main_window::MainView& main_view)
+                                         ConfirmHandler on_confirm)
     : preview_(std::move(preview)), archive_path_(std::move(archive_path)),
-      overwrite_(preview_.conflicts.begin(), preview_.conflicts.end()), main_view_(&main_view)
+      overwrite_(preview_.conflicts.begin(), preview_.conflicts.end()), on_confirm_(std::move(on_confirm))
 {
     setObjectName(QStringLiteral("import-dialog"));
     // The frame takes its width from its content's minimum; cut names must not make the review narrower.
@@ -190,8 +189,7 @@ void ArchiveImportDialog::toggle_all_conflicts()
 
 void ArchiveImportDialog::confirm_archive_import()
 {
-    if (main_view_)
-        main_window::import_archive_action(*main_view_, archive_path_, {overwrite_.begin(), overwrite_.end()});
+    on_confirm_(archive_path_, {overwrite_.begin(), overwrite_.end()});
 }
 
 void ArchiveImportDialog::sync()
@@ -218,8 +216,9 @@ void ArchiveImportDialog::sync_icons()
     }
 }
 
-void open_archive_import_dialog(main_window::MainView& view, const std::filesystem::path& archive_path,
-                                const corvel_core::Result<corvel_core::ImportPreview>& analysis)
+void open_archive_import_dialog(main_view::MainView& view, const std::filesystem::path& archive_path,
+                                const corvel_core::Result<corvel_core::ImportPreview>& analysis,
+                                ArchiveImportDialog::ConfirmHandler on_confirm)
 {
     if (!analysis) {
         ui::toast_error(*view.window(), translate("toast.importAnalysisFailed"),
@@ -228,18 +227,19 @@ void open_archive_import_dialog(main_window::MainView& view, const std::filesyst
     }
     const auto count =
         analysis->new_files.size() + analysis->conflicts.size() + analysis->unchanged.size() + analysis->refused.size();
-    auto* content = new ArchiveImportDialog(*analysis, archive_path, view);
+    auto* content = new ArchiveImportDialog(*analysis, archive_path, std::move(on_confirm));
     const QPointer<ArchiveImportDialog> weak(content);
-    auto& frame = open_dialog(view,
-                              DialogSpec{translate("importDialog.title"),
-                                         translate("importDialog.foundFiles", {{"count", QString::number(count)}}),
-                                         content->confirm_label(), ActionVariant::Primary,
-                                         [weak] {
-                                             if (weak)
-                                                 weak->confirm_archive_import();
-                                             return true;
-                                         }},
-                              content);
+    auto& frame = dialogs::open_dialog(
+        view,
+        dialogs::DialogSpec{translate("importDialog.title"),
+                            translate("importDialog.foundFiles", {{"count", QString::number(count)}}),
+                            content->confirm_label(), dialogs::ActionVariant::Primary,
+                            [weak] {
+                                if (weak)
+                                    weak->confirm_archive_import();
+                                return true;
+                            }},
+        content);
     frame.close_button().setObjectName(QStringLiteral("import-cancel"));
     frame.close_button().set_label(translate("common.cancel"));
     frame.action_button().setObjectName(QStringLiteral("import-confirm"));
@@ -249,4 +249,4 @@ void open_archive_import_dialog(main_window::MainView& view, const std::filesyst
     frame.adjustSize();
 }
 
-} // namespace corvel::dialogs
+} // namespace corvel::archive

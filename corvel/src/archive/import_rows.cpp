@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace corvel::dialogs {
+namespace corvel::archive {
 namespace {
 
 std::vector<std::string_view> components_of(std::string_view path)
@@ -52,4 +52,4 @@ ImportRowText import_row_text(std::string_view relative_path)
     return {text_of(parts.back()), location.join(QStringLiteral(" / "))};
 }
 
-} // namespace corvel::dialogs
+} // namespace corvel::archive

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace corvel::dialogs {
+namespace corvel::archive {
 
 // How the archive review shows one relative path: its last component, and where it lives ("Tranquility / main":
 // the display name of the first component naming a server, then the rest of the first "settings_" component;
@@ -16,4 +16,4 @@ struct ImportRowText {
 
 ImportRowText import_row_text(std::string_view relative_path);
 
-} // namespace corvel::dialogs
+} // namespace corvel::archive

@@ -13,9 +13,9 @@
 
 #include <algorithm>
 
-namespace corvel::main_window {
+namespace corvel::backups {
 
-BackupList::BackupList(MainView& view, QWidget* parent) : QAbstractScrollArea(parent), view_(view)
+BackupList::BackupList(main_view::MainView& view, QWidget* parent) : QAbstractScrollArea(parent), view_(view)
 {
     setObjectName(QStringLiteral("backups"));
     ui::ring_scroll_area(*this);
@@ -34,8 +34,8 @@ void BackupList::sync(std::vector<corvel_core::BackupEntry> sorted)
     place_texts_.reserve(backups_.size());
     const auto scan = view_.store().scan();
     for (const auto& backup : backups_) {
-        const auto place = scan ? place_of(*scan, backup) : std::nullopt;
-        place_texts_.push_back(place ? place_text(*place) : QString());
+        const auto place = scan ? main_view::place_of(*scan, backup) : std::nullopt;
+        place_texts_.push_back(place ? main_view::place_text(*place) : QString());
     }
     update_range();
     place_rows();
@@ -85,17 +85,18 @@ void BackupList::place_rows()
         }
         const auto index = first + static_cast<int>(i);
         const auto& backup = backups_[static_cast<std::size_t>(index)];
-        row->show_backup(backup, view_.selected_backups().contains(backup.path), is_source(view_, backup),
+        row->show_backup(backup, view_.selected_backups().contains(backup.path), main_view::is_source(view_, backup),
                          place_texts_[static_cast<std::size_t>(index)]);
         row->setGeometry(0, index * BACKUP_ROW_HEIGHT - offset, viewport()->width(), BACKUP_ROW_HEIGHT);
         row->show();
     }
 }
 
-bool compare_backups(const SortState& sort, const corvel_core::BackupEntry& a, const corvel_core::BackupEntry& b)
+bool compare_backups(const main_view::SortState& sort, const corvel_core::BackupEntry& a,
+                     const corvel_core::BackupEntry& b)
 {
     int order = 0;
-    if (sort.column == SortColumn::Time)
+    if (sort.column == main_view::SortColumn::Time)
         order = a.created < b.created ? -1 : (a.created > b.created ? 1 : 0);
     else
         order = ui::compare_names(a.name, b.name);
@@ -103,11 +104,11 @@ bool compare_backups(const SortState& sort, const corvel_core::BackupEntry& a, c
 }
 
 std::vector<corvel_core::BackupEntry> sorted_backups(const std::vector<corvel_core::BackupEntry>& backups,
-                                                     const SortState& sort)
+                                                     const main_view::SortState& sort)
 {
     auto sorted = backups;
     std::ranges::stable_sort(sorted, [&sort](const auto& a, const auto& b) { return compare_backups(sort, a, b); });
     return sorted;
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::backups

@@ -9,10 +9,13 @@
 
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
+class MainView;
+}
+
+namespace corvel::backups {
 
 class BackupRow;
-class MainView;
 
 // The "backups" list: every backup of the scan in the view's order, as 44 px rows of which only those in view
 // exist; they are reused for other backups as the list scrolls. The scroll position survives every sync.
@@ -20,7 +23,7 @@ class BackupList final : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    explicit BackupList(MainView& view, QWidget* parent = nullptr);
+    explicit BackupList(main_view::MainView& view, QWidget* parent = nullptr);
 
     // Takes the backups in their shown order and redraws the rows in view.
     void sync(std::vector<corvel_core::BackupEntry> sorted);
@@ -29,7 +32,7 @@ public:
     const std::vector<BackupRow*>& rows() const { return rows_; }
 
 signals:
-    void row_created(corvel::main_window::BackupRow* row);
+    void row_created(corvel::backups::BackupRow* row);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -39,7 +42,7 @@ private:
     void update_range();
     void place_rows();
 
-    MainView& view_;
+    main_view::MainView& view_;
     std::vector<corvel_core::BackupEntry> backups_;
     // "Server / Profile" of each backup, by its index in `backups_`.
     std::vector<QString> place_texts_;
@@ -48,10 +51,11 @@ private:
 
 // Whether a comes strictly before b in the backups list: by creation time or by lower-cased name, reversed when
 // descending. Equal keys are never before each other, so a stable sort keeps their scan order either way.
-bool compare_backups(const SortState& sort, const corvel_core::BackupEntry& a, const corvel_core::BackupEntry& b);
+bool compare_backups(const main_view::SortState& sort, const corvel_core::BackupEntry& a,
+                     const corvel_core::BackupEntry& b);
 
 // A copy of the backups in list order under `sort` (stable).
 std::vector<corvel_core::BackupEntry> sorted_backups(const std::vector<corvel_core::BackupEntry>& backups,
-                                                     const SortState& sort);
+                                                     const main_view::SortState& sort);
 
-} // namespace corvel::main_window
+} // namespace corvel::backups

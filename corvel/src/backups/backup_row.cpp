@@ -21,7 +21,7 @@
 #include <array>
 #include <utility>
 
-namespace corvel::main_window {
+namespace corvel::backups {
 namespace {
 
 QString text_of(const std::string& text)
@@ -134,7 +134,9 @@ BackupRow::BackupRow(QWidget* parent)
             show_kind(*kind);
     });
     // Dragged onto the copy panel, the row carries a copy of its backup (no portrait: the kind icon shows).
-    make_drag_source(*row_, [this] { return RowDrag{CopySource(backup_), std::nullopt}; });
+    main_view::make_drag_source(*row_, [this] {
+        return main_view::RowDrag{main_view::FileOrBackup(backup_), std::nullopt};
+    });
 }
 
 void BackupRow::show_backup(const corvel_core::BackupEntry& backup, bool selected, bool is_source, const QString& place)
@@ -173,4 +175,4 @@ void BackupRow::show_kind(corvel_core::SettingsKind kind)
     kind_cell_->layout()->addWidget(kind_icon_);
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::backups

@@ -17,7 +17,7 @@ class IconButton;
 class ListRow;
 } // namespace corvel::ui
 
-namespace corvel::main_window {
+namespace corvel::backups {
 
 class BackupNameLine;
 
@@ -66,4 +66,4 @@ private:
     ui::IconButton* menu_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::backups

@@ -17,7 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 
-namespace corvel::main_window {
+namespace corvel::backups {
 namespace {
 
 constexpr int APPLY_TO_MAX_HEIGHT = 400;
@@ -28,28 +28,32 @@ void backup_row_menu(QMenu& menu, const BackupRowMenuState& state)
 {
     const auto& backup = state.backup;
     ui::add_menu_item(menu, translate("actions.useAsSource"), "icons/arrow-up-from-line.svg", !state.is_source,
-                      on_view(state.view, [backup](MainView& view) { view.set_source(CopySource(backup)); }));
+                      main_view::on_view(state.view, [backup](main_view::MainView& view) {
+                          view.set_source(main_view::FileOrBackup(backup));
+                      }));
     if (state.scan) {
         QMenu* submenu = nullptr;
-        for (const auto& file : next_file_of_kind(*state.scan, backup.kind)) {
+        for (const auto& file : main_view::files_of_kind(*state.scan, backup.kind)) {
             if (submenu == nullptr) {
                 submenu = ui::add_submenu(menu, translate("actions.applyTo"), "icons/arrow-down-to-line.svg");
                 // A root of many files scrolls one column instead of spreading the names over many.
                 ui::limit_menu_height(*submenu, APPLY_TO_MAX_HEIGHT);
             }
-            ui::add_menu_item(
-                *submenu, ui::menu_text(unique_file_name(file)), {}, true,
-                on_view(state.view, [backup, file](MainView& view) { confirm_apply_backup(view, backup, file); }));
+            ui::add_menu_item(*submenu, ui::menu_text(main_view::unique_file_name(file)), {}, true,
+                              main_view::on_view(state.view, [backup, file](main_view::MainView& view) {
+                                  confirm_apply_backup(view, backup, file);
+                              }));
         }
     }
     ui::add_separator(menu);
     ui::add_menu_item(menu, translate("actions.delete"), "icons/trash.svg", true,
-                      on_view(state.view, [backup](MainView& view) { confirm_delete_backups(view, {backup}); }));
+                      main_view::on_view(
+                          state.view, [backup](main_view::MainView& view) { confirm_delete_backups(view, {backup}); }));
 }
 
-void wire_backup_list(MainView& view, BackupsFrame& frame)
+void wire_backup_list(main_view::MainView& view, BackupsFrame& frame)
 {
-    QPointer<MainView> weak(&view);
+    QPointer<main_view::MainView> weak(&view);
     QObject::connect(&frame.delete_selected_button(), &QPushButton::clicked, &frame, [weak] {
         if (weak)
             delete_selected_backups_clicked(*weak);
@@ -59,9 +63,9 @@ void wire_backup_list(MainView& view, BackupsFrame& frame)
             if (!weak)
                 return;
             const auto& backup = row->backup();
-            backup_row_menu(menu, {backup, weak, weak->store().scan(), is_source(*weak, backup)});
+            backup_row_menu(menu, {backup, weak, weak->store().scan(), main_view::is_source(*weak, backup)});
         });
     });
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::backups

@@ -8,15 +8,18 @@
 
 class QMenu;
 
-namespace corvel::main_window {
+namespace corvel::main_view {
+class MainView;
+}
+
+namespace corvel::backups {
 
 class BackupsFrame;
-class MainView;
 
 // What a backup row captured when it was drawn, for its menu.
 struct BackupRowMenuState {
     corvel_core::BackupEntry backup;
-    QPointer<MainView> view;
+    QPointer<main_view::MainView> view;
     std::shared_ptr<const corvel_core::ScanResult> scan;
     bool is_source = false; // the backup was the copy source when the row was drawn
 };
@@ -28,6 +31,6 @@ void backup_row_menu(QMenu& menu, const BackupRowMenuState& state);
 // Connects the backups list to the actions: "delete-selected-backups" asks to delete the ticked backups, and each
 // row's "{}:menu" button opens the backup row menu of the backup the row shows when it is pressed (rows are reused
 // as the list scrolls). Call before the list makes its first rows.
-void wire_backup_list(MainView& view, BackupsFrame& frame);
+void wire_backup_list(main_view::MainView& view, BackupsFrame& frame);
 
-} // namespace corvel::main_window
+} // namespace corvel::backups

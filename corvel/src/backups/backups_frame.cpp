@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-namespace corvel::main_window {
+namespace corvel::backups {
 namespace {
 
 QWidget* row_of(std::initializer_list<QWidget*> children, int gap)
@@ -37,13 +37,15 @@ QWidget* row_of(std::initializer_list<QWidget*> children, int gap)
 
 } // namespace
 
-BackupsFrame::BackupsFrame(MainView& view, QWidget* parent)
+BackupsFrame::BackupsFrame(main_view::MainView& view, QWidget* parent)
     : QWidget(parent), view_(view), select_all_(new ui::CheckBox(QStringLiteral("backups-select-all"))),
       name_caption_(ui::caption({})), count_(ui::count_badge(0)),
-      name_header_(new SortHeader(QStringLiteral("sort-backup-name"), row_of({name_caption_, count_}, ui::rem(0.5)),
-                                  SortColumn::Name)),
+      name_header_(new main_view::SortHeader(QStringLiteral("sort-backup-name"),
+                                             row_of({name_caption_, count_}, ui::rem(0.5)),
+                                             main_view::SortColumn::Name)),
       date_caption_(ui::caption({})),
-      date_header_(new SortHeader(QStringLiteral("sort-backup-time"), date_caption_, SortColumn::Time)),
+      date_header_(
+          new main_view::SortHeader(QStringLiteral("sort-backup-time"), date_caption_, main_view::SortColumn::Time)),
       selection_(nullptr), selected_count_(new QLabel),
       delete_selected_(new ui::TextButton(QStringLiteral("delete-selected-backups"), {}, ui::ButtonStyle::Outline,
                                           ui::ButtonSize::ExtraSmall)),
@@ -89,8 +91,8 @@ BackupsFrame::BackupsFrame(MainView& view, QWidget* parent)
         view_.select_all_backups(checked, paths);
     });
     for (auto* sort_header : {name_header_, date_header_})
-        connect(sort_header, &SortHeader::sort_clicked, this,
-                [this](SortColumn column) { view_.toggle_backup_sort(column); });
+        connect(sort_header, &main_view::SortHeader::sort_clicked, this,
+                [this](main_view::SortColumn column) { view_.toggle_backup_sort(column); });
 }
 
 void BackupsFrame::sync()
@@ -116,4 +118,4 @@ void BackupsFrame::sync()
     list_->sync(sorted_backups(backups, view_.backup_sort()));
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::backups

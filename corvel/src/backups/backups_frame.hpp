@@ -9,11 +9,14 @@ namespace corvel::ui {
 class TextButton;
 }
 
-namespace corvel::main_window {
-
-class BackupList;
+namespace corvel::main_view {
 class MainView;
 class SortHeader;
+} // namespace corvel::main_view
+
+namespace corvel::backups {
+
+class BackupList;
 
 // The Backups tab: a header with the select-all box, the Name and Date sort headers, the selected count and
 // "Delete selected", over the list of every backup.
@@ -21,7 +24,7 @@ class BackupsFrame final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit BackupsFrame(MainView& view, QWidget* parent = nullptr);
+    explicit BackupsFrame(main_view::MainView& view, QWidget* parent = nullptr);
 
     void sync();
 
@@ -30,17 +33,17 @@ public:
     ui::TextButton& delete_selected_button() const { return *delete_selected_; }
 
 private:
-    MainView& view_;
+    main_view::MainView& view_;
     QCheckBox* select_all_;
     QLabel* name_caption_;
     QLabel* count_;
-    SortHeader* name_header_;
+    main_view::SortHeader* name_header_;
     QLabel* date_caption_;
-    SortHeader* date_header_;
+    main_view::SortHeader* date_header_;
     QWidget* selection_;
     QLabel* selected_count_;
     ui::TextButton* delete_selected_;
     BackupList* list_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::backups

@@ -20,7 +20,7 @@
 
 #include <memory>
 
-namespace corvel::main_window {
+namespace corvel::backups {
 namespace {
 
 // The name field with the line under it where a refused name is explained.
@@ -51,11 +51,11 @@ NameField name_field(const QString& display_name)
 
 } // namespace
 
-void open_create_backup_dialog(MainView& view, corvel_core::SettingsFile file)
+void open_create_backup_dialog(main_view::MainView& view, corvel_core::SettingsFile file)
 {
     const auto display_name = QString::fromStdString(file.display_name);
     const auto field = name_field(display_name);
-    QPointer<MainView> weak(&view);
+    QPointer<main_view::MainView> weak(&view);
     QPointer<QLineEdit> name_input(field.input);
     QPointer<QLabel> error_line(field.error);
     auto frame_of = std::make_shared<QPointer<dialogs::DialogFrame>>();
@@ -109,14 +109,14 @@ void open_create_backup_dialog(MainView& view, corvel_core::SettingsFile file)
     field.input->setFocus(Qt::OtherFocusReason);
 }
 
-void create_backup_action(MainView& view, const corvel_core::SettingsFile& file, const QString& name,
+void create_backup_action(main_view::MainView& view, const corvel_core::SettingsFile& file, const QString& name,
                           BackupOutcome outcome)
 {
     const auto path = corvel_core::platform::path_from_text(file.path);
     const auto name_text = name.toStdString();
     tasks::run_write_job(
         view, [path, name_text] { return corvel_core::create_backup(path, name_text); },
-        [name, outcome = std::move(outcome)](MainView& done_view,
+        [name, outcome = std::move(outcome)](main_view::MainView& done_view,
                                              corvel_core::Result<corvel_core::BackupEntry> created) {
             if (created)
                 ui::toast(done_view, translate("toast.backupCreated"),
@@ -126,4 +126,4 @@ void create_backup_action(MainView& view, const corvel_core::SettingsFile& file,
         });
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::backups

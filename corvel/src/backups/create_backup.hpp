@@ -6,15 +6,17 @@
 
 #include <functional>
 
-namespace corvel::main_window {
-
+namespace corvel::main_view {
 class MainView;
+}
+
+namespace corvel::backups {
 
 // The row menu's "Create backup": a dialog asking for the backup's name, preset to the file's display name, with
 // the focus in the input. Create and Enter each accept a name that is not blank once trimmed and start exactly
 // one backup; a blank name keeps the dialog open. The dialog stays open, its Create button busy, until the backup
 // is made; a name the library refuses is explained under the field, the typed name kept.
-void open_create_backup_dialog(MainView& view, corvel_core::SettingsFile file);
+void open_create_backup_dialog(main_view::MainView& view, corvel_core::SettingsFile file);
 
 // Told the library's error text when the backup failed, the empty text when it was made; telling the user of a
 // failure is its work.
@@ -22,7 +24,7 @@ using BackupOutcome = std::function<void(const QString& error)>;
 
 // Makes the named backup on the write worker (whatever the automatic-backup setting says), then a toast with the
 // name when it was made, `outcome`, and a rescan.
-void create_backup_action(MainView& view, const corvel_core::SettingsFile& file, const QString& name,
+void create_backup_action(main_view::MainView& view, const corvel_core::SettingsFile& file, const QString& name,
                           BackupOutcome outcome);
 
-} // namespace corvel::main_window
+} // namespace corvel::backups

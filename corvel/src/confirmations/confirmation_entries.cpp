@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <ranges>
 
-namespace corvel::main_window::confirmations {
+namespace corvel::confirmations {
 namespace {
 
 ConfirmationCategory category_of(corvel_core::ConfirmationKind kind)
@@ -133,4 +133,4 @@ const char* answer_label_key(std::optional<std::uint8_t> answer)
     return nullptr;
 }
 
-} // namespace corvel::main_window::confirmations
+} // namespace corvel::confirmations

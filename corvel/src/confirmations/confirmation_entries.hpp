@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvel::main_window::confirmations {
+namespace corvel::confirmations {
 
 // The kind of a listed dialog: the catalog's four kinds, and `Other` for keys the catalog does not know.
 enum class ConfirmationCategory : std::uint8_t { Question = 0, Warning = 1, Notice = 2, Welcome = 3, Other = 255 };
@@ -72,4 +72,4 @@ std::optional<QString> body_preview(const std::optional<QString>& body);
 // for 1, none for any other answer.
 const char* answer_label_key(std::optional<std::uint8_t> answer);
 
-} // namespace corvel::main_window::confirmations
+} // namespace corvel::confirmations

@@ -14,7 +14,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace corvel::main_window::confirmations {
+namespace corvel::confirmations {
 namespace {
 
 // Holds the switch and keeps a press beside it from reaching the row, so switching never expands the row.
@@ -136,4 +136,4 @@ void ConfirmationRow::mousePressEvent(QMouseEvent* event)
     QFrame::mousePressEvent(event);
 }
 
-} // namespace corvel::main_window::confirmations
+} // namespace corvel::confirmations

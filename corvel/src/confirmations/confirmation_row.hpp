@@ -13,7 +13,7 @@ class ElidedLabel;
 class Switch;
 } // namespace corvel::ui
 
-namespace corvel::main_window::confirmations {
+namespace corvel::confirmations {
 
 // One listed dialog: kind icon, title, a one-line preview (or, expanded, the whole body and the key), the answer a
 // switched-on dialog gets, the switch and a chevron. A press anywhere but on the switch expands or collapses it.
@@ -47,4 +47,4 @@ private:
 // The icon of a category, also shown by its filter chip.
 const char* category_icon(ConfirmationCategory category);
 
-} // namespace corvel::main_window::confirmations
+} // namespace corvel::confirmations

@@ -24,7 +24,7 @@
 
 #include <algorithm>
 
-namespace corvel::main_window::confirmations {
+namespace corvel::confirmations {
 namespace {
 
 constexpr int dialog_width = 900;
@@ -443,4 +443,4 @@ void ConfirmationsDialog::save_clicked()
     dialogs::close_dialog_clicked();
 }
 
-} // namespace corvel::main_window::confirmations
+} // namespace corvel::confirmations

@@ -23,7 +23,7 @@ namespace corvel::ui {
 class TextButton;
 }
 
-namespace corvel::main_window::confirmations {
+namespace corvel::confirmations {
 
 class ConfirmationRow;
 
@@ -98,4 +98,4 @@ private:
 // The height of the dialog's chips-and-list row for a window `viewport_height` px high.
 int main_row_height(int viewport_height);
 
-} // namespace corvel::main_window::confirmations
+} // namespace corvel::confirmations

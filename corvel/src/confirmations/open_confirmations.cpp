@@ -3,7 +3,7 @@
 #include "i18n/i18n.hpp"
 #include "confirmations/confirmations_dialog.hpp"
 #include "main_view/main_view.hpp"
-#include "main_view/section_saves.hpp"
+#include "confirmations/save_confirmations.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/toasts.hpp"
@@ -13,10 +13,10 @@
 
 #include <QPointer>
 
-namespace corvel::main_window::confirmations {
+namespace corvel::confirmations {
 namespace {
 
-void show_confirmations_dialog(MainView& view, const corvel_core::SettingsFile& file,
+void show_confirmations_dialog(main_view::MainView& view, const corvel_core::SettingsFile& file,
                                const corvel_core::Result<std::set<std::string>>& loaded)
 {
     if (!loaded) {
@@ -29,7 +29,7 @@ void show_confirmations_dialog(MainView& view, const corvel_core::SettingsFile& 
     auto* dialog = new ConfirmationsDialog(
         view, translate("confirmations.title", {{"name", ui::from_utf8(file.display_name)}}),
         corvel_core::platform::path_from_text(file.path), *loaded, std::move(entries),
-        [guard = QPointer<MainView>(&view)](std::filesystem::path path, std::set<std::string> suppressed) {
+        [guard = QPointer<main_view::MainView>(&view)](std::filesystem::path path, std::set<std::string> suppressed) {
             if (guard)
                 save_confirmations_action(*guard, {corvel_core::platform::path_text(path), std::move(suppressed)});
         });
@@ -38,14 +38,14 @@ void show_confirmations_dialog(MainView& view, const corvel_core::SettingsFile& 
 
 } // namespace
 
-void open_confirmations(MainView& view, const corvel_core::SettingsFile& file)
+void open_confirmations(main_view::MainView& view, const corvel_core::SettingsFile& file)
 {
     tasks::run_job(
         view,
         [path = corvel_core::platform::path_from_text(file.path)] { return corvel_core::read_confirmations(path); },
-        [file](MainView& shown, const corvel_core::Result<std::set<std::string>>& loaded) {
+        [file](main_view::MainView& shown, const corvel_core::Result<std::set<std::string>>& loaded) {
             show_confirmations_dialog(shown, file, loaded);
         });
 }
 
-} // namespace corvel::main_window::confirmations
+} // namespace corvel::confirmations

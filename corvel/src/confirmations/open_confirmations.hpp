@@ -2,15 +2,15 @@
 
 #include <corvel_core/settings/model.hpp>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 class MainView;
 }
 
-namespace corvel::main_window::confirmations {
+namespace corvel::confirmations {
 
 // The account row's "Confirmations": reads the file's suppressed dialogs in the background, then opens the editor
 // over the main window, or shows "toast.confirmationsLoadFailed" with the library's text. Dropped when the view is
 // gone by then.
-void open_confirmations(MainView& view, const corvel_core::SettingsFile& file);
+void open_confirmations(main_view::MainView& view, const corvel_core::SettingsFile& file);
 
-} // namespace corvel::main_window::confirmations
+} // namespace corvel::confirmations

@@ -9,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace corvel::main_window {
+namespace corvel::copy {
 namespace {
 
 constexpr int MAX_HEIGHT = 220;
@@ -72,4 +72,4 @@ void CopyGroupList::sync(corvel_core::SettingsKind kind, const CopyGroupTicks& t
     setFixedHeight(std::min(MAX_HEIGHT, rows_->sizeHint().height()));
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

@@ -13,7 +13,7 @@
 class QCheckBox;
 class QVBoxLayout;
 
-namespace corvel::main_window {
+namespace corvel::copy {
 
 // The "What to copy" list ("copy-groups"): one row "group-row-{id}" with the checkbox "group-{id}" for each copy
 // group that applies to the source's kind, in table order; at most 220 px high, scrolling beyond.
@@ -37,4 +37,4 @@ private:
     std::vector<std::pair<const corvel_core::CopyGroup*, QCheckBox*>> boxes_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

@@ -19,7 +19,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace corvel::main_window {
+namespace corvel::copy {
 namespace {
 
 constexpr int PANEL_WIDTH = 300;
@@ -59,7 +59,7 @@ PanelRowContent content_of(const corvel_core::SettingsFile& file, const store::S
 PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::Store& store)
 {
     const auto scan = store.scan();
-    const auto place = scan ? place_of(*scan, backup) : std::nullopt;
+    const auto place = scan ? main_view::place_of(*scan, backup) : std::nullopt;
     const auto owner = QString::fromStdString(backup.owner_name ? *backup.owner_name : backup.owner_id);
     return {backup.kind,
             std::nullopt,
@@ -75,11 +75,12 @@ PanelRowContent content_of(const corvel_core::BackupEntry& backup, const store::
 
 CopyPanel::CopyPanel(QWidget* parent)
     : QWidget(parent), source_zone_(new DropZone(QStringLiteral("source-zone"), ui::ACCENTS.blue,
-                                                 [](const CopySource&) { return true; })),
+                                                 [](const main_view::FileOrBackup&) { return true; })),
       source_header_(new PanelHeader("copyPanel.source", QStringLiteral("clear-source"), false)),
-      targets_zone_(new DropZone(
-          QStringLiteral("targets-zone"), ui::ACCENTS.green,
-          [this](const CopySource& payload) { return view_ != nullptr && targets_zone_accepts(*view_, payload); })),
+      targets_zone_(new DropZone(QStringLiteral("targets-zone"), ui::ACCENTS.green,
+                                 [this](const main_view::FileOrBackup& payload) {
+                                     return view_ != nullptr && targets_zone_accepts(*view_, payload);
+                                 })),
       targets_header_(new PanelHeader("copyPanel.targets", QStringLiteral("clear-targets"), true)),
       targets_scroll_(new QScrollArea), options_(new QWidget),
       options_header_(new PanelHeader("copyPanel.copyOptions", QString(), true)), groups_(new CopyGroupList),
@@ -146,7 +147,7 @@ CopyPanel::CopyPanel(QWidget* parent)
     connect(copy_, &QPushButton::clicked, this, &CopyPanel::copy_clicked);
 }
 
-void CopyPanel::sync(const MainViewState& view, const store::Store& store)
+void CopyPanel::sync(const main_view::MainViewState& view, const store::Store& store)
 {
     view_ = &view;
     sync_source(view, store);
@@ -161,7 +162,7 @@ void CopyPanel::sync(const MainViewState& view, const store::Store& store)
     copy_->setEnabled(copy_enabled(view));
 }
 
-void CopyPanel::sync_source(const MainViewState& view, const store::Store& store)
+void CopyPanel::sync_source(const main_view::MainViewState& view, const store::Store& store)
 {
     source_header_->sync(std::nullopt, view.source().has_value());
     if (!view.source()) {
@@ -186,7 +187,7 @@ void CopyPanel::sync_source(const MainViewState& view, const store::Store& store
     source_row_->sync(source.is_file() ? content_of(source.file(), store) : content_of(source.backup(), store));
 }
 
-void CopyPanel::sync_targets(const MainViewState& view, const store::Store& store)
+void CopyPanel::sync_targets(const main_view::MainViewState& view, const store::Store& store)
 {
     targets_header_->sync(view.targets().empty() ? std::nullopt : std::optional<std::uint64_t>(view.targets().size()),
                           !view.targets().empty());
@@ -228,4 +229,4 @@ void CopyPanel::sync_targets(const MainViewState& view, const store::Store& stor
     target_rows_ = std::move(rows);
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

@@ -18,7 +18,7 @@ namespace corvel::ui {
 class TextButton;
 }
 
-namespace corvel::main_window {
+namespace corvel::copy {
 
 class CopyGroupList;
 class CopyPanelRow;
@@ -35,14 +35,14 @@ public:
     explicit CopyPanel(QWidget* parent = nullptr);
 
     // Brings the panel in line with the view's source, targets, ticks and copying flag, and the Store's portraits.
-    void sync(const MainViewState& view, const store::Store& store);
+    void sync(const main_view::MainViewState& view, const store::Store& store);
 
     DropZone& source_zone() const { return *source_zone_; }
     DropZone& targets_zone() const { return *targets_zone_; }
 
 signals:
-    void source_dropped(const corvel::main_window::CopySource& payload);
-    void target_dropped(const corvel::main_window::CopySource& payload);
+    void source_dropped(const corvel::main_view::FileOrBackup& payload);
+    void target_dropped(const corvel::main_view::FileOrBackup& payload);
     void clear_source_clicked();
     void clear_targets_clicked();
     void remove_target_clicked(const std::string& path);
@@ -51,10 +51,10 @@ signals:
     void copy_clicked();
 
 private:
-    void sync_source(const MainViewState& view, const store::Store& store);
-    void sync_targets(const MainViewState& view, const store::Store& store);
+    void sync_source(const main_view::MainViewState& view, const store::Store& store);
+    void sync_targets(const main_view::MainViewState& view, const store::Store& store);
 
-    const MainViewState* view_ = nullptr;
+    const main_view::MainViewState* view_ = nullptr;
     DropZone* source_zone_;
     PanelHeader* source_header_;
     QVBoxLayout* source_body_;
@@ -73,4 +73,4 @@ private:
     ui::TextButton* copy_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

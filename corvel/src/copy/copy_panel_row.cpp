@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace corvel::main_window {
+namespace corvel::copy {
 namespace {
 
 constexpr ui::TableColumn AVATAR_COLUMN{36.0f, false};
@@ -114,4 +114,4 @@ void CopyPanelRow::sync(const PanelRowContent& content)
     badge_->show();
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

@@ -17,7 +17,7 @@ class ElidedLabel;
 class IconButton;
 } // namespace corvel::ui
 
-namespace corvel::main_window {
+namespace corvel::copy {
 
 // What a copy panel row shows: the avatar (portrait or kind icon), the name cut with "…", a second line ("Backups"
 // for a backup) with `place` beside it, which tells apart the files of one id, and the server badge of a file.
@@ -57,4 +57,4 @@ private:
     std::optional<PanelRowContent> shown_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

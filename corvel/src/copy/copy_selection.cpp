@@ -6,15 +6,15 @@
 
 #include <algorithm>
 
-namespace corvel::main_window {
+namespace corvel::copy {
 namespace {
 
-bool is_target_path(const MainViewState& view, const std::string& path)
+bool is_target_path(const main_view::MainViewState& view, const std::string& path)
 {
     return std::ranges::any_of(view.targets(), [&path](const auto& target) { return target.path == path; });
 }
 
-bool is_file_source_path(const MainViewState& view, const std::string& path)
+bool is_file_source_path(const main_view::MainViewState& view, const std::string& path)
 {
     return view.source() && view.source()->is_file() && view.source()->path() == path;
 }
@@ -47,7 +47,7 @@ std::string_view refusal_message_key(TargetRefusal refusal)
     return {};
 }
 
-AddTargetOutcome add_target(MainViewState& view, corvel_core::SettingsFile file)
+AddTargetOutcome add_target(main_view::MainViewState& view, corvel_core::SettingsFile file)
 {
     if (!view.source())
         return {TargetRefusal::NoSource, false};
@@ -64,7 +64,7 @@ AddTargetOutcome add_target(MainViewState& view, corvel_core::SettingsFile file)
     return {std::nullopt, true};
 }
 
-std::optional<TargetRefusal> add_all_targets(MainViewState& view, const corvel_core::Profile& profile,
+std::optional<TargetRefusal> add_all_targets(main_view::MainViewState& view, const corvel_core::Profile& profile,
                                              corvel_core::SettingsKind kind)
 {
     if (!view.source())
@@ -79,34 +79,34 @@ std::optional<TargetRefusal> add_all_targets(MainViewState& view, const corvel_c
     return std::nullopt;
 }
 
-void remove_target(MainViewState& view, const std::string& path)
+void remove_target(main_view::MainViewState& view, const std::string& path)
 {
     auto targets = view.targets();
     std::erase_if(targets, [&path](const auto& target) { return target.path == path; });
     view.set_targets(std::move(targets));
 }
 
-bool targets_zone_accepts(const MainViewState& view, const CopySource& payload)
+bool targets_zone_accepts(const main_view::MainViewState& view, const main_view::FileOrBackup& payload)
 {
     return payload.is_file() && (!view.source() || payload.kind() == view.source()->kind());
 }
 
-bool target_blocked(const MainViewState& view, corvel_core::SettingsKind kind)
+bool target_blocked(const main_view::MainViewState& view, corvel_core::SettingsKind kind)
 {
     return !view.source() || view.source()->kind() != kind;
 }
 
-bool is_source_file(const MainViewState& view, const corvel_core::SettingsFile& file)
+bool is_source_file(const main_view::MainViewState& view, const corvel_core::SettingsFile& file)
 {
     return is_file_source_path(view, file.path);
 }
 
-bool is_target_file(const MainViewState& view, const corvel_core::SettingsFile& file)
+bool is_target_file(const main_view::MainViewState& view, const corvel_core::SettingsFile& file)
 {
     return is_target_path(view, file.path);
 }
 
-bool copy_enabled(const MainViewState& view)
+bool copy_enabled(const main_view::MainViewState& view)
 {
     return view.source() && !view.targets().empty() && !view.copying();
 }
@@ -119,12 +119,12 @@ bool copy_group_ticked(const corvel_core::CopyGroup& group, const CopyGroupTicks
 
 namespace {
 
-void show_refusal(MainView& view, TargetRefusal refusal)
+void show_refusal(main_view::MainView& view, TargetRefusal refusal)
 {
     ui::toast_error(*view.window(), translate(refusal_title_key(refusal)), translate(refusal_message_key(refusal)));
 }
 
-void offer_target(MainView& view, corvel_core::SettingsFile file)
+void offer_target(main_view::MainView& view, corvel_core::SettingsFile file)
 {
     if (const auto refusal = add_target(view, std::move(file)).refusal)
         show_refusal(view, *refusal);
@@ -132,21 +132,22 @@ void offer_target(MainView& view, corvel_core::SettingsFile file)
 
 } // namespace
 
-void target_button_clicked(MainView& view, const corvel_core::SettingsFile& file)
+void target_button_clicked(main_view::MainView& view, const corvel_core::SettingsFile& file)
 {
     offer_target(view, file);
 }
 
-void drop_on_targets_zone(MainView& view, const CopySource& payload)
+void drop_on_targets_zone(main_view::MainView& view, const main_view::FileOrBackup& payload)
 {
     if (payload.is_file())
         offer_target(view, payload.file());
 }
 
-void add_all_targets_clicked(MainView& view, const corvel_core::Profile& profile, corvel_core::SettingsKind kind)
+void add_all_targets_clicked(main_view::MainView& view, const corvel_core::Profile& profile,
+                             corvel_core::SettingsKind kind)
 {
     if (const auto refusal = add_all_targets(view, profile, kind))
         show_refusal(view, *refusal);
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace corvel::main_window {
+namespace corvel::copy {
 namespace {
 
 QString decimal(std::uint64_t value)
@@ -28,25 +28,25 @@ QString decimal(std::uint64_t value)
 
 // One line per target the copy left as it was, each after a line break: the target's name, unique in the scan, and
 // the library's reason.
-QString skipped_lines(const MainView& view, const std::vector<corvel_core::SkippedTarget>& skipped)
+QString skipped_lines(const main_view::MainView& view, const std::vector<corvel_core::SkippedTarget>& skipped)
 {
     QStringList lines;
     for (const auto& [target, reason] : skipped) {
         const auto& listed = view.targets();
         const auto file = std::ranges::find(listed, target, &corvel_core::SettingsFile::path);
-        lines.push_back(ui::failure_text(file != listed.end() ? unique_file_name(*file) : ui::from_utf8(target),
-                                         ui::from_utf8(reason)));
+        lines.push_back(ui::failure_text(
+            file != listed.end() ? main_view::unique_file_name(*file) : ui::from_utf8(target), ui::from_utf8(reason)));
     }
     return QStringLiteral("\n") + lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
 
-void confirm_copy_settings(MainView& view)
+void confirm_copy_settings(main_view::MainView& view)
 {
     if (!view.source() || view.targets().empty())
         return;
-    QPointer<MainView> weak(&view);
+    QPointer<main_view::MainView> weak(&view);
     dialogs::open_dialog(
         view, dialogs::DialogSpec{
                   translate("dialog.copySettings"),
@@ -62,32 +62,33 @@ void confirm_copy_settings(MainView& view)
               });
 }
 
-void copy_settings_action(MainView& view)
+void copy_settings_action(main_view::MainView& view)
 {
     if (!view.source())
         return;
     CopyRequest request;
-    for (const auto id : next_unchecked_copy_group(view.source()->kind(), view.copy_groups()))
+    for (const auto id : kept_copy_group_ids(view.source()->kind(), view.copy_groups()))
         request.kept_groups.emplace_back(id);
     for (const auto& target : view.targets())
         request.targets.push_back(target.path);
     request.source = view.source()->path();
     request.auto_backup = view.store().config().auto_backup;
     view.set_copying(true);
-    const auto progress = start_job_progress(view, "progress.copying", "progress.targets");
+    const auto progress = main_view::start_job_progress(view, "progress.copying", "progress.targets");
     tasks::run_write_job(
         view,
         [request, report = progress->reporter()] {
             return corvel_core::selective_copy_report(request.source, request.targets, request.kept_groups,
                                                       request.auto_backup, report);
         },
-        [request, progress](MainView& done_view, corvel_core::Result<corvel_core::SelectiveCopyReport> report) {
-            finish_job_progress(progress);
+        [request, progress](main_view::MainView& done_view,
+                            corvel_core::Result<corvel_core::SelectiveCopyReport> report) {
+            main_view::finish_job_progress(progress);
             on_copy_settings_done(done_view, request, report);
         });
 }
 
-void on_copy_settings_done(MainView& view, const CopyRequest& request,
+void on_copy_settings_done(main_view::MainView& view, const CopyRequest& request,
                            const corvel_core::Result<corvel_core::SelectiveCopyReport>& report)
 {
     view.set_copying(false);
@@ -126,4 +127,4 @@ void on_copy_settings_done(MainView& view, const CopyRequest& request,
     view.store().refresh();
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

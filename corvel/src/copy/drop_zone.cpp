@@ -1,12 +1,12 @@
 #include "copy/drop_zone.hpp"
 
-#include "main_view/copy_source_mime.hpp"
+#include "main_view/file_or_backup_mime.hpp"
 #include "ui/theme.hpp"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 
-namespace corvel::main_window {
+namespace corvel::copy {
 namespace {
 
 // A drop zone's background while a payload is over it: its accent at this alpha.
@@ -23,9 +23,9 @@ DropZone::DropZone(const QString& id, QColor accent, Accepts accepts, QWidget* p
     setAttribute(Qt::WA_StyledBackground);
 }
 
-const CopySource* DropZone::accepted(const QMimeData* data) const
+const main_view::FileOrBackup* DropZone::accepted(const QMimeData* data) const
 {
-    const auto* payload = CopySourceMime::source_of(data);
+    const auto* payload = main_view::FileOrBackupMime::source_of(data);
     return payload != nullptr && accepts_(*payload) ? payload : nullptr;
 }
 
@@ -63,7 +63,7 @@ void DropZone::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    const CopySource copy = *payload;
+    const main_view::FileOrBackup copy = *payload;
     emit dropped(copy);
 }
 
@@ -79,4 +79,4 @@ void DropZone::set_highlighted(bool on)
                      : QString());
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_view/copy_source.hpp"
+#include "main_view/file_or_backup.hpp"
 
 #include <QColor>
 #include <QWidget>
@@ -9,7 +9,7 @@
 
 class QMimeData;
 
-namespace corvel::main_window {
+namespace corvel::copy {
 
 // A part of the copy panel that takes dragged rows: it lights up in its accent at alpha 0.12 while a payload it
 // accepts is over it, and hands a copy of a dropped one on. Other payloads are refused without a word.
@@ -17,14 +17,14 @@ class DropZone final : public QWidget {
     Q_OBJECT
 
 public:
-    using Accepts = std::function<bool(const CopySource& payload)>;
+    using Accepts = std::function<bool(const main_view::FileOrBackup& payload)>;
 
     DropZone(const QString& id, QColor accent, Accepts accepts, QWidget* parent = nullptr);
 
     bool highlighted() const { return highlighted_; }
 
 signals:
-    void dropped(const corvel::main_window::CopySource& payload);
+    void dropped(const corvel::main_view::FileOrBackup& payload);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -33,7 +33,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    const CopySource* accepted(const QMimeData* data) const;
+    const main_view::FileOrBackup* accepted(const QMimeData* data) const;
     void set_highlighted(bool on);
 
     QColor accent_;
@@ -41,4 +41,4 @@ private:
     bool highlighted_ = false;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace corvel::main_window {
+namespace corvel::copy {
 
 PanelHeader::PanelHeader(std::string_view title_key, const QString& clear_id, bool top_border, QWidget* parent)
     : QWidget(parent), title_key_(title_key), title_(ui::caption(QString())), count_(ui::count_badge(0))
@@ -66,4 +66,4 @@ QWidget* drop_hint(const QString& id, const QString& label)
     return hint;
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

@@ -13,7 +13,7 @@ namespace corvel::ui {
 class TextButton;
 }
 
-namespace corvel::main_window {
+namespace corvel::copy {
 
 // The 36 px header of a copy panel section: its caption and an optional count at the left, and at the right an
 // optional "Clear" button with element id `clear_id` (none when empty); a line above it when `top_border`.
@@ -40,4 +40,4 @@ private:
 // The two-line placeholder of an empty drop zone: `label` over the drag hint.
 QWidget* drop_hint(const QString& id, const QString& label);
 
-} // namespace corvel::main_window
+} // namespace corvel::copy

@@ -24,7 +24,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace corvel::main_window::drone_groups {
+namespace corvel::drone_groups {
 namespace {
 
 constexpr int dialog_width = 900;
@@ -409,4 +409,4 @@ QWidget* DroneGroupsDialog::build_review_page(const Presets& presets)
     return page;
 }
 
-} // namespace corvel::main_window::drone_groups
+} // namespace corvel::drone_groups

@@ -20,7 +20,7 @@ class ChipStrip;
 class TextButton;
 } // namespace corvel::ui
 
-namespace corvel::main_window::drone_groups {
+namespace corvel::drone_groups {
 
 class NamingPage;
 
@@ -76,4 +76,4 @@ private:
     ui::TextButton* save_ = nullptr;
 };
 
-} // namespace corvel::main_window::drone_groups
+} // namespace corvel::drone_groups

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <ranges>
 
-namespace corvel::main_window::drone_groups {
+namespace corvel::drone_groups {
 namespace {
 
 // The longest family name that still fits four tiles to a row.
@@ -96,4 +96,4 @@ QString tile_detail(const corvel_core::DroneGroupPreset& preset)
     return {};
 }
 
-} // namespace corvel::main_window::drone_groups
+} // namespace corvel::drone_groups

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvel::main_window::drone_groups {
+namespace corvel::drone_groups {
 
 // The wizard's steps, in order.
 enum class DroneGroupsStep : std::uint8_t { Groups = 0, Naming = 1, Review = 2 };
@@ -80,4 +80,4 @@ QString pattern_status(const Presets& presets, std::string_view pattern,
 // The detail line of a tile: the damage type when the family has one, else its effect, else nothing.
 QString tile_detail(const corvel_core::DroneGroupPreset& preset);
 
-} // namespace corvel::main_window::drone_groups
+} // namespace corvel::drone_groups

@@ -5,7 +5,7 @@
 
 #include <QLabel>
 
-namespace corvel::main_window::drone_groups {
+namespace corvel::drone_groups {
 
 QWidget* drone_icon(const DroneIcons& icons, std::optional<std::int64_t> type_id, int size)
 {
@@ -28,4 +28,4 @@ QWidget* drone_icon(const DroneIcons& icons, std::optional<std::int64_t> type_id
     return box;
 }
 
-} // namespace corvel::main_window::drone_groups
+} // namespace corvel::drone_groups

@@ -17,7 +17,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace corvel::main_window::drone_groups {
+namespace corvel::drone_groups {
 namespace {
 
 void append_to_header(QWidget& header, QWidget* widget)
@@ -150,4 +150,4 @@ void NamingPage::sync(const Presets& presets, std::string_view pattern,
     ui::set_style_property(*status_, "role", validation ? "muted-small" : "danger-small");
 }
 
-} // namespace corvel::main_window::drone_groups
+} // namespace corvel::drone_groups

@@ -16,7 +16,7 @@ namespace corvel::ui {
 class ElidedLabel;
 }
 
-namespace corvel::main_window::drone_groups {
+namespace corvel::drone_groups {
 
 // The naming step: the three ready styles with sample names, the pattern input, its preview or error, and the
 // tokens a pattern may use. Built once, so the input keeps its focus and caret; sync() follows the pattern.
@@ -45,4 +45,4 @@ private:
 // Shows `indicator` (made by ui::check_indicator) ticked or not.
 void set_check_indicator(QWidget& indicator, bool checked);
 
-} // namespace corvel::main_window::drone_groups
+} // namespace corvel::drone_groups

@@ -4,7 +4,7 @@
 #include "logging/logging.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "main_view/main_view.hpp"
-#include "main_view/section_saves.hpp"
+#include "drone_groups/save_drone_groups.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/plain_labels.hpp"
@@ -18,13 +18,13 @@
 
 #include <QPointer>
 
-namespace corvel::main_window::drone_groups {
+namespace corvel::drone_groups {
 namespace {
 
 using IconBytes = std::unordered_map<std::int64_t, std::vector<std::uint8_t>>;
 
 // Fetches the icons of every family with an item (cache first) and hands them to the dialog while it is open.
-void load_drone_icons_task(DroneGroupsDialog& dialog, const MainView& view)
+void load_drone_icons_task(DroneGroupsDialog& dialog, const main_view::MainView& view)
 {
     std::vector<std::int64_t> type_ids;
     for (const auto& preset : *corvel_core::bundled_drone_catalog())
@@ -43,7 +43,7 @@ void load_drone_icons_task(DroneGroupsDialog& dialog, const MainView& view)
         [](DroneGroupsDialog& open, const IconBytes& icons) { open.apply_drone_icons(icons); });
 }
 
-void show_drone_groups_dialog(MainView& view, const corvel_core::SettingsFile& file,
+void show_drone_groups_dialog(main_view::MainView& view, const corvel_core::SettingsFile& file,
                               const corvel_core::Result<std::set<std::string>>& existing)
 {
     if (!existing) {
@@ -56,8 +56,8 @@ void show_drone_groups_dialog(MainView& view, const corvel_core::SettingsFile& f
     auto* dialog =
         new DroneGroupsDialog(view, translate("droneGroups.title", {{"name", ui::from_utf8(file.display_name)}}),
                               corvel_core::platform::path_from_text(file.path), *existing, pattern,
-                              [guard = QPointer<MainView>(&view)](std::filesystem::path path, std::string pattern,
-                                                                  std::set<std::string> ticked) {
+                              [guard = QPointer<main_view::MainView>(&view)](
+                                  std::filesystem::path path, std::string pattern, std::set<std::string> ticked) {
                                   if (guard)
                                       save_drone_groups_action(*guard, {corvel_core::platform::path_text(path),
                                                                         std::move(ticked), std::move(pattern)});
@@ -68,12 +68,12 @@ void show_drone_groups_dialog(MainView& view, const corvel_core::SettingsFile& f
 
 } // namespace
 
-void open_drone_groups(MainView& view, const corvel_core::SettingsFile& file)
+void open_drone_groups(main_view::MainView& view, const corvel_core::SettingsFile& file)
 {
     tasks::run_job(
         view,
         [path = corvel_core::platform::path_from_text(file.path)] { return corvel_core::read_drone_groups(path); },
-        [file](MainView& shown, const corvel_core::Result<std::set<std::string>>& existing) {
+        [file](main_view::MainView& shown, const corvel_core::Result<std::set<std::string>>& existing) {
             show_drone_groups_dialog(shown, file, existing);
         });
 }
@@ -85,4 +85,4 @@ void refresh_drone_catalog_job(const std::filesystem::path& data_dir, const corv
         logging::logger(logging::MAIN_WINDOW_TARGET)->warn("Drone catalog refresh failed: {}", loaded.error());
 }
 
-} // namespace corvel::main_window::drone_groups
+} // namespace corvel::drone_groups

@@ -5,19 +5,19 @@
 
 #include <filesystem>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 class MainView;
 }
 
-namespace corvel::main_window::drone_groups {
+namespace corvel::drone_groups {
 
 // The account row's "Drone groups": reads the file's groups in the background, then opens the wizard over the main
 // window, or shows "toast.droneGroupsLoadFailed" with the library's text. Dropped when the view is gone by then.
-void open_drone_groups(MainView& view, const corvel_core::SettingsFile& file);
+void open_drone_groups(main_view::MainView& view, const corvel_core::SettingsFile& file);
 
 // The drone catalog refresh of start-up, run once on a worker thread: the cached catalog in `data_dir` first,
 // then the published one from the web (cached when newer). A failure is only the WARN line
 // "Drone catalog refresh failed: {}" under corvel::main_window.
 void refresh_drone_catalog_job(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints);
 
-} // namespace corvel::main_window::drone_groups
+} // namespace corvel::drone_groups

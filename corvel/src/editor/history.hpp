@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace corvel::history {
+namespace corvel::editor {
 
 // The most undo steps an editor keeps.
 inline constexpr std::size_t MAX_UNDO_ENTRIES = 200;
@@ -74,4 +74,4 @@ private:
     std::optional<std::string> last_key_;
 };
 
-} // namespace corvel::history
+} // namespace corvel::editor

@@ -9,18 +9,18 @@
 
 #include <corvel_core/settings/prefs.hpp>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 
-void set_bracket_text_action(MainView& view, const std::filesystem::path& install_folder, bool on)
+void set_bracket_text_action(main_view::MainView& view, const std::filesystem::path& install_folder, bool on)
 {
     tasks::run_write_job(
         view, [install_folder, on] { return corvel_core::set_prefs_flag(install_folder, on); },
-        [install_folder, on](MainView& done, corvel_core::Result<void> written) {
+        [install_folder, on](main_view::MainView& done, corvel_core::Result<void> written) {
             on_set_bracket_text_done(done, written, install_folder, on);
         });
 }
 
-void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& written,
+void on_set_bracket_text_done(main_view::MainView& view, const corvel_core::Result<void>& written,
                               const std::filesystem::path& install_folder, bool on)
 {
     if (written)
@@ -33,4 +33,4 @@ void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& w
     view.store().refresh();
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -4,18 +4,20 @@
 
 #include <filesystem>
 
-namespace corvel::main_window {
-
+namespace corvel::main_view {
 class MainView;
+}
+
+namespace corvel::file_lists {
 
 // A server's "brackets-{}" switch: writes "bracketsAlwaysShowShipText=1" (or 0) into every profile's prefs.ini of
 // the install on the write worker, so quick clicks end in the state of the last one. The switch keeps showing the
 // scanned flag until the rescan that follows.
-void set_bracket_text_action(MainView& view, const std::filesystem::path& install_folder, bool on);
+void set_bracket_text_action(main_view::MainView& view, const std::filesystem::path& install_folder, bool on);
 
 // The write's toast ("enabled" or "disabled" in the current language, or the library's error naming the install
 // folder), then a rescan.
-void on_set_bracket_text_done(MainView& view, const corvel_core::Result<void>& written,
+void on_set_bracket_text_done(main_view::MainView& view, const corvel_core::Result<void>& written,
                               const std::filesystem::path& install_folder, bool on);
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 namespace {
 
 const std::string& name_of(const corvel_core::SettingsFile& file)
@@ -19,18 +19,18 @@ const std::string& name_of(const corvel_core::SettingsFile& file)
 
 } // namespace
 
-bool compare_settings_files(const SortState& sort, const corvel_core::SettingsFile& a,
+bool compare_settings_files(const main_view::SortState& sort, const corvel_core::SettingsFile& a,
                             const corvel_core::SettingsFile& b)
 {
     const auto& first = sort.ascending ? a : b;
     const auto& second = sort.ascending ? b : a;
-    if (sort.column == SortColumn::Time)
+    if (sort.column == main_view::SortColumn::Time)
         return first.modified < second.modified;
     return ui::compare_names(name_of(first), name_of(second)) < 0;
 }
 
 std::vector<const corvel_core::SettingsFile*> sorted_files(const std::vector<corvel_core::SettingsFile>& files,
-                                                           const SortState& sort)
+                                                           const main_view::SortState& sort)
 {
     std::vector<const corvel_core::SettingsFile*> order;
     order.reserve(files.size());
@@ -41,4 +41,4 @@ std::vector<const corvel_core::SettingsFile*> sorted_files(const std::vector<cor
     return order;
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 namespace {
 
 // The row's columns, as the section headers above lay theirs out.
@@ -219,7 +219,7 @@ FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
         const auto file = file_;
         emit menu_clicked(file, menu_button_);
     });
-    make_drag_source(*row_, [this] { return drag_payload(); });
+    main_view::make_drag_source(*row_, [this] { return drag_payload(); });
     sync(file, {});
 }
 
@@ -351,4 +351,4 @@ bool FileRow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

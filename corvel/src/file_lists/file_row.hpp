@@ -19,7 +19,7 @@ namespace corvel::ui {
 class IconButton;
 }
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 
 // What a file row shows besides its file, worked out from the view on every sync.
 struct FileRowState {
@@ -48,7 +48,7 @@ public:
     // The list row (element id: the file's path).
     QFrame& row() const { return *row_; }
     // What dragging the row carries: a copy of the file, and its portrait for the preview.
-    RowDrag drag_payload() const { return RowDrag{CopySource(file_), portrait_}; }
+    main_view::RowDrag drag_payload() const { return main_view::RowDrag{main_view::FileOrBackup(file_), portrait_}; }
     // This row's line edit of the alias editor, or null while it shows none.
     QLineEdit* alias_editor() const { return editor_input_; }
     // The name shown and the muted text beside it (corporation or id; empty when none); both empty while the
@@ -104,4 +104,4 @@ private:
     ui::IconButton* menu_button_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 namespace {
 
 constexpr ui::TableColumn AVATAR_COLUMN{36.0f, false};
@@ -64,8 +64,10 @@ FileSectionHeader::FileSectionHeader(const corvel_core::Profile& profile, corvel
     group_row->addWidget(title_);
     group_row->addWidget(count_);
     group_row->addWidget(profile_label_);
-    name_header_ = new SortHeader(QStringLiteral("sort-name-") + list_id_, title_group, SortColumn::Name);
-    time_header_ = new SortHeader(QStringLiteral("sort-time-") + list_id_, modified_, SortColumn::Time);
+    name_header_ =
+        new main_view::SortHeader(QStringLiteral("sort-name-") + list_id_, title_group, main_view::SortColumn::Name);
+    time_header_ =
+        new main_view::SortHeader(QStringLiteral("sort-time-") + list_id_, modified_, main_view::SortColumn::Time);
     add_all_->set_icon_path("icons/arrow-down-to-line.svg");
 
     auto* cells = static_cast<QHBoxLayout*>(bar->layout());
@@ -75,15 +77,15 @@ FileSectionHeader::FileSectionHeader(const corvel_core::Profile& profile, corvel
     cells->addWidget(ui::table_cell(BUTTON_COLUMN, add_all_));
 
     for (auto* header : {name_header_, time_header_})
-        connect(header, &SortHeader::sort_clicked, this,
-                [this](SortColumn column) { emit sort_clicked(kind_, column); });
+        connect(header, &main_view::SortHeader::sort_clicked, this,
+                [this](main_view::SortColumn column) { emit sort_clicked(kind_, column); });
     connect(add_all_, &QPushButton::clicked, this, [this] {
         const auto profile = profile_;
         emit add_all_clicked(profile, kind_);
     });
 }
 
-void FileSectionHeader::sync(const corvel_core::Profile& profile, const MainViewState& view)
+void FileSectionHeader::sync(const corvel_core::Profile& profile, const main_view::MainViewState& view)
 {
     profile_ = profile;
     title_->setText(
@@ -104,4 +106,4 @@ void FileSectionHeader::sync(const corvel_core::Profile& profile, const MainView
                                           : translate("toast.typeMismatchDesc"));
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -15,9 +15,11 @@ namespace corvel::ui {
 class TextButton;
 }
 
-namespace corvel::main_window {
-
+namespace corvel::main_view {
 class SortHeader;
+}
+
+namespace corvel::file_lists {
 
 // The 36 px header of one section of the server file list (a profile's accounts or its characters): the title
 // with the file count and, unless the profile is "default" in any ASCII case, "· name"; the name and time sort
@@ -35,10 +37,10 @@ public:
     const QString& list_id() const { return list_id_; }
 
     // Shows the profile as the latest scan has it, the sort of the section's kind and whether "Add all" applies.
-    void sync(const corvel_core::Profile& profile, const MainViewState& view);
+    void sync(const corvel_core::Profile& profile, const main_view::MainViewState& view);
 
 signals:
-    void sort_clicked(corvel_core::SettingsKind kind, corvel::main_window::SortColumn column);
+    void sort_clicked(corvel_core::SettingsKind kind, corvel::main_view::SortColumn column);
     void add_all_clicked(const corvel_core::Profile& profile, corvel_core::SettingsKind kind);
 
 private:
@@ -49,12 +51,12 @@ private:
     QLabel* count_;
     QLabel* profile_label_;
     QLabel* modified_;
-    SortHeader* name_header_;
-    SortHeader* time_header_;
+    main_view::SortHeader* name_header_;
+    main_view::SortHeader* time_header_;
     ui::TextButton* add_all_;
 };
 
 // Whether a profile shows its name in its section headers: every name but "default" in any ASCII case.
 bool shows_profile_name(std::string_view profile_name);
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 
 std::vector<float> section_offsets(std::span<const std::size_t> files_per_section)
 {
@@ -30,4 +30,4 @@ std::optional<PinnedHeader> pinned_header(std::span<const float> offsets, float 
     return std::nullopt;
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

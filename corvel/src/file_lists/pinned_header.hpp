@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 
 // Where each section of the server file list begins, from the heights the list fixes (a 36 px header and 44 px
 // per file), never measured: n + 1 offsets for n sections, the last one where the "Extra" header begins.
@@ -24,4 +24,4 @@ struct PinnedHeader {
 // none at the top.
 std::optional<PinnedHeader> pinned_header(std::span<const float> offsets, float scrolled);
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 
 // The profile's account files or its character files.
 inline const std::vector<corvel_core::SettingsFile>& files_of(const corvel_core::Profile& profile,
@@ -13,4 +13,4 @@ inline const std::vector<corvel_core::SettingsFile>& files_of(const corvel_core:
     return kind == corvel_core::SettingsKind::User ? profile.users : profile.chars;
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

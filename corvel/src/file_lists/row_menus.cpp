@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 namespace {
 
 using corvel_core::BackupEntry;
@@ -24,12 +24,13 @@ QString shown(const std::string& text)
     return ui::menu_text(QString::fromStdString(text));
 }
 
-using ViewHook = void (RowMenuHooks::*)(MainView&, const SettingsFile&);
+using ViewHook = void (main_view::RowMenuHooks::*)(main_view::MainView&, const SettingsFile&);
 
 void add_hook_item(QMenu& menu, const char* key, std::string_view icon, const FileRowMenuState& state, ViewHook hook)
 {
-    ui::add_menu_item(menu, translate(key), icon, true, on_view(state.view, [file = state.file, hook](MainView& view) {
-                          emit(row_menu_hooks().*hook)(view, file);
+    ui::add_menu_item(menu, translate(key), icon, true,
+                      main_view::on_view(state.view, [file = state.file, hook](main_view::MainView& view) {
+                          emit(main_view::row_menu_hooks().*hook)(view, file);
                       }));
 }
 
@@ -37,17 +38,19 @@ void add_editor_items(QMenu& menu, const FileRowMenuState& state)
 {
     const auto& file = state.file;
     if (file.kind == SettingsKind::User) {
-        ui::add_menu_item(
-            menu, translate("actions.editFormations"), "icons/radar.svg", true,
-            [path = file.path, name = file.display_name] { emit row_menu_hooks().formations_requested(path, name); });
-        add_hook_item(menu, "actions.editDroneGroups", "icons/drone.svg", state, &RowMenuHooks::drone_groups_requested);
+        ui::add_menu_item(menu, translate("actions.editFormations"), "icons/radar.svg", true,
+                          [path = file.path, name = file.display_name] {
+                              emit main_view::row_menu_hooks().formations_requested(path, name);
+                          });
+        add_hook_item(menu, "actions.editDroneGroups", "icons/drone.svg", state,
+                      &main_view::RowMenuHooks::drone_groups_requested);
         add_hook_item(menu, "actions.editConfirmations", "icons/bell-off.svg", state,
-                      &RowMenuHooks::confirmations_requested);
+                      &main_view::RowMenuHooks::confirmations_requested);
     }
     else {
         ui::add_menu_item(menu, translate("actions.editWindowLayout"), "icons/panels-top-left.svg", true,
                           [path = file.path, name = file.display_name] {
-                              emit row_menu_hooks().window_layout_requested(path, name);
+                              emit main_view::row_menu_hooks().window_layout_requested(path, name);
                           });
     }
 }
@@ -67,8 +70,8 @@ void add_restore_entry(QMenu& menu, const FileRowMenuState& state)
     for (const auto& backup : own)
         ui::add_menu_item(*submenu,
                           shown(backup.name) + QStringLiteral("  \u00b7  ") + ui::relative_time(backup.created), {},
-                          true, on_view(state.view, [file = state.file, backup](MainView& view) {
-                              confirm_restore_backup(view, file, backup);
+                          true, main_view::on_view(state.view, [file = state.file, backup](main_view::MainView& view) {
+                              backups::confirm_restore_backup(view, backup, file);
                           }));
 }
 
@@ -78,12 +81,15 @@ void file_row_menu(QMenu& menu, const FileRowMenuState& state)
 {
     add_editor_items(menu, state);
     ui::add_separator(menu);
-    add_hook_item(menu, "actions.shareSettings", "icons/share-2.svg", state, &RowMenuHooks::share_export_requested);
-    add_hook_item(menu, "actions.importShared", "icons/upload.svg", state, &RowMenuHooks::share_import_requested);
+    add_hook_item(menu, "actions.shareSettings", "icons/share-2.svg", state,
+                  &main_view::RowMenuHooks::share_export_requested);
+    add_hook_item(menu, "actions.importShared", "icons/upload.svg", state,
+                  &main_view::RowMenuHooks::share_import_requested);
     ui::add_separator(menu);
-    ui::add_menu_item(
-        menu, translate("actions.createBackup"), "icons/save.svg", true,
-        on_view(state.view, [file = state.file](MainView& view) { open_create_backup_dialog(view, file); }));
+    ui::add_menu_item(menu, translate("actions.createBackup"), "icons/save.svg", true,
+                      main_view::on_view(state.view, [file = state.file](main_view::MainView& view) {
+                          backups::open_create_backup_dialog(view, file);
+                      }));
     add_restore_entry(menu, state);
 }
 
@@ -92,4 +98,4 @@ void attach_file_row_menu(QAbstractButton& button, FileRowMenuState state)
     ui::attach_drop_down_menu(button, [state = std::move(state)](QMenu& menu) { file_row_menu(menu, state); });
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -9,14 +9,16 @@
 class QAbstractButton;
 class QMenu;
 
-namespace corvel::main_window {
-
+namespace corvel::main_view {
 class MainView;
+}
+
+namespace corvel::file_lists {
 
 // What an account or character row captured when it was drawn, for its menu.
 struct FileRowMenuState {
     corvel_core::SettingsFile file;
-    QPointer<MainView> view;
+    QPointer<main_view::MainView> view;
     std::shared_ptr<const corvel_core::ScanResult> scan;
 };
 
@@ -28,4 +30,4 @@ void file_row_menu(QMenu& menu, const FileRowMenuState& state);
 // Makes a row's "{}:menu" button open its menu, built from the state at every opening.
 void attach_file_row_menu(QAbstractButton& button, FileRowMenuState state);
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -34,7 +34,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 namespace {
 
 QString list_id_of(const corvel_core::Profile& profile, corvel_core::SettingsKind kind)
@@ -121,7 +121,7 @@ FileRow* ServerFileList::row(const std::string& path) const
     return found == rows_.end() ? nullptr : found->second;
 }
 
-void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainViewState& view,
+void ServerFileList::sync(const corvel_core::ServerInstall& install, const main_view::MainViewState& view,
                           const store::Store& store)
 {
     const bool new_server = !brackets_ || install.server != install_.server || install.path != install_.path;
@@ -195,9 +195,9 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const MainV
 void ServerFileList::sync_row(FileRow& row, const corvel_core::SettingsFile& file) const
 {
     const bool editing = view_->alias_edit() && view_->alias_edit()->file_id == file.id && !file.character;
-    row.sync(file,
-             FileRowState{is_source_file(*view_, file), is_target_file(*view_, file), target_blocked(*view_, file.kind),
-                          store_->portrait(file.id), editing ? view_->alias_edit()->input.data() : nullptr});
+    row.sync(file, FileRowState{copy::is_source_file(*view_, file), copy::is_target_file(*view_, file),
+                                copy::target_blocked(*view_, file.kind), store_->portrait(file.id),
+                                editing ? view_->alias_edit()->input.data() : nullptr});
 }
 
 bool ServerFileList::build_near_view(int scrolled)
@@ -355,7 +355,7 @@ void ServerFileList::apply_scroll(QPoint offset)
 
 void ServerFileList::place_pinned()
 {
-    const auto pin = main_window::pinned_header(offsets_, static_cast<float>(scroll_->verticalScrollBar()->value()));
+    const auto pin = file_lists::pinned_header(offsets_, static_cast<float>(scroll_->verticalScrollBar()->value()));
     const QString key = !pin                               ? QString()
                         : pin->section == sections_.size() ? QStringLiteral("extra")
                                                            : sections_[pin->section].list_id;
@@ -402,4 +402,4 @@ bool ServerFileList::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

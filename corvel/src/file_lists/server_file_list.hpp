@@ -23,7 +23,7 @@ class ElidedLabel;
 class Switch;
 } // namespace corvel::ui
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 
 class FileRow;
 class FileSectionHeader;
@@ -44,7 +44,8 @@ public:
 
     // Brings the list in line with `install`, the view's state and the Store's portraits; scrolls to the view's
     // file_scroll offset.
-    void sync(const corvel_core::ServerInstall& install, const MainViewState& view, const store::Store& store);
+    void sync(const corvel_core::ServerInstall& install, const main_view::MainViewState& view,
+              const store::Store& store);
 
     QScrollArea& scroll_area() const { return *scroll_; }
     // The line naming the passed-over install folders; hidden when there are none.
@@ -62,7 +63,7 @@ signals:
     void alias_save_clicked();
     void alias_cancel_clicked();
     void alias_key_pressed(int key);
-    void sort_clicked(corvel_core::SettingsKind kind, corvel::main_window::SortColumn column);
+    void sort_clicked(corvel_core::SettingsKind kind, corvel::main_view::SortColumn column);
     void add_all_clicked(const corvel_core::Profile& profile, corvel_core::SettingsKind kind);
     // The bracket-text switch asks for `on` in the install at `install_path`; it keeps showing the scanned flag.
     void bracket_text_requested(const std::string& install_path, bool on);
@@ -96,7 +97,7 @@ private:
     QWidget* content_;
     QVBoxLayout* column_;
     corvel_core::ServerInstall install_;
-    const MainViewState* view_ = nullptr;
+    const main_view::MainViewState* view_ = nullptr;
     const store::Store* store_ = nullptr;
     std::vector<Section> sections_;
     // Each section's files in the order shown, pointing into install_.
@@ -116,4 +117,4 @@ private:
     bool filling_ = false;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -17,26 +17,26 @@
 
 #include <algorithm>
 
-namespace corvel::main_window {
+namespace corvel::file_lists {
 namespace {
 
 constexpr int TAB_BAR_HEIGHT = 40;
 
-std::string_view tab_key(ServerTab tab)
+std::string_view tab_key(main_view::ServerTab tab)
 {
-    const auto server = tab_server(tab);
+    const auto server = main_view::tab_server(tab);
     return server ? corvel_core::server_word(*server) : std::string_view("backups");
 }
 
-QColor accent_of(ServerTab tab)
+QColor accent_of(main_view::ServerTab tab)
 {
-    const auto server = tab_server(tab);
+    const auto server = main_view::tab_server(tab);
     return server ? ui::server_colour(*server) : ui::theme().foreground;
 }
 
 } // namespace
 
-ServerTabButton::ServerTabButton(ServerTab tab, QWidget* parent)
+ServerTabButton::ServerTabButton(main_view::ServerTab tab, QWidget* parent)
     : QAbstractButton(parent), tab_(tab), marker_(new QLabel), label_(new QLabel)
 {
     const auto key = tab_key(tab);
@@ -54,7 +54,7 @@ ServerTabButton::ServerTabButton(ServerTab tab, QWidget* parent)
     row->setSpacing(ui::rem(0.5));
     row->addWidget(marker_);
     row->addWidget(label_);
-    if (const auto server = tab_server(tab)) {
+    if (const auto server = main_view::tab_server(tab)) {
         marker_->setFixedSize(6, 6);
         marker_->setStyleSheet(
             QStringLiteral("background: %1; border-radius: 3px;").arg(ui::css(ui::server_colour(*server))));
@@ -111,7 +111,8 @@ void ServerTabButton::paintEvent(QPaintEvent*)
     painter.fillPath(bar, accent_of(tab_));
 }
 
-ServerTabBar::ServerTabBar(MainView& view, QWidget* parent) : QWidget(parent), view_(view), row_(new QHBoxLayout(this))
+ServerTabBar::ServerTabBar(main_view::MainView& view, QWidget* parent)
+    : QWidget(parent), view_(view), row_(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("server-tabs"));
     setProperty("role", "tab-bar");
@@ -125,7 +126,7 @@ ServerTabBar::ServerTabBar(MainView& view, QWidget* parent) : QWidget(parent), v
 void ServerTabBar::sync()
 {
     const auto scan = view_.store().scan();
-    const auto tabs = scan ? tab_list(*scan) : std::vector<ServerTab>{};
+    const auto tabs = scan ? main_view::tab_list(*scan) : std::vector<main_view::ServerTab>{};
     const bool same = std::ranges::equal(tabs, tabs_, {}, {}, &ServerTabButton::tab);
     if (!same) {
         // Later, not now: the click that led here may still be running in one of them.
@@ -142,9 +143,9 @@ void ServerTabBar::sync()
             tabs_.push_back(button);
         }
     }
-    const auto shown = scan ? shown_tab(view_.tab(), *scan) : ServerTab::None;
+    const auto shown = scan ? main_view::shown_tab(view_.tab(), *scan) : main_view::ServerTab::None;
     for (auto* button : tabs_)
         button->sync(button->tab() == shown, scan ? scan->backups.size() : 0);
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

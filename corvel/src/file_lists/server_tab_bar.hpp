@@ -11,9 +11,11 @@
 class QHBoxLayout;
 class QLabel;
 
-namespace corvel::main_window {
-
+namespace corvel::main_view {
 class MainView;
+}
+
+namespace corvel::file_lists {
 
 // One tab of the left pane: a server's coloured dot and name, or the archive icon, "Backups" and the count; the
 // active tab is underlined in its accent.
@@ -21,9 +23,9 @@ class ServerTabButton final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    ServerTabButton(ServerTab tab, QWidget* parent = nullptr);
+    ServerTabButton(main_view::ServerTab tab, QWidget* parent = nullptr);
 
-    ServerTab tab() const { return tab_; }
+    main_view::ServerTab tab() const { return tab_; }
     // Sets the label, the backups count and whether the tab is the active one.
     void sync(bool active, std::size_t backups);
 
@@ -33,7 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ServerTab tab_;
+    main_view::ServerTab tab_;
     QLabel* marker_;
     QLabel* label_;
     QLabel* count_ = nullptr;
@@ -45,14 +47,14 @@ class ServerTabBar final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ServerTabBar(MainView& view, QWidget* parent = nullptr);
+    explicit ServerTabBar(main_view::MainView& view, QWidget* parent = nullptr);
 
     void sync();
 
 private:
-    MainView& view_;
+    main_view::MainView& view_;
     QHBoxLayout* row_;
     std::vector<ServerTabButton*> tabs_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::file_lists

@@ -50,7 +50,7 @@ public:
     // The selected probe of the selected formation, and the one under the pointer (in its row or in the 3-D view).
     std::optional<std::size_t> selected_probe() const { return selected_probe_; }
     std::optional<std::size_t> hovered_probe() const { return hovered_probe_; }
-    const history::History<FormationSnapshot>& history() const { return history_; }
+    const editor::History<FormationSnapshot>& history() const { return history_; }
     // The file changed on disk while edits were unsaved.
     bool file_changed() const { return file_changed_; }
     bool saving() const { return saving_; }
@@ -158,7 +158,7 @@ private:
     std::size_t selected_ = 0;
     std::optional<std::size_t> selected_probe_;
     std::optional<std::size_t> hovered_probe_;
-    history::History<FormationSnapshot> history_;
+    editor::History<FormationSnapshot> history_;
     std::optional<FormationSnapshot> scrub_start_;
     bool file_changed_ = false;
     bool saving_ = false;

@@ -78,9 +78,9 @@ QMenu* share_menu(FormationEditor& editor, bool has_formations)
     menu->addSeparator();
     add_item(*menu, QStringLiteral("import-clipboard"), translate("formationEditor.importClipboard"),
              "icons/clipboard-paste.svg",
-             on_editor(editor, [](FormationEditor& target) { target.import_share(sharing::paste_share_text()); }));
+             on_editor(editor, [](FormationEditor& target) { target.import_share(share::paste_share_text()); }));
     add_item(*menu, QStringLiteral("import-file"), translate("formationEditor.importFile"), "icons/folder-open.svg",
-             on_editor(editor, [](FormationEditor& target) { sharing::pick_formation_share_file(target); }));
+             on_editor(editor, [](FormationEditor& target) { pick_formation_share_file(target); }));
     return menu;
 }
 

@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-namespace corvel::sharing {
+namespace corvel::formation_editor {
 
 void pick_formation_share_file(formation_editor::FormationEditor& editor)
 {
@@ -20,11 +20,11 @@ void pick_formation_share_file(formation_editor::FormationEditor& editor)
 
 void read_share_file_for_formations_task(const desktop::PromptAnswer& answer, formation_editor::FormationEditor& editor)
 {
-    read_chosen_share_file(
+    share::read_chosen_share_file(
         answer, editor,
         [](formation_editor::FormationEditor& receiver, corvel_core::Result<corvel_core::SharePack> result) {
             receiver.import_file_loaded(result);
         });
 }
 
-} // namespace corvel::sharing
+} // namespace corvel::formation_editor

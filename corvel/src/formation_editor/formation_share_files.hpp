@@ -6,7 +6,7 @@ namespace corvel::formation_editor {
 class FormationEditor;
 }
 
-namespace corvel::sharing {
+namespace corvel::formation_editor {
 
 // The formation editor's "Import from file...": asks for one existing file (prompt text "share.openFile") and
 // hands the answer to read_share_file_for_formations_task.
@@ -17,4 +17,4 @@ void pick_formation_share_file(formation_editor::FormationEditor& editor);
 void read_share_file_for_formations_task(const desktop::PromptAnswer& answer,
                                          formation_editor::FormationEditor& editor);
 
-} // namespace corvel::sharing
+} // namespace corvel::formation_editor

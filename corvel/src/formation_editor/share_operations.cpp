@@ -32,10 +32,10 @@ void FormationEditor::share_formations(bool only_selected, bool to_file)
         return;
     }
     if (to_file)
-        sharing::prompt_save_share_file(window_, std::move(*pack),
-                                        QString::fromStdString(document_->name()) + "-formations");
+        share::prompt_save_share_file(window_, std::move(*pack),
+                                      QString::fromStdString(document_->name()) + "-formations");
     else
-        sharing::copy_share_text(window_, *pack);
+        share::copy_share_text(window_, *pack);
 }
 
 void FormationEditor::import_share(const corvel_core::Result<corvel_core::SharePack>& result)

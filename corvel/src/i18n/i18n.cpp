@@ -100,15 +100,11 @@ QString substitute(std::string_view text, std::span<const Placeholder> values)
     return result;
 }
 
-} // namespace corvel::i18n
-
-namespace corvel {
-
-QString translate(std::string_view key, std::initializer_list<i18n::Placeholder> values)
+QString translate(std::string_view key, std::initializer_list<Placeholder> values)
 {
     const auto locale = i18n::current_locale();
     const auto text = i18n::try_translate(locale, key).value_or(key);
     return i18n::substitute(text, std::span<const i18n::Placeholder>(values.begin(), values.size()));
 }
 
-} // namespace corvel
+} // namespace corvel::i18n

@@ -24,11 +24,15 @@ using Placeholder = std::pair<std::string_view, QString>;
 // Fills "%{name}" placeholders: names not given stay as written, inserted values are not scanned again.
 QString substitute(std::string_view text, std::span<const Placeholder> values);
 
+// The visible text of `key` in the current locale (the key itself when no table has it), placeholders filled.
+QString translate(std::string_view key, std::initializer_list<Placeholder> values = {});
+
 } // namespace corvel::i18n
 
 namespace corvel {
 
-// The visible text of `key` in the current locale (the key itself when no table has it), placeholders filled.
-QString translate(std::string_view key, std::initializer_list<i18n::Placeholder> values = {});
+// Every folder shows texts, so the one call they all make reads unqualified in any corvel namespace. It is the
+// only name the app brings into corvel itself; scripts/check-dependencies lets i18n/ do this and nothing else.
+using i18n::translate;
 
 } // namespace corvel

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace corvel {
+namespace corvel::i18n {
 namespace {
 
 std::function<corvel_core::Result<void>(std::string_view)>& language_writer()
@@ -45,4 +45,4 @@ void on_language_selected(int index)
     (void)set_language(LANGUAGES[static_cast<std::size_t>(index)].code);
 }
 
-} // namespace corvel
+} // namespace corvel::i18n

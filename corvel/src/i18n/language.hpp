@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace corvel {
+namespace corvel::i18n {
 
 // One selectable language: its locale code (a built-in table) and its label, shown untranslated.
 struct Language {
@@ -27,4 +27,4 @@ corvel_core::Result<void> set_language(std::string_view code);
 // The language chips' handler: switches to LANGUAGES[index]; an index without a row changes nothing.
 void on_language_selected(int index);
 
-} // namespace corvel
+} // namespace corvel::i18n

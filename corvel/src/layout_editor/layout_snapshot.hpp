@@ -16,6 +16,6 @@ struct LayoutSnapshot {
     bool operator==(const LayoutSnapshot&) const = default;
 };
 
-using LayoutHistory = history::History<LayoutSnapshot>;
+using LayoutHistory = editor::History<LayoutSnapshot>;
 
 } // namespace corvel::layout_editor

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // The inline alias editor of one settings file, present while its alias is being edited. The input is shown by
 // whichever row displays that file; it goes with the AliasEdit, and so does the subscription to its events.
@@ -39,4 +39,4 @@ public:
     Subscription subscription;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

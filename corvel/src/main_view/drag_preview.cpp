@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 constexpr int POINTER_GAP = 8;
@@ -38,7 +38,7 @@ void paint_shadow(QPainter& painter, const QRectF& chip)
 
 } // namespace
 
-DragPreview::DragPreview(const CopySource& payload, QPointF offset, std::optional<QImage> portrait)
+DragPreview::DragPreview(const FileOrBackup& payload, QPointF offset, std::optional<QImage> portrait)
     : label_(QString::fromStdString(payload.label())), offset_(offset), portrait_(std::move(portrait)),
       kind_(payload.kind()), chip_(new QFrame(this))
 {
@@ -97,4 +97,4 @@ QPoint DragPreview::hot_spot(bool composited) const
     return composited ? offset_.toPoint() : QPoint(-POINTER_GAP, -POINTER_GAP);
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_view/copy_source.hpp"
+#include "main_view/file_or_backup.hpp"
 
 #include <QImage>
 #include <QPixmap>
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // What follows the pointer while a row is dragged: a chip with the item's avatar (20 px) and its name, placed
 // 8 px right of and below the pointer. The chip has no width limit and never cuts the name.
@@ -18,7 +18,7 @@ class DragPreview final : public QWidget {
 
 public:
     // `offset`: where the pointer was inside the dragged row when the drag started.
-    DragPreview(const CopySource& payload, QPointF offset, std::optional<QImage> portrait);
+    DragPreview(const FileOrBackup& payload, QPointF offset, std::optional<QImage> portrait);
 
     const QString& label() const { return label_; }
     QPointF offset() const { return offset_; }
@@ -41,4 +41,4 @@ private:
     QWidget* chip_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

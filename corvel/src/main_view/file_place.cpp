@@ -5,7 +5,7 @@
 
 #include <corvel_core/support/platform.hpp>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 QString text_of(const std::string& text)
@@ -53,4 +53,4 @@ QString target_place_line(const corvel_core::SettingsFile& file)
                                             {"profile", text_of(file.profile)}});
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

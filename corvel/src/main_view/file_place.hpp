@@ -9,7 +9,7 @@
 
 // Names that tell apart the files the game keeps under one id: the same account or character has a file in every
 // profile of every server, and a backup or an overwrite aimed at the wrong one costs the player that file.
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // The server and profile a file or backup belongs to.
 struct FilePlace {
@@ -34,4 +34,4 @@ QString unique_file_name(const corvel_core::SettingsFile& file);
 // ("dialog.targetPlace").
 QString target_place_line(const corvel_core::SettingsFile& file);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

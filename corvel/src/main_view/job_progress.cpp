@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 QPointer<ui::ProgressToast> start_job_progress(MainView& view, const char* title_key, const char* count_key)
 {
@@ -21,4 +21,4 @@ void finish_job_progress(const QPointer<ui::ProgressToast>& progress)
         progress->finish();
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 class MainView;
 
@@ -16,4 +16,4 @@ QPointer<ui::ProgressToast> start_job_progress(MainView& view, const char* title
 // Ends the toast when it is still there (a job that failed short of its last step).
 void finish_job_progress(const QPointer<ui::ProgressToast>& progress);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

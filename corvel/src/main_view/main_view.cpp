@@ -6,7 +6,7 @@
 #include "ui/theme.hpp"
 #include "ui/toasts.hpp"
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
     : QWidget(parent), store_(::corvel::store::global_store()), endpoints_(std::move(endpoints))
@@ -80,4 +80,4 @@ std::function<void()> on_view(const QPointer<MainView>& view, std::function<void
     };
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -18,7 +18,7 @@ class Store;
 struct StoreEvent;
 } // namespace corvel::store
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // The main window's view: its state (MainViewState, read and changed by the panes and actions) and the Store it
 // shows. Every change of the state, and every notification of the Store or the theme, asks for one sync; it runs
@@ -53,13 +53,6 @@ signals:
     // Requests the view's elements make of the main window actions; the actions connect to them.
     // A file row's menu button was clicked: the menu for a copy of `file`, shown at `anchor`.
     void file_menu_requested(const corvel_core::SettingsFile& file, QWidget* anchor);
-    // "Copy Settings" was clicked (only possible with a source, targets and no copy running).
-    void copy_settings_requested();
-    // Enter in the alias editor or its save button: save `text` (as typed, untrimmed) as the alias of `file_id`.
-    void alias_save_requested(const std::string& file_id, const QString& text);
-    // A server's bracket-text switch asks for `on` in the install at `install_path`; the switch keeps showing
-    // the scanned flag until the rescan.
-    void bracket_text_requested(const std::string& install_path, bool on);
 
 private:
     void state_changed() override { notify(); }
@@ -80,4 +73,4 @@ void show_file_set_aside(QWidget& window, const QString& path);
 // A click that acts through the view: nothing once the view is gone.
 std::function<void()> on_view(const QPointer<MainView>& view, std::function<void(MainView&)> act);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 void toggle(SortState& sort, SortColumn column, bool ascending_when_new)
@@ -19,7 +19,7 @@ void toggle(SortState& sort, SortColumn column, bool ascending_when_new)
 
 } // namespace
 
-void MainViewState::set_source(CopySource source)
+void MainViewState::set_source(FileOrBackup source)
 {
     // A file never is its own target: a copy onto it would write nothing.
     std::erase_if(targets_, [&](const auto& target) {
@@ -134,11 +134,11 @@ std::optional<RefreshCounts> MainViewState::apply_refreshed(const corvel_core::S
     if (source_) {
         if (source_->is_file()) {
             const auto* fresh = find_file(scan, source_->path());
-            source_ = fresh ? std::optional(CopySource(*fresh)) : std::nullopt;
+            source_ = fresh ? std::optional(FileOrBackup(*fresh)) : std::nullopt;
         }
         else {
             const auto* fresh = find_backup(scan, source_->path());
-            source_ = fresh ? std::optional(CopySource(*fresh)) : std::nullopt;
+            source_ = fresh ? std::optional(FileOrBackup(*fresh)) : std::nullopt;
         }
     }
 
@@ -179,4 +179,4 @@ bool is_source(const MainViewState& view, const corvel_core::BackupEntry& backup
     return view.source() && view.source()->is_backup() && view.source()->path() == backup.path;
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

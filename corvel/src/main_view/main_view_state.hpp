@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main_view/alias_edit.hpp"
-#include "main_view/copy_source.hpp"
+#include "main_view/file_or_backup.hpp"
 #include "main_view/scroll_handle.hpp"
 #include "main_view/server_tab.hpp"
 #include "main_view/sort_state.hpp"
@@ -19,7 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // What a "Data refreshed" toast reports.
 struct RefreshCounts {
@@ -41,7 +41,7 @@ public:
     // The copy targets in the order they were added.
     const std::vector<corvel_core::SettingsFile>& targets() const { return targets_; }
     const std::optional<AliasEdit>& alias_edit() const { return alias_edit_; }
-    const std::optional<CopySource>& source() const { return source_; }
+    const std::optional<FileOrBackup>& source() const { return source_; }
     // Copy-group id to ticked.
     const std::map<std::string, bool>& copy_groups() const { return copy_groups_; }
     // The ticked backups, by path.
@@ -58,7 +58,7 @@ public:
 
     // Makes `source` the copy source; targets of another kind are dropped, the others keep their order (a target
     // equal to the new source stays: the copy skips it).
-    void set_source(CopySource source);
+    void set_source(FileOrBackup source);
     void clear_source();
     // Replaces the targets as a whole; the copy selection's rules decide what goes in.
     void set_targets(std::vector<corvel_core::SettingsFile> targets);
@@ -112,7 +112,7 @@ protected:
 private:
     std::vector<corvel_core::SettingsFile> targets_;
     std::optional<AliasEdit> alias_edit_;
-    std::optional<CopySource> source_;
+    std::optional<FileOrBackup> source_;
     std::map<std::string, bool> copy_groups_ = corvel_core::default_copy_selection();
     // By path: the automatic backups of one copy share their key, and one tick must stand for exactly the one
     // backup it is shown on, since delete-selected removes what is listed here.
@@ -129,4 +129,4 @@ private:
 // Whether the backup is the copy source.
 bool is_source(const MainViewState& view, const corvel_core::BackupEntry& backup);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -6,7 +6,7 @@
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/paths.hpp>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 QString settings_file_place(const store::Store& store)
 {
@@ -18,4 +18,4 @@ QString aliases_file_place(const store::Store& store)
     return desktop::qt_text(corvel_core::aliases_path(store.paths().data_dir));
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -7,7 +7,7 @@ namespace corvel::store {
 class Store;
 }
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // settings.json in the data folder.
 QString settings_file_place(const store::Store& store);
@@ -15,4 +15,4 @@ QString settings_file_place(const store::Store& store);
 // aliases.json in the data folder.
 QString aliases_file_place(const store::Store& store);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

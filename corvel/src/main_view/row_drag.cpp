@@ -1,6 +1,6 @@
 #include "main_view/row_drag.hpp"
 
-#include "main_view/copy_source_mime.hpp"
+#include "main_view/file_or_backup_mime.hpp"
 #include "main_view/drag_preview.hpp"
 #include "platform/platform.hpp"
 
@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 namespace {
 
 // Watches presses and moves on a row and turns a long enough move into a drag.
@@ -65,7 +65,7 @@ QDrag* make_row_drag(QWidget& row, RowDrag drag, QPoint press_pos)
     DragPreview preview(drag.source, QPointF(press_pos), drag.portrait);
     // Owned by the window, which outlives any row retired while the drag runs.
     auto* qdrag = new QDrag(row.window());
-    qdrag->setMimeData(new CopySourceMime(std::move(drag.source)));
+    qdrag->setMimeData(new FileOrBackupMime(std::move(drag.source)));
     const bool composited = platform::desktop_composites();
     qdrag->setPixmap(preview.pixmap(composited));
     qdrag->setHotSpot(preview.hot_spot(composited));
@@ -77,4 +77,4 @@ void make_drag_source(QWidget& row, std::function<RowDrag()> what)
     row.installEventFilter(new DragStarter(row, std::move(what)));
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_view/copy_source.hpp"
+#include "main_view/file_or_backup.hpp"
 
 #include <QImage>
 #include <QPoint>
@@ -11,15 +11,15 @@
 class QDrag;
 class QWidget;
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // What a row hands to a drag: a copy of its record and, for the preview, its portrait.
 struct RowDrag {
-    CopySource source;
+    FileOrBackup source;
     std::optional<QImage> portrait;
 };
 
-// A drag from `row` carrying the source as a CopySourceMime, previewed by its DragPreview with the pointer at
+// A drag from `row` carrying the source as a FileOrBackupMime, previewed by its DragPreview with the pointer at
 // `press_pos` inside the row. Not started: the caller executes it.
 QDrag* make_row_drag(QWidget& row, RowDrag drag, QPoint press_pos);
 
@@ -27,4 +27,4 @@ QDrag* make_row_drag(QWidget& row, RowDrag drag, QPoint press_pos);
 // platform's drag distance starts a move drag of what `what` gives at that moment.
 void make_drag_source(QWidget& row, std::function<RowDrag()> what);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -1,6 +1,6 @@
 #include "main_view/row_menu_hooks.hpp"
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 RowMenuHooks& row_menu_hooks()
 {
@@ -8,4 +8,4 @@ RowMenuHooks& row_menu_hooks()
     return *hooks;
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 class MainView;
 
@@ -22,13 +22,13 @@ signals:
     void window_layout_requested(const std::string& path, const std::string& display_name);
     // An account row's "Drone groups" and "Confirmations"; every row's "Share settings..." and
     // "Import shared settings...".
-    void drone_groups_requested(corvel::main_window::MainView& view, const corvel_core::SettingsFile& file);
-    void confirmations_requested(corvel::main_window::MainView& view, const corvel_core::SettingsFile& file);
-    void share_export_requested(corvel::main_window::MainView& view, const corvel_core::SettingsFile& file);
-    void share_import_requested(corvel::main_window::MainView& view, const corvel_core::SettingsFile& file);
+    void drone_groups_requested(corvel::main_view::MainView& view, const corvel_core::SettingsFile& file);
+    void confirmations_requested(corvel::main_view::MainView& view, const corvel_core::SettingsFile& file);
+    void share_export_requested(corvel::main_view::MainView& view, const corvel_core::SettingsFile& file);
+    void share_import_requested(corvel::main_view::MainView& view, const corvel_core::SettingsFile& file);
 };
 
 // The one set of hooks of the program.
 RowMenuHooks& row_menu_hooks();
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

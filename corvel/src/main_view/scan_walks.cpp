@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 FilesOfKind::iterator::iterator(const corvel_core::ScanResult* scan, corvel_core::SettingsKind kind)
     : scan_(scan), kind_(kind)
@@ -56,4 +56,4 @@ const corvel_core::BackupEntry* find_backup(const corvel_core::ScanResult& scan,
     return found == scan.backups.end() ? nullptr : &*found;
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

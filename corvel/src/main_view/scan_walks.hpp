@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_set>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // Every settings file of one kind, lazily: servers in scan order, their profiles in order, each profile's account
 // files and then its character files. Iterating visits no more files than it yields plus the ones skipped.
@@ -51,15 +51,15 @@ private:
 };
 
 // The files of `kind` across every server and profile of the scan (the scan must outlive the sequence).
-inline FilesOfKind next_file_of_kind(const corvel_core::ScanResult& scan, corvel_core::SettingsKind kind)
+inline FilesOfKind files_of_kind(const corvel_core::ScanResult& scan, corvel_core::SettingsKind kind)
 {
     return FilesOfKind(scan, kind);
 }
 
 // The backups whose paths are selected, lazily and in list order; nothing at all is visited when the selection
 // is empty. The list and the selection must outlive the sequence.
-inline auto next_selected_backup(std::span<const corvel_core::BackupEntry> backups,
-                                 const std::unordered_set<std::string>& selected)
+inline auto selected_backups(std::span<const corvel_core::BackupEntry> backups,
+                             const std::unordered_set<std::string>& selected)
 {
     return backups.first(selected.empty() ? 0 : backups.size()) |
            std::views::filter(
@@ -73,4 +73,4 @@ const corvel_core::SettingsFile* find_file(const corvel_core::ScanResult& scan, 
 // The first backup with that path, or null.
 const corvel_core::BackupEntry* find_backup(const corvel_core::ScanResult& scan, const std::string& path);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -2,7 +2,7 @@
 
 #include <QPoint>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // The scroll position of the server file list, kept by the view so it survives rebuilding the list: the list
 // applies it when it syncs and records it when the user scrolls.
@@ -12,4 +12,4 @@ struct ScrollHandle {
     void scroll_to_top() { offset = QPoint(0, 0); }
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 std::optional<corvel_core::GameServer> tab_server(ServerTab tab)
 {
@@ -30,4 +30,4 @@ ServerTab shown_tab(ServerTab stored, const corvel_core::ScanResult& scan)
     return std::ranges::find(tabs, stored) != tabs.end() ? stored : tabs.front();
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

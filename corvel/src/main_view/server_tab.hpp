@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // The selected tab of the left pane as one byte: a server by its GameServer value, the Backups tab, or none.
 enum class ServerTab : std::uint8_t {
@@ -32,4 +32,4 @@ std::vector<ServerTab> tab_list(const corvel_core::ScanResult& scan);
 // The tab the pane shows: the stored one when the scan offers it, else the first offered one, else none.
 ServerTab shown_tab(ServerTab stored, const corvel_core::ScanResult& scan);
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QStyle>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 SortHeader::SortHeader(const QString& id, QWidget* label, SortColumn column, QWidget* parent)
     : QAbstractButton(parent), column_(column), chevron_(new QLabel)
@@ -90,4 +90,4 @@ void SortHeader::keyPressEvent(QKeyEvent* event)
     QAbstractButton::keyPressEvent(event);
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

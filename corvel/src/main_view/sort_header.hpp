@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // A column header that sorts: its label, then, while its column is the active one, a chevron up (ascending) or
 // down. A button to the keyboard and to assistive tools: Tab reaches it and draws the focus ring, Space and Enter
@@ -24,7 +24,7 @@ public:
     void sync(const SortState& current);
 
 signals:
-    void sort_clicked(corvel::main_window::SortColumn column);
+    void sort_clicked(corvel::main_view::SortColumn column);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,4 +40,4 @@ private:
     QLabel* chevron_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // The column a list is sorted by: the name, or the time (a file's modification time, a backup's creation time).
 enum class SortColumn : std::uint8_t { Name = 0, Time = 1 };
@@ -15,4 +15,4 @@ struct SortState {
     bool operator==(const SortState&) const = default;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // One signal connection that ends when the object holding it is dropped or replaced.
 class Subscription {
@@ -31,4 +31,4 @@ private:
     QMetaObject::Connection connection_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -3,6 +3,7 @@
 #include "backups/backups_frame.hpp"
 #include "copy/copy_selection.hpp"
 #include "file_lists/alias_editing.hpp"
+#include "file_lists/bracket_text_action.hpp"
 #include "file_lists/file_order.hpp"
 #include "main_view/main_view.hpp"
 #include "file_lists/server_file_list.hpp"
@@ -17,34 +18,42 @@ namespace corvel::main_window {
 namespace {
 
 // The file rows' buttons, the alias editor and the section headers lead straight to what they do to the view.
-void wire_file_list(MainView& view, ServerFileList& list)
+void wire_file_list(main_view::MainView& view, file_lists::ServerFileList& list)
 {
     auto* v = &view;
-    QObject::connect(&list, &ServerFileList::source_clicked, v,
-                     [v](const corvel_core::SettingsFile& file) { v->set_source(CopySource(file)); });
-    QObject::connect(&list, &ServerFileList::target_clicked, v,
-                     [v](const corvel_core::SettingsFile& file) { target_button_clicked(*v, file); });
-    QObject::connect(&list, &ServerFileList::menu_clicked, v, &MainView::file_menu_requested);
-    QObject::connect(&list, &ServerFileList::alias_edit_clicked, v,
-                     [v](const corvel_core::SettingsFile& file) { start_alias_edit(*v, file); });
-    QObject::connect(&list, &ServerFileList::alias_save_clicked, v, [v] { alias_save_clicked(*v); });
-    QObject::connect(&list, &ServerFileList::alias_cancel_clicked, v, [v] { v->end_alias_edit(); });
-    QObject::connect(&list, &ServerFileList::alias_key_pressed, v, [v](int key) { alias_input_key(*v, key); });
-    QObject::connect(&list, &ServerFileList::sort_clicked, v,
-                     [v](corvel_core::SettingsKind kind, SortColumn column) { v->toggle_file_sort(kind, column); });
-    QObject::connect(&list, &ServerFileList::add_all_clicked, v,
+    QObject::connect(&list, &file_lists::ServerFileList::source_clicked, v,
+                     [v](const corvel_core::SettingsFile& file) { v->set_source(main_view::FileOrBackup(file)); });
+    QObject::connect(&list, &file_lists::ServerFileList::target_clicked, v,
+                     [v](const corvel_core::SettingsFile& file) { copy::target_button_clicked(*v, file); });
+    QObject::connect(&list, &file_lists::ServerFileList::menu_clicked, v, &main_view::MainView::file_menu_requested);
+    QObject::connect(&list, &file_lists::ServerFileList::alias_edit_clicked, v,
+                     [v](const corvel_core::SettingsFile& file) { file_lists::start_alias_edit(*v, file); });
+    QObject::connect(&list, &file_lists::ServerFileList::alias_save_clicked, v,
+                     [v] { file_lists::alias_save_clicked(*v); });
+    QObject::connect(&list, &file_lists::ServerFileList::alias_cancel_clicked, v, [v] { v->end_alias_edit(); });
+    QObject::connect(&list, &file_lists::ServerFileList::alias_key_pressed, v,
+                     [v](int key) { file_lists::alias_input_key(*v, key); });
+    QObject::connect(
+        &list, &file_lists::ServerFileList::sort_clicked, v,
+        [v](corvel_core::SettingsKind kind, main_view::SortColumn column) { v->toggle_file_sort(kind, column); });
+    QObject::connect(&list, &file_lists::ServerFileList::add_all_clicked, v,
                      [v](const corvel_core::Profile& profile, corvel_core::SettingsKind kind) {
-                         add_all_targets_clicked(*v, profile, kind);
+                         copy::add_all_targets_clicked(*v, profile, kind);
                      });
-    QObject::connect(&list, &ServerFileList::bracket_text_requested, v, &MainView::bracket_text_requested);
-    QObject::connect(&list, &ServerFileList::scrolled, v, [v](QPoint offset) { v->keep_file_scroll(offset); });
+    QObject::connect(&list, &file_lists::ServerFileList::bracket_text_requested, v,
+                     [v](const std::string& install_path, bool on) {
+                         file_lists::set_bracket_text_action(*v, std::filesystem::path(install_path), on);
+                     });
+    QObject::connect(&list, &file_lists::ServerFileList::scrolled, v,
+                     [v](QPoint offset) { v->keep_file_scroll(offset); });
 }
 
 } // namespace
 
-BrowserPane::BrowserPane(MainView& view, QWidget* parent)
-    : QWidget(parent), view_(view), tabs_(new ServerTabBar(view)), content_(new QStackedWidget),
-      no_tab_(ui::empty_element()), server_files_(new ServerFileList), backups_(new BackupsFrame(view))
+BrowserPane::BrowserPane(main_view::MainView& view, QWidget* parent)
+    : QWidget(parent), view_(view), tabs_(new file_lists::ServerTabBar(view)), content_(new QStackedWidget),
+      no_tab_(ui::empty_element()), server_files_(new file_lists::ServerFileList),
+      backups_(new backups::BackupsFrame(view))
 {
     setObjectName(QStringLiteral("browser-pane"));
     setProperty("role", "browser-pane");
@@ -65,17 +74,17 @@ void BrowserPane::sync()
 {
     tabs_->sync();
     const auto scan = view_.store().scan();
-    const auto shown = scan ? shown_tab(view_.tab(), *scan) : ServerTab::None;
-    if (shown == ServerTab::Backups) {
+    const auto shown = scan ? main_view::shown_tab(view_.tab(), *scan) : main_view::ServerTab::None;
+    if (shown == main_view::ServerTab::Backups) {
         backups_->sync();
         content_->setCurrentWidget(backups_);
     }
-    else if (shown == ServerTab::None) {
+    else if (shown == main_view::ServerTab::None) {
         content_->setCurrentWidget(no_tab_);
     }
     else {
         for (const auto& install : scan->servers)
-            if (server_tab(install.server) == shown)
+            if (main_view::server_tab(install.server) == shown)
                 server_files_->sync(install, view_, view_.store());
         content_->setCurrentWidget(server_files_);
     }

@@ -55,7 +55,7 @@ QString empty_reason_text(const corvel_core::EmptyRootReason& reason)
 
 } // namespace
 
-ContentStates::ContentStates(MainView& view)
+ContentStates::ContentStates(main_view::MainView& view)
     : QStackedWidget(&view), view_(view), loading_page_(new QWidget), loading_text_(centred_text("state-hint"))
 {
     setObjectName(QStringLiteral("content"));
@@ -91,7 +91,7 @@ void ContentStates::build_pages()
     set_custom_path_->set_icon_path("icons/folder-open.svg");
     empty->addSpacing(ui::rem(0.5));
     empty->addWidget(set_custom_path_, 0, Qt::AlignHCenter);
-    connect(set_custom_path_, &QPushButton::clicked, this, [this] { pick_eve_folder(view_); });
+    connect(set_custom_path_, &QPushButton::clicked, this, [this] { settings_panel::pick_eve_folder(view_); });
     empty->addStretch(1);
     const auto paint_rocket = [rocket] {
         rocket->setPixmap(

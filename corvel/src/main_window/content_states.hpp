@@ -9,10 +9,13 @@ namespace corvel::ui {
 class TextButton;
 }
 
+namespace corvel::main_view {
+class MainView;
+}
+
 namespace corvel::main_window {
 
 class BrowserPane;
-class MainView;
 
 // What the window shows below its title bar: the loading state until the first scan has ended, the two panes
 // when the scan found a server or a backup, else the empty state, with the scan's reason when it gave one. Built with
@@ -22,7 +25,7 @@ class ContentStates final : public QStackedWidget {
     Q_OBJECT
 
 public:
-    explicit ContentStates(MainView& view);
+    explicit ContentStates(main_view::MainView& view);
 
     // Builds the empty state and the two-pane body; once only.
     void build_pages();
@@ -35,7 +38,7 @@ public:
     ui::TextButton& set_custom_path_button() const { return *set_custom_path_; }
 
 private:
-    MainView& view_;
+    main_view::MainView& view_;
     QWidget* loading_page_;
     QLabel* loading_text_;
     QWidget* empty_page_ = nullptr;

@@ -5,8 +5,6 @@
 #include "copy/copy_settings_action.hpp"
 #include "drone_groups/open_drone_groups.hpp"
 #include "editor/editor_window.hpp"
-#include "file_lists/alias_editing.hpp"
-#include "file_lists/bracket_text_action.hpp"
 #include "file_lists/row_menus.hpp"
 #include "formation_editor/open_formation_editor.hpp"
 #include "i18n/i18n.hpp"
@@ -72,19 +70,20 @@ QWidget* title_box()
 }
 
 // The copy panel's drops, clears, ticks and buttons.
-void wire_copy_panel(MainView& view, CopyPanel& panel)
+void wire_copy_panel(main_view::MainView& view, copy::CopyPanel& panel)
 {
     auto* v = &view;
-    QObject::connect(&panel, &CopyPanel::source_dropped, v, [v](const CopySource& payload) { v->set_source(payload); });
-    QObject::connect(&panel, &CopyPanel::target_dropped, v,
-                     [v](const CopySource& payload) { drop_on_targets_zone(*v, payload); });
-    QObject::connect(&panel, &CopyPanel::clear_source_clicked, v, [v] { v->clear_source(); });
-    QObject::connect(&panel, &CopyPanel::clear_targets_clicked, v, [v] { v->set_targets({}); });
-    QObject::connect(&panel, &CopyPanel::remove_target_clicked, v,
-                     [v](const std::string& path) { remove_target(*v, path); });
-    QObject::connect(&panel, &CopyPanel::copy_group_toggled, v,
+    QObject::connect(&panel, &copy::CopyPanel::source_dropped, v,
+                     [v](const main_view::FileOrBackup& payload) { v->set_source(payload); });
+    QObject::connect(&panel, &copy::CopyPanel::target_dropped, v,
+                     [v](const main_view::FileOrBackup& payload) { copy::drop_on_targets_zone(*v, payload); });
+    QObject::connect(&panel, &copy::CopyPanel::clear_source_clicked, v, [v] { v->clear_source(); });
+    QObject::connect(&panel, &copy::CopyPanel::clear_targets_clicked, v, [v] { v->set_targets({}); });
+    QObject::connect(&panel, &copy::CopyPanel::remove_target_clicked, v,
+                     [v](const std::string& path) { copy::remove_target(*v, path); });
+    QObject::connect(&panel, &copy::CopyPanel::copy_group_toggled, v,
                      [v](const std::string& id, bool ticked) { v->set_copy_group(id, ticked); });
-    QObject::connect(&panel, &CopyPanel::copy_clicked, v, &MainView::copy_settings_requested);
+    QObject::connect(&panel, &copy::CopyPanel::copy_clicked, v, [v] { copy::confirm_copy_settings(*v); });
 }
 
 } // namespace
@@ -98,13 +97,13 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Ass
     // A scaled small screen has less room than the window's own sizes: the title bar stays on it.
     editor::place_on_screen(*this, initial_size, minimum_size);
 
-    view_ = new MainView(std::move(endpoints), this);
+    view_ = new main_view::MainView(std::move(endpoints), this);
     drone_catalog_job_ = tasks::run_job(
         *view_,
         [folder = view_->store().paths().data_dir, endpoints = view_->endpoints()] {
             drone_groups::refresh_drone_catalog_job(folder, endpoints);
         },
-        [](MainView&) {});
+        [](main_view::MainView&) {});
     content_ = new ContentStates(*view_);
     auto* column = new QVBoxLayout(view_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +117,7 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Ass
     settings_ = new ui::IconButton("settings", "icons/settings.svg", "titleBar.settings", title_bar());
     theme_ = ui::theme_toggle_button(title_bar());
     refresh_ = new ui::IconButton("refresh", "icons/refresh-cw.svg", "common.refresh", title_bar());
-    connect(refresh_, &QToolButton::clicked, view_, &MainView::refresh_clicked);
+    connect(refresh_, &QToolButton::clicked, view_, &main_view::MainView::refresh_clicked);
     auto* buttons = title_bar()->content();
     buttons->addStretch(1);
     buttons->setSpacing(ui::rem(0.25));
@@ -127,7 +126,7 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Ass
     buttons->addWidget(refresh_);
     buttons->addSpacing(ui::rem(0.5));
 
-    connect(view_, &MainView::synced, this, &MainWindow::sync_title_bar);
+    connect(view_, &main_view::MainView::synced, this, &MainWindow::sync_title_bar);
     sync_title_bar();
     if (assembly == Assembly::AtOnce)
         build_panes();
@@ -151,29 +150,23 @@ void MainWindow::build_panes()
         return;
     panes_queued_ = true;
     auto* view = view_;
-    settings_panel_ = new SettingsPanel(view->store(), view, view);
+    settings_panel_ = new settings_panel::SettingsPanel(view->store(), view, view);
     settings_panel_->hide();
     new ui::Popover(QStringLiteral("settings-popover"), *settings_, settings_panel_);
 
     content_->build_pages();
-    copy_panel_ = new CopyPanel;
+    copy_panel_ = new copy::CopyPanel;
     content_->body()->addWidget(copy_panel_);
     wire_copy_panel(*view, *copy_panel_);
     view->add_pane_sync([this] { copy_panel_->sync(*view_, view_->store()); });
-    // The copy button, the alias editor's saves, the bracket switches and the file rows' menu buttons lead to the
-    // actions.
-    connect(view, &MainView::copy_settings_requested, view, [view] { confirm_copy_settings(*view); });
-    connect(view, &MainView::alias_save_requested, view,
-            [view](const std::string& file_id, const QString& text) { save_alias_action(*view, file_id, text); });
-    connect(view, &MainView::bracket_text_requested, view, [view](const std::string& install_path, bool on) {
-        set_bracket_text_action(*view, std::filesystem::path(install_path), on);
-    });
-    connect(view, &MainView::file_menu_requested, view, [view](const corvel_core::SettingsFile& file, QWidget* anchor) {
-        auto* menu = new QMenu(view);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        file_row_menu(*menu, {file, view, view->store().scan()});
-        menu->popup(anchor != nullptr ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
-    });
+    // The file rows' menu buttons lead to the row menu.
+    connect(view, &main_view::MainView::file_menu_requested, view,
+            [view](const corvel_core::SettingsFile& file, QWidget* anchor) {
+                auto* menu = new QMenu(view);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                file_lists::file_row_menu(*menu, {file, view, view->store().scan()});
+                menu->popup(anchor != nullptr ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+            });
     route_row_menus();
     view->sync();
     emit panes_built();
@@ -189,19 +182,23 @@ void MainWindow::sync_title_bar()
 void route_row_menus()
 {
     static const bool routed = [] {
-        auto& hooks = row_menu_hooks();
-        QObject::connect(&hooks, &RowMenuHooks::formations_requested, &hooks,
+        auto& hooks = main_view::row_menu_hooks();
+        QObject::connect(&hooks, &main_view::RowMenuHooks::formations_requested, &hooks,
                          [](const std::string& path, const std::string& name) {
                              (void)formation_editor::open_formation_editor(store::global_store(), path, name);
                          });
-        QObject::connect(&hooks, &RowMenuHooks::window_layout_requested, &hooks,
+        QObject::connect(&hooks, &main_view::RowMenuHooks::window_layout_requested, &hooks,
                          [](const std::string& path, const std::string& name) {
                              layout_editor::open_layout_editor(store::global_store(), path, name);
                          });
-        QObject::connect(&hooks, &RowMenuHooks::drone_groups_requested, &hooks, &drone_groups::open_drone_groups);
-        QObject::connect(&hooks, &RowMenuHooks::confirmations_requested, &hooks, &confirmations::open_confirmations);
-        QObject::connect(&hooks, &RowMenuHooks::share_export_requested, &hooks, &share::open_share_export_dialog);
-        QObject::connect(&hooks, &RowMenuHooks::share_import_requested, &hooks, &share::open_share_import_dialog);
+        QObject::connect(&hooks, &main_view::RowMenuHooks::drone_groups_requested, &hooks,
+                         &drone_groups::open_drone_groups);
+        QObject::connect(&hooks, &main_view::RowMenuHooks::confirmations_requested, &hooks,
+                         &confirmations::open_confirmations);
+        QObject::connect(&hooks, &main_view::RowMenuHooks::share_export_requested, &hooks,
+                         &share::open_share_export_dialog);
+        QObject::connect(&hooks, &main_view::RowMenuHooks::share_import_requested, &hooks,
+                         &share::open_share_import_dialog);
         return true;
     }();
     (void)routed;

@@ -13,12 +13,19 @@ namespace corvel::ui {
 class IconButton;
 }
 
+namespace corvel::copy {
+class CopyPanel;
+}
+namespace corvel::main_view {
+class MainView;
+}
+namespace corvel::settings_panel {
+class SettingsPanel;
+}
+
 namespace corvel::main_window {
 
 class ContentStates;
-class CopyPanel;
-class MainView;
-class SettingsPanel;
 
 // The main window: 1000 × 700 centred on the primary screen, never smaller than 1000 × 600, titled "Corvel",
 // with its own title bar (the mark and "CORVEL" centred; settings, theme and refresh buttons) above the MainView,
@@ -45,11 +52,11 @@ public:
                         Assembly assembly = Assembly::AtOnce,
                         std::chrono::milliseconds panes_at_the_latest = PANES_AT_THE_LATEST);
 
-    MainView& view() const { return *view_; }
+    main_view::MainView& view() const { return *view_; }
     // Whether the panes are built; settings_panel and copy_panel need them.
     bool assembled() const { return copy_panel_ != nullptr; }
-    SettingsPanel& settings_panel() const { return *settings_panel_; }
-    CopyPanel& copy_panel() const { return *copy_panel_; }
+    corvel::settings_panel::SettingsPanel& settings_panel() const { return *settings_panel_; }
+    copy::CopyPanel& copy_panel() const { return *copy_panel_; }
 
     // The drone catalog refresh started with the window; nothing waits for it (it writes only Corvel's own cache).
     QFuture<void> drone_catalog_job() const { return drone_catalog_job_; }
@@ -65,10 +72,10 @@ private:
     void build_panes();
     void sync_title_bar();
 
-    MainView* view_;
-    SettingsPanel* settings_panel_ = nullptr;
+    main_view::MainView* view_;
+    corvel::settings_panel::SettingsPanel* settings_panel_ = nullptr;
     ContentStates* content_;
-    CopyPanel* copy_panel_ = nullptr;
+    copy::CopyPanel* copy_panel_ = nullptr;
     bool panes_queued_ = false;
     QFuture<void> drone_catalog_job_;
     ui::IconButton* settings_;

@@ -12,7 +12,7 @@
 
 #include <QPointer>
 
-namespace corvel::main_window {
+namespace corvel::settings_panel {
 
 namespace {
 
@@ -28,9 +28,9 @@ std::filesystem::path picker_start(const store::Store& store)
 
 } // namespace
 
-void pick_eve_folder(MainView& view)
+void pick_eve_folder(main_view::MainView& view)
 {
-    const QPointer<MainView> weak(&view);
+    const QPointer<main_view::MainView> weak(&view);
     desktop::prompt_folder(view, translate("dialog.selectEveFolder"), picker_start(view.store()),
                            [weak](const desktop::PromptAnswer& answer) {
                                if (answer.outcome == desktop::PromptOutcome::Chosen && weak)
@@ -38,7 +38,7 @@ void pick_eve_folder(MainView& view)
                            });
 }
 
-void on_eve_folder_picked(MainView& view, const std::filesystem::path& folder)
+void on_eve_folder_picked(main_view::MainView& view, const std::filesystem::path& folder)
 {
     auto& window = *view.window();
     const auto text = corvel_core::platform::path_text(folder);
@@ -52,19 +52,21 @@ void on_eve_folder_picked(MainView& view, const std::filesystem::path& folder)
     if (stored)
         ui::toast_success(window, translate("toast.customPathSet"), QString::fromStdString(text));
     else
-        ui::toast_error(window, translate("toast.setPathFailed"),
-                        ui::failure_text(settings_file_place(view.store()), QString::fromStdString(stored.error())));
+        ui::toast_error(
+            window, translate("toast.setPathFailed"),
+            ui::failure_text(main_view::settings_file_place(view.store()), QString::fromStdString(stored.error())));
 }
 
-void reset_eve_path_action(MainView& view)
+void reset_eve_path_action(main_view::MainView& view)
 {
     auto& window = *view.window();
     const auto stored = view.store().reset_custom_eve_path();
     if (stored)
         ui::toast(window, translate("toast.pathReset"), translate("toast.pathResetDesc"));
     else
-        ui::toast_error(window, translate("toast.resetPathFailed"),
-                        ui::failure_text(settings_file_place(view.store()), QString::fromStdString(stored.error())));
+        ui::toast_error(
+            window, translate("toast.resetPathFailed"),
+            ui::failure_text(main_view::settings_file_place(view.store()), QString::fromStdString(stored.error())));
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::settings_panel

@@ -1,6 +1,6 @@
 #include "settings_panel/settings_panel.hpp"
 
-#include "dialogs/update_check.hpp"
+#include "update/update_check.hpp"
 #include "i18n/i18n.hpp"
 #include "i18n/language.hpp"
 #include "archive/archive_export_action.hpp"
@@ -25,7 +25,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace corvel::main_window {
+namespace corvel::settings_panel {
 namespace {
 
 constexpr int panel_width = 320;
@@ -58,7 +58,7 @@ QLabel* add_title(QVBoxLayout& column)
 QStringList language_labels()
 {
     QStringList labels;
-    for (const auto& language : LANGUAGES)
+    for (const auto& language : i18n::LANGUAGES)
         labels.push_back(QString::fromUtf8(language.label.data(), static_cast<qsizetype>(language.label.size())));
     return labels;
 }
@@ -70,7 +70,7 @@ int chosen_language()
 
 } // namespace
 
-SettingsPanel::SettingsPanel(store::Store& store, MainView* view, QWidget* parent)
+SettingsPanel::SettingsPanel(store::Store& store, main_view::MainView* view, QWidget* parent)
     : QWidget(parent), store_(store), view_(view)
 {
     setObjectName(QStringLiteral("settings-panel"));
@@ -134,7 +134,7 @@ SettingsPanel::SettingsPanel(store::Store& store, MainView* view, QWidget* paren
     column->addWidget(footer);
 
     // Every handler acts through the view; once it is gone a click does nothing.
-    const auto on_view = [this](void (*act)(MainView&)) {
+    const auto on_view = [this](void (*act)(main_view::MainView&)) {
         return [this, act] {
             if (view_)
                 act(*view_);
@@ -142,11 +142,11 @@ SettingsPanel::SettingsPanel(store::Store& store, MainView* view, QWidget* paren
     };
     connect(change_folder_, &QPushButton::clicked, this, on_view(&pick_eve_folder));
     connect(reset_folder_, &QToolButton::clicked, this, on_view(&reset_eve_path_action));
-    connect(export_, &QPushButton::clicked, this, on_view(&export_settings_action));
-    connect(import_, &QPushButton::clicked, this, on_view(&import_settings_action));
-    connect(check_updates_, &QPushButton::clicked, this, on_view(&dialogs::check_for_updates));
+    connect(export_, &QPushButton::clicked, this, on_view(&archive::export_settings_action));
+    connect(import_, &QPushButton::clicked, this, on_view(&archive::import_settings_action));
+    connect(check_updates_, &QPushButton::clicked, this, on_view(&update::check_for_updates));
     connect(auto_backup_, &ui::Switch::requested, this, [this] { on_auto_backup_toggled(); });
-    store_observation_ = Subscription(connect(&store_, &store::Store::changed, this, &SettingsPanel::sync));
+    store_observation_ = main_view::Subscription(connect(&store_, &store::Store::changed, this, &SettingsPanel::sync));
     sync();
 }
 
@@ -185,17 +185,19 @@ void SettingsPanel::on_auto_backup_toggled()
     if (!view_)
         return;
     if (const auto written = view_->store().toggle_auto_backup(); !written)
-        ui::toast_error(*view_->window(), translate("toast.updateSettingFailed"),
-                        ui::failure_text(settings_file_place(view_->store()), QString::fromStdString(written.error())));
+        ui::toast_error(
+            *view_->window(), translate("toast.updateSettingFailed"),
+            ui::failure_text(main_view::settings_file_place(view_->store()), QString::fromStdString(written.error())));
 }
 
 void SettingsPanel::on_language_chosen(int index)
 {
-    if (!view_ || index < 0 || static_cast<std::size_t>(index) >= LANGUAGES.size())
+    if (!view_ || index < 0 || static_cast<std::size_t>(index) >= i18n::LANGUAGES.size())
         return;
-    if (const auto written = set_language(LANGUAGES[static_cast<std::size_t>(index)].code); !written)
-        ui::toast_error(*view_->window(), translate("toast.updateSettingFailed"),
-                        ui::failure_text(settings_file_place(view_->store()), QString::fromStdString(written.error())));
+    if (const auto written = i18n::set_language(i18n::LANGUAGES[static_cast<std::size_t>(index)].code); !written)
+        ui::toast_error(
+            *view_->window(), translate("toast.updateSettingFailed"),
+            ui::failure_text(main_view::settings_file_place(view_->store()), QString::fromStdString(written.error())));
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::settings_panel

@@ -19,9 +19,11 @@ class Switch;
 class TextButton;
 } // namespace corvel::ui
 
-namespace corvel::main_window {
-
+namespace corvel::main_view {
 class MainView;
+}
+
+namespace corvel::settings_panel {
 
 // The content of the title bar's settings popover: the EVE settings folder with Change and Reset, automatic
 // backups, the language, archive export and import, the version and the update check. It follows the Store by
@@ -30,11 +32,11 @@ class SettingsPanel final : public QWidget {
     Q_OBJECT
 
 public:
-    SettingsPanel(store::Store& store, MainView* view, QWidget* parent = nullptr);
+    SettingsPanel(store::Store& store, main_view::MainView* view, QWidget* parent = nullptr);
 
     store::Store& store() const { return store_; }
     // The main view, or null once it is gone.
-    MainView* view() const { return view_; }
+    main_view::MainView* view() const { return view_; }
 
     // Brings every control and text in line with the Store and the current locale.
     void sync();
@@ -44,7 +46,7 @@ private:
     void on_language_chosen(int index);
 
     store::Store& store_;
-    QPointer<MainView> view_;
+    QPointer<main_view::MainView> view_;
     QLabel* folder_title_;
     ui::ElidedLabel* folder_;
     ui::TextButton* change_folder_;
@@ -58,7 +60,7 @@ private:
     ui::TextButton* export_;
     ui::TextButton* import_;
     ui::TextButton* check_updates_;
-    Subscription store_observation_;
+    main_view::Subscription store_observation_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::settings_panel

@@ -3,7 +3,7 @@
 #include "i18n/i18n.hpp"
 #include "share/share_texts.hpp"
 
-namespace corvel::main_window::share {
+namespace corvel::share {
 
 std::vector<QString> format_change_counts(std::initializer_list<std::pair<std::uint64_t, const char*>> pairs)
 {
@@ -17,7 +17,7 @@ std::vector<QString> format_change_counts(std::initializer_list<std::pair<std::u
 QString change_text(const corvel_core::ShareGroupDiff& diff)
 {
     if (!diff.counts)
-        return sharing::group_counts_text(diff.content);
+        return group_counts_text(diff.content);
     const auto& counts = *diff.counts;
     if (counts.added == 0 && counts.changed == 0 && counts.removed == 0)
         return translate("share.noChanges");
@@ -26,8 +26,8 @@ QString change_text(const corvel_core::ShareGroupDiff& diff)
                                                        {"duplicates", QString::number(counts.duplicates)}});
     if (diff.merge)
         return translate("share.mergeAdded", {{"added", QString::number(counts.added)}});
-    return sharing::join_list(format_change_counts(
+    return join_list(format_change_counts(
         {{counts.added, "share.added"}, {counts.changed, "share.changed"}, {counts.removed, "share.removed"}}));
 }
 
-} // namespace corvel::main_window::share
+} // namespace corvel::share

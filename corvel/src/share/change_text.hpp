@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace corvel::main_window::share {
+namespace corvel::share {
 
 // The translated text of every pair whose count is not 0, in order, "%{count}" filled.
 std::vector<QString> format_change_counts(std::initializer_list<std::pair<std::uint64_t, const char*>> pairs);
@@ -19,4 +19,4 @@ std::vector<QString> format_change_counts(std::initializer_list<std::pair<std::u
 // the zero counts. A group that was not compared with a file shows its counts text instead.
 QString change_text(const corvel_core::ShareGroupDiff& diff);
 
-} // namespace corvel::main_window::share
+} // namespace corvel::share

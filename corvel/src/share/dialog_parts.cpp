@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace corvel::main_window::share {
+namespace corvel::share {
 namespace {
 
 constexpr int dialog_width = 560;
@@ -89,4 +89,4 @@ QLabel* small_muted_text(const QString& text)
     return label;
 }
 
-} // namespace corvel::main_window::share
+} // namespace corvel::share

@@ -11,7 +11,7 @@ class QVBoxLayout;
 class QWidget;
 
 // The pieces both share dialogs are made of.
-namespace corvel::main_window::share {
+namespace corvel::share {
 
 class GroupRow;
 
@@ -31,4 +31,4 @@ void clear_rows(std::vector<GroupRow*>& rows, QVBoxLayout& layout);
 // A line of small muted text, plain.
 QLabel* small_muted_text(const QString& text);
 
-} // namespace corvel::main_window::share
+} // namespace corvel::share

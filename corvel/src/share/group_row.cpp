@@ -12,7 +12,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace corvel::main_window::share {
+namespace corvel::share {
 namespace {
 
 QString id_text(const std::string& id)
@@ -67,7 +67,7 @@ void GroupRow::build_header(const QString& detail, bool available)
     check_->setEnabled(available);
     connect(check_, &QCheckBox::clicked, this, [this](bool ticked) { emit tick_requested(group_, ticked); });
     header->addWidget(check_);
-    label_ = new QLabel(sharing::copy_group_label(group_), this);
+    label_ = new QLabel(copy_group_label(group_), this);
     check_->setAccessibleName(label_->text());
     label_->setObjectName(QStringLiteral("share-label-") + id_text(group_));
     label_->setTextFormat(Qt::PlainText);
@@ -102,4 +102,4 @@ bool GroupRow::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
-} // namespace corvel::main_window::share
+} // namespace corvel::share

@@ -12,7 +12,7 @@ namespace corvel::ui {
 class CheckBox;
 }
 
-namespace corvel::main_window::share {
+namespace corvel::share {
 
 // One group of a share dialog's list. A group the pack holds is the row "share-group-<id>": the checkbox
 // "share-check-<id>" with the group's label (a click on the label ticks too), the detail text at the end (counts
@@ -46,4 +46,4 @@ private:
     QLabel* label_ = nullptr;
 };
 
-} // namespace corvel::main_window::share
+} // namespace corvel::share

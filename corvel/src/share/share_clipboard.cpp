@@ -7,7 +7,7 @@
 #include <corvel_core/share/share_text.hpp>
 #include <corvel_core/share/share_file.hpp>
 
-namespace corvel::sharing {
+namespace corvel::share {
 
 void copy_share_text(QWidget& window, const corvel_core::SharePack& pack)
 {
@@ -30,4 +30,4 @@ corvel_core::Result<corvel_core::SharePack> paste_share_text()
     return corvel_core::decode_share_text(text.toStdString());
 }
 
-} // namespace corvel::sharing
+} // namespace corvel::share

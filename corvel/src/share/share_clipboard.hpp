@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace corvel::sharing {
+namespace corvel::share {
 
 // Puts the pack's share text on the clipboard and says so with the "share.copied" toast (its length in
 // characters); when the text cannot be built, the error toast "share.exportFailed" and the clipboard stays as it was.
@@ -16,4 +16,4 @@ void copy_share_text(QWidget& window, const corvel_core::SharePack& pack);
 // holds no text or only white space, else the decoder's text.
 corvel_core::Result<corvel_core::SharePack> paste_share_text();
 
-} // namespace corvel::sharing
+} // namespace corvel::share

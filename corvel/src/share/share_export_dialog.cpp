@@ -30,7 +30,7 @@
 
 #include <algorithm>
 
-namespace corvel::main_window::share {
+namespace corvel::share {
 namespace {
 
 bool starts_ticked(const std::string& group)
@@ -89,7 +89,7 @@ ShareExportDialog::ShareExportDialog(QWidget& window, corvel_core::SettingsFile 
     auto* column =
         share_dialog_column(*this, translate("share.exportTitle", {{"name", ui::from_utf8(source_.display_name)}}),
                             translate("share.exportDesc"));
-    status_line_ = new sharing::StatusLine;
+    status_line_ = new StatusLine;
     column->addWidget(status_line_);
     groups_ = group_list(QStringLiteral("share-groups"), rows_layout_);
     column->addWidget(groups_);
@@ -174,7 +174,7 @@ void ShareExportDialog::copy_export_text()
     const auto built = build_export_pack();
     if (!built)
         return;
-    sharing::copy_share_text(*parentWidget()->window(), built->first);
+    copy_share_text(*parentWidget()->window(), built->first);
     dialogs::close_dialog_clicked();
 }
 
@@ -185,7 +185,7 @@ void ShareExportDialog::save_export_file()
         return;
     auto& window = *parentWidget()->window();
     dialogs::close_dialog_clicked();
-    sharing::prompt_save_share_file(window, std::move(built->first), built->second);
+    prompt_save_share_file(window, std::move(built->first), built->second);
 }
 
 void ShareExportDialog::rebuild_rows()
@@ -196,8 +196,8 @@ void ShareExportDialog::rebuild_rows()
             const auto& summaries = loaded->source.summaries;
             const auto found = std::ranges::find(summaries, group, &corvel_core::ShareGroupDiff::group);
             auto* row = found == summaries.end() ? new GroupRow(group)
-                                                 : new GroupRow(group, sharing::group_counts_text(found->content),
-                                                                sharing::summarize_group_items(found->content));
+                                                 : new GroupRow(group, group_counts_text(found->content),
+                                                                summarize_group_items(found->content));
             connect(row, &GroupRow::tick_requested, this, &ShareExportDialog::set_export_group_ticked);
             rows_layout_->addWidget(row);
             row->show();
@@ -228,11 +228,11 @@ void ShareExportDialog::sync()
     adjustSize();
 }
 
-void open_share_export_dialog(MainView& view, const corvel_core::SettingsFile& file)
+void open_share_export_dialog(main_view::MainView& view, const corvel_core::SettingsFile& file)
 {
     auto* dialog = new ShareExportDialog(view, file);
     dialog->open();
     dialog->start_load();
 }
 
-} // namespace corvel::main_window::share
+} // namespace corvel::share

@@ -19,18 +19,18 @@ class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace corvel::sharing {
+namespace corvel::share {
 class StatusLine;
 }
 namespace corvel::ui {
 class TextButton;
 }
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 class MainView;
 }
 
-namespace corvel::main_window::share {
+namespace corvel::share {
 
 class GroupRow;
 
@@ -91,7 +91,7 @@ private:
     corvel_core::SettingsFile source_;
     ExportStatus status_ = ExportLoading{};
     std::set<std::string> ticked_;
-    sharing::StatusLine* status_line_;
+    StatusLine* status_line_;
     QScrollArea* groups_;
     QVBoxLayout* rows_layout_;
     std::vector<GroupRow*> rows_;
@@ -102,6 +102,6 @@ private:
 
 // The row menu's "Share settings...": opens the export dialog for the file over the main view's window and starts
 // its load.
-void open_share_export_dialog(MainView& view, const corvel_core::SettingsFile& file);
+void open_share_export_dialog(main_view::MainView& view, const corvel_core::SettingsFile& file);
 
-} // namespace corvel::main_window::share
+} // namespace corvel::share

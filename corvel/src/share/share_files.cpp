@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-namespace corvel::sharing {
+namespace corvel::share {
 namespace {
 
 void show_share_file_saved(QWidget& window, const QString& path_text, const corvel_core::Result<void>& outcome)
@@ -55,4 +55,4 @@ void prompt_save_share_file(QWidget& window, corvel_core::SharePack pack, const 
         });
 }
 
-} // namespace corvel::sharing
+} // namespace corvel::share

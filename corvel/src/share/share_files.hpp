@@ -16,7 +16,7 @@
 
 class QWidget;
 
-namespace corvel::sharing {
+namespace corvel::share {
 
 // The file name a save prompt suggests for a share of `stem`: every character that is neither a letter, a digit
 // nor '_' becomes '-', leading and trailing '-' go, then ".cvshare" ("星空-probes.cvshare", "***" gives ".cvshare").
@@ -46,4 +46,4 @@ void read_chosen_share_file(const desktop::PromptAnswer& answer, Receiver& recei
         });
 }
 
-} // namespace corvel::sharing
+} // namespace corvel::share

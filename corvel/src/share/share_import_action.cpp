@@ -9,11 +9,11 @@
 #include <corvel_core/share/share_import.hpp>
 #include <corvel_core/support/platform.hpp>
 
-namespace corvel::main_window {
+namespace corvel::share {
 namespace {
 
-void on_apply_share_import_done(MainView& view, const corvel_core::Result<void>& applied, const QString& name,
-                                const QString& place, std::size_t count)
+void on_apply_share_import_done(main_view::MainView& view, const corvel_core::Result<void>& applied,
+                                const QString& name, const QString& place, std::size_t count)
 {
     if (applied)
         ui::toast(view, translate("share.imported"),
@@ -26,7 +26,7 @@ void on_apply_share_import_done(MainView& view, const corvel_core::Result<void>&
 
 } // namespace
 
-void apply_share_import_action(MainView& view, ShareImportRequest request)
+void apply_share_import_action(main_view::MainView& view, ShareImportRequest request)
 {
     const bool auto_backup = view.store().config().auto_backup;
     const auto count = request.ticked.size();
@@ -38,9 +38,9 @@ void apply_share_import_action(MainView& view, ShareImportRequest request)
          auto_backup] { return corvel_core::apply_share(pack, path, kind, ticked, auto_backup); },
         [name = QString::fromStdString(request.target.display_name),
          place = QString::fromStdString(request.target.path),
-         count](MainView& done_view, corvel_core::Result<void> applied) {
+         count](main_view::MainView& done_view, corvel_core::Result<void> applied) {
             on_apply_share_import_done(done_view, applied, name, place, count);
         });
 }
 
-} // namespace corvel::main_window
+} // namespace corvel::share

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-namespace corvel::main_window {
-
+namespace corvel::main_view {
 class MainView;
+}
+
+namespace corvel::share {
 
 // What the share import dialog hands over when the user confirms its preview.
 struct ShareImportRequest {
@@ -21,6 +23,6 @@ struct ShareImportRequest {
 // backed up first as "pre-share-import" when automatic backups are on at this moment; ends in the toast "Applied n
 // group(s) to <name>" (n = the ticked groups) or the error toast "share.importFailed" with the library's text, and
 // a rescan either way.
-void apply_share_import_action(MainView& view, ShareImportRequest request);
+void apply_share_import_action(main_view::MainView& view, ShareImportRequest request);
 
-} // namespace corvel::main_window
+} // namespace corvel::share

@@ -28,7 +28,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace corvel::main_window::share {
+namespace corvel::share {
 namespace {
 
 // The most lines of a note shown at once; a longer one scrolls.
@@ -52,7 +52,7 @@ corvel_core::Result<ImportAnalysis> analyze_import_job(corvel_core::SharePack pa
     return ImportAnalysis{std::move(pack), std::move(*diffs)};
 }
 
-ShareImportDialog::ShareImportDialog(MainView& view, corvel_core::SettingsFile target)
+ShareImportDialog::ShareImportDialog(main_view::MainView& view, corvel_core::SettingsFile target)
     : QDialog(view.window()), target_(std::move(target)), main_view_(&view)
 {
     auto* column =
@@ -69,7 +69,7 @@ ShareImportDialog::ShareImportDialog(MainView& view, corvel_core::SettingsFile t
     sources->addWidget(paste, 1);
     column->addLayout(sources);
 
-    status_line_ = new sharing::StatusLine;
+    status_line_ = new StatusLine;
     column->addWidget(status_line_);
 
     meta_ = new QFrame;
@@ -129,7 +129,7 @@ void ShareImportDialog::pick_share_file()
     desktop::prompt_open(*this, desktop::OpenMode::File, translate("share.openFile"),
                          [guard = QPointer<ShareImportDialog>(this)](const desktop::PromptAnswer& answer) {
                              if (guard)
-                                 sharing::read_chosen_share_file(
+                                 read_chosen_share_file(
                                      answer, *guard,
                                      [](ShareImportDialog& dialog, corvel_core::Result<corvel_core::SharePack> read) {
                                          dialog.set_import_pack(std::move(read));
@@ -139,7 +139,7 @@ void ShareImportDialog::pick_share_file()
 
 void ShareImportDialog::paste_import_pack()
 {
-    set_import_pack(sharing::paste_share_text());
+    set_import_pack(paste_share_text());
 }
 
 void ShareImportDialog::set_import_pack(corvel_core::Result<corvel_core::SharePack> result)
@@ -209,7 +209,7 @@ void ShareImportDialog::rebuild_rows()
     clear_rows(rows_, *rows_layout_);
     if (const auto* ready = std::get_if<ImportReady>(&status_)) {
         for (const auto& diff : ready->analysis.diffs) {
-            auto* row = new GroupRow(diff.group, change_text(diff), sharing::summarize_group_items(diff.content));
+            auto* row = new GroupRow(diff.group, change_text(diff), summarize_group_items(diff.content));
             connect(row, &GroupRow::tick_requested, this, &ShareImportDialog::set_import_group_ticked);
             rows_layout_->addWidget(row);
             row->show();
@@ -247,9 +247,9 @@ void ShareImportDialog::sync()
     adjustSize();
 }
 
-void open_share_import_dialog(MainView& view, const corvel_core::SettingsFile& file)
+void open_share_import_dialog(main_view::MainView& view, const corvel_core::SettingsFile& file)
 {
     (new ShareImportDialog(view, file))->open();
 }
 
-} // namespace corvel::main_window::share
+} // namespace corvel::share

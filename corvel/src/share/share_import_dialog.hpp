@@ -19,18 +19,18 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace corvel::sharing {
+namespace corvel::share {
 class StatusLine;
 }
 namespace corvel::ui {
 class TextButton;
 }
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 class MainView;
 }
 
-namespace corvel::main_window::share {
+namespace corvel::share {
 
 class GroupRow;
 
@@ -62,7 +62,7 @@ class ShareImportDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    ShareImportDialog(MainView& view, corvel_core::SettingsFile target);
+    ShareImportDialog(main_view::MainView& view, corvel_core::SettingsFile target);
 
     const ShareImportStatus& status() const { return status_; }
     const std::set<std::string>& ticked() const { return ticked_; }
@@ -86,11 +86,11 @@ private:
     void sync();
 
     corvel_core::SettingsFile target_;
-    QPointer<MainView> main_view_;
+    QPointer<main_view::MainView> main_view_;
     ShareImportStatus status_ = ImportEmpty{};
     std::set<std::string> ticked_;
     std::uint64_t latest_pack_ = 0;
-    sharing::StatusLine* status_line_;
+    StatusLine* status_line_;
     QFrame* meta_;
     QScrollArea* note_box_;
     QLabel* note_;
@@ -104,6 +104,6 @@ private:
 
 // The row menu's "Import shared settings...": opens the empty import dialog for the file over the main view's
 // window; reads nothing yet.
-void open_share_import_dialog(MainView& view, const corvel_core::SettingsFile& file);
+void open_share_import_dialog(main_view::MainView& view, const corvel_core::SettingsFile& file);
 
-} // namespace corvel::main_window::share
+} // namespace corvel::share

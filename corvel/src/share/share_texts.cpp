@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <set>
 
-namespace corvel::sharing {
+namespace corvel::share {
 namespace {
 
 constexpr std::size_t summary_limit = 8;
@@ -39,7 +39,7 @@ std::vector<QString> overview_items(const corvel_core::OverviewContent& overview
 
 std::vector<QString> dialog_titles(const corvel_core::DialogsContent& dialogs)
 {
-    const auto language = main_window::confirmations::display_language(i18n::current_locale());
+    const auto language = confirmations::display_language(i18n::current_locale());
     const auto catalog = corvel_core::bundled_confirmation_catalog();
     std::vector<QString> items;
     for (const auto& key : dialogs.keys) {
@@ -105,4 +105,4 @@ QString join_list(const std::vector<QString>& items)
     return QStringList(items.begin(), items.end()).join(QStringLiteral(", "));
 }
 
-} // namespace corvel::sharing
+} // namespace corvel::share

@@ -9,7 +9,7 @@
 #include <vector>
 
 // The texts that describe one group of a share pack, shared by both share dialogs.
-namespace corvel::sharing {
+namespace corvel::share {
 
 // The group's label, "copyGroups.<id>" translated (the key itself when no table has it).
 QString copy_group_label(std::string_view id);
@@ -24,4 +24,4 @@ std::optional<QString> summarize_group_items(const corvel_core::ShareGroupConten
 // The texts joined one after another with ", " in every language.
 QString join_list(const std::vector<QString>& items);
 
-} // namespace corvel::sharing
+} // namespace corvel::share

@@ -9,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace corvel::sharing {
+namespace corvel::share {
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent), icon_(new QLabel(this)), text_(new QLabel(this))
 {
@@ -62,4 +62,4 @@ void StatusLine::sync_icon()
         ui::icon_pixmap("icons/triangle-alert.svg", ui::theme().danger, ui::ICON_SIZE_MEDIUM, devicePixelRatioF()));
 }
 
-} // namespace corvel::sharing
+} // namespace corvel::share

@@ -4,7 +4,7 @@
 
 class QLabel;
 
-namespace corvel::sharing {
+namespace corvel::share {
 
 // The share dialogs' status line "share-status": "Loading..." in the muted colour while a pack is loaded or
 // compared, the alert icon and the failure's text in the danger colour after a failure, hidden otherwise. The
@@ -29,4 +29,4 @@ private:
     QLabel* text_;
 };
 
-} // namespace corvel::sharing
+} // namespace corvel::share

@@ -24,7 +24,7 @@ void set_global_store(Store& store)
         if (!slot().isNull())
             (void)slot()->set_theme(preference);
     });
-    set_language_writer([](std::string_view code) -> corvel_core::Result<void> {
+    i18n::set_language_writer([](std::string_view code) -> corvel_core::Result<void> {
         if (slot().isNull())
             return {};
         return slot()->set_locale(std::string(code));

@@ -45,7 +45,7 @@ template <class Widget> std::vector<Widget*> in_screen_order(const QWidget& list
 inline std::vector<SectionSeen> sections_seen(const QWidget& list)
 {
     std::vector<SectionSeen> seen;
-    for (auto* header : in_screen_order<main_window::FileSectionHeader>(list)) {
+    for (auto* header : in_screen_order<file_lists::FileSectionHeader>(list)) {
         const auto* profile = header->findChild<QLabel*>(QStringLiteral("profile-name"));
         seen.push_back({header->findChild<QLabel*>(QStringLiteral("section-title"))->text(),
                         header->findChild<QLabel*>(QStringLiteral("section-count"))->text(),
@@ -57,8 +57,8 @@ inline std::vector<SectionSeen> sections_seen(const QWidget& list)
 // The rows in screen order, each as its name (and the smaller text beside it, after " | ").
 inline std::vector<QString> rows_seen(const QWidget& list)
 {
-    std::vector<main_window::FileRow*> rows;
-    for (auto* row : list.findChildren<main_window::FileRow*>())
+    std::vector<file_lists::FileRow*> rows;
+    for (auto* row : list.findChildren<file_lists::FileRow*>())
         if (row->isVisibleTo(&list))
             rows.push_back(row);
     std::ranges::sort(
@@ -77,11 +77,11 @@ inline std::vector<QString> rows_seen(const QWidget& list)
 // the list is `size` large (the window's minimum is lifted for lists lower than the window allows).
 class FileListHost {
 public:
-    FileListHost(main_window::MainView& view, corvel_core::GameServer server, QSize size)
-        : window_(*view.window()), list_(view.findChild<main_window::ServerFileList*>())
+    FileListHost(main_view::MainView& view, corvel_core::GameServer server, QSize size)
+        : window_(*view.window()), list_(view.findChild<file_lists::ServerFileList*>())
     {
-        const auto wanted = main_window::server_tab(server);
-        for (auto* tab : window_.findChildren<main_window::ServerTabButton*>())
+        const auto wanted = main_view::server_tab(server);
+        for (auto* tab : window_.findChildren<file_lists::ServerTabButton*>())
             if (tab->tab() == wanted && tab->isVisible())
                 QTest::mouseClick(tab, Qt::LeftButton);
         QTest::qWait(10);
@@ -92,12 +92,12 @@ public:
         QTest::qWait(10);
     }
 
-    main_window::ServerFileList& list() const { return *list_; }
+    file_lists::ServerFileList& list() const { return *list_; }
     QWidget& host() { return window_; }
 
 private:
     QWidget& window_;
-    main_window::ServerFileList* list_;
+    file_lists::ServerFileList* list_;
 };
 
 } // namespace corvel::testing

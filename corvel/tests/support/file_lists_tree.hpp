@@ -128,7 +128,7 @@ public:
         QTest::qWait(20);
     }
 
-    main_window::MainView& view() const { return window->view(); }
+    main_view::MainView& view() const { return window->view(); }
 
     corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(NOW);
     corvel_core::testing::SettingsTree tree;

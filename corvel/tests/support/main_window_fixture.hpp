@@ -168,7 +168,7 @@ public:
         window->show();
     }
 
-    main_window::MainView& view() const { return window->view(); }
+    main_view::MainView& view() const { return window->view(); }
 
     store::StoreJobs jobs()
     {

@@ -45,7 +45,7 @@ MainWindowOnRoot::~MainWindowOnRoot()
     (void)wait_until([this] { return !store_->loading(); });
 }
 
-main_window::MainView& MainWindowOnRoot::view() const
+main_view::MainView& MainWindowOnRoot::view() const
 {
     return window_->view();
 }

@@ -16,8 +16,10 @@ class QWidget;
 namespace corvel::store {
 class Store;
 }
-namespace corvel::main_window {
+namespace corvel::main_view {
 class MainView;
+} // namespace corvel::main_view
+namespace corvel::main_window {
 class MainWindow;
 } // namespace corvel::main_window
 
@@ -36,7 +38,7 @@ public:
 
     store::Store& store() const { return *store_; }
     main_window::MainWindow& window() const { return *window_; }
-    main_window::MainView& view() const;
+    main_view::MainView& view() const;
 
     // Waits (up to 10 s) until the Store's scan has ended; false when it did not.
     bool wait_for_scan() const;

@@ -103,7 +103,7 @@ public:
     }
 
     main_window::MainWindow& window() const { return shell->main_window(); }
-    main_window::MainView& view() const { return window().view(); }
+    main_view::MainView& view() const { return window().view(); }
     store::Store& store() const { return shell->store(); }
     std::shared_ptr<const corvel_core::ScanResult> scan() const { return store().scan(); }
 

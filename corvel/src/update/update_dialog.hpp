@@ -17,7 +17,7 @@ namespace corvel::ui {
 class TextButton;
 }
 
-namespace corvel::dialogs {
+namespace corvel::update {
 
 // What an install needs of the platform; tests replace them, the program uses the real ones.
 struct UpdateHooks {
@@ -64,4 +64,4 @@ QString shortened_notes(const std::string& notes);
 // Opens the update dialog over `window`.
 void open_update_dialog(QWidget& window, corvel_core::UpdateInfo info);
 
-} // namespace corvel::dialogs
+} // namespace corvel::update

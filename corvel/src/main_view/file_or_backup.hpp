@@ -5,14 +5,14 @@
 #include <string>
 #include <variant>
 
-namespace corvel::main_window {
+namespace corvel::main_view {
 
 // What the copy panel copies from, and the payload of every drag from a file row or a backup row: a copy of a
 // settings file or of a backup as the scan listed it.
-class CopySource {
+class FileOrBackup {
 public:
-    explicit CopySource(corvel_core::SettingsFile file) : value_(std::move(file)) {}
-    explicit CopySource(corvel_core::BackupEntry backup) : value_(std::move(backup)) {}
+    explicit FileOrBackup(corvel_core::SettingsFile file) : value_(std::move(file)) {}
+    explicit FileOrBackup(corvel_core::BackupEntry backup) : value_(std::move(backup)) {}
 
     bool is_file() const { return std::holds_alternative<corvel_core::SettingsFile>(value_); }
     bool is_backup() const { return !is_file(); }
@@ -31,4 +31,4 @@ private:
     std::variant<corvel_core::SettingsFile, corvel_core::BackupEntry> value_;
 };
 
-} // namespace corvel::main_window
+} // namespace corvel::main_view

@@ -3,9 +3,11 @@
 #include <set>
 #include <string>
 
-namespace corvel::main_window {
-
+namespace corvel::main_view {
 class MainView;
+}
+
+namespace corvel::drone_groups {
 
 // What the drone groups dialog saves for one account file.
 struct DroneGroupsRequest {
@@ -17,16 +19,6 @@ struct DroneGroupsRequest {
 // Stores the pattern in settings.json at once (absent when it is the default; a failed write is its own error
 // toast and does not stop the save), then writes the groups on the write worker, backing the file up first when
 // automatic backups are on; ends in one toast with the number of ticked presets, and a rescan.
-void save_drone_groups_action(MainView& view, DroneGroupsRequest request);
+void save_drone_groups_action(main_view::MainView& view, DroneGroupsRequest request);
 
-// What the confirmations dialog saves for one account file.
-struct ConfirmationsRequest {
-    std::string path;
-    std::set<std::string> suppressed; // dialog keys
-};
-
-// Writes the file's suppressed dialogs on the write worker, backing it up first when automatic backups are on;
-// ends in one toast with the number of suppressed dialogs, and a rescan.
-void save_confirmations_action(MainView& view, ConfirmationsRequest request);
-
-} // namespace corvel::main_window
+} // namespace corvel::drone_groups

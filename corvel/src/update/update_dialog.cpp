@@ -1,4 +1,4 @@
-#include "dialogs/update_dialog.hpp"
+#include "update/update_dialog.hpp"
 
 #include "desktop/browser.hpp"
 #include "dialogs/dialog_frame.hpp"
@@ -22,7 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace corvel::dialogs {
+namespace corvel::update {
 namespace {
 
 constexpr int dialog_width = 448;
@@ -69,7 +69,7 @@ QString shortened_notes(const std::string& notes)
 UpdateDialog::UpdateDialog(QWidget& window, corvel_core::UpdateInfo info)
     : QDialog(window.window()), info_(std::move(info))
 {
-    make_modal_dialog(*this, translate("update.updateAvailable"), dialog_width);
+    dialogs::make_modal_dialog(*this, translate("update.updateAvailable"), dialog_width);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(ui::rem(1.5), ui::rem(1.5), ui::rem(1.5), ui::rem(1.5));
     column->setSpacing(ui::rem(1));
@@ -104,7 +104,7 @@ UpdateDialog::UpdateDialog(QWidget& window, corvel_core::UpdateInfo info)
     buttons->setSpacing(ui::rem(0.5));
     buttons->addStretch(1);
     later_ = new ui::TextButton(QStringLiteral("update-later"), translate("update.later"), ui::ButtonStyle::Outline);
-    connect(later_, &QPushButton::clicked, this, [] { close_dialog_clicked(); });
+    connect(later_, &QPushButton::clicked, this, [] { dialogs::close_dialog_clicked(); });
     buttons->addWidget(later_);
     const bool installable = info_.installable.has_value();
     action_ =
@@ -117,7 +117,7 @@ UpdateDialog::UpdateDialog(QWidget& window, corvel_core::UpdateInfo info)
         connect(action_, &QPushButton::clicked, this, &UpdateDialog::download_clicked);
     buttons->addWidget(action_);
     column->addLayout(buttons);
-    use_dialog_keys(*this, *action_);
+    dialogs::use_dialog_keys(*this, *action_);
     sync();
 }
 
@@ -133,7 +133,7 @@ void UpdateDialog::download_clicked()
     // The address comes from the web: only an https release page is handed to the browser.
     if (corvel_core::is_openable_release_url(info_.release.release_url))
         (void)desktop::open_in_browser(QUrl(ui::from_utf8(info_.release.release_url)));
-    close_dialog_clicked();
+    dialogs::close_dialog_clicked();
 }
 
 void UpdateDialog::install_clicked()
@@ -183,4 +183,4 @@ void open_update_dialog(QWidget& window, corvel_core::UpdateInfo info)
     dialog->open();
 }
 
-} // namespace corvel::dialogs
+} // namespace corvel::update
