@@ -3,6 +3,7 @@
 ;
 ; makensis -DVERSION=0.8.1 -DFILES=<folder of install-files.nsh, uninstall-files.nsh and licenses-page.txt>
 ;          -DOUTFILE=<setup.exe> -DICON=<corvel.ico> -DABOUT_URL=<the project's page>
+;          -DWIZARD_BITMAP=<the finish page's 164 x 314 picture>
 ;
 ; Switches: /S installs (or, for uninstall.exe, uninstalls) silently; /D=<folder> chooses the folder (last on the
 ; command line, as NSIS wants it). The updater adds /WAITPID=<process id>, so that no file is replaced before the
@@ -34,6 +35,7 @@ BrandingText "${APP_NAME} ${VERSION}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
 ; The components' licences are notices to read, not terms to accept: the page goes on with Next.
 !define MUI_LICENSEPAGE_TEXT_TOP "Corvel includes these components, each under its own licence."
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "The same texts are installed beside Corvel, in the licenses folder."

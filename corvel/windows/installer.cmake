@@ -63,6 +63,17 @@ foreach(license ${corvel_licenses})
     list(APPEND license_files "${license_file}")
 endforeach()
 
+# The finish page's picture: Corvel's icon on its accent blue.
+set(wizard_bitmap "${installer_folder}/wizard.bmp")
+add_custom_command(
+    OUTPUT "${wizard_bitmap}"
+    COMMAND "${CORVEL_RSVG_CONVERT}" -w 96 -h 96 -o "${installer_folder}/wizard-icon.png"
+            "${CMAKE_CURRENT_BINARY_DIR}/exe_icon/corvel-blue.svg"
+    COMMAND Python3::Interpreter "${CMAKE_CURRENT_SOURCE_DIR}/windows/wizard_bitmap.py"
+            "${installer_folder}/wizard-icon.png" "${wizard_bitmap}"
+    DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/exe_icon/corvel-blue.svg" "${CMAKE_CURRENT_SOURCE_DIR}/windows/wizard_bitmap.py"
+    VERBATIM)
+
 add_custom_command(
     OUTPUT "${corvel_setup}"
     COMMAND Python3::Interpreter "${CMAKE_CURRENT_SOURCE_DIR}/windows/stage_app.py" "--strip=${CMAKE_STRIP}"
@@ -70,8 +81,9 @@ add_custom_command(
             "${runtime_folders}" "${installer_folder}/stage" ${corvel_qt_plugins}
     COMMAND "${CORVEL_MAKENSIS}" -V2 "-DVERSION=${installer_version}" "-DFILES=${installer_folder}"
             "-DOUTFILE=${corvel_setup}" "-DICON=${corvel_ico}" "-DABOUT_URL=${corvel_about_url}"
+            "-DWIZARD_BITMAP=${wizard_bitmap}"
             "${CMAKE_CURRENT_SOURCE_DIR}/windows/corvel.nsi"
     DEPENDS corvel "${CMAKE_CURRENT_SOURCE_DIR}/windows/stage_app.py" "${CMAKE_CURRENT_SOURCE_DIR}/windows/corvel.nsi"
-            "${corvel_ico}" ${license_files}
+            "${corvel_ico}" "${wizard_bitmap}" ${license_files}
     VERBATIM)
 add_custom_target(corvel-installer ALL DEPENDS "${corvel_setup}")
