@@ -1,7 +1,7 @@
 # A layer's tests/[<subject>/]<module>_test.cpp files are built into a few GoogleTest programs, so that each links
 # the layer's libraries once rather than once per file. Every file is still its own CTest entry
 # <layer>_<module>_test, which runs the program on that file's tests only (--test-file, see test_main.cpp). Adding
-# a module's tests needs no build edits.
+# a module's tests to an existing folder needs no build edits.
 #
 #   corvel_add_test_programs(<dir> PROGRAM <default program> [BY_SUBJECT] LIBS <libraries>... [ENV <environment>...])
 #
