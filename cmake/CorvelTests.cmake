@@ -1,58 +1,100 @@
 # A layer's tests/[<subject>/]<module>_test.cpp files are built into a few GoogleTest programs, so that each links
 # the layer's libraries once rather than once per file. Every file is still its own CTest entry
 # <layer>_<module>_test, which runs the program on that file's tests only (--test-file, see test_main.cpp). Adding
-# a module's tests needs no build edits.
+# a module's tests to an existing folder needs no build edits.
 #
-#   corvel_add_test_programs(<dir> PROGRAM <default program> [BY_SUBJECT] [GROUP <program> <regex on the module>]...
-#                            LIBS <libraries>... [ENV <environment>...])
+#   corvel_add_test_programs(<dir> PROGRAM <default program> [BY_SUBJECT] LIBS <libraries>... [ENV <environment>...])
 #
-# A file goes to the first GROUP whose regex matches its module name (the file name without .cpp); with BY_SUBJECT a
-# file in tests/<subject>/ goes to the program <layer>_<subject>_tests; the rest go to the default program. The
+# With BY_SUBJECT a file in tests/<subject>/ goes to the program <layer>_<subject>_tests; the rest go to the default
+# program. A layer whose folders are many gives several folders to one program instead:
+#
+#   corvel_add_folder_test_program(<dir> PROGRAM <program> FOLDERS <folder>... [LABELS <label>...]
+#                                  LIBS <libraries>... [ENV <environment>...])
+#
+# builds every <dir>/<folder>/*_test.cpp of the folders listed into <program>, its CTest entries carrying the labels.
+# Once every program is added, corvel_check_test_folders(<dir>) fails the configure on a test file no program holds
+# (one in <dir> itself, or in a folder no program lists), so that a new file never lands in a program unseen. The
 # programs are built in the layer's build folder.
 add_library(corvel-test-main STATIC "${CMAKE_CURRENT_LIST_DIR}/test_main.cpp")
 target_link_libraries(corvel-test-main PUBLIC GTest::gtest GTest::gmock)
 
+# The CTest entry of each of the SOURCES, then the program built from them.
+function(corvel_add_test_program_of program)
+    cmake_parse_arguments(ARG "" "LAYER" "SOURCES;LABELS;LIBS;ENV" ${ARGN})
+    foreach(source IN LISTS ARG_SOURCES)
+        get_filename_component(module "${source}" NAME_WE)
+        set(test "${ARG_LAYER}_${module}")
+        add_test(NAME ${test} COMMAND ${program} "--test-file=${module}")
+        set_tests_properties(${test} PROPERTIES
+            ENVIRONMENT "CORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}"
+            TIMEOUT 600)
+        if(ARG_LABELS)
+            set_tests_properties(${test} PROPERTIES LABELS "${ARG_LABELS}")
+        endif()
+    endforeach()
+    add_executable(${program} ${ARG_SOURCES})
+    # The test files' own code is not worth optimising: their time goes to the libraries they call (built as the
+    # build type says), and optimising the many large test files costs about a fifth of a build's time. MinGW's
+    # static libstdc++ also defines type_info's equality, which unoptimised code emits again: -O1 there.
+    if(WIN32)
+        set_source_files_properties(${ARG_SOURCES} PROPERTIES COMPILE_OPTIONS -O1)
+    else()
+        set_source_files_properties(${ARG_SOURCES} PROPERTIES COMPILE_OPTIONS -O0)
+    endif()
+    target_link_libraries(${program} PRIVATE ${ARG_LIBS} corvel-test-main)
+endfunction()
+
 function(corvel_add_test_programs dir)
-    cmake_parse_arguments(ARG "BY_SUBJECT" "PROGRAM" "GROUP;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "BY_SUBJECT" "PROGRAM" "LIBS;ENV" ${ARGN})
     get_filename_component(layer "${dir}" DIRECTORY)
     get_filename_component(layer "${layer}" NAME)
     file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${dir}/*_test.cpp")
     set(programs "")
     foreach(source IN LISTS test_sources)
-        get_filename_component(module "${source}" NAME_WE)
         set(program "${ARG_PROGRAM}")
         file(RELATIVE_PATH relative "${dir}" "${source}")
         get_filename_component(subject "${relative}" DIRECTORY)
         if(ARG_BY_SUBJECT AND subject)
             set(program "${layer}_${subject}_tests")
         endif()
-        set(groups ${ARG_GROUP})
-        while(groups)
-            list(POP_FRONT groups group regex)
-            if(module MATCHES "${regex}")
-                set(program "${group}")
-                break()
-            endif()
-        endwhile()
         list(APPEND programs "${program}")
         list(APPEND "sources_of_${program}" "${source}")
-        set(test "${layer}_${module}")
-        add_test(NAME ${test} COMMAND ${program} "--test-file=${module}")
-        set_tests_properties(${test} PROPERTIES
-            ENVIRONMENT "CORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}"
-            TIMEOUT 600)
     endforeach()
     list(REMOVE_DUPLICATES programs)
     foreach(program IN LISTS programs)
-        add_executable(${program} ${sources_of_${program}})
-        # The test files' own code is not worth optimising: their time goes to the libraries they call (built as
-        # the build type says), and optimising the many large test files costs about a fifth of a build's time.
-        # MinGW's static libstdc++ also defines type_info's equality, which unoptimised code emits again: -O1 there.
-        if(WIN32)
-            set_source_files_properties(${sources_of_${program}} PROPERTIES COMPILE_OPTIONS -O1)
-        else()
-            set_source_files_properties(${sources_of_${program}} PROPERTIES COMPILE_OPTIONS -O0)
+        corvel_add_test_program_of(${program} LAYER ${layer} SOURCES ${sources_of_${program}}
+            LIBS ${ARG_LIBS} ENV ${ARG_ENV})
+    endforeach()
+endfunction()
+
+function(corvel_add_folder_test_program dir)
+    cmake_parse_arguments(ARG "" "PROGRAM" "FOLDERS;LABELS;LIBS;ENV" ${ARGN})
+    get_filename_component(layer "${dir}" DIRECTORY)
+    get_filename_component(layer "${layer}" NAME)
+    get_property(taken DIRECTORY PROPERTY corvel_test_folders)
+    set(sources "")
+    foreach(folder IN LISTS ARG_FOLDERS)
+        if(folder IN_LIST taken)
+            message(FATAL_ERROR "${dir}/${folder}: given to two test programs")
         endif()
-        target_link_libraries(${program} PRIVATE ${ARG_LIBS} corvel-test-main)
+        file(GLOB found CONFIGURE_DEPENDS "${dir}/${folder}/*_test.cpp")
+        if(NOT found)
+            message(FATAL_ERROR "${dir}/${folder}: no *_test.cpp files for ${ARG_PROGRAM}")
+        endif()
+        list(APPEND sources ${found})
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY corvel_test_folders ${ARG_FOLDERS})
+    corvel_add_test_program_of(${ARG_PROGRAM} LAYER ${layer} SOURCES ${sources} LABELS ${ARG_LABELS}
+        LIBS ${ARG_LIBS} ENV ${ARG_ENV})
+endfunction()
+
+function(corvel_check_test_folders dir)
+    get_property(taken DIRECTORY PROPERTY corvel_test_folders)
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS RELATIVE "${dir}" "${dir}/*_test.cpp")
+    foreach(relative IN LISTS test_sources)
+        get_filename_component(folder "${relative}" DIRECTORY)
+        if(NOT folder OR NOT folder IN_LIST taken)
+            message(FATAL_ERROR "${dir}/${relative}: no test program lists its folder (corvel_add_folder_test_program)")
+        endif()
     endforeach()
 endfunction()

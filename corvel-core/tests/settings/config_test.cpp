@@ -1,5 +1,4 @@
 #include <corvel_core/settings/config.hpp>
-#include <corvel_core/support/platform.hpp>
 
 #include "failing_paths.hpp"
 #include "faulty_file_system.hpp"
@@ -224,41 +223,6 @@ TEST(SaveConfig, AFileThatDoesNotParseIsSetAsideBeforeItIsWrittenOver)
     const auto fresh = save_config(Config{}, dir.path() / "new" / "settings.json");
     ASSERT_TRUE(fresh);
     EXPECT_FALSE(fresh->set_aside);
-}
-
-// A save that fails after the file that did not parse was set aside loses nothing and hides nothing: the file goes back
-// to its name, or, where it cannot, the error says where it is.
-TEST(SaveConfig, AFailedWriteAfterTheFileWasSetAsidePutsItBackOrSaysWhereItIs)
-{
-    using corvel_core::testing::Fault;
-    using corvel_core::testing::FileCall;
-    const std::string broken = "{\"autoBackup\": null}";
-    const std::string io_error = corvel_core::testing::fault_text(std::errc::io_error);
-    for (const bool move_back_fails : {false, true}) {
-        SCOPED_TRACE(move_back_fails ? "cannot be moved back" : "moved back");
-        TempDir dir;
-        const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1'700'000'000);
-        const auto path = dir.write("settings.json", broken);
-        const auto aside = dir.path() / "settings.json.broken-1700000000";
-        Result<OwnFileSave> saved;
-        {
-            corvel_core::testing::FaultyFileSystem files({Fault(FileCall::flush, "settings.json")});
-            if (move_back_fails)
-                files.add(Fault(FileCall::move, ".broken-").after(1)); // the move aside passes
-            saved = save_config(Config{}, path);
-        }
-        if (move_back_fails) {
-            EXPECT_EQ(saved,
-                      std::unexpected(io_error + " (the earlier file is kept as " + platform::path_text(aside) + ")"));
-            EXPECT_EQ(read_text(aside), broken);
-            EXPECT_FALSE(std::filesystem::exists(path));
-        }
-        else {
-            EXPECT_EQ(saved, std::unexpected(io_error));
-            EXPECT_EQ(read_text(path), broken);
-            EXPECT_FALSE(std::filesystem::exists(aside));
-        }
-    }
 }
 
 // A settings.json kept elsewhere through a link stays a link; the file it points to gets the new text.

@@ -1,7 +1,9 @@
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/platform.hpp>
 
+#include "faulty_file_system.hpp"
 #include "scoped_clock.hpp"
 #include "temp_dir.hpp"
 
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -20,30 +24,36 @@ using corvel_core::testing::TempDir;
 
 constexpr std::uintmax_t bound = std::uintmax_t{16} << 20;
 
-// One of Corvel's own files: a valid text of it, whether loading the data folder read that text, and a save.
+// One of Corvel's own files: a valid text of it, one that does not parse, whether loading the data folder read the
+// valid text, and a save.
 struct OwnFile {
     std::string name;
     std::string valid;
+    std::string broken;
     std::function<bool(const fs::path& data)> read_back;
     std::function<corvel_core::Result<corvel_core::OwnFileSave>(const fs::path& data)> save;
 };
 
-// A file too large to be ours reads as the defaults, and is set aside, not lost, before the next save writes over
-// it (the save's result names where it went, as for a file that does not parse); one at the bound still reads.
-TEST(OwnFiles, AFileAboveSixteenMebibytesReadsAsBrokenAndIsSetAsideBeforeTheNextSave)
+std::vector<OwnFile> own_files()
 {
-    const OwnFile files[] = {
-        {"settings.json", "{\"autoBackup\": false}",
+    return {
+        {"settings.json", "{\"autoBackup\": false}", "{\"autoBackup\": null}",
          [](const fs::path& data) { return !corvel_core::load_config(data / "settings.json").auto_backup; },
          [](const fs::path& data) { return corvel_core::save_config({}, data / "settings.json"); }},
-        {"aliases.json", "{\"1\": \"Main\"}",
+        {"aliases.json", "{\"1\": \"Main\"}", "{\"1\": \"Main\",}",
          [](const fs::path& data) { return corvel_core::load_aliases(data).contains("1"); },
          [](const fs::path& data) {
              return corvel_core::save_alias({data, {}}, "2", "Alt");
          }},
     };
+}
+
+// A file too large to be ours reads as the defaults, and is set aside, not lost, before the next save writes over
+// it (the save's result names where it went, as for a file that does not parse); one at the bound still reads.
+TEST(OwnFiles, AFileAboveSixteenMebibytesReadsAsBrokenAndIsSetAsideBeforeTheNextSave)
+{
     const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1700000000);
-    for (const OwnFile& file : files) {
+    for (const OwnFile& file : own_files()) {
         for (const std::uintmax_t size : {bound, bound + 1}) {
             const std::string what = file.name + " of " + std::to_string(size) + " bytes";
             TempDir data;
@@ -63,6 +73,42 @@ TEST(OwnFiles, AFileAboveSixteenMebibytesReadsAsBrokenAndIsSetAsideBeforeTheNext
             EXPECT_EQ(saved->set_aside, aside) << what;
             EXPECT_EQ(read_text(aside), content) << what;
             EXPECT_LT(fs::file_size(path), 100u) << what << ": the saved file";
+        }
+    }
+}
+
+// A save that fails after the file that did not parse was set aside loses nothing and hides nothing: the file goes back
+// to its name, or, where it cannot, the error says where it is.
+TEST(OwnFiles, AFailedWriteAfterTheFileWasSetAsidePutsItBackOrSaysWhereItIs)
+{
+    using corvel_core::testing::Fault;
+    using corvel_core::testing::FileCall;
+    const std::string io_error = corvel_core::testing::fault_text(std::errc::io_error);
+    for (const OwnFile& file : own_files()) {
+        for (const bool move_back_fails : {false, true}) {
+            SCOPED_TRACE(file.name + (move_back_fails ? ": cannot be moved back" : ": moved back"));
+            TempDir data;
+            const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1'700'000'000);
+            const auto path = data.write(file.name, file.broken);
+            const auto aside = fs::path(path) += ".broken-1700000000";
+            corvel_core::Result<corvel_core::OwnFileSave> saved;
+            {
+                corvel_core::testing::FaultyFileSystem files({Fault(FileCall::flush, file.name)});
+                if (move_back_fails)
+                    files.add(Fault(FileCall::move, ".broken-").after(1)); // the move aside passes
+                saved = file.save(data.path());
+            }
+            if (move_back_fails) {
+                EXPECT_EQ(saved, std::unexpected(io_error + " (the earlier file is kept as " +
+                                                 corvel_core::platform::path_text(aside) + ")"));
+                EXPECT_EQ(read_text(aside), file.broken);
+                EXPECT_FALSE(fs::exists(path));
+            }
+            else {
+                EXPECT_EQ(saved, std::unexpected(io_error));
+                EXPECT_EQ(read_text(path), file.broken);
+                EXPECT_FALSE(fs::exists(aside));
+            }
         }
     }
 }

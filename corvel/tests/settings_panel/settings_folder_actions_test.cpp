@@ -1,7 +1,4 @@
 #include "i18n/i18n.hpp"
-#include "main_view/alias_edit.hpp"
-#include "file_lists/alias_editing.hpp"
-#include "file_lists/bracket_text_action.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "settings_panel/settings_folder_actions.hpp"
@@ -9,27 +6,22 @@
 #include "desktop/path_text.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/main_window_on_root.hpp"
+#include "support/two_profiles_window.hpp"
 #include "support/temp_dir.hpp"
-#include "tasks/background_job.hpp"
 
 #include <failing_paths.hpp>
-#include <scoped_environment.hpp>
-#include <settings_tree.hpp>
 
-#include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/paths.hpp>
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,42 +31,7 @@ namespace {
 using corvel_core::SettingsKind;
 using testing::ShownToast;
 
-constexpr const char* tranquility = "c_ccp_eve_tq_tranquility";
-
-// The main window on a Tranquility install with two profiles: "Main" with a prefs.ini, "Alt" without.
-class SettingsActions : public ::testing::Test {
-protected:
-    SettingsActions()
-    {
-        tree_.add_file(tranquility, "Main", SettingsKind::Char, "9");
-        tree_.add_file(tranquility, "Alt", SettingsKind::Char, "9");
-        main_prefs_ = tree_.write(std::filesystem::path(tranquility) / "settings_Main/prefs.ini",
-                                  "audio=1\r\nbracketsAlwaysShowShipText=0\r\nwindowed=1");
-        alt_prefs_ = tree_.profile(tranquility, "Alt") / "prefs.ini";
-        shown_.emplace(tree_.data_dir(), tree_.root());
-    }
-    ~SettingsActions() override { i18n::set_current_locale("en"); }
-
-    main_view::MainView& view() const { return shown_->view(); }
-    std::vector<ShownToast> toasts() const { return testing::shown_toasts(shown_->window()); }
-    std::filesystem::path install() const { return tree_.root() / tranquility; }
-    corvel_core::Config stored_config() const
-    {
-        return corvel_core::load_config(corvel_core::settings_json_path(tree_.data_dir()));
-    }
-
-    // Lets every write job end and its result reach the view.
-    static void settle()
-    {
-        tasks::wait_for_write_jobs();
-        QTest::qWait(50);
-    }
-
-    corvel_core::testing::ScopedEnvironment env_;
-    corvel_core::testing::SettingsTree tree_;
-    std::filesystem::path main_prefs_, alt_prefs_;
-    std::optional<testing::MainWindowOnRoot> shown_;
-};
+using SettingsActions = testing::TwoProfilesWindow;
 
 TEST_F(SettingsActions, ChoosingAFolderStoresItAndScansIt)
 {
@@ -176,67 +133,6 @@ TEST_F(SettingsActions, ASettingsChangeOverABrokenSettingsFileSetsItAsideWithATo
                           QStringLiteral("It did not parse, so it was kept as %1 before Corvel wrote a new one")
                               .arg(QString::fromStdString(set_aside.front().string()))}));
     EXPECT_EQ(shown.back().title, "Custom path set");
-}
-
-TEST_F(SettingsActions, AliasSavesAreTrimmedRemovedWhenBlankAndKeepTheirOrder)
-{
-    view().begin_alias_edit("9", new QLineEdit(&view()), main_view::Subscription{});
-    file_lists::save_alias_action(view(), "9", QStringLiteral("  Main pilot  "));
-    EXPECT_FALSE(view().alias_edit().has_value()) << "the editor closes at once";
-    settle();
-    EXPECT_EQ(corvel_core::load_aliases(tree_.data_dir()).at("9"), "Main pilot");
-    EXPECT_TRUE(toasts().empty()) << "a saved alias shows no toast";
-
-    for (int round = 0; round < 5; ++round) {
-        file_lists::save_alias_action(view(), "9", QStringLiteral("First"));
-        file_lists::save_alias_action(view(), "9", QStringLiteral("Second"));
-    }
-    settle();
-    EXPECT_EQ(corvel_core::load_aliases(tree_.data_dir()).at("9"), "Second") << "the last request wins";
-
-    file_lists::save_alias_action(view(), "9", QStringLiteral("   "));
-    settle();
-    EXPECT_FALSE(corvel_core::load_aliases(tree_.data_dir()).contains("9"));
-    ASSERT_TRUE(shown_->wait_for_scan());
-
-    std::filesystem::remove(tree_.data_dir() / "aliases.json");
-    corvel_core::testing::make_unwritable_file(tree_.data_dir() / "aliases.json");
-    file_lists::save_alias_action(view(), "9", QStringLiteral("Blocked"));
-    settle();
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
-    EXPECT_EQ(toasts().back().kind, "error");
-    EXPECT_EQ(toasts().back().title, "Failed to update setting");
-}
-
-TEST_F(SettingsActions, BracketTextIsWrittenToEveryProfileAndTheLastClickWins)
-{
-    file_lists::set_bracket_text_action(view(), install(), true);
-    settle();
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
-    EXPECT_EQ(toasts().back(), (ShownToast{"plain", "Setting updated", "Brackets always show enabled"}));
-    EXPECT_EQ(testing::read_file(main_prefs_), "audio=1\nbracketsAlwaysShowShipText=1\nwindowed=1");
-    EXPECT_EQ(testing::read_file(alt_prefs_), "bracketsAlwaysShowShipText=1");
-
-    for (int round = 0; round < 5; ++round) {
-        file_lists::set_bracket_text_action(view(), install(), true);
-        file_lists::set_bracket_text_action(view(), install(), false);
-        file_lists::set_bracket_text_action(view(), install(), true);
-    }
-    settle();
-    EXPECT_EQ(testing::read_file(alt_prefs_), "bracketsAlwaysShowShipText=1");
-
-    i18n::set_current_locale("zh-CN");
-    file_lists::set_bracket_text_action(view(), install(), true);
-    settle();
-    EXPECT_EQ(toasts().back(), (ShownToast{"plain", "设置已更新", "始终显示标记文字：已开启"}));
-    i18n::set_current_locale("en");
-
-    std::filesystem::remove(alt_prefs_);
-    corvel_core::testing::make_unwritable_file(alt_prefs_);
-    file_lists::set_bracket_text_action(view(), install(), false);
-    settle();
-    EXPECT_EQ(toasts().back().kind, "error");
-    EXPECT_EQ(toasts().back().title, "Failed to update setting");
 }
 
 } // namespace
