@@ -1,10 +1,10 @@
 // One ~1 MB account file copied selectively onto 10, 50 and 300 targets, beside a plain file copy of the same files:
 // a file of large entries (7,800 ui entries) and one of many small ones (20,500).
 
-#include <corvel_core/settings/document.hpp>
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/copy/copy.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
+#include <corvel_core/settings/document.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform_memory.hpp>
 
 #include "many_small_entries.hpp"
@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>

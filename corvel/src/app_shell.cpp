@@ -2,10 +2,9 @@
 
 #include "actions/global_actions.hpp"
 #include "i18n/i18n.hpp"
+#include "instance/single_instance.hpp"
 #include "logging/fatal_hook.hpp"
 #include "logging/logging.hpp"
-#include "update/update_check.hpp"
-#include "instance/single_instance.hpp"
 #include "main_window/main_window.hpp"
 #include "platform/platform.hpp"
 #include "platform/termination.hpp"
@@ -13,6 +12,7 @@
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/theme.hpp"
+#include "update/update_check.hpp"
 
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/paths.hpp>

@@ -2,16 +2,16 @@
 
 #include "build_in_place.hpp"
 #include "json_depth.hpp"
-#include "long_bytes.hpp"
 #include "keelcodec/member_index.hpp"
+#include "long_bytes.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <bit>
 #include <charconv>
-#include <iterator>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>

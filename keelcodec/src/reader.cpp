@@ -2,11 +2,11 @@
 
 #include "adler32.hpp"
 #include "build_in_place.hpp"
+#include "keelcodec/utf8.hpp"
 #include "long_bytes.hpp"
 #include "shared_objects.hpp"
 #include "string_table.hpp"
 #include "tag.hpp"
-#include "keelcodec/utf8.hpp"
 
 #include <algorithm>
 #include <bit>

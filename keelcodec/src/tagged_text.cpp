@@ -2,10 +2,10 @@
 
 #include "base64.hpp"
 #include "build_in_place.hpp"
-#include "keelcodec/big_int.hpp"
 #include "json_depth.hpp"
-#include "long_bytes.hpp"
+#include "keelcodec/big_int.hpp"
 #include "keelcodec/utf8.hpp"
+#include "long_bytes.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -3,9 +3,9 @@
 #include "copy/copy_targets.hpp"
 #include "copy/target_run.hpp"
 
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/file_io.hpp>
-#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <keelcodec/reader.hpp>

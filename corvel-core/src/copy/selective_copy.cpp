@@ -7,9 +7,9 @@
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/document.hpp>
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/clock.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <keelcodec/reader.hpp>

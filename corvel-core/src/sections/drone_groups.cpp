@@ -1,7 +1,7 @@
 #include <corvel_core/sections/drone_groups.hpp>
 
-#include <corvel_core/settings/backups.hpp>
 #include <corvel_core/sections/name_pattern.hpp>
+#include <corvel_core/settings/backups.hpp>
 
 #include "sections/section_writer.hpp"
 

@@ -1,7 +1,7 @@
 #include <corvel_core/settings/backups.hpp>
 
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/clock.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include "support/staged_file.hpp"

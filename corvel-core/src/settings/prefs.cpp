@@ -1,8 +1,8 @@
 #include <corvel_core/settings/prefs.hpp>
 
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/model.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
+#include <corvel_core/support/file_io.hpp>
 
 #include "support/utf8.hpp"
 

@@ -2,10 +2,10 @@
 
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/backups.hpp>
+#include <corvel_core/settings/prefs.hpp>
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
-#include <corvel_core/settings/prefs.hpp>
 
 #include "support/staged_file.hpp"
 

@@ -1,7 +1,7 @@
 #include "settings/write_journal.hpp"
 
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/clock.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 

@@ -6,8 +6,8 @@
 
 #include "share/diff_content.hpp"
 #include "share/diff_equality.hpp"
-#include "support/json_members.hpp"
 #include "share/share_formation_merge.hpp"
+#include "support/json_members.hpp"
 
 #include <algorithm>
 #include <set>

@@ -1,5 +1,5 @@
-#include <corvel_core/share/share_text.hpp>
 #include <corvel_core/share/share_file.hpp>
+#include <corvel_core/share/share_text.hpp>
 
 #include <corvel_core/support/platform_files.hpp>
 

@@ -1,17 +1,17 @@
 #include <corvel_core/share/share_import.hpp>
 
-#include <corvel_core/settings/backups.hpp>
 #include <corvel_core/copy/copy_groups.hpp>
+#include <corvel_core/sections/formations.hpp>
+#include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
-#include <corvel_core/sections/formations.hpp>
 #include <corvel_core/share/share_probes.hpp>
 
 #include "copy/group_replace.hpp"
 #include "share/chosen_ids.hpp"
 #include "share/share_formation_merge.hpp"
-#include "support/json_members.hpp"
 #include "support/fail.hpp"
+#include "support/json_members.hpp"
 
 #include <algorithm>
 #include <span>

@@ -6,8 +6,8 @@
 #include "share/share_input_limit.hpp"
 #include "share/share_json.hpp"
 #include "share/share_pack_reader.hpp"
-#include "support/utf8.hpp"
 #include "support/fail.hpp"
+#include "support/utf8.hpp"
 
 #include <keelcodec/value.hpp>
 

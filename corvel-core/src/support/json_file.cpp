@@ -2,8 +2,8 @@
 
 #include <keelcodec/json_dom.hpp>
 
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/clock.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 

@@ -8,9 +8,9 @@
 #include <shellapi.h>
 // clang-format on
 #else
-#include <spawn.h>
 #include <cerrno>
 #include <cstring>
+#include <spawn.h>
 extern char** environ;
 #endif
 

@@ -1,6 +1,6 @@
-#include <corvel_core/web/type_icons.hpp>
 #include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform_files.hpp>
+#include <corvel_core/web/type_icons.hpp>
 
 #include "web/parallel_fetch.hpp"
 

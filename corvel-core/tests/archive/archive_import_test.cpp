@@ -9,13 +9,13 @@
 #include "failing_paths.hpp"
 #include "faulty_file_system.hpp"
 #include "killed_child.hpp"
-#include "progress_record.hpp"
 #include "platform_texts.hpp"
+#include "progress_record.hpp"
 #include "scoped_clock.hpp"
 #include "settings_tree.hpp"
 #include "temp_dir.hpp"
-#include "zip_archives.hpp"
 #include "write_leftovers.hpp"
+#include "zip_archives.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

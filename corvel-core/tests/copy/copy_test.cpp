@@ -1,6 +1,6 @@
 #include <corvel_core/copy/copy.hpp>
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 

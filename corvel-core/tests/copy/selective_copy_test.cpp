@@ -1,9 +1,9 @@
-#include <corvel_core/support/clock.hpp>
 #include <corvel_core/copy/copy_groups.hpp>
-#include <corvel_core/settings/document.hpp>
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
+#include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
+#include <corvel_core/support/clock.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <failing_paths.hpp>

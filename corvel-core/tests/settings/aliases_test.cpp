@@ -1,9 +1,9 @@
 #include <corvel_core/settings/aliases.hpp>
 
 #include "failing_paths.hpp"
+#include "faulty_file_system.hpp"
 #include "platform_texts.hpp"
 #include "scoped_clock.hpp"
-#include "faulty_file_system.hpp"
 #include "temp_dir.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/copy/copy.hpp>
+#include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/backups.hpp>
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/scan.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 

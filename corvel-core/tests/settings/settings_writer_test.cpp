@@ -13,10 +13,10 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
-#include "killed_child.hpp"
-#include "platform_texts.hpp"
 #include "failing_paths.hpp"
 #include "faulty_file_system.hpp"
+#include "killed_child.hpp"
+#include "platform_texts.hpp"
 #include "settings_tree.hpp"
 #include "temp_dir.hpp"
 

@@ -6,16 +6,16 @@
 #include <corvel_core/copy/selective_copy.hpp>
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/document.hpp>
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/scan.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/share/share_import.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "faulty_file_system.hpp"
 #include "killed_child.hpp"
 #include "scoped_clock.hpp"
-#include "faulty_file_system.hpp"
 #include "settings_tree.hpp"
 #include "write_leftovers.hpp"
 
@@ -23,8 +23,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>

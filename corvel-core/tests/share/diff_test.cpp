@@ -9,8 +9,8 @@
 #include "settings_tree.hpp"
 #include "share_fixtures.hpp"
 
-#include <gmock/gmock.h>
 #include "result_helpers.hpp"
+#include <gmock/gmock.h>
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "settings_tree.hpp"
 #include "share_fixtures.hpp"
 
-#include <gmock/gmock.h>
 #include "result_helpers.hpp"
+#include <gmock/gmock.h>
 
 #include <gtest/gtest.h>
 

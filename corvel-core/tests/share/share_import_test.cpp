@@ -9,8 +9,8 @@
 #include "share_fixtures.hpp"
 #include "temp_dir.hpp"
 
-#include <gmock/gmock.h>
 #include "result_helpers.hpp"
+#include <gmock/gmock.h>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include <corvel_core/share/share_text.hpp>
 #include <corvel_core/share/share_file.hpp>
 #include <corvel_core/share/share_probes.hpp>
+#include <corvel_core/share/share_text.hpp>
 
-#include "platform_texts.hpp"
 #include "failing_paths.hpp"
 #include "faulty_file_system.hpp"
+#include "platform_texts.hpp"
 #include "python_script.hpp"
 #include "scoped_clock.hpp"
 #include "share_fixtures.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <corvel_core/settings/document.hpp>
 #include <corvel_core/sections/formations.hpp>
+#include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/model.hpp>
 #include <corvel_core/share/share.hpp>
 

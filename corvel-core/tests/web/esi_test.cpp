@@ -1,6 +1,6 @@
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/web/esi.hpp>
 #include <corvel_core/web/type_icons.hpp>
-#include <corvel_core/support/file_io.hpp>
 
 #include <loopback_server.hpp>
 #include <temp_dir.hpp>

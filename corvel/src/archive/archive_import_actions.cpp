@@ -1,8 +1,8 @@
 #include "archive/archive_import_actions.hpp"
 
+#include "archive/archive_import_dialog.hpp"
 #include "desktop/file_prompts.hpp"
 #include "desktop/path_text.hpp"
-#include "archive/archive_import_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/job_progress.hpp"
 #include "main_view/main_view.hpp"

@@ -1,8 +1,8 @@
 #include "archive/archive_import_dialog.hpp"
 
+#include "archive/import_rows.hpp"
 #include "desktop/path_text.hpp"
 #include "dialogs/dialog_frame.hpp"
-#include "archive/import_rows.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "ui/builders.hpp"

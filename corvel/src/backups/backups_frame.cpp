@@ -2,9 +2,9 @@
 
 #include "backups/backup_row_menu.hpp"
 
-#include "i18n/i18n.hpp"
 #include "backups/backup_list.hpp"
 #include "backups/backup_row.hpp"
+#include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_view/sort_header.hpp"
 #include "store/store.hpp"

@@ -1,7 +1,7 @@
 #include "confirmations/confirmation_entries.hpp"
 
-#include "ui/plain_labels.hpp"
 #include "ui/lower_case.hpp"
+#include "ui/plain_labels.hpp"
 
 #include <corvel_core/sections/confirmations.hpp>
 

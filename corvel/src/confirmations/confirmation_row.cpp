@@ -1,10 +1,10 @@
 #include "confirmations/confirmation_row.hpp"
 
 #include "i18n/i18n.hpp"
-#include "ui/plain_labels.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/style_sheet.hpp"
 #include "ui/switch.hpp"
 #include "ui/theme.hpp"

@@ -1,22 +1,22 @@
 #include "confirmations/confirmations_dialog.hpp"
 
+#include "confirmations/confirmation_row.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
-#include "confirmations/confirmation_row.hpp"
-#include "ui/plain_labels.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/reading_order.hpp"
 #include "ui/style_sheet.hpp"
 #include "ui/text_button.hpp"
 #include "ui/theme.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>

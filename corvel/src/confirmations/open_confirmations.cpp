@@ -1,9 +1,9 @@
 #include "confirmations/open_confirmations.hpp"
 
-#include "i18n/i18n.hpp"
 #include "confirmations/confirmations_dialog.hpp"
-#include "main_view/main_view.hpp"
 #include "confirmations/save_confirmations.hpp"
+#include "i18n/i18n.hpp"
+#include "main_view/main_view.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/toasts.hpp"

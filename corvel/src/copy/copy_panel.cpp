@@ -1,19 +1,19 @@
 #include "copy/copy_panel.hpp"
 
-#include "ui/retire.hpp"
-#include "ui/theme.hpp"
-#include "i18n/i18n.hpp"
 #include "copy/copy_group_list.hpp"
 #include "copy/copy_panel_row.hpp"
 #include "copy/copy_selection.hpp"
 #include "copy/drop_zone.hpp"
-#include "main_view/file_place.hpp"
 #include "copy/panel_header.hpp"
+#include "i18n/i18n.hpp"
+#include "main_view/file_place.hpp"
 #include "store/store.hpp"
 #include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
+#include "ui/retire.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
+#include "ui/theme.hpp"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -1,8 +1,8 @@
 #include "copy/copy_settings_action.hpp"
 
+#include "copy/copy_selection.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
-#include "copy/copy_selection.hpp"
 #include "main_view/file_place.hpp"
 #include "main_view/job_progress.hpp"
 #include "main_view/main_view.hpp"

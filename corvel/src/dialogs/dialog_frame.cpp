@@ -3,8 +3,8 @@
 #include "dialogs/modal_dialog.hpp"
 
 #include "i18n/i18n.hpp"
-#include "ui/plain_labels.hpp"
 #include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/text_button.hpp"
 
 #include <QApplication>

@@ -2,14 +2,14 @@
 
 #include "dialogs/dialog_frame.hpp"
 #include "dialogs/modal_dialog.hpp"
-#include "i18n/i18n.hpp"
 #include "drone_groups/naming_page.hpp"
-#include "ui/choice_card.hpp"
-#include "ui/plain_labels.hpp"
+#include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
+#include "ui/choice_card.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/metrics.hpp"
 #include "ui/option_chips.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/style_sheet.hpp"
 #include "ui/text_button.hpp"
 

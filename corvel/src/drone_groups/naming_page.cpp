@@ -1,12 +1,12 @@
 #include "drone_groups/naming_page.hpp"
 
 #include "i18n/i18n.hpp"
-#include "ui/choice_card.hpp"
-#include "ui/plain_labels.hpp"
 #include "ui/builders.hpp"
+#include "ui/choice_card.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/style_sheet.hpp"
 #include "ui/theme.hpp"
 

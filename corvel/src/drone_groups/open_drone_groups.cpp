@@ -1,10 +1,10 @@
 #include "drone_groups/open_drone_groups.hpp"
 
+#include "drone_groups/drone_groups_dialog.hpp"
+#include "drone_groups/save_drone_groups.hpp"
 #include "i18n/i18n.hpp"
 #include "logging/logging.hpp"
-#include "drone_groups/drone_groups_dialog.hpp"
 #include "main_view/main_view.hpp"
-#include "drone_groups/save_drone_groups.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/plain_labels.hpp"
@@ -12,9 +12,9 @@
 
 #include <corvel_core/sections/drone_catalog_refresh.hpp>
 #include <corvel_core/sections/drone_groups.hpp>
+#include <corvel_core/support/platform.hpp>
 #include <corvel_core/web/esi.hpp>
 #include <corvel_core/web/type_icons.hpp>
-#include <corvel_core/support/platform.hpp>
 
 #include <QPointer>
 

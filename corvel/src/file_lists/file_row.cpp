@@ -1,7 +1,5 @@
 #include "file_lists/file_row.hpp"
 
-#include "ui/retire.hpp"
-#include "ui/theme.hpp"
 #include "ui/builders.hpp"
 #include "ui/hover_reveal.hpp"
 #include "ui/icon_button.hpp"
@@ -9,7 +7,9 @@
 #include "ui/identity.hpp"
 #include "ui/metrics.hpp"
 #include "ui/relative_time.hpp"
+#include "ui/retire.hpp"
 #include "ui/text_style.hpp"
+#include "ui/theme.hpp"
 
 #include <QApplication>
 #include <QHBoxLayout>

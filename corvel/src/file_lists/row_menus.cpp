@@ -1,8 +1,8 @@
 #include "file_lists/row_menus.hpp"
 
-#include "i18n/i18n.hpp"
 #include "backups/backup_actions.hpp"
 #include "backups/create_backup.hpp"
+#include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_view/row_menu_hooks.hpp"
 #include "ui/menu_items.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/history.hpp"
 #include "editor/load_state.hpp"
 #include "formation_editor/formation.hpp"
-#include "editor/history.hpp"
 
 #include <corvel_core/sections/formations.hpp>
 #include <corvel_core/support/result.hpp>

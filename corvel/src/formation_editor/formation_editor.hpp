@@ -2,8 +2,8 @@
 
 #include "formation_editor/formation_document.hpp"
 
-#include <corvel_core/support/result.hpp>
 #include <corvel_core/share/share.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <QPointF>
 #include <QWidget>

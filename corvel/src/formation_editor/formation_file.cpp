@@ -3,8 +3,8 @@
 #include "formation_editor/units.hpp"
 #include "i18n/i18n.hpp"
 
-#include <corvel_core/settings/document.hpp>
 #include <corvel_core/sections/formations.hpp>
+#include <corvel_core/settings/document.hpp>
 
 namespace corvel::formation_editor {
 

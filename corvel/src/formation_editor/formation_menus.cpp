@@ -1,9 +1,9 @@
 #include "formation_editor/formation_menus.hpp"
 
 #include "formation_editor/formation_editor.hpp"
+#include "formation_editor/formation_share_files.hpp"
 #include "formation_editor/presets.hpp"
 #include "i18n/i18n.hpp"
-#include "formation_editor/formation_share_files.hpp"
 #include "share/share_clipboard.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"

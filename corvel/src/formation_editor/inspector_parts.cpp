@@ -5,15 +5,15 @@
 #include "ui/focus_ring.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
-#include "ui/plain_labels.hpp"
 #include "ui/option_chips.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/text_style.hpp"
 #include "ui/theme.hpp"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>

@@ -5,8 +5,8 @@
 #include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
-#include "ui/list_row.hpp"
 #include "ui/icon_button.hpp"
+#include "ui/list_row.hpp"
 #include "ui/metrics.hpp"
 #include "ui/theme.hpp"
 

@@ -1,10 +1,10 @@
 #include "formation_editor/probe_shapes.hpp"
 
 #include <array>
-#include <initializer_list>
-#include <utility>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
+#include <utility>
 
 namespace corvel::formation_editor {
 namespace {

@@ -5,8 +5,8 @@
 #include "formation_editor/units.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/metrics.hpp"
-#include "ui/plain_labels.hpp"
 #include "ui/option_chips.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/text_button.hpp"
 
 #include <QHBoxLayout>

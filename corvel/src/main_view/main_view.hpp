@@ -3,8 +3,8 @@
 #include "main_view/main_view_state.hpp"
 #include "main_view/subscription.hpp"
 
-#include <corvel_core/web/endpoints.hpp>
 #include <corvel_core/support/result.hpp>
+#include <corvel_core/web/endpoints.hpp>
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "main_view/row_drag.hpp"
 
-#include "main_view/file_or_backup_mime.hpp"
 #include "main_view/drag_preview.hpp"
+#include "main_view/file_or_backup_mime.hpp"
 #include "platform/platform.hpp"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "file_lists/alias_editing.hpp"
 #include "file_lists/bracket_text_action.hpp"
 #include "file_lists/file_order.hpp"
-#include "main_view/main_view.hpp"
 #include "file_lists/server_file_list.hpp"
 #include "file_lists/server_tab_bar.hpp"
+#include "main_view/main_view.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
 

@@ -1,8 +1,8 @@
 #include "main_window/content_states.hpp"
 
 #include "i18n/i18n.hpp"
-#include "main_window/browser_pane.hpp"
 #include "main_view/main_view.hpp"
+#include "main_window/browser_pane.hpp"
 #include "settings_panel/settings_folder_actions.hpp"
 #include "store/store.hpp"
 #include "ui/icons.hpp"

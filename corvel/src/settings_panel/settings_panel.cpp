@@ -1,13 +1,12 @@
 #include "settings_panel/settings_panel.hpp"
 
-#include "update/update_check.hpp"
-#include "i18n/i18n.hpp"
-#include "i18n/language.hpp"
 #include "archive/archive_export_action.hpp"
 #include "archive/archive_import_actions.hpp"
-#include "settings_panel/settings_folder_actions.hpp"
+#include "i18n/i18n.hpp"
+#include "i18n/language.hpp"
 #include "main_view/main_view.hpp"
 #include "main_view/own_file_places.hpp"
+#include "settings_panel/settings_folder_actions.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
@@ -18,6 +17,7 @@
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 #include "ui/toasts.hpp"
+#include "update/update_check.hpp"
 
 #include <corvel_core/support/app_version.hpp>
 

@@ -4,8 +4,8 @@
 #include "i18n/i18n.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/share/share_text.hpp>
 #include <corvel_core/share/share_file.hpp>
+#include <corvel_core/share/share_text.hpp>
 
 namespace corvel::share {
 

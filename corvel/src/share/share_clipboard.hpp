@@ -1,8 +1,8 @@
 #pragma once
 
-#include <corvel_core/support/result.hpp>
 #include <corvel_core/share/share.hpp>
 #include <corvel_core/share/share_probes.hpp>
+#include <corvel_core/support/result.hpp>
 
 class QWidget;
 

@@ -13,9 +13,9 @@
 #include "tasks/background_job.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/text_button.hpp"
 #include "ui/theme.hpp"
-#include "ui/plain_labels.hpp"
 
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/share/share_build.hpp>

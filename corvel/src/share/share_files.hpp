@@ -5,10 +5,10 @@
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/support/result.hpp>
 #include <corvel_core/share/share.hpp>
-#include <corvel_core/share/share_probes.hpp>
 #include <corvel_core/share/share_file.hpp>
+#include <corvel_core/share/share_probes.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <QString>
 

@@ -8,17 +8,17 @@
 #include "share/change_text.hpp"
 #include "share/dialog_parts.hpp"
 #include "share/group_row.hpp"
-#include "share/share_import_action.hpp"
 #include "share/share_clipboard.hpp"
 #include "share/share_files.hpp"
+#include "share/share_import_action.hpp"
 #include "share/share_texts.hpp"
 #include "share/status_line.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/relative_time.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
-#include "ui/plain_labels.hpp"
 
 #include <corvel_core/support/platform.hpp>
 

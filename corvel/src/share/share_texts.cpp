@@ -1,7 +1,7 @@
 #include "share/share_texts.hpp"
 
-#include "i18n/i18n.hpp"
 #include "confirmations/confirmation_entries.hpp"
+#include "i18n/i18n.hpp"
 #include "ui/plain_labels.hpp"
 
 #include <QStringList>

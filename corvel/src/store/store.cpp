@@ -3,8 +3,8 @@
 #include "logging/logging.hpp"
 #include "tasks/background_job.hpp"
 
-#include <corvel_core/support/platform.hpp>
 #include <corvel_core/settings/scan.hpp>
+#include <corvel_core/support/platform.hpp>
 #include <corvel_core/web/esi.hpp>
 
 #include <QByteArray>

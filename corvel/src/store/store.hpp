@@ -5,8 +5,8 @@
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/model.hpp>
 #include <corvel_core/settings/paths.hpp>
-#include <corvel_core/web/endpoints.hpp>
 #include <corvel_core/support/result.hpp>
+#include <corvel_core/web/endpoints.hpp>
 
 #include <QImage>
 #include <QObject>

@@ -3,9 +3,9 @@
 #include <QAbstractButton>
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace corvel::ui {
 

@@ -1,12 +1,12 @@
 #include "update/update_check.hpp"
 
-#include "update/update_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "logging/logging.hpp"
 #include "main_view/main_view.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/toasts.hpp"
+#include "update/update_dialog.hpp"
 
 #include <corvel_core/support/app_version.hpp>
 

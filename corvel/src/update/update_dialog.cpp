@@ -5,8 +5,8 @@
 #include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "tasks/background_job.hpp"
-#include "ui/plain_labels.hpp"
 #include "ui/metrics.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/text_button.hpp"
 #include "ui/toasts.hpp"
 

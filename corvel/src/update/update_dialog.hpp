@@ -1,10 +1,10 @@
 #pragma once
 
+#include <corvel_core/support/result.hpp>
 #include <corvel_core/web/release_check.hpp>
 #include <corvel_core/web/release_payload.hpp>
 #include <corvel_core/web/release_version.hpp>
 #include <corvel_core/web/updater.hpp>
-#include <corvel_core/support/result.hpp>
 
 #include <QDialog>
 

@@ -19,11 +19,11 @@
 #include <settings_tree.hpp>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QByteArray>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>

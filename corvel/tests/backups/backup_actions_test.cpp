@@ -1,7 +1,7 @@
 #include "backups/backup_actions.hpp"
-#include "support/eventually.hpp"
 #include "backups/create_backup.hpp"
 #include "main_view/main_view.hpp"
+#include "support/eventually.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <progress_record.hpp>

@@ -1,8 +1,8 @@
-#include "i18n/i18n.hpp"
-#include "support/eventually.hpp"
 #include "backups/backup_actions.hpp"
 #include "copy/copy_settings_action.hpp"
+#include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
+#include "support/eventually.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <QLabel>

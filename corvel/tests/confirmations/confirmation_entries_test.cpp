@@ -1,5 +1,5 @@
-#include "i18n/i18n.hpp"
 #include "confirmations/confirmation_entries.hpp"
+#include "i18n/i18n.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "i18n/i18n.hpp"
 #include "confirmations/confirmation_row.hpp"
 #include "confirmations/confirmations_dialog.hpp"
+#include "i18n/i18n.hpp"
 #include "support/qt_application.hpp"
 #include "ui/switch.hpp"
 

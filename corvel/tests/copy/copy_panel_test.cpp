@@ -1,8 +1,8 @@
 #include "copy/copy_panel.hpp"
 #include "copy/copy_selection.hpp"
-#include "main_view/file_or_backup_mime.hpp"
 #include "copy/drop_zone.hpp"
 #include "dialogs/dialog_frame.hpp"
+#include "main_view/file_or_backup_mime.hpp"
 #include "main_view/main_view_state.hpp"
 #include "support/file_lists_tree.hpp"
 #include "support/shown_toasts.hpp"
@@ -12,13 +12,13 @@
 
 #include <corvel_core/settings/scan.hpp>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHoverEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QApplication>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "dialogs/dialog_frame.hpp"
-#include "support/eventually.hpp"
 #include "i18n/i18n.hpp"
+#include "support/eventually.hpp"
 #include "support/qt_application.hpp"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "i18n/i18n.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
+#include "i18n/i18n.hpp"
 #include "support/qt_application.hpp"
 #include "ui/theme.hpp"
 

@@ -1,5 +1,5 @@
-#include "i18n/i18n.hpp"
 #include "drone_groups/drone_groups_rules.hpp"
+#include "i18n/i18n.hpp"
 
 #include <corvel_core/sections/catalog.hpp>
 

@@ -1,13 +1,13 @@
-#include "i18n/i18n.hpp"
-#include "main_view/file_or_backup_mime.hpp"
-#include "main_view/drag_preview.hpp"
-#include "main_view/main_view_state.hpp"
 #include "copy/copy_selection.hpp"
+#include "i18n/i18n.hpp"
+#include "main_view/drag_preview.hpp"
+#include "main_view/file_or_backup_mime.hpp"
+#include "main_view/main_view_state.hpp"
 #include "support/file_list_probe.hpp"
-#include "support/focus_ring_pixels.hpp"
-#include "support/tab_cycle.hpp"
 #include "support/file_lists_tree.hpp"
+#include "support/focus_ring_pixels.hpp"
 #include "support/shown_toasts.hpp"
+#include "support/tab_cycle.hpp"
 #include "support/temp_dir.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/builders.hpp"
@@ -24,20 +24,20 @@
 #include <QEnterEvent>
 #include <QHoverEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <set>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace corvel {
 namespace {

@@ -1,9 +1,9 @@
-#include "i18n/i18n.hpp"
-#include "support/eventually.hpp"
-#include "main_view/main_view.hpp"
-#include "main_view/row_menu_hooks.hpp"
 #include "backups/backup_row_menu.hpp"
 #include "file_lists/row_menus.hpp"
+#include "i18n/i18n.hpp"
+#include "main_view/main_view.hpp"
+#include "main_view/row_menu_hooks.hpp"
+#include "support/eventually.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
@@ -11,8 +11,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "formation_editor/formation_editor.hpp"
 #include "file_lists/row_menus.hpp"
+#include "formation_editor/formation_editor.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <corvel_core/settings/aliases.hpp>

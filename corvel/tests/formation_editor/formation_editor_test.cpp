@@ -1,7 +1,6 @@
 #include "dialogs/dialog_frame.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
-#include "support/eventually.hpp"
 #include "formation_editor/editor_frame.hpp"
 #include "formation_editor/formation_file.hpp"
 #include "formation_editor/list_panel.hpp"
@@ -10,6 +9,7 @@
 #include "main_view/row_menu_hooks.hpp"
 #include "main_window/main_window.hpp"
 #include "support/busy_pool.hpp"
+#include "support/eventually.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/formation_editor_widgets.hpp"
@@ -20,8 +20,8 @@
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/share/share_build.hpp>
-#include <corvel_core/share/share_text.hpp>
 #include <corvel_core/share/share_file.hpp>
+#include <corvel_core/share/share_text.hpp>
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,9 +33,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
-#include <algorithm>
 #include <iterator>
 
 namespace corvel::formation_editor {

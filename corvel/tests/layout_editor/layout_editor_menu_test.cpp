@@ -1,6 +1,6 @@
+#include "file_lists/row_menus.hpp"
 #include "layout_editor/layout_document.hpp"
 #include "layout_editor/layout_editor.hpp"
-#include "file_lists/row_menus.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <QAction>

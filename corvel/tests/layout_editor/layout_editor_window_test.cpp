@@ -1,8 +1,8 @@
 #include "layout_editor/window_row.hpp"
-#include "ui/focus_ring.hpp"
-#include "support/tab_cycle.hpp"
 #include "support/layout_editor_fixture.hpp"
 #include "support/screen_areas.hpp"
+#include "support/tab_cycle.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/text_button.hpp"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "main_view/main_view.hpp"
 #include "confirmations/save_confirmations.hpp"
 #include "drone_groups/save_drone_groups.hpp"
+#include "main_view/main_view.hpp"
 #include "support/main_window_tree.hpp"
 
 #include <corvel_core/sections/confirmations.hpp>
-#include <corvel_core/settings/document.hpp>
 #include <corvel_core/sections/name_pattern.hpp>
+#include <corvel_core/settings/document.hpp>
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,17 @@
 #include "confirmations/open_confirmations.hpp"
 #include "copy/copy_selection.hpp"
 #include "desktop/clipboard.hpp"
-#include "update/update_dialog.hpp"
 #include "drone_groups/open_drone_groups.hpp"
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
 #include "support/file_prompt_answers.hpp"
-#include "support/tab_cycle.hpp"
 #include "support/main_window_tree.hpp"
 #include "support/share_settings.hpp"
+#include "support/tab_cycle.hpp"
 #include "support/url_recorder.hpp"
 #include "ui/hover_reveal.hpp"
 #include "ui/switch.hpp"
+#include "update/update_dialog.hpp"
 
 #include <corvel_core/share/share_build.hpp>
 #include <corvel_core/share/share_text.hpp>

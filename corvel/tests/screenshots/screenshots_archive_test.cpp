@@ -1,5 +1,5 @@
-#include "dialogs/dialog_frame.hpp"
 #include "archive/archive_import_dialog.hpp"
+#include "dialogs/dialog_frame.hpp"
 #include "main_window/main_window.hpp"
 #include "support/main_window_on_root.hpp"
 #include "support/screenshots.hpp"

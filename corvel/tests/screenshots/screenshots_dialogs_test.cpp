@@ -1,13 +1,13 @@
-#include "i18n/i18n.hpp"
-#include "update/update_dialog.hpp"
 #include "confirmations/confirmation_row.hpp"
 #include "confirmations/confirmations_dialog.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
+#include "i18n/i18n.hpp"
 #include "settings_panel/settings_panel.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/qt_application.hpp"
 #include "support/screenshots.hpp"
 #include "ui/switch.hpp"
+#include "update/update_dialog.hpp"
 
 #include <corvel_core/sections/catalog.hpp>
 #include <corvel_core/sections/name_pattern.hpp>

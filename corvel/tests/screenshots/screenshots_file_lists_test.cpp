@@ -1,18 +1,18 @@
-#include "main_view/drag_preview.hpp"
 #include "file_lists/file_row.hpp"
-#include "main_view/main_view.hpp"
 #include "file_lists/server_file_list.hpp"
+#include "main_view/drag_preview.hpp"
+#include "main_view/main_view.hpp"
 #include "support/file_list_probe.hpp"
 #include "support/file_lists_tree.hpp"
 #include "support/screenshots.hpp"
 #include "ui/list_row.hpp"
 #include "ui/theme.hpp"
 
+#include <QApplication>
 #include <QHoverEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QApplication>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>

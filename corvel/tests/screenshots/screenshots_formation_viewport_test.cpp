@@ -1,6 +1,6 @@
 #include "formation_editor/scanner_projection.hpp"
-#include "support/eventually.hpp"
 #include "formation_editor/viewport.hpp"
+#include "support/eventually.hpp"
 #include "support/formation_editor_fixture.hpp"
 #include "support/pointer_events.hpp"
 #include "support/screenshots.hpp"

@@ -1,11 +1,11 @@
 #include "app_shell.hpp"
-#include "support/eventually.hpp"
 #include "i18n/builtin_tables.hpp"
 #include "i18n/i18n.hpp"
 #include "i18n/locale_table.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
+#include "support/eventually.hpp"
 #include "support/loopback_web.hpp"
 #include "support/qt_application.hpp"
 #include "support/screenshots.hpp"
@@ -16,8 +16,8 @@
 #include "ui/theme.hpp"
 #include "ui/toasts.hpp"
 
-#include <corvel_core/support/clock.hpp>
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/clock.hpp>
 
 #include <QApplication>
 #include <QFontDatabase>

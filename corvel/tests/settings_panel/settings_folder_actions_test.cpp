@@ -1,13 +1,13 @@
+#include "desktop/path_text.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "settings_panel/settings_folder_actions.hpp"
 #include "store/store.hpp"
-#include "desktop/path_text.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/main_window_on_root.hpp"
-#include "support/two_profiles_window.hpp"
 #include "support/temp_dir.hpp"
+#include "support/two_profiles_window.hpp"
 
 #include <failing_paths.hpp>
 

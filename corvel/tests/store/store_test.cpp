@@ -6,9 +6,9 @@
 #include <corvel_core/settings/config.hpp>
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QImage>
 #include <QSignalSpy>
-#include <QEventLoop>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>

@@ -2,10 +2,10 @@
 
 #include "file_lists/file_row.hpp"
 #include "file_lists/file_section_header.hpp"
-#include "main_view/main_view.hpp"
 #include "file_lists/server_file_list.hpp"
-#include "main_view/server_tab.hpp"
 #include "file_lists/server_tab_bar.hpp"
+#include "main_view/main_view.hpp"
+#include "main_view/server_tab.hpp"
 #include "store/store.hpp"
 #include "ui/elided_label.hpp"
 

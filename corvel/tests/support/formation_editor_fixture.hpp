@@ -4,13 +4,13 @@
 // editor window opened on it, for the editor's behaviour and screenshot tests.
 
 #include "formation_editor/formation_editor.hpp"
-#include "support/shown_toasts.hpp"
-#include "support/eventually.hpp"
 #include "formation_editor/open_formation_editor.hpp"
 #include "i18n/i18n.hpp"
 #include "store/global_store.hpp"
+#include "support/eventually.hpp"
 #include "support/idle_store_jobs.hpp"
 #include "support/qt_application.hpp"
+#include "support/shown_toasts.hpp"
 #include "tasks/background_job.hpp"
 
 #include <corvel_core/sections/formations.hpp>

@@ -2,15 +2,15 @@
 
 #include "layout_editor/layout_canvas.hpp"
 #include "layout_editor/layout_document.hpp"
-#include "layout_editor/window_inspector.hpp"
-#include "support/shown_toasts.hpp"
 #include "layout_editor/layout_editor.hpp"
 #include "layout_editor/open_layout_editor.hpp"
-#include "store/global_store.hpp"
-#include "store/store.hpp"
-#include "tasks/background_job.hpp"
+#include "layout_editor/window_inspector.hpp"
 #include "layout_files.hpp"
 #include "qt_application.hpp"
+#include "store/global_store.hpp"
+#include "store/store.hpp"
+#include "support/shown_toasts.hpp"
+#include "tasks/background_job.hpp"
 
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/scan.hpp>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "loopback_web.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
+#include "qt_application.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
-#include "loopback_web.hpp"
-#include "qt_application.hpp"
 
 #include <scoped_clock.hpp>
 #include <settings_tree.hpp>

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "app_shell.hpp"
-#include "support/shown_toasts.hpp"
+#include "main_view/main_view.hpp"
+#include "main_window/main_window.hpp"
+#include "store/store.hpp"
 #include "support/eventually.hpp"
 #include "support/loopback_web.hpp"
-#include "main_view/main_view.hpp"
 #include "support/program_log.hpp"
-#include "main_window/main_window.hpp"
 #include "support/qt_application.hpp"
-#include "store/store.hpp"
-#include "tasks/background_job.hpp"
+#include "support/shown_toasts.hpp"
 #include "support/temp_dir.hpp"
+#include "tasks/background_job.hpp"
 
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/document.hpp>
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <failing_paths.hpp>

@@ -3,6 +3,7 @@
 #include "logging/logging.hpp"
 #include "support/temp_dir.hpp"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <filesystem>

@@ -1,5 +1,5 @@
-#include "support/qt_application.hpp"
 #include "support/eventually.hpp"
+#include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 #include "tasks/background_job.hpp"
 

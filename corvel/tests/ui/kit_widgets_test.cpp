@@ -10,14 +10,14 @@
 #include "ui/check_box.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/frameless_window.hpp"
-#include "ui/icons.hpp"
-#include "ui/theme.hpp"
 #include "ui/icon_button.hpp"
+#include "ui/icons.hpp"
 #include "ui/popover.hpp"
 #include "ui/reading_order.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
+#include "ui/theme.hpp"
 #include "ui/toasts.hpp"
 
 #include <corvel_core/settings/config.hpp>
@@ -27,14 +27,14 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QStyle>
-#include <QGlyphRun>
 #include <QRawFont>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTextLayout>
 #include <QVBoxLayout>

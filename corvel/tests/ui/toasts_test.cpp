@@ -1,14 +1,14 @@
-#include "support/shown_toasts.hpp"
 #include "support/program_log.hpp"
 #include "support/qt_application.hpp"
+#include "support/shown_toasts.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/progress_toast.hpp"
 #include "ui/toasts.hpp"
 
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
-#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>

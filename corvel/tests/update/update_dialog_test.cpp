@@ -1,6 +1,4 @@
 #include "app_shell.hpp"
-#include "update/update_check.hpp"
-#include "update/update_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
@@ -12,6 +10,8 @@
 #include "support/temp_home.hpp"
 #include "support/url_recorder.hpp"
 #include "ui/text_button.hpp"
+#include "update/update_check.hpp"
+#include "update/update_dialog.hpp"
 
 #include <loopback_server.hpp>
 #include <minisign_signer.hpp>

@@ -3,8 +3,8 @@
 #include "keelcodec/error.hpp"
 #include "keelcodec/value.hpp"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>

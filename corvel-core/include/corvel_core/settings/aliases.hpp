@@ -1,7 +1,7 @@
 #pragma once
 
-#include <corvel_core/support/own_file_save.hpp>
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/support/own_file_save.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <filesystem>

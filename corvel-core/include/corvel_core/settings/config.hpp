@@ -1,8 +1,8 @@
 #pragma once
 
 #include <corvel_core/settings/document.hpp>
-#include <corvel_core/support/own_file_save.hpp>
 #include <corvel_core/settings/theme_preference.hpp>
+#include <corvel_core/support/own_file_save.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
+#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/json.hpp>
 #include <corvel_core/support/result.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <corvel_core/settings/document.hpp>
-#include <corvel_core/support/result.hpp>
 #include <corvel_core/share/share.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <cstddef>
 #include <cstdint>

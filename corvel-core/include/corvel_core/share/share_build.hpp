@@ -2,9 +2,9 @@
 
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/sections/formations.hpp>
-#include <corvel_core/support/result.hpp>
 #include <corvel_core/share/share.hpp>
 #include <corvel_core/share/share_probes.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <filesystem>
 #include <map>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <corvel_core/settings/model.hpp>
-#include <corvel_core/support/result.hpp>
 #include <corvel_core/share/share.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <filesystem>
 #include <span>

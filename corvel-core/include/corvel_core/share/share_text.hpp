@@ -1,7 +1,7 @@
 #pragma once
 
-#include <corvel_core/support/result.hpp>
 #include <corvel_core/share/share.hpp>
+#include <corvel_core/support/result.hpp>
 
 #include <string>
 #include <string_view>

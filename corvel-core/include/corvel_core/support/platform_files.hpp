@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>

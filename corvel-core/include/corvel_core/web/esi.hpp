@@ -1,9 +1,9 @@
 #pragma once
 
-#include <corvel_core/web/endpoints.hpp>
-#include <corvel_core/web/http_client.hpp>
 #include <corvel_core/settings/model.hpp>
 #include <corvel_core/support/result.hpp>
+#include <corvel_core/web/endpoints.hpp>
+#include <corvel_core/web/http_client.hpp>
 
 #include <cstdint>
 #include <span>
