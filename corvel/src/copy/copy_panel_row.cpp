@@ -75,7 +75,8 @@ CopyPanelRow::CopyPanelRow(const QString& id, QColor accent, const QString& remo
     name_column->addStretch(1);
     auto* badge_cell = new QWidget;
     badge_layout_ = bare_row(badge_cell);
-    QWidget* remove = ui::empty_element();
+    // A placeholder only where there is no button: one made and dropped would have no parent to delete it.
+    QWidget* remove = nullptr;
     if (!remove_id.isEmpty()) {
         auto* button = ui::row_button(remove_id.toStdString(), "icons/x.svg", "actions.removeTarget",
                                       ui::RowButtonSize::ExtraSmall);
@@ -84,6 +85,8 @@ CopyPanelRow::CopyPanelRow(const QString& id, QColor accent, const QString& remo
         connect(button, &QToolButton::clicked, this, &CopyPanelRow::remove_clicked);
         remove = button;
     }
+    else
+        remove = ui::empty_element();
 
     auto* cells = static_cast<QHBoxLayout*>(row_->layout());
     cells->addWidget(ui::table_cell(AVATAR_COLUMN, avatar_cell));

@@ -1,10 +1,12 @@
 #include "copy/copy_panel.hpp"
+#include "copy/copy_panel_row.hpp"
 #include "copy/copy_selection.hpp"
 #include "copy/drop_zone.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "main_view/file_or_backup_mime.hpp"
 #include "main_view/main_view_state.hpp"
 #include "support/file_lists_tree.hpp"
+#include "support/qt_application.hpp"
 #include "support/shown_toasts.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/hover_reveal.hpp"
@@ -104,6 +106,18 @@ protected:
 
     FileListsTree tree_;
 };
+
+// The panel builds its rows anew for every change of the targets: a widget a row leaves outside itself would stay for
+// the program's life, one per target each time.
+TEST(CopyPanelRowTest, LeavesNoWidgetBehindOnceDeleted)
+{
+    (void)testing::qt_application();
+    for (const auto& remove_id : {QString(), QStringLiteral("remove-target")}) {
+        const auto before = QApplication::allWidgets().size();
+        delete new copy::CopyPanelRow(QStringLiteral("target-row"), Qt::blue, remove_id);
+        EXPECT_EQ(QApplication::allWidgets().size(), before) << remove_id.toStdString();
+    }
+}
 
 TEST_F(CopyPanelTest, AFreshPanelAsksForASource)
 {
