@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -49,16 +50,21 @@ constexpr int EDITOR_ROUNDS = 5;
 // How long the program is left alone after a step before its size is read: the "few seconds" after a job.
 constexpr int SETTLE_MS = 3000;
 
-// A field of /proc/self/status in MB.
-double status_mb(const char* field)
+// A field of a /proc/self file of "Name: value kB" lines, in MB.
+double proc_field_mb(const char* file, const char* field)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream lines(file);
     std::string line;
     const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
+    while (std::getline(lines, line))
         if (line.starts_with(prefix))
             return std::stod(line.substr(prefix.size())) / 1024;
     return 0;
+}
+
+double status_mb(const char* field)
+{
+    return proc_field_mb("/proc/self/status", field);
 }
 
 int thread_count()
@@ -99,6 +105,15 @@ void print_settled(const corvel::store::Store& store, const std::string& step)
     wait_until([&] { return idle(store); });
     run_events_for(SETTLE_MS);
     std::printf("%s %.1f %d\n", step.c_str(), status_mb("VmRSS"), thread_count());
+    // Where it is: the process's own pages against those mapped from the libraries and fonts (which the system may
+    // drop and share), and of the heaps what is in use and what they hold free.
+    const auto heaps = mallinfo2();
+    constexpr double mb = 1024.0 * 1024.0;
+    std::printf("%s_anon %.1f 0\n%s_files %.1f 0\n", step.c_str(),
+                proc_field_mb("/proc/self/smaps_rollup", "Anonymous"), step.c_str(), status_mb("RssFile"));
+    std::printf("%s_heap_used %.1f 0\n%s_heap_free %.1f 0\n", step.c_str(),
+                static_cast<double>(heaps.uordblks + heaps.hblkhd) / mb, step.c_str(),
+                static_cast<double>(heaps.fordblks) / mb);
     std::fflush(stdout);
 }
 
