@@ -34,8 +34,10 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
 {
     struct Case {
         const char* name;
-        // Puts the fault in place and starts the action; the toast it must end in.
-        std::function<std::string(MainWindowOnTree&)> act;
+        // Puts the fault in place and starts the action; gives what tells, once the action is done, the toast it
+        // must end in. The library is asked only then: asked alongside, it would write the same files as the
+        // action, and each would find the other's write.
+        std::function<std::function<std::string()>(MainWindowOnTree&)> act;
     };
     const auto account = [](const MainWindowOnTree& fixture) {
         return fixture.file("Default", SettingsKind::User, "100");
@@ -48,8 +50,10 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              std::filesystem::remove(aliases);
              corvel_core::testing::make_unwritable_file(aliases);
              file_lists::save_alias_action(fixture.view(), "100", QStringLiteral("Main"));
-             const auto refused = corvel_core::save_alias(fixture.store().paths(), "100", "Main");
-             return failure_line("Failed to update setting", aliases, refused ? "saved" : refused.error());
+             return [=, &fixture] {
+                 const auto refused = corvel_core::save_alias(fixture.store().paths(), "100", "Main");
+                 return failure_line("Failed to update setting", aliases, refused ? "saved" : refused.error());
+             };
          }},
         {"the bracket switch, a profile's prefs.ini replaced by a folder",
          [](MainWindowOnTree& fixture) {
@@ -58,8 +62,10 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              corvel_core::testing::make_unwritable_file(fixture.tree.profile(MainWindowOnTree::install, "Default") /
                                                         "prefs.ini");
              file_lists::set_bracket_text_action(fixture.view(), install, true);
-             const auto refused = corvel_core::set_prefs_flag(install, true);
-             return failure_line("Failed to update setting", install, refused ? "written" : refused.error());
+             return [=, &fixture] {
+                 const auto refused = corvel_core::set_prefs_flag(install, true);
+                 return failure_line("Failed to update setting", install, refused ? "written" : refused.error());
+             };
          }},
         {"the confirmations, the account file replaced by a folder",
          [account](MainWindowOnTree& fixture) {
@@ -68,8 +74,10 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              std::filesystem::remove(path);
              std::filesystem::create_directory(path);
              confirmations::open_confirmations(fixture.view(), file);
-             const auto refused = corvel_core::read_confirmations(path);
-             return failure_line("Failed to read confirmations", path, refused ? "read" : refused.error());
+             return [=, &fixture] {
+                 const auto refused = corvel_core::read_confirmations(path);
+                 return failure_line("Failed to read confirmations", path, refused ? "read" : refused.error());
+             };
          }},
         {"the drone groups, the account file removed",
          [account](MainWindowOnTree& fixture) {
@@ -77,8 +85,10 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              const auto file = fixture.record(path);
              std::filesystem::remove(path);
              drone_groups::open_drone_groups(fixture.view(), file);
-             const auto refused = corvel_core::read_drone_groups(path);
-             return failure_line("Failed to read drone groups", path, refused ? "read" : refused.error());
+             return [=, &fixture] {
+                 const auto refused = corvel_core::read_drone_groups(path);
+                 return failure_line("Failed to read drone groups", path, refused ? "read" : refused.error());
+             };
          }},
     };
     for (const auto& [name, act] : cases) {
@@ -87,7 +97,7 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
         const auto expected = act(fixture);
         fixture.finish_jobs();
         ASSERT_FALSE(fixture.toasts().empty());
-        EXPECT_EQ(fixture.toasts().back(), expected);
+        EXPECT_EQ(fixture.toasts().back(), expected());
     }
 }
 
