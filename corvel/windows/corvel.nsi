@@ -37,6 +37,8 @@ BrandingText "${APP_NAME} ${VERSION}"
 !define MUI_UNICON "${ICON}"
 !define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
 ; The components' licences are notices to read, not terms to accept: the page goes on with Next.
+!define MUI_PAGE_HEADER_TEXT "Licences"
+!define MUI_PAGE_HEADER_SUBTEXT "The components Corvel is built from, and their licences."
 !define MUI_LICENSEPAGE_TEXT_TOP "Corvel includes these components, each under its own licence."
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "The same texts are installed beside Corvel, in the licenses folder."
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
