@@ -1,13 +1,12 @@
 #include "store/store.hpp"
 #include "support/eventually.hpp"
+#include "support/jpeg_portrait.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
 
 #include <corvel_core/settings/config.hpp>
 
-#include <QBuffer>
 #include <QEventLoop>
-#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -86,20 +85,9 @@ ScanResult scan_of(std::vector<corvel_core::SettingsFile> chars, GameServer serv
     return ScanResult{{corvel_core::ServerInstall{"/eve", false, server, {std::move(profile)}, {}}}, {}};
 }
 
-std::shared_ptr<const std::vector<std::uint8_t>> jpeg(QColor colour)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
-}
-
 CharacterInfo info(const std::string& name, QColor portrait = Qt::red)
 {
-    return {name, std::nullopt, jpeg(portrait)};
+    return {name, std::nullopt, testing::jpeg_portrait(portrait)};
 }
 
 class StoreRefresh : public ::testing::Test {

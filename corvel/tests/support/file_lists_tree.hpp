@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jpeg_portrait.hpp"
 #include "loopback_web.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
@@ -15,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <QTest>
 #include <QThreadPool>
 
@@ -28,18 +27,6 @@
 #include <string>
 
 namespace corvel::testing {
-
-// A JPEG portrait of one colour, as the image service sends them.
-inline std::shared_ptr<const std::vector<std::uint8_t>> jpeg_portrait(QColor colour)
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
-}
 
 // The settings root of a player with several accounts, under a temporary folder, and the main window over it.
 // Tranquility has the profiles "Default" and "main" (the account 1001 in both, aliased "Main account"), player
