@@ -37,11 +37,12 @@ QString format_distance(double km);
 // ("0.25", "32", "3.142"; "NaN", "inf", "-inf").
 QString format_number(double value);
 
-// The file's formations in editor units (km, AU), in the same order; names kept as stored, ids dropped.
+// The file's formations in editor units (km, AU), in the same order; names kept as stored, ids dropped, the metres
+// kept beside as read.
 std::vector<Formation> formations_from_stored(const std::vector<corvel_core::StoredFormation>& stored);
 
 // A formation as it is written at `position`: the name trimmed, or "Formation <position + 1>" when nothing is
-// left; metres; the id is the position.
+// left; metres (a value still as read keeps the metres it was read from); the id is the position.
 corvel_core::StoredFormation formation_to_stored(const Formation& formation, std::size_t position);
 
 } // namespace corvel::formation_editor
