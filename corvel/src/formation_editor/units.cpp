@@ -141,6 +141,14 @@ std::optional<double> parse_distance(const QString& text)
     return finite(*number * factor);
 }
 
+std::optional<double> parse_coordinate(const QString& text)
+{
+    const auto km = parse_distance(text);
+    if (!km || !std::isfinite(*km * METRES_PER_KM))
+        return std::nullopt;
+    return km;
+}
+
 std::optional<double> parse_number_text(const QString& text)
 {
     return parse_decimal(text.trimmed());

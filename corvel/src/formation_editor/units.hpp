@@ -25,6 +25,9 @@ inline constexpr double AU_DISPLAY_THRESHOLD_KM = 1495978.707;
 // number or the distance is not finite.
 std::optional<double> parse_distance(const QString& text);
 
+// A typed probe coordinate in km: a distance (parse_distance) whose metres a settings file can hold, finite.
+std::optional<double> parse_coordinate(const QString& text);
+
 // The input's text trimmed of white space as a plain decimal number (no separators, no unit); absent when it is not
 // one or not finite.
 std::optional<double> parse_number_input(const QLineEdit& input);
