@@ -144,7 +144,7 @@ std::optional<double> parse_distance(const QString& text)
 std::optional<double> parse_coordinate(const QString& text)
 {
     const auto km = parse_distance(text);
-    if (!km || !std::isfinite(*km * METRES_PER_KM))
+    if (!km || std::abs(*km) > MAX_COORDINATE_KM)
         return std::nullopt;
     return km;
 }

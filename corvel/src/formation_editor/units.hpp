@@ -25,7 +25,11 @@ inline constexpr double AU_DISPLAY_THRESHOLD_KM = 1495978.707;
 // number or the distance is not finite.
 std::optional<double> parse_distance(const QString& text);
 
-// A typed probe coordinate in km: a distance (parse_distance) whose metres a settings file can hold, finite.
+// The farthest from the centre a typed coordinate may lie: about 6.7 million AU, far beyond any solar system, and
+// still a short label in the 3-D view and a finite number of metres in the file.
+inline constexpr double MAX_COORDINATE_KM = 1e15;
+
+// A typed probe coordinate in km: a distance (parse_distance) of at most MAX_COORDINATE_KM either way.
 std::optional<double> parse_coordinate(const QString& text);
 
 // The input's text trimmed of white space as a plain decimal number (no separators, no unit); absent when it is not

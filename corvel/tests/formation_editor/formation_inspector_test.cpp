@@ -109,9 +109,9 @@ void leave(QLineEdit& field, Leave how, QLineEdit& other)
     ASSERT_FALSE(field.hasFocus());
 }
 
-// Each keystroke is stored while its text parses and fits ("1e400" passes 1e40 on its way, "1e306" km has no
-// finite metres), and the field is marked while it does not. Once left, the field keeps only what it shows: the
-// text's value, else the value from before the edit began, with no undo step left for it.
+// Each keystroke is stored while its text parses and fits ("1e400" passes 1e40 on its way; 1e16 km lies beyond any
+// system, and its labels would run off the 3-D view), and the field is marked while it does not. Once left, the field
+// keeps only what it shows: the text's value, else the value from before the edit began, with no undo step left for it.
 TEST_F(FormationInspectorTest, ALeftFieldKeepsTheValueItShows)
 {
     auto& editor = open(account("100", {in_km("Typed", {{250, 0, 0, 32}, {0, 0, 0, 32}})}));
@@ -123,8 +123,9 @@ TEST_F(FormationInspectorTest, ALeftFieldKeepsTheValueItShows)
         double kept;
         const char* shown;
     } cases[] = {
-        {"1e400", true, 250, "250"}, {"1e306", true, 250, "250"},        {"12x", true, 250, "250"},
-        {"", true, 250, "250"},      {"2 au", false, 2 * AU_KM, "2 au"}, {"-0.5 km", false, -0.5, "-0.5 km"},
+        {"1e400", true, 250, "250"},      {"1e16", true, 250, "250"},         {"12x", true, 250, "250"},
+        {"", true, 250, "250"},           {"2 au", false, 2 * AU_KM, "2 au"}, {"-0.5 km", false, -0.5, "-0.5 km"},
+        {"-1e15", false, -1e15, "-1e15"},
     };
     for (const auto how : {Leave::Tab, Leave::Click}) {
         for (const auto& c : cases) {
