@@ -5,7 +5,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
-namespace corvel::ui {
+namespace corvel::ui::detail {
 namespace {
 
 // The focus going to the field's own context menu, or to another window, and coming back: the edit goes on.
@@ -50,4 +50,4 @@ void bind_field_hooks(QLineEdit& field, FieldHooks hooks)
     new FieldBinding(field, std::move(hooks));
 }
 
-} // namespace corvel::ui
+} // namespace corvel::ui::detail

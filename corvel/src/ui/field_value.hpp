@@ -22,6 +22,8 @@ template <class Value> struct FieldValue {
     std::function<void()> show;
 };
 
+namespace detail {
+
 // What bind_field_value keeps of a field, with its value's type left behind.
 struct FieldHooks {
     std::function<bool(const QString&)> accepts;
@@ -32,6 +34,8 @@ struct FieldHooks {
     std::function<void(const QString&)> left;
 };
 void bind_field_hooks(QLineEdit& field, FieldHooks hooks);
+
+} // namespace detail
 
 // Binds `field` to its value. Each edit whose text parses and fits is stored at once; a text that does not changes
 // nothing and marks the field with the kit's error border (the property "invalid"). Once the focus leaves the field
@@ -47,24 +51,24 @@ template <class Value> void bind_field_value(QLineEdit& field, FieldValue<Value>
     };
     auto edit = std::make_shared<Edit>();
     auto shared = std::make_shared<FieldValue<Value>>(std::move(value));
-    bind_field_hooks(field, {[shared](const QString& text) { return shared->read(text).has_value(); },
-                             [shared, edit] {
-                                 *edit = {shared->stored(), false};
-                             },
-                             [shared, edit](const QString& text) {
-                                 if (const auto typed = shared->read(text)) {
-                                     shared->store(*typed);
-                                     edit->stored_since = true;
-                                 }
-                             },
-                             [shared, edit](const QString& text) {
-                                 const auto typed = shared->read(text);
-                                 if (!typed && edit->stored_since && edit->start)
-                                     shared->store(*edit->start);
-                                 *edit = {};
-                                 if (!typed || typed != shared->stored())
-                                     shared->show();
-                             }});
+    detail::bind_field_hooks(field, {[shared](const QString& text) { return shared->read(text).has_value(); },
+                                     [shared, edit] {
+                                         *edit = {shared->stored(), false};
+                                     },
+                                     [shared, edit](const QString& text) {
+                                         if (const auto typed = shared->read(text)) {
+                                             shared->store(*typed);
+                                             edit->stored_since = true;
+                                         }
+                                     },
+                                     [shared, edit](const QString& text) {
+                                         const auto typed = shared->read(text);
+                                         if (!typed && edit->stored_since && edit->start)
+                                             shared->store(*edit->start);
+                                         *edit = {};
+                                         if (!typed || typed != shared->stored())
+                                             shared->show();
+                                     }});
 }
 
 } // namespace corvel::ui
