@@ -55,7 +55,8 @@ struct WriteFailure {
 // they have been flushed to the storage device. Before the first byte, the old bytes are made durable in the journal
 // beside the file, which goes once the write is through. Refused, untouched, when the file is no longer the one
 // `previous` was read from (another file renamed over it, changed, removed, or created where none was), and when it
-// is named as a journal or lock file is. On any other failure the previous content is put back; `restored` says
+// is named as a journal or lock file is, or while a journal of another user that could not be set aside stands beside
+// it (write_reasons::foreign_journal). On any other failure the previous content is put back; `restored` says
 // whether that worked (when not, the journal stays for the next scan to put back).
 std::expected<void, WriteFailure> write_settings_file(const std::filesystem::path& path,
                                                       std::span<const std::uint8_t> bytes,
