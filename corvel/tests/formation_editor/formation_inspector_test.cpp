@@ -280,14 +280,19 @@ TEST_F(FormationInspectorTest, AScrubEndsOnTheReleaseOfTheButtonThatBeganIt)
 // Nine rows are taller than the menu's 280 px: it scrolls, and the row the keyboard reaches is in view.
 TEST_F(FormationInspectorTest, ALongRangeMenuScrollsToTheKeyboardsRow)
 {
-    // The kit's font and the style sheet's row padding make the nine rows taller than the menu, as in the app; the
-    // next tests go without them.
+    // The kit's style sheet with its row padding, and a text size at which nine rows are taller than the menu in any
+    // font (each row is at least a line of text high); the next tests go without them.
     const QFont font = QApplication::font();
+    const QFont menu_font = QApplication::font("QMenu");
     ui::init_kit();
     ui::Theme::instance().apply(ui::ThemeMode::Light);
-    const auto unstyled = qScopeGuard([font] {
+    QFont large = QApplication::font("QMenu");
+    large.setPixelSize(280 / 9 + 8);
+    QApplication::setFont(large, "QMenu");
+    const auto unstyled = qScopeGuard([font, menu_font] {
         qApp->setStyleSheet(QString());
         QApplication::setFont(font);
+        QApplication::setFont(menu_font, "QMenu");
     });
     auto& editor = open(account("100", {in_km("Ranges", {{0, 0, 0, 3}})}));
     auto& menu = testing::open_menu(editor, "range-0");
@@ -298,11 +303,6 @@ TEST_F(FormationInspectorTest, ALongRangeMenuScrollsToTheKeyboardsRow)
     const auto actions = menu.actions();
     ASSERT_EQ(actions.size(), 9);
     EXPECT_TRUE(in_view(actions.front()));
-#ifdef Q_OS_WIN
-    // Under Wine the rows are lower than with the Linux build's fonts: the nine rows fit.
-    if (in_view(actions.back()))
-        GTEST_SKIP() << "the nine rows fit the menu with this platform's font: nothing scrolls";
-#endif
     EXPECT_FALSE(in_view(actions.back())) << "the last rows start below the visible part";
     const auto marked = [&menu](const char* name) { return menu.findChild<QLabel*>(name)->isVisible(); };
     EXPECT_TRUE(marked("menu-more-below"));
