@@ -318,9 +318,12 @@ TEST_F(FormationInspectorTest, ALongRangeMenuScrollsToTheKeyboardsRow)
     EXPECT_TRUE(in_view(actions.front()));
     EXPECT_FALSE(in_view(actions.back()));
 
-    QWheelEvent down(QPointF(10, 10), menu.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&menu, &down);
+    // A notch of the wheel scrolls a row: as many as the rows below take.
+    for (int notch = 0; notch < actions.size() && !in_view(actions.back()); ++notch) {
+        QWheelEvent down(QPointF(10, 10), menu.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&menu, &down);
+    }
     EXPECT_TRUE(in_view(actions.back())) << "the wheel scrolls the rows";
     EXPECT_FALSE(in_view(actions.front()));
     EXPECT_FALSE(marked("menu-more-below"));
