@@ -1,8 +1,8 @@
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
-#include "support/eventually.hpp"
-#include "support/qt_application.hpp"
-#include "support/screen_areas.hpp"
 #include "ui/fitting_scroll_area.hpp"
 #include "ui/screen_area.hpp"
 

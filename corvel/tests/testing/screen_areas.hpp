@@ -2,7 +2,7 @@
 
 // Stand-ins for the screen an editor opens on, and the check that an editor window fits one of them.
 
-#include "support/qt_application.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 #include "ui/screen_area.hpp"
 #include "ui/title_bar.hpp"
 
