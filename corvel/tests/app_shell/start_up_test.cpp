@@ -4,6 +4,7 @@
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
+#include "support/app_state.hpp"
 #include "support/eventually.hpp"
 #include "support/loopback_web.hpp"
 #include "support/qt_application.hpp"
@@ -59,6 +60,8 @@ protected:
 
     void TearDown() override { i18n::set_current_locale("en"); }
 
+    // The app shell sets up the kit, its theme and its locale for the whole process.
+    testing::KeptAppState kept_state_;
     testing::TempDir home_;
     testing::LoopbackWeb web_;
     std::filesystem::path data_dir_;

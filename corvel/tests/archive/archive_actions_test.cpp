@@ -6,6 +6,7 @@
 #include "dialogs/dialog_frame.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
+#include "support/app_state.hpp"
 #include "support/file_prompt_answers.hpp"
 #include "support/main_window_on_root.hpp"
 #include "support/temp_dir.hpp"
@@ -91,6 +92,7 @@ protected:
         return review();
     }
 
+    testing::KeptAppState kept_state_;
     corvel_core::testing::ScopedEnvironment env_;
     corvel_core::testing::ScopedClock clock_ = corvel_core::testing::ScopedClock::at_unix_seconds(now);
     corvel_core::testing::SettingsTree tree_;

@@ -7,6 +7,7 @@
 #include "formation_editor/open_formation_editor.hpp"
 #include "i18n/i18n.hpp"
 #include "store/global_store.hpp"
+#include "support/app_state.hpp"
 #include "support/eventually.hpp"
 #include "support/idle_store_jobs.hpp"
 #include "support/qt_application.hpp"
@@ -63,6 +64,9 @@ protected:
     }
 
     virtual corvel_core::Config config() const { return corvel_core::Config{}; }
+
+    // For the tests that set up the kit or apply a theme.
+    KeptAppState kept_state_;
 
     // An account file "core_user_<id>.dat" holding `formations` (metres), numbered in their order.
     std::filesystem::path account(const std::string& id, std::vector<corvel_core::StoredFormation> formations)

@@ -4,6 +4,7 @@
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
+#include "support/app_state.hpp"
 #include "support/eventually.hpp"
 #include "support/loopback_web.hpp"
 #include "support/program_log.hpp"
@@ -189,6 +190,8 @@ public:
 
     static std::string bytes_of(const std::filesystem::path& path) { return read_file(path); }
 
+    // The app shell sets up the kit, its theme and its locale for the whole process.
+    KeptAppState kept_state;
     corvel_core::testing::ScopedEnvironment environment;
     corvel_core::testing::SettingsTree tree;
     corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(now);

@@ -1,5 +1,6 @@
 #include "store/global_store.hpp"
 #include "store/store.hpp"
+#include "support/app_state.hpp"
 #include "support/idle_store_jobs.hpp"
 #include "support/qt_application.hpp"
 #include "support/temp_dir.hpp"
@@ -26,6 +27,7 @@ namespace {
 TEST(Theme, ToggleSwitchesTheModeAndStoresItEachTime)
 {
     (void)testing::qt_application();
+    const testing::KeptAppState kept_state;
     testing::TempDir dir;
     store::Store store(dir.path(), corvel_core::Config{}, testing::idle_store_jobs());
     store::set_global_store(store);

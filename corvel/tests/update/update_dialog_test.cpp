@@ -3,6 +3,7 @@
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
+#include "support/app_state.hpp"
 #include "support/loopback_web.hpp"
 #include "support/program_log.hpp"
 #include "support/qt_application.hpp"
@@ -143,6 +144,8 @@ protected:
     UpdateHooks saved_hooks_;
     std::vector<std::string> launched_;
     int left_ = 0;
+    // The app shell sets up the kit, its theme and its locale for the whole process.
+    testing::KeptAppState kept_state_;
     std::unique_ptr<AppShell> shell_;
 };
 
