@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_shell.hpp"
+#include "editor/editor_window.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,13 @@ public:
     {
         while (auto* open = QApplication::activeModalWidget())
             delete open;
+        // The editors the row menus opened outlive the shell: a later test would find them open.
+        std::vector<QPointer<QWidget>> editors;
+        for (auto* top : QApplication::topLevelWidgets())
+            if (qobject_cast<editor::EditorWindow*>(top) != nullptr)
+                editors.emplace_back(top);
+        for (const auto& editor : editors)
+            delete editor.data();
         tasks::wait_for_write_jobs();
     }
 
