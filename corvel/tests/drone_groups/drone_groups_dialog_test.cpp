@@ -1,7 +1,7 @@
+#include "corvel/tests/testing/app_state.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "i18n/i18n.hpp"
-#include "support/app_state.hpp"
-#include "support/qt_application.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/sections/catalog.hpp>

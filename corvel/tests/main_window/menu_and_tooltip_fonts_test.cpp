@@ -1,6 +1,6 @@
+#include "corvel/tests/testing/main_window_fixture.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 #include "i18n/language.hpp"
-#include "support/main_window_fixture.hpp"
-#include "support/qt_application.hpp"
 #include "ui/theme.hpp"
 
 #include <fresh_process.hpp>

@@ -1,6 +1,6 @@
+#include "corvel/tests/testing/app_state.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 #include "i18n/i18n.hpp"
-#include "support/app_state.hpp"
-#include "support/qt_application.hpp"
 #include "ui/builders.hpp"
 #include "ui/icons.hpp"
 #include "ui/identity.hpp"

@@ -2,9 +2,9 @@
 // leaves out): the end of every test checks that it put back what it changed for the whole process, no exit left
 // queued and the state of AppState as before the first test. What was left is named as the test's failure and put
 // back, so that the next test starts as any other would, in whatever order they run.
-#include "support/app_state.hpp"
-#include "support/exit_requests.hpp"
-#include "support/qt_application.hpp"
+#include "corvel/tests/testing/app_state.hpp"
+#include "corvel/tests/testing/exit_requests.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 
 #include <gtest/gtest.h>
 

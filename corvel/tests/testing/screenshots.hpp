@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/app_state.hpp"
-#include "support/temp_dir.hpp"
+#include "corvel/tests/testing/app_state.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 
 #include <QWidget>
 

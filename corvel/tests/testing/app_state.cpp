@@ -1,7 +1,7 @@
-#include "support/app_state.hpp"
+#include "corvel/tests/testing/app_state.hpp"
 
+#include "corvel/tests/testing/qt_application.hpp"
 #include "i18n/i18n.hpp"
-#include "support/qt_application.hpp"
 
 #include <QApplication>
 #include <QStyle>

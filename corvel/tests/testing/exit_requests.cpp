@@ -1,4 +1,4 @@
-#include "support/exit_requests.hpp"
+#include "corvel/tests/testing/exit_requests.hpp"
 
 #include <QCoreApplication>
 #include <QEventLoop>
