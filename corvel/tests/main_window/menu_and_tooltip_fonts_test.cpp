@@ -3,7 +3,7 @@
 #include "i18n/language.hpp"
 #include "ui/theme.hpp"
 
-#include <fresh_process.hpp>
+#include "corvel-core/tests/testing/fresh_process.hpp"
 
 #include <QApplication>
 #include <QFontInfo>
