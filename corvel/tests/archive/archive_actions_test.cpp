@@ -2,6 +2,7 @@
 #include "archive/archive_import_actions.hpp"
 #include "archive/archive_import_dialog.hpp"
 #include "archive/import_rows.hpp"
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/main_window_on_root.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
@@ -86,6 +87,7 @@ protected:
         return review();
     }
 
+    testing::KeptAppState kept_state_;
     corvel_core::testing::ScopedEnvironment env_;
     corvel_core::testing::ScopedClock clock_ = corvel_core::testing::ScopedClock::at_unix_seconds(now);
     corvel_core::testing::SettingsTree tree_;

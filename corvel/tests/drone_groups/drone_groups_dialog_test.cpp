@@ -1,3 +1,4 @@
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "i18n/i18n.hpp"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -88,6 +88,7 @@ protected:
     }
 
     QApplication& application_ = testing::qt_application(); // before any widget
+    testing::KeptAppState kept_state_;
     QWidget window_;
     QPointer<DroneGroupsDialog> dialog_;
     std::optional<Saved> saved_;
@@ -215,7 +216,6 @@ TEST_F(DroneGroupsDialogTest, EnterAfterAnOrdinaryActionNeverCancels)
 // Every step's page sits on the dialog's own panel, not on the darker window colour a scroll area fills it with.
 TEST_F(DroneGroupsDialogTest, EveryStepShowsTheDialogsPanel)
 {
-    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     ui::Theme::instance().apply(ui::ThemeMode::Dark);
     open({"hobgoblin"}, QStringLiteral("{name}"));
     auto* body = find<QScrollArea>(QStringLiteral("drone-groups-body"));

@@ -24,7 +24,6 @@
 #include <QEnterEvent>
 #include <QHoverEvent>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -141,7 +140,6 @@ TEST_F(FileList, ShowsEachProfilesSectionsRowsAndTheExtraBlock)
 // and the pointer over a sort header turns its texts, not its count, to the foreground colour.
 TEST_F(FileList, SectionHeadersAreSmallAndMutedAndASortHeaderLightsUnderThePointer)
 {
-    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     for (const auto mode : {ui::ThemeMode::Dark, ui::ThemeMode::Light}) {
         ui::Theme::instance().apply(mode);
         const auto& colours = ui::theme();
@@ -541,7 +539,6 @@ TEST_F(FileList, SortHeadersAreReachedByTabAndSortWithSpaceAndEnter)
 TEST_F(FileList, EveryControlTabReachesDrawsTheFocusRing)
 {
     // The buttons' rings are rules of the kit's style sheet, which the theme sets.
-    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     ui::Theme::instance().apply(ui::ThemeMode::Dark);
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
     host.host().activateWindow();
