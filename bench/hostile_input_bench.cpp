@@ -4,12 +4,11 @@
 #include <corvel_core/archive/archive_import.hpp>
 #include <corvel_core/web/updater.hpp>
 
+#include "corvel-core/tests/testing/loopback_server.hpp"
+#include "corvel-core/tests/testing/minisign_signer.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
+#include "corvel-core/tests/testing/zip_archives.hpp"
 #include "resident_size.hpp"
-
-#include <loopback_server.hpp>
-#include <minisign_signer.hpp>
-#include <temp_dir.hpp>
-#include <zip_archives.hpp>
 
 #include <benchmark/benchmark.h>
 

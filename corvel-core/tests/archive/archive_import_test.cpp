@@ -6,17 +6,17 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/sha256.hpp>
 
-#include "failing_paths.hpp"
-#include "faulty_file_system.hpp"
-#include "killed_child.hpp"
-#include "named_pipe.hpp"
-#include "platform_texts.hpp"
-#include "progress_record.hpp"
-#include "scoped_clock.hpp"
-#include "settings_tree.hpp"
-#include "temp_dir.hpp"
-#include "write_leftovers.hpp"
-#include "zip_archives.hpp"
+#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/killed_child.hpp"
+#include "corvel-core/tests/testing/named_pipe.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/progress_record.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
+#include "corvel-core/tests/testing/write_leftovers.hpp"
+#include "corvel-core/tests/testing/zip_archives.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -201,6 +201,31 @@ TEST(ArchiveImport, OverAChangedRootOverwritesOnlyChosenConflictsAfterCopyingThe
     EXPECT_EQ(corvel_core::testing::read_text(fixture.data / "backups/pre_import_aliases.json_1700000000"),
               "{\"1\": \"changed\"}");
     EXPECT_FALSE(fs::exists(folder / "backups/pre_import_core_char_2.dat_1700000000"));
+}
+
+// Two imports over one file within the same second: the second's pre-import copy takes the next free name, so the
+// first's, which holds the bytes from before both, is kept.
+TEST(ArchiveImport, APreImportCopyNeverReplacesAnEarlierOne)
+{
+    ImportFixture fixture;
+    const std::string relative = "tq/settings_a/core_user_1.dat";
+    write_export(fixture.archive, {{relative, settings_text("archived")}});
+    fixture.write(relative, settings_text("mine"));
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1700000000);
+    const fs::path copies = fixture.root / "tq/settings_a/backups";
+
+    for (const char* saved_between : {"the game's save", "the game's next save"}) {
+        const auto outcome = import_archive(fixture.paths(), fixture.archive, {relative});
+        ASSERT_TRUE(outcome.has_value()) << outcome.error();
+        EXPECT_EQ(outcome->backed_up, 1u);
+        EXPECT_EQ(corvel_core::testing::read_text(fixture.root / relative), settings_text("archived"));
+        fixture.write(relative, settings_text(saved_between));
+    }
+
+    EXPECT_EQ(corvel_core::testing::read_text(copies / "pre_import_core_user_1.dat_1700000000"), settings_text("mine"));
+    EXPECT_EQ(corvel_core::testing::read_text(copies / "pre_import_core_user_1.dat_1700000000-2"),
+              settings_text("the game's save"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(copies), fs::directory_iterator()), 2);
 }
 
 TEST(ArchiveImport, RefusesAnUnsafePathBeforeWritingAnything)

@@ -1,4 +1,4 @@
-#include <named_pipe.hpp>
+#include "corvel-core/tests/testing/named_pipe.hpp"
 
 #ifndef _WIN32
 #include <fcntl.h>

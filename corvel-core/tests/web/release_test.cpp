@@ -5,19 +5,17 @@
 
 #include <corvel_core/support/platform_files.hpp>
 
-#include <loopback_server.hpp>
-#include <minisign_signer.hpp>
-#include <temp_dir.hpp>
+#include "corvel-core/tests/testing/loopback_server.hpp"
+#include "corvel-core/tests/testing/minisign_signer.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 #include <span>
-#include <sstream>
 
 using namespace corvel_core;
 using namespace std::chrono_literals;
@@ -408,10 +406,7 @@ TEST_F(InstallableUpdate, InstallsOnlyAVerifiedInstaller)
     EXPECT_EQ(started.filename(), "CorvelSetup-0.8.2-x86_64.exe");
     EXPECT_EQ(started.parent_path().parent_path(), dir.path() / "updates");
     EXPECT_TRUE(started.parent_path().filename().string().starts_with("corvel-update-"));
-    std::ifstream file(started, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    EXPECT_EQ(content.str(), installer);
+    EXPECT_EQ(corvel_core::testing::read_text(started), installer);
 #ifndef _WIN32
     // Only the user may change the folder; the installer can be started, by the user alone.
     namespace fs = std::filesystem;
