@@ -8,6 +8,7 @@
 #include <corvel_core/support/platform_memory.hpp>
 
 #include "many_small_entries.hpp"
+#include "resident_size.hpp"
 
 #include "corvel-core/tests/testing/temp_dir.hpp"
 
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -137,50 +137,12 @@ private:
     std::clock_t started_;
 };
 
-// The process's resident size and its peak since the last reset, in MB, from /proc (Linux); 0 elsewhere.
-double status_mb(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(field + ":"))
-            return std::stod(line.substr(field.size() + 1)) / 1024; // the kernel gives kB
-    return 0;
-}
-
-void reset_peak_resident_size()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// Resident size before the runs, the peak during them (the whole process: the bench's own files count too, as
-// the application's would) and the size right after the last run ended.
-class ResidentSize {
-public:
-    explicit ResidentSize(benchmark::State& state) : state_(state), before_(status_mb("VmRSS"))
-    {
-        reset_peak_resident_size();
-    }
-    ~ResidentSize()
-    {
-        state_.counters["rss_before_mb"] = before_;
-        state_.counters["rss_peak_mb"] = status_mb("VmHWM");
-        state_.counters["rss_after_mb"] = status_mb("VmRSS");
-    }
-    ResidentSize(const ResidentSize&) = delete;
-    ResidentSize& operator=(const ResidentSize&) = delete;
-
-private:
-    benchmark::State& state_;
-    double before_;
-};
-
 void copy_selectively(benchmark::State& state, const Files& f, bool auto_backup)
 {
     const std::vector<std::string> targets = first_targets(state, f);
     const fs::path backups = f.source.parent_path() / "backups";
     const CpuPerTarget cpu(state, f);
-    const ResidentSize memory(state);
+    const corvel_bench::ResidentSize memory(state);
     for (auto _ : state) {
         const auto written = corvel_core::selective_copy(f.source.string(), targets, kept_groups, auto_backup);
         if (!written || *written != targets.size())

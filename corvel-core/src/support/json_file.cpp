@@ -1,45 +1,39 @@
 #include "support/json_file.hpp"
 
-#include <keelcodec/json_dom.hpp>
-
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "support/json_parse.hpp"
 #include "support/staged_file.hpp"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <system_error>
 
 namespace corvel_core {
 namespace {
 
-// Writing such a tree back would recurse once per level; no file of ours nests anywhere near this deep.
-constexpr std::size_t max_nesting = 512;
-
 // Refuses a top-level member of `unique_keys_of` given twice.
 class ObjectFileBuilder final : public keelcodec::JsonDomBuilder {
 public:
     ObjectFileBuilder(Json& root, std::initializer_list<std::string_view> unique_keys_of)
-        : keelcodec::JsonDomBuilder(root, max_nesting), unique_keys_of_(unique_keys_of)
+        : keelcodec::JsonDomBuilder(root, max_json_nesting), unique_keys_of_(unique_keys_of)
     {
     }
 
     bool repeated_unique_key() const { return repeated_unique_key_; }
 
 private:
-    void placing_member(std::size_t depth, const std::string& name, const Json&) override
+    void placing_member(std::size_t depth, const std::string& name, const Json&, bool repeated) override
     {
-        if (depth == 1 && std::ranges::find(unique_keys_of_, std::string_view(name)) != unique_keys_of_.end() &&
-            !seen_.insert(name).second)
+        if (repeated && depth == 1 &&
+            std::ranges::find(unique_keys_of_, std::string_view(name)) != unique_keys_of_.end())
             repeated_unique_key_ = true;
     }
 
     std::initializer_list<std::string_view> unique_keys_of_;
-    std::set<std::string, std::less<>> seen_;
     bool repeated_unique_key_ = false;
 };
 
@@ -59,14 +53,9 @@ std::optional<std::string> read_own_file(const std::filesystem::path& path)
 
 std::optional<Json> parse_json_object(std::string_view text, std::initializer_list<std::string_view> unique_keys_of)
 {
-    // The parser would skip a byte-order mark silently; our own files never start with one.
-    if (text.starts_with("\xEF\xBB\xBF"))
-        return std::nullopt;
     Json value;
     ObjectFileBuilder builder(value, unique_keys_of);
-    const bool complete = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
-                                          /*strict=*/true, /*ignore_comments=*/false);
-    if (!complete || builder.too_deep() || builder.repeated_unique_key() || !value.is_object())
+    if (!parse_json_into(text, builder) || builder.repeated_unique_key() || !value.is_object())
         return std::nullopt;
     return value;
 }

@@ -4,6 +4,8 @@
 #include <corvel_core/support/own_file_save.hpp>
 #include <corvel_core/support/result.hpp>
 
+#include "support/json_parse.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,11 +15,10 @@
 
 namespace corvel_core {
 
-// The largest settings.json or aliases.json read. Ours hold a few hundred bytes of settings and an alias of a few
-// dozen bytes per settings file, so even a thousand accounts and characters stay under 100 KB; 16 MiB, the bound of
-// a game settings file, is far above that, while parsing a file at the bound takes a fraction of a second and some
-// hundred MB instead of minutes and gigabytes.
-inline constexpr std::uintmax_t max_own_file_size = std::uintmax_t{16} << 20;
+// The largest settings.json or aliases.json read: the bound of every JSON text. Ours hold a few hundred bytes of
+// settings and an alias of a few dozen bytes per settings file, so even a thousand accounts and characters stay
+// under 100 KB.
+inline constexpr std::uintmax_t max_own_file_size = max_json_text_size;
 
 // The text of Corvel's own file at `path`; absent when it cannot be read or is larger than max_own_file_size, which
 // is then read as a broken file is (measured before it is read, and again after).
