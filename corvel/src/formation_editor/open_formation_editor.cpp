@@ -1,5 +1,6 @@
 #include "formation_editor/open_formation_editor.hpp"
 
+#include "actions/editor_keys.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
 #include "formation_editor/formation_editor.hpp"
@@ -14,7 +15,7 @@ FormationEditor& open_formation_editor(store::Store& store, const std::string& p
         window->setObjectName(QStringLiteral("formation-editor-window"));
         auto* editor = new FormationEditor(store, path, name, *window);
         window->set_content(editor);
-        window->set_close_guard(editor->files().close_guard());
+        editor->files().bind_window(*window, actions::EditorKeyContext::FormationEditor, &formation_editor_title);
         return window;
     });
     return *window.findChild<FormationEditor*>();
