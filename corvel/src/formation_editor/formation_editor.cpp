@@ -19,7 +19,8 @@ QString formation_editor_title(const QString& name)
     return translate("formationEditor.title", {{"name", name}});
 }
 
-FormationEditor::FormationEditor(store::Store& store, std::string path, std::string name, editor::EditorWindow& window)
+FormationEditor::FormationEditor(store::Store& store, std::filesystem::path path, std::string name,
+                                 editor::EditorWindow& window)
     : QWidget(&window), window_(window), document_(new FormationDocument(std::move(path), std::move(name), this)),
       files_(std::make_unique<editor::FileFlows<FormationFile>>(*this, *document_, store))
 {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -53,7 +54,7 @@ public:
     // Builds the editor for the file at `path` (its display name `name`) inside `window`, where it shows its
     // toasts, and starts the first load; `store` is rescanned after each save, and each of its rescans rechecks the
     // file.
-    FormationEditor(store::Store& store, std::string path, std::string name, editor::EditorWindow& window);
+    FormationEditor(store::Store& store, std::filesystem::path path, std::string name, editor::EditorWindow& window);
     ~FormationEditor() override;
 
     FormationDocument& document() const { return *document_; }

@@ -6,13 +6,15 @@
 #include "layout_editor/layout_editor.hpp"
 #include "layout_editor/layout_file.hpp"
 
+#include <corvel_core/support/platform.hpp>
+
 namespace corvel::layout_editor {
 
-void open_layout_editor(store::Store& store, const std::filesystem::path& path, const std::string& name)
+void open_layout_editor(store::Store& store, const std::string& path, const std::string& name)
 {
     editor::open_editor_window(store, path, [&]() -> editor::EditorWindow* {
         auto* window = new editor::EditorWindow(QSize(1360, 820), QSize(1040, 600), "icons/panels-top-left.svg");
-        auto* editor = new LayoutEditor(store, path, name);
+        auto* editor = new LayoutEditor(store, corvel_core::platform::path_from_text(path), name);
         window->set_content(editor);
         editor->files().bind_window(*window, actions::EditorKeyContext::LayoutEditor, &window_title);
         return window;
