@@ -35,7 +35,10 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <string_view>
@@ -633,6 +636,79 @@ TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
     QTest::qWait(100);
     EXPECT_FALSE(editor.document().history().undo_entries().empty());
     EXPECT_FALSE(editor.document().file_changed());
+}
+
+std::vector<std::uint64_t> bits_of(const std::vector<corvel_core::Probe>& probes)
+{
+    std::vector<std::uint64_t> bits;
+    for (const auto& probe : probes)
+        for (const double value : {probe.x, probe.y, probe.z, probe.range})
+            bits.push_back(std::bit_cast<std::uint64_t>(value));
+    return bits;
+}
+
+// Metres that km and back would miss by one unit in the last place (1001 m as 1000.9999999999999, -2002 m as
+// -2001.9999999999998, 1000000004 m of range as 1000000003.9999999): after a save, every probe nobody edited is on
+// disk bit for bit as it was read, whatever happened to its formation, and only a typed value is converted.
+TEST_F(FormationEditorTest, ASaveWritesEveryValueNotEditedBitForBit)
+{
+    const std::vector<StoredFormation> odd{
+        formation("Odd", {{1001, -2002, 3003.5, 1000000004}, {2007, 1003, -1005, AU32}}),
+        formation("Near", {{-2002, 1001, 2007, 1000000004}}, 1),
+        formation("Far", {{1003, 3003.5, -1001, AU32}, {-2006, 2011, 1005, 1000000008}}, 2),
+    };
+    const auto probes_of = [&odd](const std::string& name) {
+        return std::find_if(odd.begin(), odd.end(), [&](const StoredFormation& f) { return f.name == name; })->probes;
+    };
+    const struct {
+        const char* edit;
+        std::function<void(FormationEditor&)> make;
+        // The formation each one on disk came from.
+        std::vector<std::string> sources;
+        // The first one's second probe was typed 2.5 km West.
+        bool typed = false;
+    } cases[] = {
+        {"rename one",
+         [](FormationEditor& editor) {
+             editor.document().select_formation(1);
+             type_into(testing::name_input(editor), QStringLiteral("Renamed"));
+         },
+         {"Odd", "Near", "Far"}},
+        {"move one", [](FormationEditor& editor) { editor.document().move_formation(0, 2); }, {"Near", "Far", "Odd"}},
+        {"duplicate one",
+         [](FormationEditor& editor) { click(editor, "duplicate-formation"); },
+         {"Odd", "Near", "Far", "Odd"}},
+        {"type a value and undo it",
+         [](FormationEditor& editor) {
+             type_into(testing::name_input(editor), QStringLiteral("Renamed"));
+             type_into(testing::probe_input(editor, 0, 1), QStringLiteral("7"));
+             editor.document().undo();
+         },
+         {"Odd", "Near", "Far"}},
+        {"type one value",
+         [](FormationEditor& editor) { type_into(testing::probe_input(editor, 1, 1), QStringLiteral("2.5")); },
+         {"Odd", "Near", "Far"},
+         true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.edit);
+        const auto path = account(std::to_string(200 + i), odd);
+        auto& editor = open(path);
+        c.make(editor);
+        click(editor, "save");
+        ASSERT_EVENTUALLY(!editor.document().saving());
+        tasks::wait_for_write_jobs();
+
+        const auto stored = formations_on_disk(path);
+        ASSERT_EQ(stored.size(), c.sources.size());
+        for (std::size_t position = 0; position < stored.size(); ++position) {
+            auto expected = probes_of(c.sources[position]);
+            if (c.typed && position == 0)
+                expected[1].x = 2500;
+            EXPECT_EQ(bits_of(stored[position].probes), bits_of(expected)) << stored[position].name;
+        }
+    }
 }
 
 class FormationEditorWithoutBackups : public testing::FormationEditorFixture {
