@@ -2,7 +2,7 @@
 #include <corvel_core/sections/window_layout.hpp>
 #include <corvel_core/settings/file_version.hpp>
 
-#include "section_file.hpp"
+#include "corvel-core/tests/testing/section_file.hpp"
 
 #include <gtest/gtest.h>
 

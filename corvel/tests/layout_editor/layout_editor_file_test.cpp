@@ -1,9 +1,9 @@
+#include "corvel/tests/testing/busy_pool.hpp"
+#include "corvel/tests/testing/layout_editor_fixture.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "editor/file_flows.hpp"
 #include "layout_editor/layout_file.hpp"
 #include "store/store_event.hpp"
-#include "support/busy_pool.hpp"
-#include "support/layout_editor_fixture.hpp"
-#include "support/temp_dir.hpp"
 #include "ui/text_button.hpp"
 #include "ui/theme.hpp"
 
@@ -29,7 +29,7 @@ namespace {
 using testing::BusyPool;
 using testing::entry_of;
 using testing::LayoutEditorFixture;
-using testing::read_file;
+using testing::read_text;
 using testing::window_centre;
 
 void activate(QWidget& window)
@@ -95,7 +95,7 @@ TEST(LayoutEditorSave, SavingWritesTheEditsBacksUpTheOldFileAndKeepsTheRest)
 {
     LayoutEditorFixture fixture;
     const auto before = read_layout(fixture.path());
-    const auto old_bytes = read_file(fixture.path());
+    const auto old_bytes = read_text(fixture.path());
     auto& editor = fixture.open();
     drag_overview(editor);
     QTest::mouseClick(editor.findChild<QWidget*>(QStringLiteral("flag-locked")), Qt::LeftButton);
@@ -129,7 +129,7 @@ TEST(LayoutEditorSave, SavingWritesTheEditsBacksUpTheOldFileAndKeepsTheRest)
     const auto name = backups.front().filename().string();
     EXPECT_TRUE(name.starts_with("pre-window-layout_char_90000001_")) << name;
     EXPECT_TRUE(name.ends_with(".bak")) << name;
-    EXPECT_EQ(read_file(backups.front()), old_bytes);
+    EXPECT_EQ(read_text(backups.front()), old_bytes);
 }
 
 TEST(LayoutEditorSave, NoBackupWithAutoBackupOff)
@@ -164,11 +164,11 @@ TEST(LayoutEditorSave, CtrlSSavesOnceAndOnlyWhenThereIsSomethingToSave)
     LayoutEditorFixture fixture;
     auto& editor = fixture.open();
     activate(fixture.window());
-    const auto original = read_file(fixture.path());
+    const auto original = read_text(fixture.path());
     QTest::keyClick(&editor.canvas(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(editor.document().saving());
     tasks::wait_for_write_jobs();
-    EXPECT_EQ(read_file(fixture.path()), original);
+    EXPECT_EQ(read_text(fixture.path()), original);
 
     drag_overview(editor);
     QTest::keyClick(&editor.canvas(), Qt::Key_S, Qt::ControlModifier);
@@ -177,7 +177,7 @@ TEST(LayoutEditorSave, CtrlSSavesOnceAndOnlyWhenThereIsSomethingToSave)
     QTest::qWait(50);
     EXPECT_EQ(testing::toasts_of(fixture.window()).size(), 1u);
     EXPECT_EQ(backups_of(fixture.path()).size(), 1u);
-    EXPECT_NE(read_file(fixture.path()), original);
+    EXPECT_NE(read_text(fixture.path()), original);
 }
 
 TEST(LayoutEditorSave, ClosingWithUnsavedEditsWritesThemOnlyWhenSaveIsChosen)
@@ -191,7 +191,7 @@ TEST(LayoutEditorSave, ClosingWithUnsavedEditsWritesThemOnlyWhenSaveIsChosen)
         SCOPED_TRACE(c.answer);
         LayoutEditorFixture fixture;
         auto& editor = fixture.open();
-        const auto original = read_file(fixture.path());
+        const auto original = read_text(fixture.path());
         drag_overview(editor);
         const auto edited = entry_of(editor, "overview");
         QPointer<QWidget> window(&fixture.window());
@@ -207,7 +207,7 @@ TEST(LayoutEditorSave, ClosingWithUnsavedEditsWritesThemOnlyWhenSaveIsChosen)
             QTest::qWait(50);
         EXPECT_EQ(window.isNull(), c.closes);
         tasks::wait_for_write_jobs();
-        EXPECT_EQ(read_file(fixture.path()) != original, c.written);
+        EXPECT_EQ(read_text(fixture.path()) != original, c.written);
         if (c.written) {
             EXPECT_EQ(in_file(read_layout(fixture.path()), "overview").x, edited.x);
             EXPECT_EQ(in_file(read_layout(fixture.path()), "overview").y, edited.y);
@@ -220,7 +220,7 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
     LayoutEditorFixture fixture;
     auto& editor = fixture.open();
     activate(fixture.window());
-    const auto original = read_file(fixture.path());
+    const auto original = read_text(fixture.path());
 
     // "reload" promises to drop the edits: while it reads, the Save key must not write them.
     drag_overview(editor);
@@ -235,7 +235,7 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
     tasks::wait_for_write_jobs();
-    EXPECT_EQ(read_file(fixture.path()), original);
+    EXPECT_EQ(read_text(fixture.path()), original);
 
     // A failed read keeps the old lists behind the failure face; the Save key must not write them either.
     drag_overview(editor);
@@ -247,7 +247,7 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
     QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(editor.document().saving());
     tasks::wait_for_write_jobs();
-    EXPECT_EQ(read_file(fixture.path()), "damaged");
+    EXPECT_EQ(read_text(fixture.path()), "damaged");
     EXPECT_TRUE(backups_of(fixture.path()).empty());
 }
 
@@ -301,13 +301,13 @@ TEST(LayoutEditorSave, AChangeOnDiskSinceTheLoadSurvivesTheSaveAndTheBannerOffer
         activate(fixture.window());
         auto* banner = editor.findChild<QWidget*>(QStringLiteral("file-changed-banner"));
         move_wallet_on_disk(fixture.path(), 333);
-        const auto theirs = read_file(fixture.path());
+        const auto theirs = read_text(fixture.path());
         drag_overview(editor);
         const auto edited = entry_of(editor, "overview");
 
         testing::click<QPushButton>(editor, QStringLiteral("save"));
         ASSERT_TRUE(wait_saved(editor));
-        EXPECT_EQ(read_file(fixture.path()), theirs) << "the change on disk survives";
+        EXPECT_EQ(read_text(fixture.path()), theirs) << "the change on disk survives";
         EXPECT_TRUE(backups_of(fixture.path()).empty());
         EXPECT_TRUE(editor.document().file_changed());
         EXPECT_TRUE(banner->isVisible());
@@ -322,7 +322,7 @@ TEST(LayoutEditorSave, AChangeOnDiskSinceTheLoadSurvivesTheSaveAndTheBannerOffer
                 [&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
             EXPECT_EQ(entry_of(editor, "walletWindow").x, 333);
             EXPECT_EQ(entry_of(editor, "overview").x, 1500);
-            EXPECT_EQ(read_file(fixture.path()), theirs);
+            EXPECT_EQ(read_text(fixture.path()), theirs);
         }
         else {
             ASSERT_TRUE(wait_saved(editor));
@@ -352,7 +352,7 @@ TEST(LayoutEditorSave, AfterSaveOrRetryByMouseTheKeyboardIsOnTheCanvas)
     EXPECT_EQ(ui::Theme::instance().mode(), theme);
     ui::Theme::instance().apply(theme);
 
-    const auto good = read_file(fixture.path());
+    const auto good = read_text(fixture.path());
     std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "damaged";
     editor.files().load();
     ASSERT_TRUE(
