@@ -156,6 +156,7 @@ constexpr std::string_view program_keys[] = {
     "droneGroups.updated",
     "editor.discard",
     "editor.save",
+    "editor.saveOver",
     "editor.unsavedText",
     "editor.unsavedTitle",
     "empty.noEveInstallations",
@@ -520,7 +521,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 469u);
+    ASSERT_EQ(expected.size(), 470u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

@@ -116,7 +116,8 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
     QTest::qWait(20);
     EXPECT_EQ(unnamed_controls(*formations->window()), std::vector<std::string>{}) << "the formation editor";
 
-    layout_editor::open_layout_editor(fixture_.store(), fixture_.file("Default", SettingsKind::User, "100"), "100");
+    layout_editor::open_layout_editor(fixture_.store(), fixture_.file("Default", SettingsKind::User, "100").string(),
+                                      "100");
     auto* layout = open_editor<layout_editor::LayoutEditor>();
     ASSERT_NE(layout, nullptr);
     ASSERT_EVENTUALLY_WITHIN(layout->document().load_state().kind != editor::LoadState::Kind::Loading, 10000);
