@@ -3,8 +3,8 @@
 #include <corvel_core/archive/archive_export.hpp>
 #include <corvel_core/archive/archive_import.hpp>
 
-#include "settings_tree.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,11 @@
+#include "corvel/tests/testing/busy_pool.hpp"
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/file_prompt_answers.hpp"
+#include "corvel/tests/testing/formation_editor_fixture.hpp"
+#include "corvel/tests/testing/formation_editor_widgets.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
+#include "corvel/tests/testing/tab_cycle.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
@@ -8,14 +16,6 @@
 #include "formation_editor/viewport.hpp"
 #include "main_view/row_menu_hooks.hpp"
 #include "main_window/main_window.hpp"
-#include "support/busy_pool.hpp"
-#include "support/eventually.hpp"
-#include "support/file_prompt_answers.hpp"
-#include "support/formation_editor_fixture.hpp"
-#include "support/formation_editor_widgets.hpp"
-#include "support/screen_areas.hpp"
-#include "support/tab_cycle.hpp"
-#include "support/temp_dir.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/document.hpp>
@@ -39,7 +39,6 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <iterator>
 
 namespace corvel::formation_editor {
 namespace {
@@ -266,8 +265,8 @@ TEST_F(FormationEditorTest, LoadsKmAndAuAndShowsTheProbes)
 TEST_F(FormationEditorTest, BrokenFileShowsTheFailureAndRetryLoadsItOnceRepaired)
 {
     const auto path = account("100", four_formations());
-    const auto good = testing::read_file(path);
-    testing::write_file(path, "not a settings file");
+    const auto good = testing::read_text(path);
+    testing::write_text(path, "not a settings file");
     auto& editor = open(path);
     ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
     EXPECT_TRUE(editor.document().load_state().error.starts_with("Failed to decode settings file: "))
@@ -276,7 +275,7 @@ TEST_F(FormationEditorTest, BrokenFileShowsTheFailureAndRetryLoadsItOnceRepaired
     EXPECT_EQ(child<QLabel>(editor, "load-failed-error").text(),
               QString::fromStdString(editor.document().load_state().error));
 
-    testing::write_file(path, good);
+    testing::write_text(path, good);
     click(editor, "retry");
     wait_loaded(editor);
     EXPECT_EQ(editor.document().load_state(), editor::LoadState::loaded());
@@ -439,11 +438,7 @@ TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
 {
     const auto path = account("100", four_formations());
     auto& editor = open(path);
-    const auto bytes = [&] {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const auto original = bytes();
+    const auto original = testing::read_text(path);
 
     // "reload" promises to drop the edits: while it reads, the Save key must not write them.
     editor.document().delete_formation();
@@ -457,7 +452,7 @@ TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
     }
     wait_loaded(editor);
     tasks::wait_for_write_jobs();
-    EXPECT_EQ(bytes(), original);
+    EXPECT_EQ(testing::read_text(path), original);
 
     // A failed read keeps the old list behind the failure face; the Save key must not write it either.
     editor.document().delete_formation();
@@ -469,7 +464,7 @@ TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
     QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(editor.document().saving());
     tasks::wait_for_write_jobs();
-    EXPECT_EQ(bytes(), "damaged");
+    EXPECT_EQ(testing::read_text(path), "damaged");
     EXPECT_TRUE(backups_of(path).empty());
 }
 
@@ -602,7 +597,7 @@ TEST_F(FormationEditorTest, WithoutFormationsOnlyTheImportsAreOffered)
 TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
 {
     const auto path = account("100", four_formations());
-    const auto old_bytes = testing::read_file(path);
+    const auto old_bytes = testing::read_text(path);
     auto& editor = open(path);
     type_into(testing::name_input(editor), QStringLiteral("  Spaced  "));
     pick(editor, "add-formation", "preset-blank");
@@ -623,7 +618,7 @@ TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
     const auto backups = backups_of(path);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_TRUE(backups[0].filename().string().starts_with("pre-formation-edit_user_100_"));
-    EXPECT_EQ(testing::read_file(backups[0]), old_bytes);
+    EXPECT_EQ(testing::read_text(backups[0]), old_bytes);
     EXPECT_EQ(last_toast(editor),
               std::make_pair(QStringLiteral("Formations saved"),
                              QStringLiteral("A backup of the previous file was created automatically")));

@@ -2,10 +2,10 @@
 // filling, a formation of more than eight probes, the balance line, probe selection and hover, and the sections'
 // collapse.
 
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/formation_editor_fixture.hpp"
+#include "corvel/tests/testing/formation_editor_widgets.hpp"
 #include "formation_editor/units.hpp"
-#include "support/eventually.hpp"
-#include "support/formation_editor_fixture.hpp"
-#include "support/formation_editor_widgets.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>

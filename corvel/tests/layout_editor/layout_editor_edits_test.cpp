@@ -1,4 +1,4 @@
-#include "support/layout_editor_fixture.hpp"
+#include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 
