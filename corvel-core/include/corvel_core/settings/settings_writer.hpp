@@ -9,6 +9,7 @@
 // settings, backup or export rule takes such names for its own, nor those of journals set aside
 // (".<name>.corvel-journal.broken-<unix seconds>").
 
+#include <corvel_core/settings/recovered_write.hpp>
 #include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/support/result.hpp>
 
@@ -57,21 +58,6 @@ struct WriteFailure {
 std::expected<void, WriteFailure> write_settings_file(const std::filesystem::path& path,
                                                       std::span<const std::uint8_t> bytes,
                                                       const PreviousContent& previous);
-
-// One write found cut off, and what was done about it.
-struct RecoveredWrite {
-    enum class Outcome {
-        restored,   // the file holds its bytes from before the write again (or, created by it, is gone)
-        untouched,  // the write had not started on the file: only its journal was left
-        superseded, // another file stands there since: it was left as it is
-        set_aside,  // the file was rewritten in place since: it was left as it is, and its journal set aside
-        failed,     // the old bytes could not be put back; the journal stays for the next try
-    };
-    std::string path; // the settings file, as text
-    Outcome outcome;
-    std::string detail; // for `failed`, the platform's text; for `set_aside`, the journal's new path
-    bool operator==(const RecoveredWrite&) const = default;
-};
 
 // Puts back the old bytes of every write cut off in `folder` (whose journal is still there and whose lock is free)
 // and removes its journal and the lock files such writes left. What was found, in name order; nothing when the folder
