@@ -1,8 +1,6 @@
 // One ~1 MB account file copied selectively onto 10, 50 and 300 targets, beside a plain file copy of the same files:
 // a file of large entries (7,800 ui entries) and one of many small ones (20,500).
 
-#include <corvel_core/copy/copy.hpp>
-#include <corvel_core/copy/selective_copy.hpp>
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform_memory.hpp>
@@ -10,6 +8,7 @@
 #include "many_small_entries.hpp"
 #include "resident_size.hpp"
 
+#include "corvel-core/tests/testing/copy_counts.hpp"
 #include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -144,7 +143,7 @@ void copy_selectively(benchmark::State& state, const Files& f, bool auto_backup)
     const CpuPerTarget cpu(state, f);
     const corvel_bench::ResidentSize memory(state);
     for (auto _ : state) {
-        const auto written = corvel_core::selective_copy(f.source.string(), targets, kept_groups, auto_backup);
+        const auto written = corvel_core::testing::selective_copy(f.source.string(), targets, kept_groups, auto_backup);
         if (!written || *written != targets.size())
             state.SkipWithError("selective copy did not write every target");
         if (auto_backup) {
@@ -191,7 +190,7 @@ void BM_CopySettingsFile(benchmark::State& state)
     const std::vector<std::string> targets = first_targets(state, f);
     const CpuPerTarget cpu(state, f);
     for (auto _ : state) {
-        const auto written = corvel_core::copy_settings_file(f.source.string(), targets);
+        const auto written = corvel_core::testing::copy_settings_file(f.source.string(), targets);
         if (!written || *written != targets.size())
             state.SkipWithError("the whole-file copy did not write every target");
     }

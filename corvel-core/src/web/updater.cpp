@@ -143,18 +143,8 @@ private:
 
 std::string_view updater_target()
 {
-#if defined(_WIN32)
-    constexpr std::string_view os = "windows";
-#elif defined(__APPLE__)
-    constexpr std::string_view os = "darwin";
-#else
-    constexpr std::string_view os = "linux";
-#endif
-#if defined(__aarch64__) || defined(_M_ARM64)
-    static const std::string target = std::string(os) + "-aarch64";
-#else
-    static const std::string target = std::string(os) + "-x86_64";
-#endif
+    static const std::string target =
+        std::string(platform::system_name()) + "-" + std::string(platform::processor_name());
     return target;
 }
 

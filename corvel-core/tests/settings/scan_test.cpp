@@ -6,6 +6,7 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "corvel-core/tests/testing/copy_counts.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include "corvel-core/tests/testing/platform_texts.hpp"
 #include "corvel-core/tests/testing/scoped_environment.hpp"
@@ -19,6 +20,7 @@
 #include <string>
 
 using namespace corvel_core;
+using corvel_core::testing::copy_settings_file;
 using corvel_core::testing::SettingsTree;
 
 namespace {

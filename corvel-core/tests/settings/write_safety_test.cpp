@@ -13,6 +13,7 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "corvel-core/tests/testing/copy_counts.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include "corvel-core/tests/testing/killed_child.hpp"
 #include "corvel-core/tests/testing/scoped_clock.hpp"
@@ -43,6 +44,8 @@ namespace corvel_core {
 namespace {
 
 namespace fs = std::filesystem;
+using corvel_core::testing::copy_settings_file;
+using corvel_core::testing::selective_copy;
 using testing::ChildEnd;
 using testing::SettingsTree;
 using testing::write_leftovers;

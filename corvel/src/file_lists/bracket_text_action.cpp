@@ -1,8 +1,8 @@
 #include "file_lists/bracket_text_action.hpp"
 
-#include "desktop/path_text.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
+#include "platform/path_text.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
@@ -29,7 +29,7 @@ void on_set_bracket_text_done(main_view::MainView& view, const corvel_core::Resu
             translate("toast.settingUpdatedDesc", {{"status", translate(on ? "common.enabled" : "common.disabled")}}));
     else
         ui::toast_error(*view.window(), translate("toast.updateSettingFailed"),
-                        ui::failure_text(desktop::qt_text(install_folder), QString::fromStdString(written.error())));
+                        ui::failure_text(platform::qt_text(install_folder), QString::fromStdString(written.error())));
     view.store().refresh();
 }
 

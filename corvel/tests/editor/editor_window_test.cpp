@@ -3,10 +3,10 @@
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
-#include "desktop/path_text.hpp"
 #include "editor/after_save.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
+#include "platform/path_text.hpp"
 #include "store/global_store.hpp"
 
 #include <QLabel>
@@ -250,7 +250,7 @@ TEST(EditorFileFlows, ReadRecheckAndSaveTheFileAndRunAStepOnceTheEditsAreWritten
     files.save_then([&] { ++closed; });
     ASSERT_EVENTUALLY(!document.saving());
     EXPECT_EQ(testing::last_toast(editor).texts(), std::pair(QStringLiteral("Failed to save the window layout"),
-                                                             desktop::qt_text(path) + QStringLiteral(": Disk full")));
+                                                             platform::qt_text(path) + QStringLiteral(": Disk full")));
     document.working = 4;
     files.save();
     ASSERT_EVENTUALLY(!document.saving());

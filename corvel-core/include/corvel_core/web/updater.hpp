@@ -23,7 +23,8 @@ struct UpdateRecord {
     MinisignPublicKey public_key; // the key the installer must be signed with
 };
 
-// The updater's name for the running platform in the manifest's "platforms" map, e.g. "windows-x86_64".
+// The updater's name for the running platform in the manifest's "platforms" map: the system's and the processor's
+// names joined by "-", e.g. "windows-x86_64". No manifest lists a processor named "unknown".
 std::string_view updater_target();
 
 // Reads the updater manifest at code_host_url + "/corvel/corvel-app/releases/latest/download/latest.json" within
