@@ -15,11 +15,11 @@ MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
     setObjectName(QStringLiteral("main-view"));
     subscriptions_.emplace_back(connect(&store_, &Store::changed, this, &MainView::notify));
     subscriptions_.emplace_back(connect(&store_, &Store::store_event, this, &MainView::on_store_event));
-    subscriptions_.emplace_back(connect(&store_, &Store::file_set_aside, this,
-                                        [this](const QString& path, corvel_core::SetAsideReason reason) {
-                                            if (window() != nullptr)
-                                                show_file_set_aside(*window(), path, reason);
-                                        }));
+    subscriptions_.emplace_back(
+        connect(&store_, &Store::file_set_aside, this, [this](const QString& path, corvel_core::SetAsideReason reason) {
+            if (window() != nullptr)
+                show_file_set_aside(*window(), path, reason);
+        }));
     // The tints of ticked rows follow the theme.
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, &MainView::notify);
 }
@@ -70,8 +70,8 @@ void MainView::refresh_clicked()
 
 void show_file_set_aside(QWidget& window, const QString& path, corvel_core::SetAsideReason reason)
 {
-    const char* why = reason == corvel_core::SetAsideReason::too_large ? "toast.fileSetAsideTooLargeDesc"
-                                                                       : "toast.fileSetAsideDesc";
+    const char* why =
+        reason == corvel_core::SetAsideReason::too_large ? "toast.fileSetAsideTooLargeDesc" : "toast.fileSetAsideDesc";
     ui::toast_error(window, translate("toast.fileSetAside"), translate(why, {{"path", path}}));
 }
 
