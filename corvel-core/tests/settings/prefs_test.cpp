@@ -99,7 +99,8 @@ TEST(SetPrefsFlag, AnUnreadablePrefsFileIsLeftAloneAndStopsTheSwitch)
     const auto not_text = other.write("install/settings_B/prefs.ini", "a=\xFF");
     const auto stopped = set_prefs_flag(other.path() / "install", true);
     ASSERT_FALSE(stopped);
-    EXPECT_EQ(stopped.error().path, folder_in_place) << "the failure names the prefs.ini, not the install";
+    // Whichever profile comes first stops the switch; the failure names its prefs.ini, not the install.
+    EXPECT_TRUE(stopped.error().path == folder_in_place || stopped.error().path == not_text) << stopped.error().path;
     EXPECT_TRUE(std::filesystem::is_directory(folder_in_place));
     EXPECT_EQ(read_text(not_text), "a=\xFF");
 
