@@ -4,7 +4,7 @@
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/support/file_io.hpp>
 
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include <corvel_core/archive/archive_export.hpp>
 #include <corvel_core/archive/archive_import.hpp>
 
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 

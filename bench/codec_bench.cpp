@@ -3,8 +3,8 @@
 #include "keelcodec/big_int.hpp"
 #include "keelcodec/json.hpp"
 #include "keelcodec/reader.hpp"
+#include "keelcodec/tests/testing/shared_streams.hpp"
 #include "keelcodec/writer.hpp"
-#include "shared_streams.hpp"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 // recursive directory walk that stats every entry of the same tree: the walk is the floor any scan pays.
 #include <corvel_core/settings/scan.hpp>
 
-#include "settings_tree.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <benchmark/benchmark.h>
 

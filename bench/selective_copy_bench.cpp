@@ -9,7 +9,7 @@
 
 #include "many_small_entries.hpp"
 
-#include <temp_dir.hpp>
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include <corvel_core/share/diff.hpp>
 #include <corvel_core/share/share_text.hpp>
 
-#include <settings_tree.hpp>
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -14,8 +14,8 @@
 #include "tasks/background_job.hpp"
 
 #include "child_of_self.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 #include "many_small_entries.hpp"
-#include "settings_tree.hpp"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 
 #include <corvel_core/sections/window_layout.hpp>
 
-#include "settings_tree.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <QApplication>
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "ui/theme.hpp"
 
 #include "child_of_self.hpp"
-#include "settings_tree.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <QApplication>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/scan.hpp>
 
-#include "settings_tree.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/config.hpp>
 
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <stdexcept>
 #include <vector>

@@ -7,9 +7,9 @@
 
 #include <corvel_core/archive/archive_export.hpp>
 
-#include "settings_tree.hpp"
-#include "temp_dir.hpp"
-#include "zip_archives.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
+#include "corvel-core/tests/testing/zip_archives.hpp"
 
 #include <stdexcept>
 #include <vector>

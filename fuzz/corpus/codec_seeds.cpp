@@ -4,10 +4,10 @@
 #include "keelcodec/json.hpp"
 #include "keelcodec/writer.hpp"
 
-#include "hex.hpp"
-#include "json_cases.hpp"
-#include "random_tree.hpp"
-#include "stream_cases.hpp"
+#include "keelcodec/tests/testing/hex.hpp"
+#include "keelcodec/tests/testing/json_cases.hpp"
+#include "keelcodec/tests/testing/random_tree.hpp"
+#include "keelcodec/tests/testing/stream_cases.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // inputs (good and bad) and files made with the libraries.
 #include "seed_dir.hpp"
 
-#include "scoped_clock.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
 
 #include <fstream>
 #include <iostream>

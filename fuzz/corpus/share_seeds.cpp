@@ -6,9 +6,9 @@
 #include <corvel_core/share/share_build.hpp>
 #include <corvel_core/share/share_text.hpp>
 
-#include "copy_trees.hpp"
-#include "settings_tree.hpp"
-#include "share_fixtures.hpp"
+#include "corvel-core/tests/testing/copy_trees.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/share_fixtures.hpp"
 
 #include <stdexcept>
 #include <vector>

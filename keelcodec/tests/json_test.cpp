@@ -1,7 +1,7 @@
 #include "keelcodec/big_int.hpp"
 #include "keelcodec/json.hpp"
 
-#include "json_cases.hpp"
+#include "keelcodec/tests/testing/json_cases.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,9 +3,9 @@
 #include "keelcodec/reader.hpp"
 #include "keelcodec/writer.hpp"
 
-#include "hex.hpp"
-#include "shared_streams.hpp"
-#include "stream_cases.hpp"
+#include "keelcodec/tests/testing/hex.hpp"
+#include "keelcodec/tests/testing/shared_streams.hpp"
+#include "keelcodec/tests/testing/stream_cases.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

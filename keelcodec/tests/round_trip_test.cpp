@@ -2,7 +2,7 @@
 #include "keelcodec/reader.hpp"
 #include "keelcodec/writer.hpp"
 
-#include "random_tree.hpp"
+#include "keelcodec/tests/testing/random_tree.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

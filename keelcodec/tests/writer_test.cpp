@@ -3,8 +3,8 @@
 #include "keelcodec/writer.hpp"
 
 #include "../src/size_field.hpp"
-#include "hex.hpp"
-#include "random_tree.hpp"
+#include "keelcodec/tests/testing/hex.hpp"
+#include "keelcodec/tests/testing/random_tree.hpp"
 
 #include <gtest/gtest.h>
 

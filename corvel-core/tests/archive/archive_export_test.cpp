@@ -1,12 +1,12 @@
 #include <corvel_core/archive/archive_export.hpp>
 #include <corvel_core/support/platform.hpp>
 
-#include "faulty_file_system.hpp"
-#include "platform_texts.hpp"
-#include "python_script.hpp"
-#include "scoped_clock.hpp"
-#include "scoped_environment.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/python_script.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/scoped_environment.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

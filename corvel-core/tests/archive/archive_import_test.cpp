@@ -6,16 +6,16 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/sha256.hpp>
 
-#include "failing_paths.hpp"
-#include "faulty_file_system.hpp"
-#include "killed_child.hpp"
-#include "platform_texts.hpp"
-#include "progress_record.hpp"
-#include "scoped_clock.hpp"
-#include "settings_tree.hpp"
-#include "temp_dir.hpp"
-#include "write_leftovers.hpp"
-#include "zip_archives.hpp"
+#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/killed_child.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/progress_record.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
+#include "corvel-core/tests/testing/write_leftovers.hpp"
+#include "corvel-core/tests/testing/zip_archives.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

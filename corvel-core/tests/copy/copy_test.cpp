@@ -4,12 +4,12 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
-#include <faulty_file_system.hpp>
-#include <held_open_file.hpp>
-#include <platform_texts.hpp>
-#include <scoped_clock.hpp>
-#include <settings_tree.hpp>
-#include <temp_dir.hpp>
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/held_open_file.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <corvel_core/copy/copy_groups.hpp>
 
-#include <copy_trees.hpp>
-#include <json_road_copy.hpp>
+#include "corvel-core/tests/testing/copy_trees.hpp"
+#include "corvel-core/tests/testing/json_road_copy.hpp"
 
 #include <keelcodec/reader.hpp>
 #include <keelcodec/writer.hpp>

@@ -6,12 +6,12 @@
 #include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 
-#include <failing_paths.hpp>
-#include <faulty_file_system.hpp>
-#include <progress_record.hpp>
-#include <read_only_file.hpp>
-#include <scoped_clock.hpp>
-#include <temp_dir.hpp>
+#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/progress_record.hpp"
+#include "corvel-core/tests/testing/read_only_file.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <corvel_core/sections/catalog.hpp>
 
-#include <fresh_process.hpp>
+#include "corvel-core/tests/testing/fresh_process.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
-#include <faulty_file_system.hpp>
-#include <fresh_process.hpp>
-#include <loopback_server.hpp>
-#include <temp_dir.hpp>
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/fresh_process.hpp"
+#include "corvel-core/tests/testing/loopback_server.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

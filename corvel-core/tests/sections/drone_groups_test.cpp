@@ -1,8 +1,8 @@
 #include <corvel_core/sections/drone_groups.hpp>
 #include <corvel_core/sections/name_pattern.hpp>
 
-#include "result_helpers.hpp"
-#include "section_file.hpp"
+#include "corvel-core/tests/testing/result_helpers.hpp"
+#include "corvel-core/tests/testing/section_file.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <corvel_core/sections/formations.hpp>
 
-#include "section_file.hpp"
+#include "corvel-core/tests/testing/section_file.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <corvel_core/sections/window_layout.hpp>
 #include <corvel_core/share/share_import.hpp>
 
-#include "result_helpers.hpp"
-#include "section_file.hpp"
-#include "share_fixtures.hpp"
+#include "corvel-core/tests/testing/result_helpers.hpp"
+#include "corvel-core/tests/testing/section_file.hpp"
+#include "corvel-core/tests/testing/share_fixtures.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/support/platform.hpp>
 
-#include "failing_paths.hpp"
-#include "faulty_file_system.hpp"
-#include "platform_texts.hpp"
-#include "scoped_clock.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

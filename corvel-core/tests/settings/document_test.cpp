@@ -1,9 +1,9 @@
 #include <corvel_core/settings/document.hpp>
 
-#include "platform_texts.hpp"
-#include "scoped_clock.hpp"
-#include "settings_tree.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

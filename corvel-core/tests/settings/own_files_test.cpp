@@ -3,9 +3,9 @@
 #include <corvel_core/settings/paths.hpp>
 #include <corvel_core/support/platform.hpp>
 
-#include "faulty_file_system.hpp"
-#include "scoped_clock.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

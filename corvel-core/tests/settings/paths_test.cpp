@@ -2,9 +2,9 @@
 #include <corvel_core/support/platform.hpp>
 
 #include "../../src/support/steam_libraries.hpp"
-#include "platform_texts.hpp"
-#include "scoped_environment.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/scoped_environment.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

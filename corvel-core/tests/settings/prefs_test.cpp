@@ -1,7 +1,7 @@
 #include <corvel_core/settings/prefs.hpp>
 
-#include "failing_paths.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

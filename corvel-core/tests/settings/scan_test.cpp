@@ -6,10 +6,10 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
-#include "faulty_file_system.hpp"
-#include "platform_texts.hpp"
-#include "scoped_environment.hpp"
-#include "settings_tree.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/scoped_environment.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <gtest/gtest.h>
 

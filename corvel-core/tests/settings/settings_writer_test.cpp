@@ -13,12 +13,12 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
-#include "failing_paths.hpp"
-#include "faulty_file_system.hpp"
-#include "killed_child.hpp"
-#include "platform_texts.hpp"
-#include "settings_tree.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/killed_child.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

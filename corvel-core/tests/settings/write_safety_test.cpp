@@ -13,11 +13,11 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
-#include "faulty_file_system.hpp"
-#include "killed_child.hpp"
-#include "scoped_clock.hpp"
-#include "settings_tree.hpp"
-#include "write_leftovers.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/killed_child.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/write_leftovers.hpp"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

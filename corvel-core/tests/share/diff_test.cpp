@@ -5,11 +5,11 @@
 #include <corvel_core/share/share_build.hpp>
 #include <corvel_core/share/share_import.hpp>
 
-#include "scoped_clock.hpp"
-#include "settings_tree.hpp"
-#include "share_fixtures.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/share_fixtures.hpp"
 
-#include "result_helpers.hpp"
+#include "corvel-core/tests/testing/result_helpers.hpp"
 #include <gmock/gmock.h>
 
 #include <gtest/gtest.h>

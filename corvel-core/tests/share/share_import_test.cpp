@@ -3,13 +3,13 @@
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/share/share_probes.hpp>
 
-#include "failing_paths.hpp"
-#include "scoped_clock.hpp"
-#include "settings_tree.hpp"
-#include "share_fixtures.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/share_fixtures.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
-#include "result_helpers.hpp"
+#include "corvel-core/tests/testing/result_helpers.hpp"
 #include <gmock/gmock.h>
 
 #include <gtest/gtest.h>

@@ -2,15 +2,15 @@
 #include <corvel_core/share/share_probes.hpp>
 #include <corvel_core/share/share_text.hpp>
 
-#include "failing_paths.hpp"
-#include "faulty_file_system.hpp"
-#include "platform_texts.hpp"
-#include "python_script.hpp"
-#include "scoped_clock.hpp"
-#include "share_fixtures.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/python_script.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/share_fixtures.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
-#include "result_helpers.hpp"
+#include "corvel-core/tests/testing/result_helpers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <corvel_core/support/file_io.hpp>
 
-#include <temp_dir.hpp>
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <corvel_core/support/platform_files.hpp>
 
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <corvel_core/support/sha256.hpp>
 
-#include "platform_texts.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

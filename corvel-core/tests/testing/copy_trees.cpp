@@ -1,11 +1,11 @@
-#include "copy_trees.hpp"
+#include "corvel-core/tests/testing/copy_trees.hpp"
 
 #include <corvel_core/copy/copy_groups.hpp>
 
 #include <keelcodec/big_int.hpp>
 #include <keelcodec/writer.hpp>
 
-#include <random_tree.hpp>
+#include "keelcodec/tests/testing/random_tree.hpp"
 
 #include <algorithm>
 #include <cstring>

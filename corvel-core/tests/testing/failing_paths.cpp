@@ -1,4 +1,4 @@
-#include "failing_paths.hpp"
+#include "corvel-core/tests/testing/failing_paths.hpp"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "faulty_file_system.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
 
 #include <corvel_core/support/platform.hpp>
 

@@ -1,4 +1,4 @@
-#include "held_open_file.hpp"
+#include "corvel-core/tests/testing/held_open_file.hpp"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "json_road_copy.hpp"
+#include "corvel-core/tests/testing/json_road_copy.hpp"
 
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/document.hpp>

@@ -1,4 +1,4 @@
-#include "killed_child.hpp"
+#include "corvel-core/tests/testing/killed_child.hpp"
 
 #include <corvel_core/support/platform_files.hpp>
 

@@ -1,4 +1,4 @@
-#include <minisign_signer.hpp>
+#include "corvel-core/tests/testing/minisign_signer.hpp"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "platform_texts.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
 
 #include <corvel_core/support/platform.hpp>
 

@@ -1,4 +1,4 @@
-#include "python_script.hpp"
+#include "corvel-core/tests/testing/python_script.hpp"
 
 #include <corvel_core/support/platform.hpp>
 

@@ -1,4 +1,4 @@
-#include "read_only_file.hpp"
+#include "corvel-core/tests/testing/read_only_file.hpp"
 
 #include <corvel_core/support/platform_files.hpp>
 

@@ -1,4 +1,4 @@
-#include "scoped_clock.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
 
 namespace corvel_core::testing {
 

@@ -1,4 +1,4 @@
-#include "scoped_environment.hpp"
+#include "corvel-core/tests/testing/scoped_environment.hpp"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <filesystem>
 #include <map>

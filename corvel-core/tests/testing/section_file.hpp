@@ -3,8 +3,8 @@
 // An account or character settings file holding a given tree, for the section readers' and writers' tests, with
 // the clock pinned so that every timestamp a writer makes is known.
 
-#include "scoped_clock.hpp"
-#include "settings_tree.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <corvel_core/settings/document.hpp>
 

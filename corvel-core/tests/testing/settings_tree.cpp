@@ -1,4 +1,4 @@
-#include "settings_tree.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <corvel_core/support/file_io.hpp>
 

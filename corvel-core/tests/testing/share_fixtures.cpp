@@ -1,4 +1,4 @@
-#include "share_fixtures.hpp"
+#include "corvel-core/tests/testing/share_fixtures.hpp"
 
 #include <sodium.h>
 #include <zlib.h>

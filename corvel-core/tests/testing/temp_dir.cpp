@@ -1,4 +1,4 @@
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <corvel_core/support/platform_files.hpp>
 
@@ -65,11 +65,7 @@ std::filesystem::path TempDir::make_dir(const std::filesystem::path& relative) c
 std::filesystem::path TempDir::write(const std::filesystem::path& relative, std::string_view content) const
 {
     const auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!out)
-        throw std::runtime_error("cannot write test file " + file.string());
+    write_text(file, content);
     return file;
 }
 
@@ -79,6 +75,15 @@ std::string read_text(const std::filesystem::path& path)
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+void write_text(const std::filesystem::path& path, std::string_view content)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out)
+        throw std::runtime_error("cannot write test file " + path.string());
 }
 
 } // namespace corvel_core::testing

@@ -28,4 +28,7 @@ private:
 // The whole content of a file as text; empty when it cannot be read.
 std::string read_text(const std::filesystem::path& path);
 
+// Writes `content` to `path` as it is, creating its folder; throws when it cannot.
+void write_text(const std::filesystem::path& path, std::string_view content);
+
 } // namespace corvel_core::testing

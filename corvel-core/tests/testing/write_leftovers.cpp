@@ -1,4 +1,4 @@
-#include "write_leftovers.hpp"
+#include "corvel-core/tests/testing/write_leftovers.hpp"
 
 namespace corvel_core::testing {
 

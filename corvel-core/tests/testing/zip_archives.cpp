@@ -1,6 +1,6 @@
-#include "zip_archives.hpp"
+#include "corvel-core/tests/testing/zip_archives.hpp"
 
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <corvel_core/support/sha256.hpp>
 

@@ -2,8 +2,8 @@
 #include <corvel_core/web/esi.hpp>
 #include <corvel_core/web/type_icons.hpp>
 
-#include <loopback_server.hpp>
-#include <temp_dir.hpp>
+#include "corvel-core/tests/testing/loopback_server.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

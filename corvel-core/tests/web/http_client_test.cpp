@@ -1,7 +1,7 @@
 #include <corvel_core/web/http_client.hpp>
 
-#include <loopback_server.hpp>
-#include <temp_dir.hpp>
+#include "corvel-core/tests/testing/loopback_server.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <corvel_core/web/minisign.hpp>
 
-#include <minisign_signer.hpp>
+#include "corvel-core/tests/testing/minisign_signer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <corvel_core/support/platform.hpp>
 
-#include "platform_texts.hpp"
-#include "temp_dir.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

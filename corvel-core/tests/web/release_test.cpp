@@ -3,16 +3,14 @@
 #include <corvel_core/web/release_version.hpp>
 #include <corvel_core/web/updater.hpp>
 
-#include <loopback_server.hpp>
-#include <minisign_signer.hpp>
-#include <temp_dir.hpp>
+#include "corvel-core/tests/testing/loopback_server.hpp"
+#include "corvel-core/tests/testing/minisign_signer.hpp"
+#include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
-#include <sstream>
 
 using namespace corvel_core;
 using namespace std::chrono_literals;
@@ -383,10 +381,7 @@ TEST_F(InstallableUpdate, InstallsOnlyAVerifiedInstaller)
     EXPECT_EQ(started.filename(), "CorvelSetup-0.8.2-x86_64.exe");
     EXPECT_EQ(started.parent_path().parent_path(), dir.path() / "updates");
     EXPECT_TRUE(started.parent_path().filename().string().starts_with("corvel-update-"));
-    std::ifstream file(started, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    EXPECT_EQ(content.str(), installer);
+    EXPECT_EQ(corvel_core::testing::read_text(started), installer);
 #ifndef _WIN32
     // Only the user may change the folder; the installer can be started, by the user alone.
     namespace fs = std::filesystem;

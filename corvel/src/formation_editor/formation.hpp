@@ -25,8 +25,13 @@ inline constexpr std::size_t MAX_PROBES = 8;
 struct Formation {
     std::string name;
     std::vector<Probe> probes;
+    // The probes in metres as the file or pack they were read from holds them, by place. A value still equal to its
+    // reading is written back with these very bits: metres to km and back can miss them by one unit in the last
+    // place (1001 m comes back as 1000.9999999999999).
+    std::vector<Probe> read_metres{};
 
-    bool operator==(const Formation&) const = default;
+    // Names and probes only: where the values were read from is no edit.
+    bool operator==(const Formation& other) const { return name == other.name && probes == other.probes; }
 };
 
 // One undo or redo step: all formations and the selected position at one moment.

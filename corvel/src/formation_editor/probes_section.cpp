@@ -8,7 +8,7 @@
 #include "formation_editor/units.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
-#include "ui/field_check.hpp"
+#include "ui/field_value.hpp"
 #include "ui/menu_items.hpp"
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace corvel::formation_editor {
 namespace {
@@ -79,15 +80,11 @@ public:
             input->setObjectName(
                 QStringLiteral("probe-%1-%2").arg(probe).arg(QString::fromUtf8(axis_letter(axis).data(), 1)));
             input->setFont(ui::monospace_font(ui::SMALL_TEXT_PX));
-            // textEdited, not textChanged: the text shown after a change of the document never comes back here.
-            connect(input, &QLineEdit::textEdited, this, [this, axis](const QString& text) {
-                if (const auto value = parse_distance(text))
-                    editor_.document().set_coordinate(probe_, axis, *value);
-            });
+            ui::bind_field_value<double>(
+                *input, {parse_coordinate, [this, axis] { return coordinate_now(axis); },
+                         [this, axis](double km) { editor_.document().set_coordinate(probe_, axis, km); },
+                         [this] { show_coordinates(); }});
             new editor::FieldUndoKeys(*input);
-            ui::check_field_text(
-                *input, [](const QString& text) { return parse_distance(text).has_value(); },
-                [this] { show_coordinates(); });
             input->installEventFilter(new CoordinateFieldFilter(editor_, probe, axis, input));
             cells->addWidget(ui::table_cell(COORDINATE_COLUMN, field_cell(*input)), 1);
             inputs_[column] = input;
@@ -112,9 +109,7 @@ public:
     // The three fields show the probe's coordinates, or nothing when the formation has no such probe.
     void show_coordinates()
     {
-        const auto* formation = editor_.document().selected_formation();
-        const Probe* probe =
-            formation != nullptr && probe_ < formation->probes.size() ? &formation->probes[probe_] : nullptr;
+        const auto* probe = shown_probe();
         for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column)
             show_field_text(*inputs_[column], probe != nullptr
                                                   ? format_number(coordinate(*probe, AXIS_OPTIONS[column].axis))
@@ -160,6 +155,19 @@ protected:
     }
 
 private:
+    // The probe this row shows; null when the selected formation has none at its place.
+    const Probe* shown_probe() const
+    {
+        const auto* formation = editor_.document().selected_formation();
+        return formation != nullptr && probe_ < formation->probes.size() ? &formation->probes[probe_] : nullptr;
+    }
+
+    std::optional<double> coordinate_now(Axis axis) const
+    {
+        const auto* probe = shown_probe();
+        return probe != nullptr ? std::optional(coordinate(*probe, axis)) : std::nullopt;
+    }
+
     FormationEditor& editor_;
     std::size_t probe_;
     // A ProbeNumber, named by its base: the file-local class has no name outside this file.

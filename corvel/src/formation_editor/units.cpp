@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -93,6 +94,26 @@ QString grouped(std::int64_t value)
     return value < 0 ? QLatin1Char('-') + text : text;
 }
 
+// `value` in metres, its unit being `factor` metres: the metres it was read from while it is still exactly what
+// they read as, else its conversion.
+double to_metres(double value, double factor, std::optional<double> read)
+{
+    return read && std::bit_cast<std::uint64_t>(*read / factor) == std::bit_cast<std::uint64_t>(value) ? *read
+                                                                                                       : value * factor;
+}
+
+// The probe in metres; `read`, when given, is the one it was read from.
+Probe probe_metres(const Probe& probe, const Probe* read)
+{
+    const auto read_value = [read](double Probe::*field) {
+        return read != nullptr ? std::optional(read->*field) : std::nullopt;
+    };
+    return {to_metres(probe.x, METRES_PER_KM, read_value(&Probe::x)),
+            to_metres(probe.y, METRES_PER_KM, read_value(&Probe::y)),
+            to_metres(probe.z, METRES_PER_KM, read_value(&Probe::z)),
+            to_metres(probe.range, METRES_PER_AU, read_value(&Probe::range))};
+}
+
 } // namespace
 
 std::optional<double> parse_distance(const QString& text)
@@ -118,6 +139,14 @@ std::optional<double> parse_distance(const QString& text)
     if (!number)
         return std::nullopt;
     return finite(*number * factor);
+}
+
+std::optional<double> parse_coordinate(const QString& text)
+{
+    const auto km = parse_distance(text);
+    if (!km || std::abs(*km) > MAX_COORDINATE_KM)
+        return std::nullopt;
+    return km;
 }
 
 std::optional<double> parse_number_text(const QString& text)
@@ -158,7 +187,7 @@ std::vector<Formation> formations_from_stored(const std::vector<corvel_core::Sto
     std::vector<Formation> formations;
     formations.reserve(stored.size());
     for (const auto& entry : stored) {
-        Formation formation{entry.name, {}};
+        Formation formation{entry.name, {}, entry.probes};
         formation.probes.reserve(entry.probes.size());
         for (const auto& probe : entry.probes)
             formation.probes.push_back({probe.x / METRES_PER_KM, probe.y / METRES_PER_KM, probe.z / METRES_PER_KM,
@@ -175,9 +204,9 @@ corvel_core::StoredFormation formation_to_stored(const Formation& formation, std
         name = QStringLiteral("Formation %1").arg(position + 1);
     corvel_core::StoredFormation stored{name.toStdString(), {}, static_cast<std::int64_t>(position)};
     stored.probes.reserve(formation.probes.size());
-    for (const auto& probe : formation.probes)
-        stored.probes.push_back(
-            {probe.x * METRES_PER_KM, probe.y * METRES_PER_KM, probe.z * METRES_PER_KM, probe.range * METRES_PER_AU});
+    for (std::size_t place = 0; place < formation.probes.size(); ++place)
+        stored.probes.push_back(probe_metres(
+            formation.probes[place], place < formation.read_metres.size() ? &formation.read_metres[place] : nullptr));
     return stored;
 }
 

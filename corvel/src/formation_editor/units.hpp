@@ -25,6 +25,13 @@ inline constexpr double AU_DISPLAY_THRESHOLD_KM = 1495978.707;
 // number or the distance is not finite.
 std::optional<double> parse_distance(const QString& text);
 
+// The farthest from the centre a typed coordinate may lie: about 6.7 million AU, far beyond any solar system, and
+// still a short label in the 3-D view and a finite number of metres in the file.
+inline constexpr double MAX_COORDINATE_KM = 1e15;
+
+// A typed probe coordinate in km: a distance (parse_distance) of at most MAX_COORDINATE_KM either way.
+std::optional<double> parse_coordinate(const QString& text);
+
 // The input's text trimmed of white space as a plain decimal number (no separators, no unit); absent when it is not
 // one or not finite.
 std::optional<double> parse_number_input(const QLineEdit& input);
@@ -37,11 +44,12 @@ QString format_distance(double km);
 // ("0.25", "32", "3.142"; "NaN", "inf", "-inf").
 QString format_number(double value);
 
-// The file's formations in editor units (km, AU), in the same order; names kept as stored, ids dropped.
+// The file's formations in editor units (km, AU), in the same order; names kept as stored, ids dropped, the metres
+// kept beside as read.
 std::vector<Formation> formations_from_stored(const std::vector<corvel_core::StoredFormation>& stored);
 
 // A formation as it is written at `position`: the name trimmed, or "Formation <position + 1>" when nothing is
-// left; metres; the id is the position.
+// left; metres (a value still as read keeps the metres it was read from); the id is the position.
 corvel_core::StoredFormation formation_to_stored(const Formation& formation, std::size_t position);
 
 } // namespace corvel::formation_editor

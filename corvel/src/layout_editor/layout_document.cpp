@@ -44,11 +44,29 @@ ViewTransform LayoutDocument::transform() const
 
 std::array<QString, 4> LayoutDocument::geometry_texts() const
 {
+    std::array<QString, 4> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (const auto value = geometry_value(static_cast<RectField>(i)))
+            texts[i] = QString::number(*value);
+    return texts;
+}
+
+std::optional<std::int64_t> LayoutDocument::geometry_value(RectField field) const
+{
     const auto* entry = selected_entry();
     if (entry == nullptr || !entry->has_geometry)
-        return {};
-    return {QString::number(entry->x), QString::number(entry->y), QString::number(entry->width),
-            QString::number(entry->height)};
+        return std::nullopt;
+    switch (field) {
+    case RectField::X:
+        return entry->x;
+    case RectField::Y:
+        return entry->y;
+    case RectField::Width:
+        return entry->width;
+    case RectField::Height:
+        break;
+    }
+    return entry->height;
 }
 
 LayoutSnapshot LayoutDocument::snapshot() const
@@ -129,25 +147,28 @@ void LayoutDocument::set_window_flag(const std::function<void(WindowEntry&, bool
 
 void LayoutDocument::on_geometry_input(RectField field, const QString& text)
 {
-    const auto value = parse_geometry_value(text);
-    if (!value)
-        return;
+    if (const auto value = parse_geometry_value(text))
+        set_geometry_value(field, *value);
+}
+
+void LayoutDocument::set_geometry_value(RectField field, std::int64_t value)
+{
     auto before = snapshot();
     const auto* entry = selected_entry();
     if (entry != nullptr && entry->has_geometry) {
         Geometry geometry{entry->x, entry->y, entry->width, entry->height};
         switch (field) {
         case RectField::X:
-            geometry.x = *value;
+            geometry.x = value;
             break;
         case RectField::Y:
-            geometry.y = *value;
+            geometry.y = value;
             break;
         case RectField::Width:
-            geometry.width = std::max(*value, MIN_WINDOW_WIDTH);
+            geometry.width = std::max(value, MIN_WINDOW_WIDTH);
             break;
         case RectField::Height:
-            geometry.height = std::max(*value, MIN_WINDOW_HEIGHT);
+            geometry.height = std::max(value, MIN_WINDOW_HEIGHT);
             break;
         }
         const auto screen_w = entry->screen_w;
@@ -168,7 +189,7 @@ void LayoutDocument::on_geometry_input(RectField field, const QString& text)
     if (before.entries != entries_)
         history_.record(std::move(before), rect_field_key(field));
     history_.drop_returned_run(snapshot(), rect_field_key(field));
-    // The inputs keep what was typed ("50" in W stays while the width is 100).
+    // The inputs keep what was typed until it is left ("50" in W shows the width of 100 then).
     emit changed();
 }
 

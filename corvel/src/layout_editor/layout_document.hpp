@@ -82,6 +82,8 @@ public:
     ViewTransform transform() const;
     // What the four geometry inputs show, X, Y, Width, Height: the selected window's values, or empty texts.
     std::array<QString, 4> geometry_texts() const;
+    // The selected window's value of `field`; none when nothing is selected or the window has no geometry.
+    std::optional<std::int64_t> geometry_value(RectField field) const;
 
     // History and selection.
     void undo();
@@ -92,7 +94,11 @@ public:
 
     // Inspector edits of the selected window.
     void set_window_flag(const std::function<void(WindowEntry&, bool)>& setter, bool value);
+    // A text typed into the input of `field`: only an integer is taken (set_geometry_value).
     void on_geometry_input(RectField field, const QString& text);
+    // A value typed for the selected window (a width below 100 or a height below 40 is raised to it), with the
+    // windows stacked in it; a run of typing in one field is one undo step.
+    void set_geometry_value(RectField field, std::int64_t value);
 
     // View and filters: window state only, never in the history.
     void zoom_at(float factor, PointF at);

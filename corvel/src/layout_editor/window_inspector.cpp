@@ -5,7 +5,7 @@
 #include "layout_editor/layout_document.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
-#include "ui/field_check.hpp"
+#include "ui/field_value.hpp"
 #include "ui/metrics.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_style.hpp"
@@ -134,13 +134,12 @@ QWidget* WindowInspector::build_details()
         const auto rect_field = static_cast<RectField>(i);
         auto* input = new QLineEdit;
         input->setObjectName(QStringLiteral("rect-") + QString::fromLatin1(rect_field_name(rect_field)));
-        // textEdited, not textChanged: rewriting the inputs must neither record a step nor raise a width.
-        connect(input, &QLineEdit::textEdited, this,
-                [this, rect_field](const QString& text) { document_.on_geometry_input(rect_field, text); });
+        // Only typing stores: rewriting the inputs must neither record a step nor raise a width.
+        ui::bind_field_value<std::int64_t>(
+            *input, {parse_geometry_value, [this, rect_field] { return document_.geometry_value(rect_field); },
+                     [this, rect_field](std::int64_t value) { document_.set_geometry_value(rect_field, value); },
+                     [this] { rewrite_inputs(); }});
         new editor::FieldUndoKeys(*input);
-        ui::check_field_text(
-            *input, [](const QString& text) { return parse_geometry_value(text).has_value(); },
-            [this] { rewrite_inputs(); });
         inputs_[static_cast<std::size_t>(i)] = input;
         row->addWidget(input, 1);
         grid->addWidget(field, i / 2, i % 2);

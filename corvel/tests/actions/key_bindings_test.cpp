@@ -1,8 +1,8 @@
 #include "actions/editor_keys.hpp"
 #include "actions/global_actions.hpp"
+#include "corvel/tests/testing/layout_editor_fixture.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 #include "dialogs/modal_dialog.hpp"
-#include "support/layout_editor_fixture.hpp"
-#include "support/qt_application.hpp"
 #include "ui/popover.hpp"
 
 #include <QAction>

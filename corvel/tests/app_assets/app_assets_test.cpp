@@ -1,6 +1,6 @@
 #include "app_assets/app_assets.hpp"
 #include "app_assets/icon_tables.hpp"
-#include "support/qt_application.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 #include "ui/icons.hpp"
 
 #include <QImage>

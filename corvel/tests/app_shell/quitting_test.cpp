@@ -1,16 +1,16 @@
 // The way out of the program and the one-Corvel-per-user guard, seen from outside: each case starts this test
 // program again as a child process in one of the roles below and watches it.
 #include "app_shell.hpp"
+#include "corvel/tests/testing/loopback_web.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "dialogs/modal_dialog.hpp"
 #include "editor/editor_window.hpp"
 #include "instance/single_instance.hpp"
 #include "main_window/main_window.hpp"
-#include "support/loopback_web.hpp"
-#include "support/qt_application.hpp"
-#include "support/temp_dir.hpp"
 #include "tasks/background_job.hpp"
 
-#include <settings_tree.hpp>
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <corvel_core/copy/copy.hpp>
 #include <corvel_core/support/platform_files.hpp>
@@ -274,7 +274,7 @@ protected:
 
     void expect_target_is_the_whole_source(const char* how) const
     {
-        EXPECT_EQ(testing::read_file(target_), testing::read_file(source_)) << how;
+        EXPECT_EQ(testing::read_text(target_), testing::read_text(source_)) << how;
     }
 
     testing::TempDir home_;
@@ -291,7 +291,7 @@ TEST_F(Quitting, SigtermAndSigintMidWriteLetTheWriteFinishThenEndWithStatusZero)
     for (const int signal : {SIGTERM, SIGINT}) {
         const auto name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
         const auto bytes = corvel_core::testing::settings_bytes(corvel_core::testing::sample_settings());
-        testing::write_file(target_, std::string(bytes.begin(), bytes.end()));
+        testing::write_text(target_, std::string(bytes.begin(), bytes.end()));
         Child writer("writer", home_.path(), write_paths());
         ASSERT_TRUE(writer.wait_for("flushing")) << name;
         ::kill(static_cast<pid_t>(writer.process().processId()), signal);
@@ -408,7 +408,7 @@ TEST_F(Quitting, AStartGivesUpOnACopyThatHoldsTheLockButNeverAnswers)
 
 TEST_F(Quitting, AFolderWhereNoLockFileCanBeMadeRunsWithoutTheGuard)
 {
-    testing::write_file(home_.path() / "a-file", "");
+    testing::write_text(home_.path() / "a-file", "");
     instance::SingleInstance guard(home_.path() / "a-file" / "corvel-data");
     EXPECT_EQ(guard.start(0ms), instance::SingleInstance::Outcome::Unguarded);
 }

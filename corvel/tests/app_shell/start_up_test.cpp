@@ -1,22 +1,22 @@
 #include "app_shell.hpp"
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/loopback_web.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
+#include "corvel/tests/testing/temp_home.hpp"
 #include "i18n/i18n.hpp"
 #include "logging/logging.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
-#include "support/eventually.hpp"
-#include "support/loopback_web.hpp"
-#include "support/qt_application.hpp"
-#include "support/temp_dir.hpp"
-#include "support/temp_home.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/paths.hpp>
 #include <corvel_core/support/platform.hpp>
 
-#include <fresh_process.hpp>
-#include <settings_tree.hpp>
+#include "corvel-core/tests/testing/fresh_process.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <QApplication>
 #include <QByteArray>
@@ -35,8 +35,8 @@ namespace corvel {
 namespace {
 
 using testing::lines_of;
-using testing::read_file;
-using testing::write_file;
+using testing::read_text;
+using testing::write_text;
 
 // The log's first line names the system the program was built for.
 #ifdef _WIN32
@@ -70,7 +70,7 @@ TEST_F(StartUp, OpensTheMainWindowAfterAFreshLogWithTheBanner)
     corvel_core::testing::in_fresh_process([&] {
         ASSERT_EQ(data_dir_, home_.path() / "config" / "com.zemblor.corvel");
         const auto log_file = data_dir_ / "corvel.log";
-        write_file(log_file, "a record of an earlier run\n");
+        write_text(log_file, "a record of an earlier run\n");
 
         logging::init_logging(log_file);
         logging::log_banner(log_file);
@@ -93,7 +93,7 @@ TEST_F(StartUp, OpensTheMainWindowAfterAFreshLogWithTheBanner)
 
         // The drone catalog refresh of start-up finds nothing on the loopback server: one warning, nothing shown.
         shell.main_window().drone_catalog_job().waitForFinished();
-        const auto lines = lines_of(read_file(log_file));
+        const auto lines = lines_of(read_text(log_file));
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[0], BANNER);
         EXPECT_EQ(lines[1], "[INFO  corvel::logging] Logging to " + corvel_core::platform::path_text(log_file));
@@ -134,7 +134,7 @@ TEST_F(StartUp, TheFirstFrameComesBeforeThePanesAndTheScan)
     corvel_core::testing::SettingsTree tree;
     (void)tree.add_file("c_eve_tq_tranquility", "Default", corvel_core::SettingsKind::User, "100");
     // Through the JSON library, which escapes the backslashes of a Windows path.
-    write_file(data_dir_ / "settings.json",
+    write_text(data_dir_ / "settings.json",
                corvel_core::Json{{"customEvePath", corvel_core::platform::path_text(tree.root())}}.dump());
     AppShell shell(data_dir_, web_.endpoints(), std::chrono::hours(24));
     auto& window = shell.main_window();
@@ -170,7 +170,7 @@ TEST_F(StartUp, TheFirstFrameComesBeforeThePanesAndTheScan)
 
 TEST_F(StartUp, AppliesTheConfiguredThemeAndLocale)
 {
-    write_file(data_dir_ / "settings.json", R"({"theme": "dark", "locale": "zh-CN"})");
+    write_text(data_dir_ / "settings.json", R"({"theme": "dark", "locale": "zh-CN"})");
     AppShell shell(data_dir_, web_.endpoints());
 
     EXPECT_EQ(ui::Theme::instance().mode(), ui::ThemeMode::Dark);
@@ -182,7 +182,7 @@ TEST_F(StartUp, AppliesTheConfiguredThemeAndLocale)
 
 TEST_F(StartUp, ALocaleWithoutATableShowsEnglish)
 {
-    write_file(data_dir_ / "settings.json", R"({"theme": "light", "locale": "fr"})");
+    write_text(data_dir_ / "settings.json", R"({"theme": "light", "locale": "fr"})");
     AppShell shell(data_dir_, web_.endpoints());
 
     EXPECT_EQ(ui::Theme::instance().mode(), ui::ThemeMode::Light);

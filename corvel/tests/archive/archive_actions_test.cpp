@@ -2,21 +2,21 @@
 #include "archive/archive_import_actions.hpp"
 #include "archive/archive_import_dialog.hpp"
 #include "archive/import_rows.hpp"
+#include "corvel/tests/testing/file_prompt_answers.hpp"
+#include "corvel/tests/testing/main_window_on_root.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "desktop/path_text.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
-#include "support/file_prompt_answers.hpp"
-#include "support/main_window_on_root.hpp"
-#include "support/temp_dir.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
 
-#include <failing_paths.hpp>
-#include <scoped_clock.hpp>
-#include <scoped_environment.hpp>
-#include <settings_tree.hpp>
-#include <zip_archives.hpp>
+#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/scoped_environment.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/zip_archives.hpp"
 
 #include <corvel_core/settings/model.hpp>
 
@@ -41,11 +41,6 @@ constexpr const char* tranquility = "c_ccp_eve_tq_tranquility";
 constexpr const char* singularity = "c_ccp_eve_sisi_singularity";
 constexpr std::int64_t now = 1'700'000'000;
 
-std::string bytes_of(const std::filesystem::path& path)
-{
-    return testing::read_file(path);
-}
-
 // Two installs, two profiles, prefs.ini, a backup and aliases.json, under a temporary home with a Downloads folder.
 class ArchiveActions : public ::testing::Test {
 protected:
@@ -57,7 +52,7 @@ protected:
         tree_.write(std::filesystem::path(tranquility) / "settings_Main/prefs.ini", "bracketsAlwaysShowShipText=0");
         tree_.write(std::filesystem::path(tranquility) / "settings_Main/backups/named_char_9_1699990000.bak", "bak");
         char7_ = tree_.add_file(singularity, "Default", SettingsKind::Char, "7");
-        testing::write_file(tree_.data_dir() / "aliases.json", R"({"9": "Main pilot"})");
+        testing::write_text(tree_.data_dir() / "aliases.json", R"({"9": "Main pilot"})");
         shown_.emplace(tree_.data_dir(), tree_.root());
     }
 
@@ -100,14 +95,14 @@ protected:
 
 TEST_F(ArchiveActions, ExportThenImportReviewsAndRestoresWhatChanged)
 {
-    const auto original = bytes_of(char9_);
+    const auto original = testing::read_text(char9_);
     const auto archive = export_archive();
     ASSERT_EQ(toasts().back(),
               (ShownToast{"plain", "Settings exported",
                           QStringLiteral("Exported 6 file(s) to %1").arg(QString::fromStdString(archive.string()))}));
     ASSERT_TRUE(std::filesystem::exists(archive));
 
-    testing::write_file(char9_, "changed on disk");
+    testing::write_text(char9_, "changed on disk");
     std::filesystem::remove(user1_);
     auto* frame = open_review(archive);
     ASSERT_NE(frame, nullptr);
@@ -139,12 +134,12 @@ TEST_F(ArchiveActions, ExportThenImportReviewsAndRestoresWhatChanged)
               (ShownToast{"plain", "Settings imported", "Imported 2 file(s), skipped 4, backed up 1"}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the review closed";
     EXPECT_TRUE(std::filesystem::exists(user1_)) << "the deleted file is back";
-    EXPECT_EQ(bytes_of(char9_), original) << "the conflict is overwritten";
+    EXPECT_EQ(testing::read_text(char9_), original) << "the conflict is overwritten";
     const auto backup = char9_.parent_path() / "backups" / ("pre_import_core_char_9.dat_" + std::to_string(now));
-    EXPECT_EQ(bytes_of(backup), "changed on disk");
+    EXPECT_EQ(testing::read_text(backup), "changed on disk");
 
     // Again with the conflict unticked: it stays as it is.
-    testing::write_file(char9_, "changed again");
+    testing::write_text(char9_, "changed again");
     frame = open_review(archive);
     ASSERT_NE(frame, nullptr);
     conflict = frame->findChild<QCheckBox*>(QStringLiteral("conflict-") + QString::fromStdString(conflict_path));
@@ -155,7 +150,7 @@ TEST_F(ArchiveActions, ExportThenImportReviewsAndRestoresWhatChanged)
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 3));
     EXPECT_EQ(toasts().back(),
               (ShownToast{"plain", "Settings imported", "Imported 0 file(s), skipped 6, backed up 0"}));
-    EXPECT_EQ(bytes_of(char9_), "changed again");
+    EXPECT_EQ(testing::read_text(char9_), "changed again");
 }
 
 // A file the import will not write is listed under its own heading with the library's reason, offered neither as
@@ -196,10 +191,11 @@ TEST_F(ArchiveActions, TheReviewListsTheFilesItWillNotImportWithTheirReasons)
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
     EXPECT_EQ(toasts().back(),
               (ShownToast{"plain", "Settings imported", "Imported 1 file(s), skipped 3, backed up 0"}));
-    EXPECT_EQ(bytes_of(tree_.root() / profile / "core_char_5.dat"), corvel_core::testing::settings_text("new"));
+    EXPECT_EQ(testing::read_text(tree_.root() / profile / "core_char_5.dat"),
+              corvel_core::testing::settings_text("new"));
     EXPECT_FALSE(std::filesystem::exists(tree_.root() / "evil"));
     EXPECT_FALSE(std::filesystem::exists(tree_.root() / profile / "core_char_6.dat"));
-    EXPECT_NE(bytes_of(char9_), truncated);
+    EXPECT_NE(testing::read_text(char9_), truncated);
 }
 
 TEST_F(ArchiveActions, CancelledPromptsWriteAndShowNothing)
@@ -239,7 +235,7 @@ TEST_F(ArchiveActions, TheSavePromptStartsInTheProfileFolderWithoutDownloads)
 TEST_F(ArchiveActions, BadArchivesShowTheAnalysisErrorAndNoDialog)
 {
     const auto not_zip = env_.home() / "not-a-zip.zip";
-    testing::write_file(not_zip, "plain text");
+    testing::write_text(not_zip, "plain text");
     const auto no_manifest = env_.home() / "no-manifest.zip";
     corvel_core::testing::write_zip(no_manifest, {{"a.txt", "x"}});
     const auto climbing = env_.home() / "climbing.zip";
@@ -281,8 +277,8 @@ TEST_F(ArchiveActions, AFailingExportShowsTheLibraryText)
 TEST_F(ArchiveActions, ReviewTogglesTicksAndRecoloursItsConflictIcon)
 {
     const auto archive = export_archive();
-    testing::write_file(char9_, "one");
-    testing::write_file(char7_, "two");
+    testing::write_text(char9_, "one");
+    testing::write_text(char7_, "two");
     auto* frame = open_review(archive);
     ASSERT_NE(frame, nullptr);
     auto* toggle = frame->findChild<QPushButton*>(QStringLiteral("toggle-all-conflicts"));
@@ -323,7 +319,7 @@ TEST_F(ArchiveActions, ReviewTogglesTicksAndRecoloursItsConflictIcon)
     frame->findChild<QPushButton*>(QStringLiteral("import-cancel"))->click();
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(bytes_of(char9_), "one") << "cancel writes nothing";
+    EXPECT_EQ(testing::read_text(char9_), "one") << "cancel writes nothing";
 }
 
 TEST(ImportRows, FileNameAndLocation)

@@ -1,10 +1,10 @@
 #include "backups/backup_actions.hpp"
 #include "backups/create_backup.hpp"
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/main_window_tree.hpp"
 #include "main_view/main_view.hpp"
-#include "support/eventually.hpp"
-#include "support/main_window_tree.hpp"
 
-#include <progress_record.hpp>
+#include "corvel-core/tests/testing/progress_record.hpp"
 
 #include <corvel_core/copy/copy.hpp>
 
@@ -170,14 +170,14 @@ TEST_F(BackupActions, CreateRefusesAnUnsafeNameAndAVanishedFile)
 TEST_F(BackupActions, ApplyGivesTheTargetTheBackupsBytesAndThePinnedTimeWithoutANewBackup)
 {
     const auto backup = fixture_.backup(user_backup("named", "100", MainWindowOnTree::now - 7200));
-    const auto backup_bytes = MainWindowOnTree::bytes_of(backup.path);
+    const auto backup_bytes = testing::read_text(backup.path);
     const auto target = account("200", "Alt");
     const auto before_default = default_backups();
     confirm_apply_backup(fixture_.view(), backup, target);
     click("dialog-ok");
     fixture_.finish_jobs();
-    EXPECT_EQ(MainWindowOnTree::bytes_of(target.path), backup_bytes);
-    EXPECT_EQ(MainWindowOnTree::bytes_of(backup.path), backup_bytes) << "the backup itself is unchanged";
+    EXPECT_EQ(testing::read_text(target.path), backup_bytes);
+    EXPECT_EQ(testing::read_text(backup.path), backup_bytes) << "the backup itself is unchanged";
     const auto stamped = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(target.path));
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(stamped.time_since_epoch()).count(),
               MainWindowOnTree::now);
@@ -195,7 +195,7 @@ TEST_F(BackupActions, RestorePutsTheBackupBackIntoItsFile)
     confirm_restore_backup(fixture_.view(), backup, file);
     click("dialog-ok");
     fixture_.finish_jobs();
-    EXPECT_EQ(MainWindowOnTree::bytes_of(file.path), MainWindowOnTree::bytes_of(backup.path));
+    EXPECT_EQ(testing::read_text(file.path), testing::read_text(backup.path));
     EXPECT_EQ(default_backups(), before);
     EXPECT_EQ(fixture_.toasts(),
               std::vector<std::string>{"plain: Backup restored / \"pre-selective-copy\" has been applied"});
@@ -231,7 +231,7 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTar
         std::filesystem::remove(backup.path);
         std::filesystem::copy_file(original.path, backup.path);
         const auto file = account("100");
-        const auto file_bytes = MainWindowOnTree::bytes_of(file.path);
+        const auto file_bytes = testing::read_text(file.path);
         if (fault == Fault::BackupRemoved)
             std::filesystem::remove(backup.path);
         else if (fault == Fault::BackupCut)
@@ -262,10 +262,10 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTar
         }
         if (fault == Fault::TargetUnwritable) {
             std::filesystem::remove(file.path);
-            testing::write_file(file.path, MainWindowOnTree::bytes_of(original.path));
+            testing::write_text(file.path, testing::read_text(original.path));
         }
         else
-            EXPECT_EQ(MainWindowOnTree::bytes_of(file.path), file_bytes) << "the file is left as it was";
+            EXPECT_EQ(testing::read_text(file.path), file_bytes) << "the file is left as it was";
     }
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 6);
 }
@@ -318,7 +318,7 @@ TEST_F(BackupActions, AnUndeletableBackupIsLeftOutOfTheHonestCount)
         view.toggle_backup_selected(backup.path, true);
     // A folder that is not empty stands where one of them was: it cannot be removed as a file.
     std::filesystem::remove(all[1].path);
-    testing::write_file(std::filesystem::path(all[1].path) / "inside", "x");
+    testing::write_text(std::filesystem::path(all[1].path) / "inside", "x");
     const auto errors_before = MainWindowOnTree::error_lines().size();
     delete_selected_backups_clicked(view);
     EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("dialog-title"))->text(), "Delete Backups");
@@ -343,7 +343,7 @@ TEST(DeleteBackupFiles, CountsEveryPathAsOneStep)
 {
     testing::TempDir dir;
     const auto file = dir.path() / "a_user_1_5.bak";
-    testing::write_file(file, "backup");
+    testing::write_text(file, "backup");
     std::filesystem::create_directories(dir.path() / "folder.bak");
     corvel_core::testing::ProgressRecord record;
     EXPECT_EQ(delete_backup_files({file.string(), (dir.path() / "folder.bak").string(), (dir.path() / "gone").string()},

@@ -1,9 +1,9 @@
 #include "backups/backup_actions.hpp"
 #include "copy/copy_settings_action.hpp"
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/main_window_tree.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
-#include "support/eventually.hpp"
-#include "support/main_window_tree.hpp"
 
 #include <QLabel>
 #include <QPushButton>
@@ -106,7 +106,7 @@ std::map<std::string, std::string> files_of(const std::filesystem::path& root)
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         if (entry.is_regular_file())
-            files[entry.path().string()] = MainWindowOnTree::bytes_of(entry.path());
+            files[entry.path().string()] = testing::read_text(entry.path());
     return files;
 }
 

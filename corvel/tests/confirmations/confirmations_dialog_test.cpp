@@ -1,7 +1,7 @@
 #include "confirmations/confirmation_row.hpp"
 #include "confirmations/confirmations_dialog.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 #include "i18n/i18n.hpp"
-#include "support/qt_application.hpp"
 #include "ui/switch.hpp"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "confirmations/confirmations_dialog.hpp"
-#include "support/account_row_menu.hpp"
+#include "corvel/tests/testing/account_row_menu.hpp"
 #include "ui/switch.hpp"
 
 #include <corvel_core/sections/confirmations.hpp>

@@ -1,8 +1,8 @@
 #include "copy/copy_selection.hpp"
 #include "copy/copy_settings_action.hpp"
+#include "corvel/tests/testing/main_window_tree.hpp"
 #include "main_view/file_place.hpp"
 #include "main_view/main_view.hpp"
-#include "support/main_window_tree.hpp"
 
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/support/platform.hpp>
@@ -84,7 +84,7 @@ TEST_F(CopySettings, CopiesToEveryTargetKeepingTheUntickedGroupAfterABackupOfEac
         const auto targets = three_targets();
         std::vector<std::string> old_bytes;
         for (const auto& target : targets)
-            old_bytes.push_back(MainWindowOnTree::bytes_of(target));
+            old_bytes.push_back(testing::read_text(target));
         const auto source = decoded(source_path());
         std::vector<nlohmann::json> before;
         for (const auto& target : targets)
@@ -109,9 +109,8 @@ TEST_F(CopySettings, CopiesToEveryTargetKeepingTheUntickedGroupAfterABackupOfEac
             expected_default.push_back(backup_name("102"));
             std::ranges::sort(expected_default);
             expected_alt.push_back(backup_name("200"));
-            EXPECT_EQ(MainWindowOnTree::bytes_of(fixture_.backups_folder("Default") / backup_name("101")),
-                      old_bytes[0]);
-            EXPECT_EQ(MainWindowOnTree::bytes_of(fixture_.backups_folder("Alt") / backup_name("200")), old_bytes[2]);
+            EXPECT_EQ(testing::read_text(fixture_.backups_folder("Default") / backup_name("101")), old_bytes[0]);
+            EXPECT_EQ(testing::read_text(fixture_.backups_folder("Alt") / backup_name("200")), old_bytes[2]);
         }
         EXPECT_EQ(MainWindowOnTree::names_in(fixture_.backups_folder("Default")), expected_default);
         EXPECT_EQ(MainWindowOnTree::names_in(fixture_.backups_folder("Alt")), expected_alt);
@@ -154,10 +153,10 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
         with_source.insert(with_source.begin() + 1, fixture_.record(source_path()));
         view.set_targets(std::move(with_source));
     }
-    const auto source_bytes = MainWindowOnTree::bytes_of(source_path());
+    const auto source_bytes = testing::read_text(source_path());
     std::map<std::filesystem::path, std::string> untouched;
     for (const auto& target : targets)
-        untouched[target] = MainWindowOnTree::bytes_of(target);
+        untouched[target] = testing::read_text(target);
     for (const auto& id : unwritable) {
         const auto path = id == "200" ? fixture_.file("Alt", SettingsKind::User, id)
                                       : fixture_.file("Default", SettingsKind::User, id);
@@ -199,10 +198,10 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
     EXPECT_FALSE(view.copying());
     if (remove_source) {
         for (const auto& [path, bytes] : untouched)
-            EXPECT_EQ(MainWindowOnTree::bytes_of(path), bytes) << path << " was touched";
+            EXPECT_EQ(testing::read_text(path), bytes) << path << " was touched";
     }
     if (source_among_targets) {
-        EXPECT_EQ(MainWindowOnTree::bytes_of(source_path()), source_bytes);
+        EXPECT_EQ(testing::read_text(source_path()), source_bytes);
     }
 }
 
@@ -294,7 +293,7 @@ TEST_F(CopySettings, TheWayOutWaitsUntilEveryTargetIsWholeAndBackedUp)
     const auto targets = three_targets();
     std::vector<std::string> old_bytes;
     for (const auto& target : targets)
-        old_bytes.push_back(MainWindowOnTree::bytes_of(target));
+        old_bytes.push_back(testing::read_text(target));
     choose(targets);
     const auto source = decoded(source_path());
     confirm_copy();
@@ -305,7 +304,7 @@ TEST_F(CopySettings, TheWayOutWaitsUntilEveryTargetIsWholeAndBackedUp)
         const auto backup = targets[i].parent_path() / "backups" /
                             ("pre-selective-copy_user_" + targets[i].stem().string().substr(10) + "_" +
                              std::to_string(MainWindowOnTree::now) + ".bak");
-        EXPECT_EQ(MainWindowOnTree::bytes_of(backup), old_bytes[i]) << backup;
+        EXPECT_EQ(testing::read_text(backup), old_bytes[i]) << backup;
     }
 }
 

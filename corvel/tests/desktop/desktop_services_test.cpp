@@ -1,13 +1,13 @@
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/file_prompt_answers.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/url_recorder.hpp"
 #include "desktop/browser.hpp"
 #include "desktop/clipboard.hpp"
 #include "desktop/file_prompts.hpp"
 #include "desktop/path_text.hpp"
-#include "support/eventually.hpp"
-#include "support/file_prompt_answers.hpp"
-#include "support/qt_application.hpp"
-#include "support/url_recorder.hpp"
 
-#include "scoped_environment.hpp"
+#include "corvel-core/tests/testing/scoped_environment.hpp"
 
 #include <QApplication>
 #include <QFileDialog>

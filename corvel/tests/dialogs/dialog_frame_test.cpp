@@ -1,7 +1,7 @@
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
-#include "support/eventually.hpp"
-#include "support/qt_application.hpp"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
+#include "corvel/tests/testing/qt_application.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "i18n/i18n.hpp"
-#include "support/qt_application.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/sections/catalog.hpp>

@@ -1,5 +1,5 @@
+#include "corvel/tests/testing/account_row_menu.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
-#include "support/account_row_menu.hpp"
 
 #include <corvel_core/sections/drone_groups.hpp>
 #include <corvel_core/settings/config.hpp>

@@ -1,13 +1,13 @@
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/idle_store_jobs.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/shown_toasts.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "desktop/path_text.hpp"
 #include "editor/after_save.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
 #include "store/global_store.hpp"
-#include "support/eventually.hpp"
-#include "support/idle_store_jobs.hpp"
-#include "support/qt_application.hpp"
-#include "support/shown_toasts.hpp"
-#include "support/temp_dir.hpp"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,13 +1,13 @@
+#include "corvel/tests/testing/main_window_on_root.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
+#include "corvel/tests/testing/two_profiles_window.hpp"
 #include "file_lists/alias_editing.hpp"
 #include "file_lists/bracket_text_action.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/alias_edit.hpp"
 #include "main_view/main_view.hpp"
-#include "support/main_window_on_root.hpp"
-#include "support/temp_dir.hpp"
-#include "support/two_profiles_window.hpp"
 
-#include <failing_paths.hpp>
+#include "corvel-core/tests/testing/failing_paths.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
 
@@ -60,8 +60,8 @@ TEST_F(AliasAndBracketTextActions, BracketTextIsWrittenToEveryProfileAndTheLastC
     settle();
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
     EXPECT_EQ(toasts().back(), (ShownToast{"plain", "Setting updated", "Brackets always show enabled"}));
-    EXPECT_EQ(testing::read_file(main_prefs_), "audio=1\nbracketsAlwaysShowShipText=1\nwindowed=1");
-    EXPECT_EQ(testing::read_file(alt_prefs_), "bracketsAlwaysShowShipText=1");
+    EXPECT_EQ(testing::read_text(main_prefs_), "audio=1\nbracketsAlwaysShowShipText=1\nwindowed=1");
+    EXPECT_EQ(testing::read_text(alt_prefs_), "bracketsAlwaysShowShipText=1");
 
     for (int round = 0; round < 5; ++round) {
         file_lists::set_bracket_text_action(view(), install(), true);
@@ -69,7 +69,7 @@ TEST_F(AliasAndBracketTextActions, BracketTextIsWrittenToEveryProfileAndTheLastC
         file_lists::set_bracket_text_action(view(), install(), true);
     }
     settle();
-    EXPECT_EQ(testing::read_file(alt_prefs_), "bracketsAlwaysShowShipText=1");
+    EXPECT_EQ(testing::read_text(alt_prefs_), "bracketsAlwaysShowShipText=1");
 
     i18n::set_current_locale("zh-CN");
     file_lists::set_bracket_text_action(view(), install(), true);

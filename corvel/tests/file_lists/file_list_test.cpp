@@ -1,14 +1,14 @@
 #include "copy/copy_selection.hpp"
+#include "corvel/tests/testing/file_list_probe.hpp"
+#include "corvel/tests/testing/file_lists_tree.hpp"
+#include "corvel/tests/testing/focus_ring_pixels.hpp"
+#include "corvel/tests/testing/shown_toasts.hpp"
+#include "corvel/tests/testing/tab_cycle.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/drag_preview.hpp"
 #include "main_view/file_or_backup_mime.hpp"
 #include "main_view/main_view_state.hpp"
-#include "support/file_list_probe.hpp"
-#include "support/file_lists_tree.hpp"
-#include "support/focus_ring_pixels.hpp"
-#include "support/shown_toasts.hpp"
-#include "support/tab_cycle.hpp"
-#include "support/temp_dir.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/builders.hpp"
 #include "ui/hover_reveal.hpp"
@@ -672,7 +672,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
 {
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
     const auto spare = path("Default", SettingsKind::User, "1002");
-    const auto aliases_before = testing::read_file(tree_.tree.data_dir() / "aliases.json");
+    const auto aliases_before = testing::read_text(tree_.tree.data_dir() / "aliases.json");
 
     auto& pencil = element(host.list(), "alias-edit-" + spare);
     EXPECT_FALSE(ui::revealed(pencil));
@@ -710,7 +710,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     QTest::qWait(10);
     EXPECT_FALSE(view().alias_edit().has_value());
     EXPECT_EQ(row(host, spare).alias_editor(), nullptr);
-    EXPECT_EQ(testing::read_file(tree_.tree.data_dir() / "aliases.json"), aliases_before);
+    EXPECT_EQ(testing::read_text(tree_.tree.data_dir() / "aliases.json"), aliases_before);
 
     // The same account in two profiles: an editor in each row, one text; Enter and save ask for that text.
     const auto in_default = path("Default", SettingsKind::User, "1001");
@@ -748,7 +748,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_TRUE(shown_toasts(*tree_.window).empty());
 
     // Another tab ends the edit unsaved.
-    const auto aliases_saved = testing::read_file(tree_.tree.data_dir() / "aliases.json");
+    const auto aliases_saved = testing::read_text(tree_.tree.data_dir() / "aliases.json");
     click(host.list(), "alias-edit-" + in_default);
     QTest::keyClicks(row(host, in_default).alias_editor(), QStringLiteral(" unsaved"));
     testing::FileListHost singularity(view(), GameServer::Singularity, QSize(700, 900));
@@ -756,7 +756,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     testing::FileListHost back(view(), GameServer::Tranquility, QSize(700, 900));
     EXPECT_EQ(row(back, in_default).alias_editor(), nullptr);
     tasks::wait_for_write_jobs();
-    EXPECT_EQ(testing::read_file(tree_.tree.data_dir() / "aliases.json"), aliases_saved);
+    EXPECT_EQ(testing::read_text(tree_.tree.data_dir() / "aliases.json"), aliases_saved);
 }
 
 // An aliases.json that does not parse (one trailing comma), or is larger than 16 MiB, reads as no aliases; saving an
@@ -797,7 +797,7 @@ TEST_F(FileList, SavingAnAliasOverABrokenAliasFileSetsItAsideWithAToast)
             if (entry.path().filename().string().starts_with("aliases.json.broken-"))
                 set_aside.push_back(entry.path());
         ASSERT_EQ(set_aside.size(), 1u);
-        EXPECT_TRUE(testing::read_file(set_aside.front()) == content) << "the file is kept whole";
+        EXPECT_TRUE(testing::read_text(set_aside.front()) == content) << "the file is kept whole";
         EXPECT_EQ(corvel_core::load_aliases(data_dir), (corvel_core::AliasMap{{"1002", alias}}));
         ASSERT_FALSE(shown_toasts(*tree_.window).empty());
         EXPECT_EQ(last_toast(*tree_.window),
@@ -854,15 +854,15 @@ TEST_F(FileList, TheBracketSwitchWritesEveryProfileAndShowsTheFlagOnceRescanned)
     QTest::mouseClick(&brackets, Qt::LeftButton);
     EXPECT_TRUE(brackets.isChecked()) << "the scanned flag until the rescan";
     settle();
-    EXPECT_EQ(testing::read_file(profile("Default")), "windowMode=1\nbracketsAlwaysShowShipText=0");
-    EXPECT_EQ(testing::read_file(profile("main")), "bracketsAlwaysShowShipText=0");
+    EXPECT_EQ(testing::read_text(profile("Default")), "windowMode=1\nbracketsAlwaysShowShipText=0");
+    EXPECT_EQ(testing::read_text(profile("main")), "bracketsAlwaysShowShipText=0");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked(); }));
     EXPECT_EQ(last_toast(*tree_.window).texts(), (Toast{"Setting updated", "Brackets always show disabled"}));
 
     QTest::mouseClick(&element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")), Qt::LeftButton);
     settle();
-    EXPECT_EQ(testing::read_file(profile("main")), "bracketsAlwaysShowShipText=1");
+    EXPECT_EQ(testing::read_text(profile("main")), "bracketsAlwaysShowShipText=1");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return element<ui::Switch>(host.list(), QStringLiteral("brackets-tranquility")).isChecked(); }));
     EXPECT_EQ(last_toast(*tree_.window).texts(), (Toast{"Setting updated", "Brackets always show enabled"}));

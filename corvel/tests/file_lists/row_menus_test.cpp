@@ -1,10 +1,10 @@
 #include "backups/backup_row_menu.hpp"
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/main_window_tree.hpp"
 #include "file_lists/row_menus.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_view/row_menu_hooks.hpp"
-#include "support/eventually.hpp"
-#include "support/main_window_tree.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
 
@@ -241,8 +241,8 @@ TEST_F(RowMenus, ApplyToNamesEachFileOfOneIdApart)
     const auto in_default = fixture_.file("Default", SettingsKind::User, "100");
     ASSERT_TRUE(corvel_core::save_alias(fixture_.store().paths(), "100", std::string("Main & Co")));
     fixture_.rescan();
-    const auto default_before = MainWindowOnTree::bytes_of(in_default);
-    const auto alt_before = MainWindowOnTree::bytes_of(in_alt);
+    const auto default_before = testing::read_text(in_default);
+    const auto alt_before = testing::read_text(in_alt);
 
     QMenu menu;
     backups::backup_row_menu(menu, {backup("named", "user", 7200), &fixture_.view(), fixture_.scan(), false});
@@ -261,8 +261,8 @@ TEST_F(RowMenus, ApplyToNamesEachFileOfOneIdApart)
               "ID 100 \u00b7 Server Tranquility \u00b7 Profile Alt");
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("dialog-ok")), Qt::LeftButton);
     fixture_.finish_jobs();
-    EXPECT_NE(MainWindowOnTree::bytes_of(in_alt), alt_before) << "the file chosen is written";
-    EXPECT_EQ(MainWindowOnTree::bytes_of(in_default), default_before) << "its namesake in the other profile is not";
+    EXPECT_NE(testing::read_text(in_alt), alt_before) << "the file chosen is written";
+    EXPECT_EQ(testing::read_text(in_default), default_before) << "its namesake in the other profile is not";
 }
 
 // A root of 45 more accounts: "Apply to..." stays one column of rows, scrolled by the keyboard to its last file,

@@ -1,10 +1,10 @@
+#include "corvel/tests/testing/main_window_tree.hpp"
 #include "file_lists/row_menus.hpp"
 #include "formation_editor/formation_editor.hpp"
-#include "support/main_window_tree.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
 
-#include <share_fixtures.hpp>
+#include "corvel-core/tests/testing/share_fixtures.hpp"
 
 #include <QAction>
 #include <QMenu>

@@ -1,3 +1,11 @@
+#include "corvel/tests/testing/busy_pool.hpp"
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/file_prompt_answers.hpp"
+#include "corvel/tests/testing/formation_editor_fixture.hpp"
+#include "corvel/tests/testing/formation_editor_widgets.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
+#include "corvel/tests/testing/tab_cycle.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
@@ -8,14 +16,6 @@
 #include "formation_editor/viewport.hpp"
 #include "main_view/row_menu_hooks.hpp"
 #include "main_window/main_window.hpp"
-#include "support/busy_pool.hpp"
-#include "support/eventually.hpp"
-#include "support/file_prompt_answers.hpp"
-#include "support/formation_editor_fixture.hpp"
-#include "support/formation_editor_widgets.hpp"
-#include "support/screen_areas.hpp"
-#include "support/tab_cycle.hpp"
-#include "support/temp_dir.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/document.hpp>
@@ -34,9 +34,11 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <future>
-#include <iterator>
 
 namespace corvel::formation_editor {
 namespace {
@@ -263,8 +265,8 @@ TEST_F(FormationEditorTest, LoadsKmAndAuAndShowsTheProbes)
 TEST_F(FormationEditorTest, BrokenFileShowsTheFailureAndRetryLoadsItOnceRepaired)
 {
     const auto path = account("100", four_formations());
-    const auto good = testing::read_file(path);
-    testing::write_file(path, "not a settings file");
+    const auto good = testing::read_text(path);
+    testing::write_text(path, "not a settings file");
     auto& editor = open(path);
     ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
     EXPECT_TRUE(editor.document().load_state().error.starts_with("Failed to decode settings file: "))
@@ -273,7 +275,7 @@ TEST_F(FormationEditorTest, BrokenFileShowsTheFailureAndRetryLoadsItOnceRepaired
     EXPECT_EQ(child<QLabel>(editor, "load-failed-error").text(),
               QString::fromStdString(editor.document().load_state().error));
 
-    testing::write_file(path, good);
+    testing::write_text(path, good);
     click(editor, "retry");
     wait_loaded(editor);
     EXPECT_EQ(editor.document().load_state(), editor::LoadState::loaded());
@@ -436,11 +438,7 @@ TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
 {
     const auto path = account("100", four_formations());
     auto& editor = open(path);
-    const auto bytes = [&] {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const auto original = bytes();
+    const auto original = testing::read_text(path);
 
     // "reload" promises to drop the edits: while it reads, the Save key must not write them.
     editor.document().delete_formation();
@@ -454,7 +452,7 @@ TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
     }
     wait_loaded(editor);
     tasks::wait_for_write_jobs();
-    EXPECT_EQ(bytes(), original);
+    EXPECT_EQ(testing::read_text(path), original);
 
     // A failed read keeps the old list behind the failure face; the Save key must not write it either.
     editor.document().delete_formation();
@@ -466,7 +464,7 @@ TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
     QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(editor.document().saving());
     tasks::wait_for_write_jobs();
-    EXPECT_EQ(bytes(), "damaged");
+    EXPECT_EQ(testing::read_text(path), "damaged");
     EXPECT_TRUE(backups_of(path).empty());
 }
 
@@ -599,7 +597,7 @@ TEST_F(FormationEditorTest, WithoutFormationsOnlyTheImportsAreOffered)
 TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
 {
     const auto path = account("100", four_formations());
-    const auto old_bytes = testing::read_file(path);
+    const auto old_bytes = testing::read_text(path);
     auto& editor = open(path);
     type_into(testing::name_input(editor), QStringLiteral("  Spaced  "));
     pick(editor, "add-formation", "preset-blank");
@@ -620,7 +618,7 @@ TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
     const auto backups = backups_of(path);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_TRUE(backups[0].filename().string().starts_with("pre-formation-edit_user_100_"));
-    EXPECT_EQ(testing::read_file(backups[0]), old_bytes);
+    EXPECT_EQ(testing::read_text(backups[0]), old_bytes);
     EXPECT_EQ(last_toast(editor),
               std::make_pair(QStringLiteral("Formations saved"),
                              QStringLiteral("A backup of the previous file was created automatically")));
@@ -631,6 +629,79 @@ TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
     QTest::qWait(100);
     EXPECT_FALSE(editor.document().history().undo_entries().empty());
     EXPECT_FALSE(editor.document().file_changed());
+}
+
+std::vector<std::uint64_t> bits_of(const std::vector<corvel_core::Probe>& probes)
+{
+    std::vector<std::uint64_t> bits;
+    for (const auto& probe : probes)
+        for (const double value : {probe.x, probe.y, probe.z, probe.range})
+            bits.push_back(std::bit_cast<std::uint64_t>(value));
+    return bits;
+}
+
+// Metres that km and back would miss by one unit in the last place (1001 m as 1000.9999999999999, -2002 m as
+// -2001.9999999999998, 1000000004 m of range as 1000000003.9999999): after a save, every probe nobody edited is on
+// disk bit for bit as it was read, whatever happened to its formation, and only a typed value is converted.
+TEST_F(FormationEditorTest, ASaveWritesEveryValueNotEditedBitForBit)
+{
+    const std::vector<StoredFormation> odd{
+        formation("Odd", {{1001, -2002, 3003.5, 1000000004}, {2007, 1003, -1005, AU32}}),
+        formation("Near", {{-2002, 1001, 2007, 1000000004}}, 1),
+        formation("Far", {{1003, 3003.5, -1001, AU32}, {-2006, 2011, 1005, 1000000008}}, 2),
+    };
+    const auto probes_of = [&odd](const std::string& name) {
+        return std::find_if(odd.begin(), odd.end(), [&](const StoredFormation& f) { return f.name == name; })->probes;
+    };
+    const struct {
+        const char* edit;
+        std::function<void(FormationEditor&)> make;
+        // The formation each one on disk came from.
+        std::vector<std::string> sources;
+        // The first one's second probe was typed 2.5 km West.
+        bool typed = false;
+    } cases[] = {
+        {"rename one",
+         [](FormationEditor& editor) {
+             editor.document().select_formation(1);
+             type_into(testing::name_input(editor), QStringLiteral("Renamed"));
+         },
+         {"Odd", "Near", "Far"}},
+        {"move one", [](FormationEditor& editor) { editor.document().move_formation(0, 2); }, {"Near", "Far", "Odd"}},
+        {"duplicate one",
+         [](FormationEditor& editor) { click(editor, "duplicate-formation"); },
+         {"Odd", "Near", "Far", "Odd"}},
+        {"type a value and undo it",
+         [](FormationEditor& editor) {
+             type_into(testing::name_input(editor), QStringLiteral("Renamed"));
+             type_into(testing::probe_input(editor, 0, 1), QStringLiteral("7"));
+             editor.document().undo();
+         },
+         {"Odd", "Near", "Far"}},
+        {"type one value",
+         [](FormationEditor& editor) { type_into(testing::probe_input(editor, 1, 1), QStringLiteral("2.5")); },
+         {"Odd", "Near", "Far"},
+         true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.edit);
+        const auto path = account(std::to_string(200 + i), odd);
+        auto& editor = open(path);
+        c.make(editor);
+        click(editor, "save");
+        ASSERT_EVENTUALLY(!editor.document().saving());
+        tasks::wait_for_write_jobs();
+
+        const auto stored = formations_on_disk(path);
+        ASSERT_EQ(stored.size(), c.sources.size());
+        for (std::size_t position = 0; position < stored.size(); ++position) {
+            auto expected = probes_of(c.sources[position]);
+            if (c.typed && position == 0)
+                expected[1].x = 2500;
+            EXPECT_EQ(bits_of(stored[position].probes), bits_of(expected)) << stored[position].name;
+        }
+    }
 }
 
 class FormationEditorWithoutBackups : public testing::FormationEditorFixture {

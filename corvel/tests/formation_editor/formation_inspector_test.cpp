@@ -2,10 +2,10 @@
 // filling, a formation of more than eight probes, the balance line, probe selection and hover, and the sections'
 // collapse.
 
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/formation_editor_fixture.hpp"
+#include "corvel/tests/testing/formation_editor_widgets.hpp"
 #include "formation_editor/units.hpp"
-#include "support/eventually.hpp"
-#include "support/formation_editor_fixture.hpp"
-#include "support/formation_editor_widgets.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>
@@ -97,24 +97,55 @@ TEST_F(FormationInspectorTest, TypedDistancesAreSavedInMetresAfterABackup)
     EXPECT_EQ(testing::formations_on_disk(backups[0]), before);
 }
 
-// Each keystroke is taken while the text parses: typing "1e400" keeps the 1e40 of the way there, and the field,
-// whose text no longer parses, is marked until it is left, when it shows the kept value again.
-TEST_F(FormationInspectorTest, ATextThatDoesNotParseIsMarkedAndShowsTheKeptValueOnLeaving)
-{
-    auto& editor = open(account("100", {in_km("Typed", at_origin(3))}));
-    auto& typed = field(editor, 0, 1);
-    type_into(typed, QStringLiteral("1e400"));
-    EXPECT_TRUE(typed.property("invalid").toBool());
-    EXPECT_EQ(typed.text(), QStringLiteral("1e400"));
-    const auto& probe = editor.document().formations()[0].probes[0];
-    const auto kept = std::max({probe.x, probe.y, probe.z});
-    EXPECT_EQ(kept, 1e40);
+// How the focus leaves a field: by the keyboard, or by a click into another field.
+enum class Leave { Tab, Click };
 
-    field(editor, 1, 1).setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(typed.text(), format_number(kept));
-    EXPECT_FALSE(typed.property("invalid").toBool());
-    type_into(typed, QStringLiteral("12"));
-    EXPECT_FALSE(typed.property("invalid").toBool());
+void leave(QLineEdit& field, Leave how, QLineEdit& other)
+{
+    if (how == Leave::Tab)
+        QTest::keyClick(&field, Qt::Key_Tab);
+    else
+        QTest::mouseClick(&other, Qt::LeftButton);
+    ASSERT_FALSE(field.hasFocus());
+}
+
+// Each keystroke is stored while its text parses and fits ("1e400" passes 1e40 on its way; 1e16 km lies beyond any
+// system, and its labels would run off the 3-D view), and the field is marked while it does not. Once left, the field
+// keeps only what it shows: the text's value, else the value from before the edit began, with no undo step left for it.
+TEST_F(FormationInspectorTest, ALeftFieldKeepsTheValueItShows)
+{
+    auto& editor = open(account("100", {in_km("Typed", {{250, 0, 0, 32}, {0, 0, 0, 32}})}));
+    auto& typed = field(editor, 0, 1);
+    auto& other = field(editor, 1, 0);
+    const struct {
+        const char* text;
+        bool marked;
+        double kept;
+        const char* shown;
+    } cases[] = {
+        {"1e400", true, 250, "250"},      {"1e16", true, 250, "250"},         {"12x", true, 250, "250"},
+        {"", true, 250, "250"},           {"2 au", false, 2 * AU_KM, "2 au"}, {"-0.5 km", false, -0.5, "-0.5 km"},
+        {"-1e15", false, -1e15, "-1e15"},
+    };
+    for (const auto how : {Leave::Tab, Leave::Click}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (how == Leave::Tab ? " left by Tab" : " left by a click"));
+            const auto steps = editor.document().history().undo_entries().size();
+            QTest::mouseClick(&typed, Qt::LeftButton);
+            typed.selectAll();
+            QTest::keyClick(&typed, Qt::Key_Backspace);
+            QTest::keyClicks(&typed, QString::fromUtf8(c.text));
+            EXPECT_EQ(typed.property("invalid").toBool(), c.marked);
+            leave(typed, how, other);
+            EXPECT_EQ(editor.document().formations()[0].probes[0].x, c.kept);
+            EXPECT_EQ(typed.text(), QString::fromUtf8(c.shown));
+            EXPECT_FALSE(typed.property("invalid").toBool());
+            const bool changed = c.kept != 250;
+            EXPECT_EQ(editor.document().history().undo_entries().size(), steps + (changed ? 1 : 0));
+            if (changed)
+                editor.document().undo();
+        }
+    }
 }
 
 TEST_F(FormationInspectorTest, UpAndDownStepAFieldAndOtherKeysType)

@@ -1,9 +1,9 @@
 // The inspector's Pattern, Balance and Transform tools, worked through their chips, fields and buttons on a real
 // editor window: what each does to the selected formation, which inputs it refuses, and the one undo step it adds.
 
+#include "corvel/tests/testing/formation_editor_fixture.hpp"
+#include "corvel/tests/testing/formation_editor_widgets.hpp"
 #include "formation_editor/units.hpp"
-#include "support/formation_editor_fixture.hpp"
-#include "support/formation_editor_widgets.hpp"
 
 #include <QPushButton>
 

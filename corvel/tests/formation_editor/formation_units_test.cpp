@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -136,6 +138,34 @@ TEST(FormationUnits, ConversionsBetweenFileAndEditorUnits)
     EXPECT_EQ(formation_to_stored({" \t ", {}}, 0).name, "Formation 1");
     EXPECT_EQ(formation_to_stored({"", {}}, 5).name, "Formation 6");
     EXPECT_TRUE(formation_to_stored({"Empty", {}}, 0).probes.empty());
+}
+
+std::vector<std::uint64_t> bits_of(const std::vector<Probe>& probes)
+{
+    std::vector<std::uint64_t> bits;
+    for (const auto& probe : probes)
+        for (const double value : {probe.x, probe.y, probe.z, probe.range})
+            bits.push_back(std::bit_cast<std::uint64_t>(value));
+    return bits;
+}
+
+// Metres to km and back can miss a value by one unit in its last place (1001 m would come back as
+// 1000.9999999999999): a value still as read goes back with the metres it was read from, bit for bit, wherever its
+// formation went; only a changed one is converted.
+TEST(FormationUnits, ValuesAsReadAreWrittenBackWithTheirOwnBits)
+{
+    const std::vector<Probe> read{{1001, -2002, 3003.5, 1000000004}, {2007, 1003, -0.0, 32 * METRES_PER_AU}};
+    auto formations = formations_from_stored({{"Odd", read, 3}});
+    ASSERT_EQ(formations[0].probes[0].x, 1.001);
+    const auto copy = formations[0];
+    EXPECT_EQ(bits_of(formation_to_stored(copy, 5).probes), bits_of(read));
+
+    formations[0].probes[1].x = 2.5;
+    formations[0].probes.push_back({1.001, 0, 0, 1});
+    auto expected = read;
+    expected[1].x = 2500;
+    expected.push_back({1.001 * METRES_PER_KM, 0, 0, METRES_PER_AU});
+    EXPECT_EQ(bits_of(formation_to_stored(formations[0], 0).probes), bits_of(expected));
 }
 
 TEST(FormationPresets, EightBalancedProbesAt32Au)

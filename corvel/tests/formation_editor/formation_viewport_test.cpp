@@ -1,10 +1,10 @@
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/formation_editor_fixture.hpp"
+#include "corvel/tests/testing/pointer_events.hpp"
 #include "formation_editor/scanner_projection.hpp"
 #include "formation_editor/units.hpp"
 #include "formation_editor/view_camera.hpp"
 #include "formation_editor/viewport.hpp"
-#include "support/eventually.hpp"
-#include "support/formation_editor_fixture.hpp"
-#include "support/pointer_events.hpp"
 #include "ui/wheel_delta.hpp"
 
 #include <QLabel>

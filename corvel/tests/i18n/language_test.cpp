@@ -1,10 +1,10 @@
+#include "corvel/tests/testing/idle_store_jobs.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "i18n/i18n.hpp"
 #include "i18n/language.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
-#include "support/idle_store_jobs.hpp"
-#include "support/qt_application.hpp"
-#include "support/temp_dir.hpp"
 
 #include <corvel_core/settings/config.hpp>
 

@@ -1,5 +1,5 @@
+#include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "layout_editor/canvas_toolbar.hpp"
-#include "support/layout_editor_fixture.hpp"
 #include "ui/option_chips.hpp"
 #include "ui/text_button.hpp"
 

@@ -1,4 +1,4 @@
-#include "support/layout_editor_fixture.hpp"
+#include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 
@@ -154,6 +154,48 @@ TEST(LayoutEditorEdits, TypingIntoAnInputIsOneUndoStepAndOnlyIntegersAreTaken)
     type_into(editor, RectField::Width, QStringLiteral("640"));
     EXPECT_EQ(entry_of(editor, "chatchannel_local").width, 640);
     EXPECT_EQ(entry_of(editor, "chatchannel_corp").width, 640);
+}
+
+// Once an input is left, by Tab or by a click into another input, the window has the value the input shows: a
+// width typed below the minimum shows the minimum, and a text that is no integer of 64 bits goes back to the value
+// from before the edit began, with no undo step left for it.
+TEST(LayoutEditorEdits, ALeftInputShowsTheValueTheWindowHas)
+{
+    LayoutEditorFixture fixture;
+    auto& editor = fixture.open();
+    activate(fixture.window());
+    select_on_canvas(editor, "overview");
+    ASSERT_EQ(entry_of(editor, "overview").width, 400);
+    auto& width = editor.inspector().geometry_input(RectField::Width);
+    auto& other = editor.inspector().geometry_input(RectField::X);
+    const struct {
+        const char* text;
+        std::int64_t kept;
+        const char* shown;
+    } cases[] = {
+        {"50", 100, "100"}, {"+640", 640, "+640"}, {"99999999999999999999", 400, "400"},
+        {"5x", 400, "400"}, {"", 400, "400"},
+    };
+    for (const bool by_tab : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (by_tab ? " left by Tab" : " left by a click"));
+            const auto steps = editor.document().history().undo_entries().size();
+            QTest::mouseClick(&width, Qt::LeftButton);
+            type_into(editor, RectField::Width, QString::fromLatin1(c.text));
+            if (by_tab)
+                QTest::keyClick(&width, Qt::Key_Tab);
+            else
+                QTest::mouseClick(&other, Qt::LeftButton);
+            ASSERT_FALSE(width.hasFocus());
+            EXPECT_EQ(entry_of(editor, "overview").width, c.kept);
+            EXPECT_EQ(width.text(), QString::fromLatin1(c.shown));
+            EXPECT_FALSE(width.property("invalid").toBool());
+            const bool changed = c.kept != 400;
+            EXPECT_EQ(editor.document().history().undo_entries().size(), steps + (changed ? 1 : 0));
+            if (changed)
+                editor.document().undo();
+        }
+    }
 }
 
 TEST(LayoutEditorEdits, UndoKeysInAnInputUndoItsTextFirstThenTheEditorsSteps)

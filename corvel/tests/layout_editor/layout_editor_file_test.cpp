@@ -1,9 +1,9 @@
+#include "corvel/tests/testing/busy_pool.hpp"
+#include "corvel/tests/testing/layout_editor_fixture.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "editor/file_flows.hpp"
 #include "layout_editor/layout_file.hpp"
 #include "store/store_event.hpp"
-#include "support/busy_pool.hpp"
-#include "support/layout_editor_fixture.hpp"
-#include "support/temp_dir.hpp"
 #include "ui/text_button.hpp"
 
 #include <corvel_core/sections/window_layout.hpp>
@@ -27,7 +27,7 @@ namespace {
 using testing::BusyPool;
 using testing::entry_of;
 using testing::LayoutEditorFixture;
-using testing::read_file;
+using testing::read_text;
 using testing::window_centre;
 
 void activate(QWidget& window)
@@ -93,7 +93,7 @@ TEST(LayoutEditorSave, SavingWritesTheEditsBacksUpTheOldFileAndKeepsTheRest)
 {
     LayoutEditorFixture fixture;
     const auto before = read_layout(fixture.path());
-    const auto old_bytes = read_file(fixture.path());
+    const auto old_bytes = read_text(fixture.path());
     auto& editor = fixture.open();
     drag_overview(editor);
     QTest::mouseClick(editor.findChild<QWidget*>(QStringLiteral("flag-locked")), Qt::LeftButton);
@@ -127,7 +127,7 @@ TEST(LayoutEditorSave, SavingWritesTheEditsBacksUpTheOldFileAndKeepsTheRest)
     const auto name = backups.front().filename().string();
     EXPECT_TRUE(name.starts_with("pre-window-layout_char_90000001_")) << name;
     EXPECT_TRUE(name.ends_with(".bak")) << name;
-    EXPECT_EQ(read_file(backups.front()), old_bytes);
+    EXPECT_EQ(read_text(backups.front()), old_bytes);
 }
 
 TEST(LayoutEditorSave, NoBackupWithAutoBackupOff)
@@ -162,11 +162,11 @@ TEST(LayoutEditorSave, CtrlSSavesOnceAndOnlyWhenThereIsSomethingToSave)
     LayoutEditorFixture fixture;
     auto& editor = fixture.open();
     activate(fixture.window());
-    const auto original = read_file(fixture.path());
+    const auto original = read_text(fixture.path());
     QTest::keyClick(&editor.canvas(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(editor.document().saving());
     tasks::wait_for_write_jobs();
-    EXPECT_EQ(read_file(fixture.path()), original);
+    EXPECT_EQ(read_text(fixture.path()), original);
 
     drag_overview(editor);
     QTest::keyClick(&editor.canvas(), Qt::Key_S, Qt::ControlModifier);
@@ -175,7 +175,7 @@ TEST(LayoutEditorSave, CtrlSSavesOnceAndOnlyWhenThereIsSomethingToSave)
     QTest::qWait(50);
     EXPECT_EQ(testing::toasts_of(fixture.window()).size(), 1u);
     EXPECT_EQ(backups_of(fixture.path()).size(), 1u);
-    EXPECT_NE(read_file(fixture.path()), original);
+    EXPECT_NE(read_text(fixture.path()), original);
 }
 
 TEST(LayoutEditorSave, ClosingWithUnsavedEditsWritesThemOnlyWhenSaveIsChosen)
@@ -189,7 +189,7 @@ TEST(LayoutEditorSave, ClosingWithUnsavedEditsWritesThemOnlyWhenSaveIsChosen)
         SCOPED_TRACE(c.answer);
         LayoutEditorFixture fixture;
         auto& editor = fixture.open();
-        const auto original = read_file(fixture.path());
+        const auto original = read_text(fixture.path());
         drag_overview(editor);
         const auto edited = entry_of(editor, "overview");
         QPointer<QWidget> window(&fixture.window());
@@ -205,7 +205,7 @@ TEST(LayoutEditorSave, ClosingWithUnsavedEditsWritesThemOnlyWhenSaveIsChosen)
             QTest::qWait(50);
         EXPECT_EQ(window.isNull(), c.closes);
         tasks::wait_for_write_jobs();
-        EXPECT_EQ(read_file(fixture.path()) != original, c.written);
+        EXPECT_EQ(read_text(fixture.path()) != original, c.written);
         if (c.written) {
             EXPECT_EQ(in_file(read_layout(fixture.path()), "overview").x, edited.x);
             EXPECT_EQ(in_file(read_layout(fixture.path()), "overview").y, edited.y);
@@ -218,7 +218,7 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
     LayoutEditorFixture fixture;
     auto& editor = fixture.open();
     activate(fixture.window());
-    const auto original = read_file(fixture.path());
+    const auto original = read_text(fixture.path());
 
     // "reload" promises to drop the edits: while it reads, the Save key must not write them.
     drag_overview(editor);
@@ -233,7 +233,7 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
     tasks::wait_for_write_jobs();
-    EXPECT_EQ(read_file(fixture.path()), original);
+    EXPECT_EQ(read_text(fixture.path()), original);
 
     // A failed read keeps the old lists behind the failure face; the Save key must not write them either.
     drag_overview(editor);
@@ -245,7 +245,7 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
     QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(editor.document().saving());
     tasks::wait_for_write_jobs();
-    EXPECT_EQ(read_file(fixture.path()), "damaged");
+    EXPECT_EQ(read_text(fixture.path()), "damaged");
     EXPECT_TRUE(backups_of(fixture.path()).empty());
 }
 

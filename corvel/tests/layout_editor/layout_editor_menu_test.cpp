@@ -1,7 +1,7 @@
+#include "corvel/tests/testing/main_window_tree.hpp"
 #include "file_lists/row_menus.hpp"
 #include "layout_editor/layout_document.hpp"
 #include "layout_editor/layout_editor.hpp"
-#include "support/main_window_tree.hpp"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
+#include "corvel/tests/testing/layout_editor_fixture.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
+#include "corvel/tests/testing/tab_cycle.hpp"
 #include "layout_editor/window_row.hpp"
-#include "support/layout_editor_fixture.hpp"
-#include "support/screen_areas.hpp"
-#include "support/tab_cycle.hpp"
 #include "ui/focus_ring.hpp"
 #include "ui/text_button.hpp"
 

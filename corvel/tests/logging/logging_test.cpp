@@ -1,13 +1,13 @@
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "logging/fatal_hook.hpp"
 #include "logging/log_filter.hpp"
 #include "logging/log_tee.hpp"
 #include "logging/logging.hpp"
 #include "logging/record_formatter.hpp"
-#include "support/temp_dir.hpp"
 
 #include <corvel_core/support/platform_files.hpp>
 
-#include <fresh_process.hpp>
+#include "corvel-core/tests/testing/fresh_process.hpp"
 
 #include <spdlog/logger.h>
 
@@ -83,7 +83,7 @@ TEST(LogTee, WritesTheSameBytesToTheFileColourCodesAndAll)
         spdlog::logger logger("corvel::ui", tee);
         logger.error("Copy failed: {}", "disk full");
     }
-    const auto text = testing::read_file(path);
+    const auto text = testing::read_text(path);
     EXPECT_EQ(text, formatted(true, spdlog::level::err, "corvel::ui", "Copy failed: disk full"));
 
     LogTee stderr_only(nullptr);
@@ -97,7 +97,7 @@ TEST(Logging, AnUnopenableLogFileLeavesStandardErrorAndTheBannerLines)
 {
     corvel_core::testing::in_fresh_process([&] {
         testing::TempDir dir;
-        testing::write_file(dir.path() / "blocked", ""); // a file where the folder should be
+        testing::write_text(dir.path() / "blocked", ""); // a file where the folder should be
         const auto log_file = dir.path() / "blocked" / "corvel.log";
         qputenv(FILTER_VARIABLE, "error,corvel::logging=info");
         qputenv(BACKTRACE_VARIABLE, "0");

@@ -1,7 +1,7 @@
+#include "corvel/tests/testing/qt_application.hpp"
 #include "main_view/drag_preview.hpp"
 #include "main_view/file_or_backup_mime.hpp"
 #include "main_view/row_drag.hpp"
-#include "support/qt_application.hpp"
 
 #include <QDrag>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "confirmations/save_confirmations.hpp"
+#include "corvel/tests/testing/main_window_tree.hpp"
 #include "drone_groups/save_drone_groups.hpp"
 #include "main_view/main_view.hpp"
-#include "support/main_window_tree.hpp"
 
 #include <corvel_core/sections/confirmations.hpp>
 #include <corvel_core/sections/name_pattern.hpp>
@@ -20,7 +20,7 @@ class SectionSaves : public ::testing::Test {
 protected:
     std::filesystem::path account() const { return fixture_.file("Default", SettingsKind::User, "100"); }
     std::filesystem::path settings_json() const { return corvel_core::app_data_dir() / "settings.json"; }
-    Json saved_settings() const { return Json::parse(MainWindowOnTree::bytes_of(settings_json())); }
+    Json saved_settings() const { return Json::parse(testing::read_text(settings_json())); }
     std::string backup_named(const std::string& reason) const
     {
         return reason + "_user_100_" + std::to_string(MainWindowOnTree::now) + ".bak";
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(SectionSaves, DroneGroupsKeepTheDefaultPatternOutOfSettingsAndWriteTheTickedGroups)
 {
-    const auto before = MainWindowOnTree::bytes_of(account());
+    const auto before = testing::read_text(account());
     drone_groups::save_drone_groups_action(
         fixture_.view(), {account().string(), {"hornet", "warden"}, std::string(corvel_core::DEFAULT_NAME_PATTERN)});
     fixture_.finish_jobs();
@@ -55,8 +55,7 @@ TEST_F(SectionSaves, DroneGroupsKeepTheDefaultPatternOutOfSettingsAndWriteTheTic
     ASSERT_EQ(labels.size(), 2u);
     for (const auto& label : labels)
         EXPECT_NE(label.find(" | "), std::string::npos) << label << " is named by the default pattern";
-    EXPECT_EQ(MainWindowOnTree::bytes_of(fixture_.backups_folder("Default") / backup_named("pre-drone-groups")),
-              before);
+    EXPECT_EQ(testing::read_text(fixture_.backups_folder("Default") / backup_named("pre-drone-groups")), before);
     EXPECT_EQ(fixture_.toasts(),
               std::vector<std::string>{"plain: Drone groups saved / 2 preset group(s) on this account. Drag your "
                                        "drones into them in game."});
@@ -98,14 +97,13 @@ TEST_F(SectionSaves, DroneGroupsFailuresEachEndInTheirOwnToast)
 
 TEST_F(SectionSaves, ConfirmationsWriteTheSuppressedDialogsAfterABackup)
 {
-    const auto before = MainWindowOnTree::bytes_of(account());
+    const auto before = testing::read_text(account());
     confirmations::save_confirmations_action(fixture_.view(), {account().string(), {"AskLogoffGame", "AskQuitGame"}});
     fixture_.finish_jobs();
     const auto suppressed = corvel_core::read_confirmations(account());
     ASSERT_TRUE(suppressed) << suppressed.error();
     EXPECT_EQ(*suppressed, (std::set<std::string>{"AskLogoffGame", "AskQuitGame"}));
-    EXPECT_EQ(MainWindowOnTree::bytes_of(fixture_.backups_folder("Default") / backup_named("pre-confirmations")),
-              before);
+    EXPECT_EQ(testing::read_text(fixture_.backups_folder("Default") / backup_named("pre-confirmations")), before);
     EXPECT_EQ(fixture_.toasts(),
               std::vector<std::string>{"plain: Confirmations saved / 2 dialog(s) suppressed on this account."});
 

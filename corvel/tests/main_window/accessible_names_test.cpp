@@ -2,6 +2,9 @@
 // both editors, has an accessible name, and a row's buttons name their row.
 
 #include "copy/copy_selection.hpp"
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/share_settings.hpp"
 #include "file_lists/row_menus.hpp"
 #include "formation_editor/formation_document.hpp"
 #include "formation_editor/formation_editor.hpp"
@@ -11,9 +14,6 @@
 #include "layout_editor/open_layout_editor.hpp"
 #include "main_view/main_view.hpp"
 #include "share/share_export_dialog.hpp"
-#include "support/eventually.hpp"
-#include "support/main_window_tree.hpp"
-#include "support/share_settings.hpp"
 
 #include <QAccessible>
 #include <QApplication>

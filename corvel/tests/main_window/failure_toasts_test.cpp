@@ -3,17 +3,17 @@
 
 #include "backups/create_backup.hpp"
 #include "confirmations/open_confirmations.hpp"
+#include "corvel/tests/testing/main_window_tree.hpp"
 #include "drone_groups/open_drone_groups.hpp"
 #include "file_lists/alias_editing.hpp"
 #include "file_lists/bracket_text_action.hpp"
 #include "main_view/main_view.hpp"
-#include "support/main_window_tree.hpp"
 
+#include "corvel-core/tests/testing/failing_paths.hpp"
 #include <corvel_core/sections/confirmations.hpp>
 #include <corvel_core/sections/drone_groups.hpp>
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/prefs.hpp>
-#include <failing_paths.hpp>
 
 #include <QPushButton>
 #include <QTest>

@@ -1,16 +1,16 @@
 #include "backups/backup_actions.hpp"
 #include "confirmations/open_confirmations.hpp"
 #include "copy/copy_selection.hpp"
+#include "corvel/tests/testing/file_prompt_answers.hpp"
+#include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/share_settings.hpp"
+#include "corvel/tests/testing/tab_cycle.hpp"
+#include "corvel/tests/testing/url_recorder.hpp"
 #include "desktop/clipboard.hpp"
 #include "drone_groups/open_drone_groups.hpp"
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
 #include "store/store.hpp"
-#include "support/file_prompt_answers.hpp"
-#include "support/main_window_tree.hpp"
-#include "support/share_settings.hpp"
-#include "support/tab_cycle.hpp"
-#include "support/url_recorder.hpp"
 #include "ui/hover_reveal.hpp"
 #include "ui/switch.hpp"
 #include "update/update_dialog.hpp"
@@ -178,7 +178,7 @@ TEST_F(Keyboard, ConfirmationsTakeEnterAndEscape)
         return fixture_.backup("named_user_100_" + std::to_string(MainWindowOnTree::now - 7200) + ".bak");
     };
     const auto target = fixture_.file("Alt", SettingsKind::User, "200");
-    const auto target_before = MainWindowOnTree::bytes_of(target);
+    const auto target_before = testing::read_text(target);
     const auto open_apply = [&] {
         backups::confirm_apply_backup(fixture_.view(), backup_file(), fixture_.record(target));
     };
@@ -201,7 +201,7 @@ TEST_F(Keyboard, ConfirmationsTakeEnterAndEscape)
             QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
         fixture_.finish_jobs();
         EXPECT_EQ(dialog(), nullptr) << name;
-        EXPECT_EQ(MainWindowOnTree::bytes_of(target) != target_before, applied) << name;
+        EXPECT_EQ(testing::read_text(target) != target_before, applied) << name;
     }
     EXPECT_EQ(fixture_.toasts().size(), 1u) << "one apply for one Enter";
 }

@@ -1,6 +1,12 @@
 #include "backups/backup_list.hpp"
 #include "backups/backup_row.hpp"
 #include "backups/backups_frame.hpp"
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/main_window_fixture.hpp"
+#include "corvel/tests/testing/program_log.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
+#include "corvel/tests/testing/shown_toasts.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "file_lists/server_file_list.hpp"
 #include "file_lists/server_tab_bar.hpp"
 #include "i18n/i18n.hpp"
@@ -8,18 +14,12 @@
 #include "main_window/browser_pane.hpp"
 #include "main_window/content_states.hpp"
 #include "settings_panel/settings_panel.hpp"
-#include "support/eventually.hpp"
-#include "support/main_window_fixture.hpp"
-#include "support/program_log.hpp"
-#include "support/screen_areas.hpp"
-#include "support/shown_toasts.hpp"
-#include "support/temp_dir.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/list_row.hpp"
 #include "ui/theme.hpp"
 
-#include <loopback_server.hpp>
+#include "corvel-core/tests/testing/loopback_server.hpp"
 
 #include <corvel_core/support/platform.hpp>
 
@@ -524,7 +524,7 @@ TEST_F(MainWindowTest, TwoThousandBackupsMakeOnlyAScreenfulOfRows)
 // The records logged so far that start with `start`.
 std::ptrdiff_t log_records(const std::string& start)
 {
-    const auto lines = testing::lines_of(testing::read_file(testing::program_log_file()));
+    const auto lines = testing::lines_of(testing::read_text(testing::program_log_file()));
     return std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(start); });
 }
 

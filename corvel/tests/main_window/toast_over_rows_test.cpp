@@ -1,9 +1,9 @@
 // What a toast covered is shown again once it goes, as the window would draw it afresh: checked on the pixels the
 // window shows, where a patch the toast left behind would stay.
 
+#include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/share_settings.hpp"
 #include "share/share_import_dialog.hpp"
-#include "support/main_window_tree.hpp"
-#include "support/share_settings.hpp"
 #include "ui/toast_layer.hpp"
 #include "ui/toasts.hpp"
 

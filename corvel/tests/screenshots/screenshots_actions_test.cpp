@@ -2,11 +2,11 @@
 #include "backups/backup_row_menu.hpp"
 #include "backups/create_backup.hpp"
 #include "copy/copy_settings_action.hpp"
+#include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/screenshots.hpp"
 #include "file_lists/row_menus.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
-#include "support/main_window_tree.hpp"
-#include "support/screenshots.hpp"
 #include "ui/progress_toast.hpp"
 #include "ui/theme.hpp"
 

@@ -1,10 +1,10 @@
 #include "archive/archive_import_dialog.hpp"
+#include "corvel/tests/testing/main_window_on_root.hpp"
+#include "corvel/tests/testing/screenshots.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "main_window/main_window.hpp"
-#include "support/main_window_on_root.hpp"
-#include "support/screenshots.hpp"
 
-#include <settings_tree.hpp>
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <QApplication>
 #include <QCheckBox>

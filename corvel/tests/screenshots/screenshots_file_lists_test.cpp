@@ -1,10 +1,10 @@
+#include "corvel/tests/testing/file_list_probe.hpp"
+#include "corvel/tests/testing/file_lists_tree.hpp"
+#include "corvel/tests/testing/screenshots.hpp"
 #include "file_lists/file_row.hpp"
 #include "file_lists/server_file_list.hpp"
 #include "main_view/drag_preview.hpp"
 #include "main_view/main_view.hpp"
-#include "support/file_list_probe.hpp"
-#include "support/file_lists_tree.hpp"
-#include "support/screenshots.hpp"
 #include "ui/list_row.hpp"
 #include "ui/theme.hpp"
 

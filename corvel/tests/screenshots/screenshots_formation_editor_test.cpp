@@ -1,6 +1,6 @@
-#include "support/formation_editor_fixture.hpp"
-#include "support/formation_editor_widgets.hpp"
-#include "support/screenshots.hpp"
+#include "corvel/tests/testing/formation_editor_fixture.hpp"
+#include "corvel/tests/testing/formation_editor_widgets.hpp"
+#include "corvel/tests/testing/screenshots.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
 
@@ -78,7 +78,7 @@ TEST_P(FormationEditorScreenshots, EditorWithUnsavedEditsAndTheFileChangedBanner
 TEST_P(FormationEditorScreenshots, TheFaceOfAFileThatCannotBeRead)
 {
     const auto path = account("101", {});
-    testing::write_file(path, "not a settings file");
+    testing::write_text(path, "not a settings file");
     auto& editor = open(path, "101");
     ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
     testing::save_screenshot(*editor.window(), file("formation-editor-failed"));

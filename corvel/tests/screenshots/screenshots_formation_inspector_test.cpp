@@ -1,7 +1,7 @@
+#include "corvel/tests/testing/formation_editor_fixture.hpp"
+#include "corvel/tests/testing/formation_editor_widgets.hpp"
+#include "corvel/tests/testing/screenshots.hpp"
 #include "formation_editor/units.hpp"
-#include "support/formation_editor_fixture.hpp"
-#include "support/formation_editor_widgets.hpp"
-#include "support/screenshots.hpp"
 #include "ui/theme.hpp"
 
 #include <QPushButton>

@@ -1,9 +1,9 @@
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/formation_editor_fixture.hpp"
+#include "corvel/tests/testing/pointer_events.hpp"
+#include "corvel/tests/testing/screenshots.hpp"
 #include "formation_editor/scanner_projection.hpp"
 #include "formation_editor/viewport.hpp"
-#include "support/eventually.hpp"
-#include "support/formation_editor_fixture.hpp"
-#include "support/pointer_events.hpp"
-#include "support/screenshots.hpp"
 
 #include <QPushButton>
 

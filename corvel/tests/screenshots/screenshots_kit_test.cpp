@@ -1,5 +1,5 @@
+#include "corvel/tests/testing/screenshots.hpp"
 #include "i18n/i18n.hpp"
-#include "support/screenshots.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/frameless_window.hpp"

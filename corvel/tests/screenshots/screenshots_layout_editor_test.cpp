@@ -1,5 +1,5 @@
-#include "support/layout_editor_fixture.hpp"
-#include "support/screenshots.hpp"
+#include "corvel/tests/testing/layout_editor_fixture.hpp"
+#include "corvel/tests/testing/screenshots.hpp"
 
 #include <corvel_core/sections/window_layout.hpp>
 #include <corvel_core/settings/aliases.hpp>

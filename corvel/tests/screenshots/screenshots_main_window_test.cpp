@@ -1,8 +1,8 @@
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/main_window_fixture.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
+#include "corvel/tests/testing/screenshots.hpp"
 #include "main_view/main_view.hpp"
-#include "support/eventually.hpp"
-#include "support/main_window_fixture.hpp"
-#include "support/screen_areas.hpp"
-#include "support/screenshots.hpp"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,10 +1,10 @@
+#include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/screenshots.hpp"
+#include "corvel/tests/testing/share_settings.hpp"
 #include "desktop/clipboard.hpp"
 #include "i18n/i18n.hpp"
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
-#include "support/main_window_tree.hpp"
-#include "support/screenshots.hpp"
-#include "support/share_settings.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/share/share_build.hpp>

@@ -1,15 +1,15 @@
+#include "corvel/tests/testing/file_prompt_answers.hpp"
+#include "corvel/tests/testing/main_window_on_root.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
+#include "corvel/tests/testing/two_profiles_window.hpp"
 #include "desktop/path_text.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "settings_panel/settings_folder_actions.hpp"
 #include "store/store.hpp"
-#include "support/file_prompt_answers.hpp"
-#include "support/main_window_on_root.hpp"
-#include "support/temp_dir.hpp"
-#include "support/two_profiles_window.hpp"
 
-#include <failing_paths.hpp>
+#include "corvel-core/tests/testing/failing_paths.hpp"
 
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/paths.hpp>
@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,8 +135,7 @@ TEST_F(SettingsActions, ASettingsChangeOverABrokenSettingsFileSetsItAsideWithATo
             if (entry.path().filename().string().starts_with("settings.json.broken-"))
                 set_aside.push_back(entry.path());
         ASSERT_EQ(set_aside.size(), 1u);
-        std::ifstream kept(set_aside.front(), std::ios::binary);
-        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == content) << "the file is kept whole";
+        EXPECT_TRUE(testing::read_text(set_aside.front()) == content) << "the file is kept whole";
         EXPECT_EQ(stored_config().custom_eve_path, tree_.root().string());
         const auto shown = toasts();
         ASSERT_GE(shown.size(), toasts_before + 2);

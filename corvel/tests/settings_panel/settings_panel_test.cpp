@@ -1,11 +1,11 @@
+#include "corvel/tests/testing/main_window_fixture.hpp"
 #include "i18n/i18n.hpp"
 #include "settings_panel/settings_panel.hpp"
-#include "support/main_window_fixture.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 
-#include <failing_paths.hpp>
+#include "corvel-core/tests/testing/failing_paths.hpp"
 
 #include <corvel_core/settings/config.hpp>
 

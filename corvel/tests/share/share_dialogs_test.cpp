@@ -1,12 +1,12 @@
+#include "corvel/tests/testing/file_prompt_answers.hpp"
+#include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/share_settings.hpp"
 #include "desktop/clipboard.hpp"
 #include "desktop/path_text.hpp"
 #include "file_lists/row_menus.hpp"
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
 #include "share/status_line.hpp"
-#include "support/file_prompt_answers.hpp"
-#include "support/main_window_tree.hpp"
-#include "support/share_settings.hpp"
 #include "ui/check_box.hpp"
 #include "ui/text_button.hpp"
 
@@ -365,7 +365,7 @@ TEST_F(ShareDialogs, RefusedPacksShowTheirTextInTheStatusLine)
                                           std::nullopt)
             .value();
     const auto big = fixture_.environment.home() / "big.cvshare";
-    testing::write_file(big, std::string(5 * 1024 * 1024, 'a'));
+    testing::write_text(big, std::string(5 * 1024 * 1024, 'a'));
     const std::string damaged = "cvshare1:" + text_of(sharer_pack()).substr(9, 40);
     struct Case {
         const char* what;

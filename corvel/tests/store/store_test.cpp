@@ -1,8 +1,8 @@
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/jpeg_portrait.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "store/store.hpp"
-#include "support/eventually.hpp"
-#include "support/jpeg_portrait.hpp"
-#include "support/qt_application.hpp"
-#include "support/temp_dir.hpp"
 
 #include <corvel_core/settings/config.hpp>
 
@@ -321,7 +321,7 @@ TEST_F(StoreRefresh, SettingsChangesWriteTheFileAndOnlyANewFolderRescans)
 TEST_F(StoreRefresh, AFailedSettingsWriteKeepsTheChangeInMemory)
 {
     // The application folder is a file, so settings.json cannot be written.
-    testing::write_file(dir_.path() / "blocked", "");
+    testing::write_text(dir_.path() / "blocked", "");
     StoreJobs jobs{[this](const corvel_core::AppPaths&) { return scans_.wait_for_answer(); },
                    [](const std::vector<std::int64_t>&) { return CharacterMap{}; }};
     Store store(dir_.path() / "blocked", corvel_core::Config{}, std::move(jobs));

@@ -1,6 +1,6 @@
-#include "support/eventually.hpp"
-#include "support/qt_application.hpp"
-#include "support/temp_dir.hpp"
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "tasks/background_job.hpp"
 
 #include <QTest>
@@ -109,13 +109,13 @@ TEST_F(BackgroundJobs, WriteJobsRunOneAtATimeInStartOrder)
                 most_at_once = std::max(most_at_once.load(), ++running);
                 // The earlier jobs take longer: only the worker's order keeps the last write last.
                 std::this_thread::sleep_for(std::chrono::milliseconds(30 - 5 * i));
-                testing::write_file(file, "bytes of job " + std::to_string(i));
+                testing::write_text(file, "bytes of job " + std::to_string(i));
                 --running;
                 return i;
             },
             [&](QWidget&, int i) { finished.push_back(i); });
     wait_for_write_jobs();
-    EXPECT_EQ(testing::read_file(file), "bytes of job 5");
+    EXPECT_EQ(testing::read_text(file), "bytes of job 5");
     EXPECT_EQ(most_at_once, 1);
     ASSERT_EVENTUALLY_EQ(finished.size(), 6u);
     EXPECT_EQ(finished, (std::vector<int>{0, 1, 2, 3, 4, 5}));

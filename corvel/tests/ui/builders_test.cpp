@@ -1,5 +1,5 @@
+#include "corvel/tests/testing/qt_application.hpp"
 #include "i18n/i18n.hpp"
-#include "support/qt_application.hpp"
 #include "ui/builders.hpp"
 #include "ui/icons.hpp"
 #include "ui/identity.hpp"

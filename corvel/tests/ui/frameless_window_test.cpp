@@ -1,4 +1,4 @@
-#include "support/qt_application.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 #include "ui/frameless_window.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/title_bar.hpp"

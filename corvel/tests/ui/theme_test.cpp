@@ -1,13 +1,13 @@
+#include "corvel/tests/testing/idle_store_jobs.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
-#include "support/idle_store_jobs.hpp"
-#include "support/qt_application.hpp"
-#include "support/temp_dir.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/settings/config.hpp>
 
-#include <fresh_process.hpp>
+#include "corvel-core/tests/testing/fresh_process.hpp"
 
 #include <QApplication>
 #include <QLabel>

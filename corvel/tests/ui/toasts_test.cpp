@@ -1,7 +1,7 @@
-#include "support/program_log.hpp"
-#include "support/qt_application.hpp"
-#include "support/shown_toasts.hpp"
-#include "support/temp_dir.hpp"
+#include "corvel/tests/testing/program_log.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/shown_toasts.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "ui/progress_toast.hpp"
 #include "ui/toasts.hpp"
 
@@ -31,7 +31,7 @@ protected:
 
     static std::vector<std::string> log_lines()
     {
-        return testing::lines_of(testing::read_file(testing::program_log_file()));
+        return testing::lines_of(testing::read_text(testing::program_log_file()));
     }
 
     static std::vector<std::pair<QString, QString>> shown(const QWidget& window)

@@ -1,20 +1,20 @@
 #include "app_shell.hpp"
+#include "corvel/tests/testing/loopback_web.hpp"
+#include "corvel/tests/testing/program_log.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
+#include "corvel/tests/testing/temp_home.hpp"
+#include "corvel/tests/testing/url_recorder.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
-#include "support/loopback_web.hpp"
-#include "support/program_log.hpp"
-#include "support/qt_application.hpp"
-#include "support/temp_dir.hpp"
-#include "support/temp_home.hpp"
-#include "support/url_recorder.hpp"
 #include "ui/text_button.hpp"
 #include "update/update_check.hpp"
 #include "update/update_dialog.hpp"
 
-#include <loopback_server.hpp>
-#include <minisign_signer.hpp>
+#include "corvel-core/tests/testing/loopback_server.hpp"
+#include "corvel-core/tests/testing/minisign_signer.hpp"
 
 #include <corvel_core/settings/paths.hpp>
 #include <corvel_core/web/updater.hpp>
@@ -25,8 +25,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 // The update check on request and at start, and the update dialog's Install, Download and Later against a
 // loopback release server with installers signed by keys made for the test.
@@ -42,12 +40,6 @@ std::string release_json(const std::string& tag, const std::string& url, const s
     return R"({"tag_name": ")" + tag + R"(", "html_url": ")" + url + R"(", "body": ")" + notes + R"("})";
 }
 
-std::string read_bytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class UpdateDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,7 +48,7 @@ protected:
         (void)testing::qt_application();
         saved_hooks_ = update_hooks();
         update_hooks() = {[this](const std::filesystem::path& installer) -> corvel_core::Result<void> {
-                              launched_.push_back(read_bytes(installer));
+                              launched_.push_back(testing::read_text(installer));
                               return {};
                           },
                           [this] { return home_.path() / "downloads"; }, [this] { ++left_; }};
@@ -175,14 +167,14 @@ TEST_F(UpdateDialogTest, TheStartRemovesTheInstallerAnEarlierUpdateDownloaded)
 {
     const auto& log_file = testing::program_log_file();
     const auto downloads = home_.path() / "downloads";
-    testing::write_file(downloads / "corvel-update-1234" / "CorvelSetup-0.8.1-x86_64.exe", installer_);
-    testing::write_file(downloads / "corvel-update-notes.txt", "not a download folder");
+    testing::write_text(downloads / "corvel-update-1234" / "CorvelSetup-0.8.1-x86_64.exe", installer_);
+    testing::write_text(downloads / "corvel-update-notes.txt", "not a download folder");
     start(); // returns once the start's check asked for the release, which it does after removing
     EXPECT_FALSE(std::filesystem::exists(downloads / "corvel-update-1234"));
     EXPECT_TRUE(std::filesystem::exists(downloads / "corvel-update-notes.txt"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return testing::read_file(log_file).find("Removed 1 downloaded update installer(s)") != std::string::npos;
+            return testing::read_text(log_file).find("Removed 1 downloaded update installer(s)") != std::string::npos;
         },
         10000));
 }
@@ -261,8 +253,8 @@ TEST_F(UpdateDialogTest, UpToDateAndFailedChecksAreToastsOnRequestAndSilentAtSta
     const auto shown = toasts().size();
     check_update_at_start(view());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return testing::read_file(log_file).find("Update check failed: ") != std::string::npos; }, 10000));
-    EXPECT_NE(testing::read_file(log_file).find("[WARN  corvel::main_window] Update check failed: Failed to check"),
+        [&] { return testing::read_text(log_file).find("Update check failed: ") != std::string::npos; }, 10000));
+    EXPECT_NE(testing::read_text(log_file).find("[WARN  corvel::main_window] Update check failed: Failed to check"),
               std::string::npos);
     EXPECT_EQ(toasts().size(), shown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

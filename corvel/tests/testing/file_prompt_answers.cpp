@@ -1,4 +1,4 @@
-#include "support/file_prompt_answers.hpp"
+#include "corvel/tests/testing/file_prompt_answers.hpp"
 
 #include "desktop/path_text.hpp"
 

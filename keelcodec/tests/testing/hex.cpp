@@ -1,4 +1,4 @@
-#include "hex.hpp"
+#include "keelcodec/tests/testing/hex.hpp"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
-#include "support/screenshots.hpp"
+#include "corvel/tests/testing/screenshots.hpp"
 
 #include "i18n/i18n.hpp"
 #include "ui/theme.hpp"
 
-#include "support/qt_application.hpp"
-#include "support/temp_home.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/temp_home.hpp"
 
 #include <corvel_core/settings/paths.hpp>
 
@@ -52,7 +52,7 @@ void ScreenshotTest::SetUp()
 {
     point_known_folders_at(home_.path());
     (void)qt_application();
-    write_file(corvel_core::app_data_dir() / "settings.json",
+    write_text(corvel_core::app_data_dir() / "settings.json",
                std::string(R"({"theme": ")") + GetParam().theme + R"(", "locale": ")" + GetParam().locale + "\"}");
     std::filesystem::create_directories(screenshot_dir());
 }

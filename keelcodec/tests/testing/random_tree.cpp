@@ -1,4 +1,4 @@
-#include "random_tree.hpp"
+#include "keelcodec/tests/testing/random_tree.hpp"
 
 #include "keelcodec/big_int.hpp"
 #include "keelcodec/json.hpp"

@@ -1,4 +1,4 @@
-#include "stream_cases.hpp"
+#include "keelcodec/tests/testing/stream_cases.hpp"
 
 #include <array>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "loopback_web.hpp"
+#include "corvel/tests/testing/loopback_web.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
-#include "qt_application.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
 
-#include <scoped_clock.hpp>
-#include <settings_tree.hpp>
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/config.hpp>

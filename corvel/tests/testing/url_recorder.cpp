@@ -1,4 +1,4 @@
-#include "support/url_recorder.hpp"
+#include "corvel/tests/testing/url_recorder.hpp"
 
 #include <QDesktopServices>
 

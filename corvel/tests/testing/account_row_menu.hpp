@@ -1,7 +1,7 @@
 #pragma once
 
+#include "corvel/tests/testing/main_window_fixture.hpp"
 #include "file_lists/row_menus.hpp"
-#include "support/main_window_fixture.hpp"
 #include "tasks/background_job.hpp"
 
 #include <corvel_core/sections/drone_groups.hpp>

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "corvel/tests/testing/main_window_on_root.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
-#include "support/main_window_on_root.hpp"
 #include "tasks/background_job.hpp"
 
-#include <scoped_environment.hpp>
-#include <settings_tree.hpp>
+#include "corvel-core/tests/testing/scoped_environment.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/paths.hpp>

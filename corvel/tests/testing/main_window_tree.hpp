@@ -1,15 +1,15 @@
 #pragma once
 
 #include "app_shell.hpp"
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/loopback_web.hpp"
+#include "corvel/tests/testing/program_log.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/shown_toasts.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
-#include "support/eventually.hpp"
-#include "support/loopback_web.hpp"
-#include "support/program_log.hpp"
-#include "support/qt_application.hpp"
-#include "support/shown_toasts.hpp"
-#include "support/temp_dir.hpp"
 #include "tasks/background_job.hpp"
 
 #include <corvel_core/settings/backups.hpp>
@@ -18,10 +18,10 @@
 #include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 
-#include <failing_paths.hpp>
-#include <scoped_clock.hpp>
-#include <scoped_environment.hpp>
-#include <settings_tree.hpp>
+#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/scoped_environment.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <QApplication>
 #include <QFrame>
@@ -54,7 +54,7 @@ public:
     static std::vector<std::string> error_lines()
     {
         std::vector<std::string> errors;
-        for (auto& line : lines_of(read_file(program_log_file())))
+        for (auto& line : lines_of(read_text(program_log_file())))
             if (line.starts_with("[ERROR"))
                 errors.push_back(line);
         return errors;
@@ -143,7 +143,7 @@ public:
         // Through the JSON library, which escapes the backslashes of a Windows path.
         const corvel_core::Json config{{"customEvePath", corvel_core::platform::path_text(tree.root())},
                                        {"autoBackup", auto_backup}};
-        write_file(corvel_core::app_data_dir() / "settings.json", config.dump());
+        write_text(corvel_core::app_data_dir() / "settings.json", config.dump());
     }
 
     // Rescans and waits until the scan is in.
@@ -186,8 +186,6 @@ public:
         std::ranges::sort(names);
         return names;
     }
-
-    static std::string bytes_of(const std::filesystem::path& path) { return read_file(path); }
 
     corvel_core::testing::ScopedEnvironment environment;
     corvel_core::testing::SettingsTree tree;

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "corvel/tests/testing/layout_files.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/shown_toasts.hpp"
 #include "layout_editor/layout_canvas.hpp"
 #include "layout_editor/layout_document.hpp"
 #include "layout_editor/layout_editor.hpp"
 #include "layout_editor/open_layout_editor.hpp"
 #include "layout_editor/window_inspector.hpp"
-#include "layout_files.hpp"
-#include "qt_application.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
-#include "support/shown_toasts.hpp"
 #include "tasks/background_job.hpp"
 
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/scan.hpp>
 
-#include "settings_tree.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 // Stand-ins for the screen an editor opens on, and the check that an editor window fits one of them.
 
+#include "corvel/tests/testing/qt_application.hpp"
 #include "editor/editor_window.hpp"
-#include "support/qt_application.hpp"
 #include "ui/title_bar.hpp"
 
 #include <QApplication>

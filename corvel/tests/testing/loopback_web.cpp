@@ -1,6 +1,6 @@
-#include "loopback_web.hpp"
+#include "corvel/tests/testing/loopback_web.hpp"
 
-#include <loopback_server.hpp>
+#include "corvel-core/tests/testing/loopback_server.hpp"
 
 namespace corvel::testing {
 

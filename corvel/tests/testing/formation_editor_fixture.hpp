@@ -3,20 +3,20 @@
 // An account settings file with custom formations in a temporary settings tree, a Store over it, and the formation
 // editor window opened on it, for the editor's behaviour and screenshot tests.
 
+#include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/idle_store_jobs.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/shown_toasts.hpp"
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/open_formation_editor.hpp"
 #include "i18n/i18n.hpp"
 #include "store/global_store.hpp"
-#include "support/eventually.hpp"
-#include "support/idle_store_jobs.hpp"
-#include "support/qt_application.hpp"
-#include "support/shown_toasts.hpp"
 #include "tasks/background_job.hpp"
 
 #include <corvel_core/sections/formations.hpp>
 
-#include <settings_tree.hpp>
-#include <share_fixtures.hpp>
+#include "corvel-core/tests/testing/settings_tree.hpp"
+#include "corvel-core/tests/testing/share_fixtures.hpp"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "corvel/tests/testing/temp_dir.hpp"
 #include "logging/logging.hpp"
-#include "support/temp_dir.hpp"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "shared_streams.hpp"
+#include "keelcodec/tests/testing/shared_streams.hpp"
 
 #include <array>
 #include <cstdint>

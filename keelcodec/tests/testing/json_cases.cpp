@@ -1,4 +1,4 @@
-#include "json_cases.hpp"
+#include "keelcodec/tests/testing/json_cases.hpp"
 
 #include <array>
 

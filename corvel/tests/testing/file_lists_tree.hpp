@@ -1,15 +1,15 @@
 #pragma once
 
-#include "jpeg_portrait.hpp"
-#include "loopback_web.hpp"
+#include "corvel/tests/testing/jpeg_portrait.hpp"
+#include "corvel/tests/testing/loopback_web.hpp"
+#include "corvel/tests/testing/qt_application.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
-#include "qt_application.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
 
-#include <scoped_clock.hpp>
-#include <settings_tree.hpp>
+#include "corvel-core/tests/testing/scoped_clock.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <corvel_core/settings/scan.hpp>
 #include <corvel_core/support/clock.hpp>

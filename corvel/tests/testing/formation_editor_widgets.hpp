@@ -3,8 +3,8 @@
 // Finding and working the formation editor's widgets by element id, and reading what Save wrote, for the
 // editor's tests.
 
+#include "corvel/tests/testing/eventually.hpp"
 #include "formation_editor/formation.hpp"
-#include "support/eventually.hpp"
 
 #include <corvel_core/sections/formations.hpp>
 #include <corvel_core/settings/document.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/loopback_web.hpp"
-#include "support/shown_toasts.hpp"
+#include "corvel/tests/testing/loopback_web.hpp"
+#include "corvel/tests/testing/shown_toasts.hpp"
 
 #include <corvel_core/settings/config.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/temp_dir.hpp"
+#include "corvel/tests/testing/temp_dir.hpp"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "support/main_window_on_root.hpp"
+#include "corvel/tests/testing/main_window_on_root.hpp"
 
+#include "corvel/tests/testing/qt_application.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
-#include "support/qt_application.hpp"
 #include "tasks/background_job.hpp"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "support/shown_toasts.hpp"
+#include "corvel/tests/testing/shown_toasts.hpp"
 
 #include <QFrame>
 #include <QLabel>
