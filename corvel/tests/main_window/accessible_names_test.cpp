@@ -135,7 +135,7 @@ TEST_F(AccessibleNames, RowButtonsTellTheirRowsApart)
     const auto backup_of = [&](const char* id, std::int64_t age) {
         const auto name = corvel_core::backup_file_name("pre-selective-copy", SettingsKind::Char, id,
                                                         static_cast<std::uint64_t>(MainWindowOnTree::now - age));
-        testing::write_file(backups / name, "backup");
+        testing::write_text(backups / name, "backup");
         return QString::fromStdString((backups / name).string());
     };
     const QString copied[] = {backup_of("90000001", 600), backup_of("90000002", 600), backup_of("90000001", 90000)};

@@ -78,7 +78,7 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              const auto path = account(fixture);
              const auto folder = fixture.backups_folder("Default");
              std::filesystem::remove_all(folder);
-             testing::write_file(folder, "not a folder");
+             testing::write_text(folder, "not a folder");
              backups::open_create_backup_dialog(fixture.view(), fixture.record(path));
              auto* dialog = QApplication::activeModalWidget();
              QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("dialog-ok")), Qt::LeftButton);
