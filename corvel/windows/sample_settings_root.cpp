@@ -4,7 +4,7 @@
 // Singularity install, and a named backup.
 #include <corvel_core/support/platform.hpp>
 
-#include <settings_tree.hpp>
+#include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <cstdio>
 #include <filesystem>

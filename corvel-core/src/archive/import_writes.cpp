@@ -103,6 +103,23 @@ std::optional<fs::path> pre_import_copy_path(const fs::path& destination, std::u
            platform::path_from_text("pre_import_" + *name + "_" + std::to_string(start_seconds));
 }
 
+// Gives the staged pre-import copy the first free one of `first_name`, "<first_name>-2", "<first_name>-3", ..., and
+// pushes its folder to the disk: an earlier import of the same file within the same second keeps its copy, which holds
+// the bytes from before both. Error: the platform's text.
+Result<void> place_pre_import_copy(StagedFile& copy, const fs::path& first_name)
+{
+    for (std::uint64_t number = 1;; ++number) {
+        fs::path name = first_name;
+        if (number > 1)
+            name += "-" + std::to_string(number);
+        auto moved = copy.move_unless_taken(name);
+        if (!moved)
+            return std::unexpected(std::move(moved.error()));
+        if (*moved)
+            return platform::flush_folder(name.parent_path());
+    }
+}
+
 // What a worker readied for one planned write; the calling thread makes it take effect, in plan order.
 struct ReadiedWrite {
     std::optional<std::string> failure; // ends the import
@@ -232,9 +249,9 @@ Result<void> write_planned_files(const OpenArchive& archive, std::span<const Pla
             return std::nullopt;
         }
         if (readied.copy) {
-            const fs::path copy_path = *pre_import_copy_path(write.destination, start_seconds);
             // The copy must be on the disk for good before the file it keeps is written over.
-            readied.copy_failed = !readied.copy->replace(copy_path) || !platform::flush_folder(copy_path.parent_path());
+            readied.copy_failed =
+                !place_pre_import_copy(*readied.copy, *pre_import_copy_path(write.destination, start_seconds));
             if (!readied.copy_failed)
                 ++outcome.backed_up;
         }

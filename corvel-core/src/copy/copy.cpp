@@ -19,9 +19,6 @@
 namespace corvel_core {
 namespace {
 
-// How often a target changed between its read and its write is read anew before it is given up.
-constexpr int reread_attempts = 3;
-
 Result<SelectiveCopyReport> copy_to_all(std::string_view source, std::span<const std::string> targets)
 {
     const auto source_path = platform::exact_path_from_text(source);
@@ -46,23 +43,15 @@ Result<SelectiveCopyReport> copy_to_all(std::string_view source, std::span<const
     // when the targets are distinct files.
     const auto outcomes =
         copy_to_targets(paths, started, [&](TargetRun& run, std::size_t index) -> Result<TargetOutcome> {
-            // A target the game saved between the read and the write is read again, so that what a failed write puts
-            // back is what it replaced; one it removed is not created again.
-            bool existed = false;
-            for (int attempt = 0; attempt < reread_attempts; ++attempt) {
-                auto previous = read_previous_content(paths[index]);
-                if (!previous)
-                    return TargetOutcome{false, "Failed to read file: " + previous.error()};
-                if (existed && !previous->bytes)
-                    return TargetOutcome{false, std::string(write_reasons::removed)};
-                existed = previous->bytes.has_value();
-                const auto written = run.write(index, paths[index], *bytes, std::move(*previous));
-                if (!written)
-                    return std::unexpected(written.error());
-                if (written->outcome != TargetRun::Outcome::changed)
-                    return TargetOutcome{written->outcome == TargetRun::Outcome::written, written->reason};
-            }
-            return TargetOutcome{false, std::string(write_reasons::changed)};
+            auto previous = read_previous_content(paths[index]);
+            if (!previous)
+                return TargetOutcome{false, "Failed to read file: " + previous.error()};
+            // A target the game saved or removed between this read and the write (which may wait for the file's
+            // lock) is left as the game left it: its save would be replaced with no backup of it.
+            const auto written = run.write(index, paths[index], *bytes, std::move(*previous));
+            if (!written)
+                return std::unexpected(written.error());
+            return TargetOutcome{written->outcome == TargetRun::Outcome::written, written->reason};
         });
     if (!outcomes)
         return std::unexpected(outcomes.error());

@@ -3,6 +3,7 @@
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/prefs.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
@@ -206,19 +207,21 @@ template <typename T> void append(std::vector<T>& to, std::vector<T> from)
 // Undoes every game-file write cut off under the root: in the root itself, each folder in it (the install folders),
 // their profile folders and those folders' backups, which is everywhere the library and an imported export write;
 // and in the application's folder, where an import writes aliases.json. Then removes the staged files that killed
-// backups and imports left in the profile and backups folders, which are as large as settings files.
+// backups, imports and saves of Corvel's own files left in the profile and backups folders and the application's
+// folder. A file whose lock a stalled write holds is left for the next scan.
 void tidy_cut_off_writes(ScanResult& scan, const fs::path& root, const fs::path& data_dir)
 {
-    append(scan.recovered_writes, recover_interrupted_writes(data_dir));
-    append(scan.recovered_writes, recover_interrupted_writes(root));
+    append(scan.recovered_writes, recover_interrupted_writes(data_dir, recovery_lock_wait));
+    append(scan.swept_staged_files, sweep_staged_files(data_dir, recovery_lock_wait));
+    append(scan.recovered_writes, recover_interrupted_writes(root, recovery_lock_wait));
     for_each_entry(root, [&](const fs::directory_entry& install) {
         if (!is_directory(install))
             return;
-        append(scan.recovered_writes, recover_interrupted_writes(install.path()));
+        append(scan.recovered_writes, recover_interrupted_writes(install.path(), recovery_lock_wait));
         for (const auto& profile : profile_folders(install.path()))
             for (const fs::path& folder : {profile, profile / "backups"}) {
-                append(scan.recovered_writes, recover_interrupted_writes(folder));
-                append(scan.swept_staged_files, sweep_staged_files(folder));
+                append(scan.recovered_writes, recover_interrupted_writes(folder, recovery_lock_wait));
+                append(scan.swept_staged_files, sweep_staged_files(folder, recovery_lock_wait));
             }
     });
 }

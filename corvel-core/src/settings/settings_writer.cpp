@@ -127,6 +127,23 @@ std::expected<void, WriteFailure> create(const fs::path& path, std::span<const s
     return failure(std::move(written.error()), removed || !fs::exists(fs::symlink_status(path, error)));
 }
 
+// The writer makes its lock files as plain files only: anything else at a lock's name (a link, a folder) was planted
+// there and would refuse every write of the file for good. It is removed itself, never what a link points to.
+std::optional<RecoveredWrite> clear_planted_lock(const fs::path& target)
+{
+    const fs::path lock = write_journal::lock_path(target);
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(lock, error).type();
+    if (type == fs::file_type::not_found || type == fs::file_type::none || type == fs::file_type::regular)
+        return std::nullopt;
+    RecoveredWrite found{platform::path_text(target), RecoveredWrite::Outcome::lock_cleared, platform::path_text(lock)};
+    if (auto removed = platform::remove_file(lock); !removed) {
+        found.outcome = RecoveredWrite::Outcome::lock_kept;
+        found.detail = std::move(removed.error());
+    }
+    return found;
+}
+
 } // namespace
 
 Result<PreviousContent> read_previous_content(const std::filesystem::path& path)
@@ -159,13 +176,17 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
         return failure(lock.error(), true);
     // A write of an earlier run cut off here is undone first; the file is then not the one read, unless that
     // write had not touched it. Its journal, when it cannot be undone now, must stay for a later try.
-    if (const auto recovered = write_journal::recover(path);
-        recovered && recovered->outcome == RecoveredWrite::Outcome::failed)
-        return failure(recovered->detail, true);
+    if (const auto recovered = write_journal::recover(path)) {
+        if (recovered->outcome == RecoveredWrite::Outcome::failed)
+            return failure(recovered->detail, true);
+        if (recovered->outcome == RecoveredWrite::Outcome::foreign_kept)
+            return failure(std::string(write_reasons::foreign_journal), true);
+    }
     return previous.bytes ? overwrite(path, bytes, previous) : create(path, bytes, previous);
 }
 
-std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder)
+std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder,
+                                                       std::chrono::milliseconds lock_wait)
 {
     std::vector<std::filesystem::path> targets;
     for (const auto& entry : platform::list_folder(folder).value_or(std::vector<std::filesystem::directory_entry>()))
@@ -175,11 +196,21 @@ std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::pa
     targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
     std::vector<RecoveredWrite> recovered;
     for (const auto& target : targets) {
-        // Waits for a write in progress in another process: its journal is not one cut off. Letting go of the lock
-        // removes a lock file that a process killed while writing left behind.
-        const auto lock = platform::lock_file(write_journal::lock_path(target));
+        if (auto cleared = clear_planted_lock(target))
+            recovered.push_back(std::move(*cleared));
+        // Waits a while for a write in progress in another process: its journal is not one cut off. A writer that
+        // stalled must not hold up the scan: its file waits for the next one. Letting go of the lock removes a lock
+        // file that a process killed while writing left behind.
+        const auto lock = platform::lock_file_within(write_journal::lock_path(target), lock_wait);
         if (!lock)
             continue;
+        if (!*lock) {
+            // Told only where there is something to recover: a lock alone is that of a write still running.
+            std::error_code error;
+            if (fs::exists(fs::symlink_status(write_journal::journal_path(target), error)))
+                recovered.push_back({platform::path_text(target), RecoveredWrite::Outcome::busy, {}});
+            continue;
+        }
         if (auto found = write_journal::recover(target))
             recovered.push_back(std::move(*found));
     }

@@ -26,7 +26,8 @@ constexpr std::string_view lock_end = ".corvel-lock";
 // that a journal cut off while being written is told apart. With the new bytes the recovery can tell a file still as
 // the cut-off write left it from one rewritten in place since, whose newer bytes must not be undone. A journal of the
 // first kind (CVJRNL01) holds one length and one set of bytes: the old ones, or for a file being created the new
-// ones; older Corvel versions left such journals, which are still recovered.
+// ones; older Corvel versions left such journals, which are still read, but held to the same rule: without the new
+// bytes, a file that no longer holds the old ones is never taken for what the write left.
 constexpr std::string_view first_magic = "CVJRNL01";
 constexpr std::string_view magic = "CVJRNL02";
 constexpr std::size_t fields_at = magic.size() + 1;
@@ -169,6 +170,21 @@ Result<fs::path> set_aside(const fs::path& path)
     }
 }
 
+// Writes the journal's old bytes over the file in place and gives it back its last-write time. Error: the platform's
+// text.
+Result<void> put_back(const fs::path& target, const Journal& journal)
+{
+    platform::FileHandle file = platform::open_file(target, "r+b");
+    if (!file)
+        return std::unexpected(platform::last_file_error_text());
+    if (auto put = overwrite_open_file(file.get(), journal.old_bytes); !put)
+        return put;
+    if (auto closed = platform::close_file(std::move(file)); !closed)
+        return closed;
+    (void)platform::set_last_write_time(target, journal.written);
+    return {};
+}
+
 } // namespace
 
 fs::path journal_path(const fs::path& target)
@@ -236,6 +252,17 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
         found.detail = std::move(detail);
         return found;
     };
+    // Where others can make files (a shared folder, a sticky one), a journal at this name may be another user's: it
+    // tells nothing of a write of ours, and is not even read.
+    const auto ours = platform::owned_by_this_user(path);
+    if (!ours)
+        return failed(ours.error());
+    if (!*ours) {
+        auto aside = set_aside(path);
+        found.outcome = aside ? RecoveredWrite::Outcome::foreign : RecoveredWrite::Outcome::foreign_kept;
+        found.detail = aside ? platform::path_text(*aside) : std::move(aside.error());
+        return found;
+    }
     // A link or anything else but a plain file is no journal the writer made, which it makes as a new plain file.
     const auto content = type == fs::file_type::regular ? read_file_bytes(path) : std::vector<std::uint8_t>();
     if (!content)
@@ -250,28 +277,30 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
     const auto now = platform::file_stamp(target);
     if (!now)
         return failed(now.error());
+    enum class Undo { nothing, remove_file, put_back };
+    Undo undo = Undo::nothing;
     if (!journal->existed) {
         // The write was to create the file: the plain file it left (a start of its new bytes) goes; anything else,
         // such as a file the game made after the write was cut off, was made by someone else.
         const auto left = *now ? read_file_bytes(target) : Result<std::vector<std::uint8_t>>();
-        const bool ours = left && left->size() <= journal->new_bytes->size() &&
-                          std::equal(left->begin(), left->end(), journal->new_bytes->begin());
-        if (*now && (fs::symlink_status(target, error).type() != fs::file_type::regular || !ours)) {
+        const bool left_here = left && left->size() <= journal->new_bytes->size() &&
+                               std::equal(left->begin(), left->end(), journal->new_bytes->begin());
+        if (*now && (fs::symlink_status(target, error).type() != fs::file_type::regular || !left_here))
             found.outcome = RecoveredWrite::Outcome::superseded;
-        }
-        else if (*now) {
-            if (auto removed = platform::remove_file(target); !removed)
-                return failed(removed.error());
-            found.outcome = RecoveredWrite::Outcome::restored;
-        }
+        else if (*now)
+            undo = Undo::remove_file;
     }
     else if (!*now || !(*now)->same_file(journal->identity)) {
         found.outcome = RecoveredWrite::Outcome::superseded;
     }
-    else if (const auto held = read_file_bytes(target); !held || *held != journal->old_bytes) {
+    else if (const auto held = read_file_bytes(target); !held) {
+        return failed(held.error());
+    }
+    else if (*held != journal->old_bytes) {
         // Rewritten in place since the write was cut off (an editor, a sync tool): the newer bytes stay, and the
-        // journal is kept aside, where the old ones can still be found.
-        if (held && journal->new_bytes && !left_by_the_write(*held, journal->old_bytes, *journal->new_bytes)) {
+        // journal is kept aside, where the old ones can still be found. A journal of the first kind does not hold
+        // the new bytes, so it cannot tell a file the write left from one rewritten since.
+        if (!journal->new_bytes || !left_by_the_write(*held, journal->old_bytes, *journal->new_bytes)) {
             auto aside = set_aside(path);
             if (!aside)
                 return failed(aside.error());
@@ -279,18 +308,26 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
             found.detail = platform::path_text(*aside);
             return found;
         }
-        platform::FileHandle file = platform::open_file(target, "r+b");
-        if (!file)
-            return failed(platform::last_file_error_text());
-        if (auto put = overwrite_open_file(file.get(), journal->old_bytes); !put)
-            return failed(put.error());
-        if (auto closed = platform::close_file(std::move(file)); !closed)
-            return failed(closed.error());
-        (void)platform::set_last_write_time(target, journal->written);
-        found.outcome = RecoveredWrite::Outcome::restored;
+        undo = Undo::put_back;
     }
-    if (auto removed = remove_durably(path); !removed)
-        return failed(removed.error());
+    if (undo == Undo::nothing) {
+        if (auto removed = remove_durably(path); !removed)
+            return failed(removed.error());
+        return found;
+    }
+    // Moved off its name before the file is touched: one that could not be removed afterwards would be acted on
+    // again by every later scan, over whatever the file holds by then.
+    auto claimed = set_aside(path);
+    if (!claimed)
+        return failed(claimed.error());
+    if (auto undone = undo == Undo::remove_file ? platform::remove_file(target) : put_back(target, *journal); !undone) {
+        // Under its name again, for the next try.
+        if (platform::move_file_unless_taken(*claimed, path).value_or(false))
+            (void)platform::flush_folder(path.parent_path());
+        return failed(undone.error());
+    }
+    found.outcome = RecoveredWrite::Outcome::restored;
+    (void)remove_durably(*claimed);
     return found;
 }
 

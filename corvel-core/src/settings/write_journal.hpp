@@ -31,7 +31,8 @@ Result<void> remove(const std::filesystem::path& target);
 
 // Puts back what the journal of `target` holds, while its lock is held, and removes the journal; absent when there is
 // no journal. A file that holds more than the cut-off write could have left is not touched: its journal is set aside
-// as "<journal>.broken-<unix seconds>".
+// as "<journal>.broken-<unix seconds>", as is, unread, a journal that another user owns. The journal leaves its name
+// before the file is touched, so that it is never acted on twice.
 std::optional<RecoveredWrite> recover(const std::filesystem::path& target);
 
 // Writes `bytes` over the open file from its start, cuts it to their length and flushes it to the disk.

@@ -112,7 +112,18 @@ public:
         return system_move_unless_taken(from, to);
     }
     Result<void> remove(const std::filesystem::path& path) override { return system_remove(path); }
-    Result<FileLock> lock(const std::filesystem::path& lock_file) override { return system_lock(lock_file); }
+    Result<FileLock> lock(const std::filesystem::path& lock_file) override
+    {
+        auto locked = system_lock(lock_file, std::nullopt);
+        if (!locked)
+            return std::unexpected(std::move(locked.error()));
+        return std::move(**locked);
+    }
+    Result<std::optional<FileLock>> lock_within(const std::filesystem::path& lock_file,
+                                                std::chrono::milliseconds wait) override
+    {
+        return system_lock(lock_file, wait);
+    }
 };
 
 std::atomic<FileSystem*> current{nullptr};
@@ -227,6 +238,16 @@ Result<FileLock> lock_file(const std::filesystem::path& lock_file)
     return current_file_system().lock(lock_file);
 }
 
+Result<std::optional<FileLock>> lock_file_within(const std::filesystem::path& lock_file, std::chrono::milliseconds wait)
+{
+    return current_file_system().lock_within(lock_file, wait);
+}
+
+Result<bool> owned_by_this_user(const std::filesystem::path& path)
+{
+    return system_owned_by_this_user(path);
+}
+
 Result<void> write_durably(FileHandle file, std::initializer_list<std::span<const std::uint8_t>> parts)
 {
     for (const auto part : parts)
@@ -315,6 +336,12 @@ Result<void> FileSystemWrapper::remove(const std::filesystem::path& path)
 Result<FileLock> FileSystemWrapper::lock(const std::filesystem::path& lock_file)
 {
     return target_.lock(lock_file);
+}
+
+Result<std::optional<FileLock>> FileSystemWrapper::lock_within(const std::filesystem::path& lock_file,
+                                                               std::chrono::milliseconds wait)
+{
+    return target_.lock_within(lock_file, wait);
 }
 
 } // namespace corvel_core::platform

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -150,8 +151,34 @@ Result<std::optional<FileStamp>> system_stamp(const std::filesystem::path& path)
     return statx_stamp(AT_FDCWD, path.c_str(), 0);
 }
 
-Result<FileLock> system_lock(const std::filesystem::path& lock_file)
+namespace {
+
+// How often a bounded wait for a lock asks again.
+constexpr std::chrono::milliseconds lock_poll{10};
+
+// Takes the lock on the open lock file, when `bounded` only until `deadline`: false when it is still held then.
+// Error: the platform's text.
+Result<bool> take_lock(int descriptor, bool bounded, std::chrono::steady_clock::time_point deadline)
 {
+    for (;;) {
+        if (flock(descriptor, bounded ? LOCK_EX | LOCK_NB : LOCK_EX) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (!bounded || errno != EWOULDBLOCK)
+            return std::unexpected(last_file_error_text());
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(lock_poll);
+    }
+}
+
+} // namespace
+
+Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_file,
+                                            std::optional<std::chrono::milliseconds> wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait.value_or(std::chrono::milliseconds(0));
     // A holder removes the lock file before it lets go, so a waiter may end up holding a file no longer there:
     // the lock counts only once the path still names the file locked.
     for (;;) {
@@ -166,21 +193,28 @@ Result<FileLock> system_lock(const std::filesystem::path& lock_file)
         }
         if (descriptor < 0)
             return std::unexpected(last_file_error_text());
-        int locked = 0;
-        while ((locked = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (locked != 0) {
-            const std::string failure = last_file_error_text();
+        const auto locked = take_lock(descriptor, wait.has_value(), deadline);
+        if (!locked || !*locked) {
             close(descriptor);
-            return std::unexpected(failure);
+            if (!locked)
+                return std::unexpected(locked.error());
+            return std::optional<FileLock>();
         }
         struct stat held {};
         struct stat named {};
         if (fstat(descriptor, &held) == 0 && lstat(lock_file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino)
-            return FileLock(lock_file, descriptor);
+            return std::optional<FileLock>(FileLock(lock_file, descriptor));
         close(descriptor);
     }
+}
+
+Result<bool> system_owned_by_this_user(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0)
+        return std::unexpected(last_file_error_text());
+    return status.st_uid == geteuid();
 }
 
 FileLock::~FileLock()

@@ -2,6 +2,7 @@
 
 #include <corvel_core/support/platform_files.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +32,9 @@ Result<std::vector<std::filesystem::directory_entry>> system_list(const std::fil
 Result<void> system_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 Result<bool> system_move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to);
 Result<void> system_remove(const std::filesystem::path& path);
-Result<FileLock> system_lock(const std::filesystem::path& lock_file);
+// Waits for the lock without a bound when `wait` is absent; absent when it is still held once `wait` has passed.
+Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_file,
+                                            std::optional<std::chrono::milliseconds> wait);
+Result<bool> system_owned_by_this_user(const std::filesystem::path& path);
 
 } // namespace corvel_core::platform

@@ -233,8 +233,11 @@ Result<std::optional<FileStamp>> system_stamp(const std::filesystem::path& path)
     return std::optional<FileStamp>(*stamp);
 }
 
-Result<FileLock> system_lock(const std::filesystem::path& lock_file)
+Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_file,
+                                            std::optional<std::chrono::milliseconds> wait)
 {
+    const bool bounded = wait.has_value();
+    const auto deadline = std::chrono::steady_clock::now() + wait.value_or(std::chrono::milliseconds(0));
     // A holder removes the lock file before it lets go, so a waiter may end up holding a file no longer there:
     // the lock counts only once the path still names the file locked.
     // A lock file whose holder let go is refused until it is gone, which takes moments; a folder that refuses it
@@ -256,18 +259,33 @@ Result<FileLock> system_lock(const std::filesystem::path& lock_file)
             return std::unexpected(system_error_text(failure));
         }
         OVERLAPPED whole{};
-        if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) {
+        // A bounded wait asks again every few milliseconds until its deadline.
+        while (
+            !LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | (bounded ? LOCKFILE_FAIL_IMMEDIATELY : 0), 0, 1, 0, &whole)) {
             const DWORD failure = GetLastError();
-            CloseHandle(handle);
-            return std::unexpected(system_error_text(failure));
+            const bool held = bounded && (failure == ERROR_LOCK_VIOLATION || failure == ERROR_IO_PENDING);
+            if (!held || std::chrono::steady_clock::now() >= deadline) {
+                CloseHandle(handle);
+                if (held)
+                    return std::optional<FileLock>();
+                return std::unexpected(system_error_text(failure));
+            }
+            Sleep(10);
+            whole = OVERLAPPED{};
         }
         const auto locked = handle_stamp(handle);
         const auto named = system_stamp(lock_file);
         if (locked && named && *named && locked->same_file(**named))
-            return FileLock(lock_file, reinterpret_cast<std::intptr_t>(handle));
+            return std::optional<FileLock>(FileLock(lock_file, reinterpret_cast<std::intptr_t>(handle)));
         CloseHandle(handle);
         Sleep(1);
     }
+}
+
+// Files are not told apart by owner on Windows.
+Result<bool> system_owned_by_this_user(const std::filesystem::path&)
+{
+    return true;
 }
 
 FileLock::~FileLock()

@@ -112,7 +112,7 @@ Result<bool> StagedFile::move_unless_taken(const std::filesystem::path& target)
     return moved;
 }
 
-std::vector<std::string> sweep_staged_files(const std::filesystem::path& folder)
+std::vector<std::string> sweep_staged_files(const std::filesystem::path& folder, std::chrono::milliseconds lock_wait)
 {
     std::vector<std::string> removed;
     for (const auto& entry : platform::list_folder(folder).value_or(std::vector<std::filesystem::directory_entry>())) {
@@ -120,9 +120,10 @@ std::vector<std::string> sweep_staged_files(const std::filesystem::path& folder)
         std::error_code error;
         if (!name || !is_staged_name(*name) || !entry.is_regular_file(error) || entry.is_symlink(error))
             continue;
-        // Waits for a write that still holds it, which then has moved or removed it.
-        const auto lock = platform::lock_file(platform::lock_path_of(entry.path()));
-        if (!lock || std::filesystem::symlink_status(entry.path(), error).type() != std::filesystem::file_type::regular)
+        // Waits for a write that still holds it, which then has moved or removed it; a write that stalled keeps it.
+        const auto lock = platform::lock_file_within(platform::lock_path_of(entry.path()), lock_wait);
+        if (!lock || !*lock ||
+            std::filesystem::symlink_status(entry.path(), error).type() != std::filesystem::file_type::regular)
             continue;
         if (platform::remove_file(entry.path()))
             removed.push_back(platform::path_text(entry.path()));

@@ -3,6 +3,7 @@
 #include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/support/result.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -43,9 +44,10 @@ private:
 };
 
 // Removes the staged files (".<name>.<12 hex digits>.tmp", plain files) in `folder` that no running write holds:
-// each is removed under its lock, taken once its write, if any, has let go. Returns the paths removed, as text;
-// nothing when the folder holds none or cannot be listed.
-std::vector<std::string> sweep_staged_files(const std::filesystem::path& folder);
+// each is removed under its lock, taken once its write, if any, has let go; one whose lock is still held after
+// `lock_wait` is left for a later sweep. Returns the paths removed, as text; nothing when the folder holds none or
+// cannot be listed.
+std::vector<std::string> sweep_staged_files(const std::filesystem::path& folder, std::chrono::milliseconds lock_wait);
 
 // Replaces the file at `path` with `bytes` so that it holds either its old content or all of the new, whatever
 // happens midway (a staged file renamed over it). Error: the platform's text; the file is then as it was.

@@ -202,6 +202,31 @@ TEST(ArchiveImport, OverAChangedRootOverwritesOnlyChosenConflictsAfterCopyingThe
     EXPECT_FALSE(fs::exists(folder / "backups/pre_import_core_char_2.dat_1700000000"));
 }
 
+// Two imports over one file within the same second: the second's pre-import copy takes the next free name, so the
+// first's, which holds the bytes from before both, is kept.
+TEST(ArchiveImport, APreImportCopyNeverReplacesAnEarlierOne)
+{
+    ImportFixture fixture;
+    const std::string relative = "tq/settings_a/core_user_1.dat";
+    write_export(fixture.archive, {{relative, settings_text("archived")}});
+    fixture.write(relative, settings_text("mine"));
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1700000000);
+    const fs::path copies = fixture.root / "tq/settings_a/backups";
+
+    for (const char* saved_between : {"the game's save", "the game's next save"}) {
+        const auto outcome = import_archive(fixture.paths(), fixture.archive, {relative});
+        ASSERT_TRUE(outcome.has_value()) << outcome.error();
+        EXPECT_EQ(outcome->backed_up, 1u);
+        EXPECT_EQ(corvel_core::testing::read_text(fixture.root / relative), settings_text("archived"));
+        fixture.write(relative, settings_text(saved_between));
+    }
+
+    EXPECT_EQ(corvel_core::testing::read_text(copies / "pre_import_core_user_1.dat_1700000000"), settings_text("mine"));
+    EXPECT_EQ(corvel_core::testing::read_text(copies / "pre_import_core_user_1.dat_1700000000-2"),
+              settings_text("the game's save"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(copies), fs::directory_iterator()), 2);
+}
+
 TEST(ArchiveImport, RefusesAnUnsafePathBeforeWritingAnything)
 {
     for (const std::string unsafe : {"../x", "a/../../x", "/x", "C:/x", "\\\\srv\\s\\x", "..\\x", "./x"}) {

@@ -118,6 +118,43 @@ TEST_F(CopySettingsFile, StampsTheStartTimeWithItsFractionOfASecond)
     EXPECT_EQ(platform::last_write_time(source), std::chrono::sys_seconds(std::chrono::seconds(100)));
 }
 
+// The game saves a target (a new file renamed over it) or removes it while the copy waits for that file's lock: the
+// target is left as the game left it and reported, as no backup of the game's save would be left once it was
+// overwritten; a removed one is not created again. The other targets are written.
+TEST_F(CopySettingsFile, ATargetTheGameSavesOrRemovesWhileTheCopyWaitsIsLeftAsTheGameLeftIt)
+{
+    const std::string game_save = settings_stream("the game's save");
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "saved");
+        const fs::path target = dir.write("settings_Default/core_user_7.dat", settings_stream("before"));
+        const fs::path other = dir.write("settings_Default/core_user_8.dat", settings_stream("other"));
+        corvel_core::testing::FaultyFileSystem files;
+        files.before(corvel_core::testing::FileCall::lock, ".core_user_7.dat.corvel-lock", [&] {
+            if (removed) {
+                fs::remove(target);
+                return;
+            }
+            const fs::path saving = dir.write("settings_Default/core_user_7.dat.tmp", game_save);
+            fs::rename(saving, target);
+        });
+
+        const auto report = copy_settings_file_report(source.string(), std::vector{target.string(), other.string()});
+
+        ASSERT_TRUE(report) << report.error();
+        EXPECT_EQ(report->written, 1u);
+        ASSERT_EQ(report->skipped.size(), 1u);
+        EXPECT_EQ(report->skipped[0].target, target.string());
+        EXPECT_EQ(report->skipped[0].reason,
+                  "Failed to write settings file: " +
+                      std::string(removed ? write_reasons::removed : write_reasons::changed));
+        if (removed)
+            EXPECT_FALSE(fs::exists(target));
+        else
+            EXPECT_EQ(read_text(target), game_save);
+        EXPECT_EQ(read_text(other), backup_bytes);
+    }
+}
+
 // A target another program holds open without sharing writes is skipped whole: not counted, its bytes kept; the
 // write says why with the system's text.
 TEST_F(CopySettingsFile, ATargetHeldOpenByAnotherProgramIsSkippedAndKept)

@@ -312,6 +312,60 @@ TEST(WriteSettingsFile, FollowsNoLinkPlantedAtItsLockOrJournalName)
 #endif
 }
 
+// A link or a folder planted at the lock's name refuses every write of the file: the scan removes it (the link, never
+// what it points to) and says so, and the writes go through again. A folder with something in it stays, and is told.
+TEST(RecoverInterruptedWrites, RemovesWhatWasPlantedAtALocksNameAndIsNoFile)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "making a symbolic link needs a privilege on Windows";
+#else
+    enum class Planted { link_to_nowhere, link_to_a_file, empty_folder, full_folder };
+    const Planted cases[] = {Planted::link_to_nowhere, Planted::link_to_a_file, Planted::empty_folder,
+                             Planted::full_folder};
+    for (const Planted planted : cases) {
+        SCOPED_TRACE(static_cast<int>(planted));
+        TempDir dir;
+        const fs::path file = dir.write("core_user_1.dat", "old bytes");
+        const fs::path lock = dir.path() / ".core_user_1.dat.corvel-lock";
+        const fs::path elsewhere = dir.make_dir("elsewhere") / "pointed-at";
+        switch (planted) {
+        case Planted::link_to_nowhere:
+            fs::create_symlink(elsewhere, lock);
+            break;
+        case Planted::link_to_a_file:
+            dir.write("elsewhere/pointed-at", "someone's file");
+            fs::create_symlink(elsewhere, lock);
+            break;
+        case Planted::empty_folder:
+            fs::create_directory(lock);
+            break;
+        case Planted::full_folder:
+            fs::create_directory(lock);
+            dir.write(".core_user_1.dat.corvel-lock/inside", "x");
+            break;
+        }
+        ASSERT_FALSE(write_settings_file(file, bytes_of("refused"), previous_of(file)));
+
+        const auto recovered = recover_interrupted_writes(dir.path());
+
+        const bool removable = planted != Planted::full_folder;
+        const RecoveredWrite expected =
+            removable ? RecoveredWrite{platform::path_text(file), RecoveredWrite::Outcome::lock_cleared,
+                                       platform::path_text(lock)}
+                      : RecoveredWrite{platform::path_text(file), RecoveredWrite::Outcome::lock_kept,
+                                       platform::error_text(std::make_error_code(std::errc::directory_not_empty))};
+        EXPECT_EQ(recovered, std::vector<RecoveredWrite>{expected});
+        EXPECT_EQ(fs::exists(fs::symlink_status(lock)), !removable);
+        if (planted == Planted::link_to_a_file)
+            EXPECT_EQ(read_text(elsewhere), "someone's file");
+        else
+            EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+        EXPECT_EQ(write_settings_file(file, bytes_of("new"), previous_of(file)).has_value(), removable);
+        EXPECT_EQ(read_text(file), removable ? "new" : "old bytes");
+    }
+#endif
+}
+
 // Under a file-size limit a write fails with its reason, and the file keeps its bytes; the process goes on.
 TEST(WriteSettingsFile, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProcess)
 {

@@ -22,6 +22,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -456,57 +460,220 @@ TEST(CutOffWrites, OnlyAFileAsTheCutOffWriteLeftItGetsItsOldBytesBackAndAFileRew
     }
 }
 
-// Journals of older Corvel versions hold only the old bytes, or for a file being created the new ones: they are
-// put back as they always were.
-TEST(CutOffWrites, AJournalOfTheFirstKindIsStillPutBack)
+// A journal as the writer makes it, planted beside `target` by hand: of the first kind (CVJRNL01, one set of bytes:
+// the old ones, or for a file being created the new ones) when `new_bytes` is absent, else of the current kind. It
+// names the file that stands at `target` now, if any.
+fs::path plant_journal(const fs::path& target, bool existed, std::span<const std::uint8_t> bytes,
+                       std::optional<std::span<const std::uint8_t>> new_bytes = std::nullopt)
 {
-    const auto first_kind_journal = [](const fs::path& target, bool existed, std::span<const std::uint8_t> bytes) {
-        const auto stamp = platform::file_stamp(target);
-        const platform::FileStamp identity = stamp && *stamp ? **stamp : platform::FileStamp{};
-        std::vector<std::uint8_t> content{
-            'C', 'V', 'J', 'R', 'N', 'L', '0', '1', static_cast<std::uint8_t>(existed ? 1 : 0)};
-        for (const std::uint64_t field : {identity.device, identity.file, static_cast<std::uint64_t>(identity.born),
-                                          std::uint64_t{0}, static_cast<std::uint64_t>(bytes.size())})
-            for (int shift = 0; shift < 64; shift += 8)
-                content.push_back(static_cast<std::uint8_t>(field >> shift));
-        content.insert(content.end(), bytes.begin(), bytes.end());
-        const auto check = static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), content.data(), content.size()));
-        for (int shift = 0; shift < 32; shift += 8)
-            content.push_back(static_cast<std::uint8_t>(check >> shift));
-        std::ofstream(target.parent_path() / ("." + target.filename().string() + ".corvel-journal"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
-    };
+    const auto stamp = platform::file_stamp(target);
+    const platform::FileStamp identity = stamp && *stamp ? **stamp : platform::FileStamp{};
+    std::vector<std::uint8_t> content{'C',
+                                      'V',
+                                      'J',
+                                      'R',
+                                      'N',
+                                      'L',
+                                      '0',
+                                      new_bytes ? std::uint8_t{'2'} : std::uint8_t{'1'},
+                                      static_cast<std::uint8_t>(existed ? 1 : 0)};
+    std::vector<std::uint64_t> fields{identity.device, identity.file, static_cast<std::uint64_t>(identity.born),
+                                      std::uint64_t{0}, static_cast<std::uint64_t>(bytes.size())};
+    if (new_bytes)
+        fields.push_back(new_bytes->size());
+    for (const std::uint64_t field : fields)
+        for (int shift = 0; shift < 64; shift += 8)
+            content.push_back(static_cast<std::uint8_t>(field >> shift));
+    content.insert(content.end(), bytes.begin(), bytes.end());
+    if (new_bytes)
+        content.insert(content.end(), new_bytes->begin(), new_bytes->end());
+    const auto check = static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), content.data(), content.size()));
+    for (int shift = 0; shift < 32; shift += 8)
+        content.push_back(static_cast<std::uint8_t>(check >> shift));
+    const fs::path journal = target.parent_path() / ("." + target.filename().string() + ".corvel-journal");
+    std::ofstream(journal, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    return journal;
+}
+
+void write_bytes(const fs::path& file, std::span<const std::uint8_t> bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Journals of older Corvel versions hold only the old bytes, or for a file being created the new ones. Without the
+// new bytes a file that no longer holds the old ones cannot be told from one rewritten since: it keeps what it holds,
+// and the journal is set aside. A creation is still undone.
+TEST(CutOffWrites, AJournalOfTheFirstKindIsHeldToTheSameRuleAsTheCurrentOne)
+{
     const auto old_bytes = testing::settings_bytes(account_tree("old", 10));
     const auto game = testing::settings_bytes(account_tree("game", 10));
+    const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
     const SettingsTree tree;
-    // Overwritten in place with other bytes since: the old ones go back, since the journal cannot tell more.
     const fs::path overwritten = tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("x", 9));
-    first_kind_journal(overwritten, true, old_bytes);
+    const auto rewritten = bytes_at(overwritten);
+    plant_journal(overwritten, true, old_bytes);
+    // Holding the old bytes still: nothing to put back.
+    const fs::path as_it_was =
+        tree.add_file("tranquility", "Default", SettingsKind::User, "4", account_tree("old", 10));
+    plant_journal(as_it_was, true, old_bytes);
     // Created, cut off once half of its bytes were there: it goes again.
     const fs::path created = tree.profile("tranquility", "Default") / "core_user_3.dat";
-    const auto half = std::span(game).first(game.size() / 2);
-    std::ofstream(created, std::ios::binary)
-        .write(reinterpret_cast<const char*>(half.data()), static_cast<std::streamsize>(half.size()));
-    first_kind_journal(created, false, game);
+    write_bytes(created, std::span(game).first(game.size() / 2));
+    plant_journal(created, false, game);
 
     const auto scan = scan_settings(tree.app_paths());
 
     ASSERT_TRUE(scan) << scan.error();
+    const fs::path aside =
+        overwritten.parent_path() / (".core_user_2.dat.corvel-journal.broken-" + std::to_string(start_seconds));
     EXPECT_EQ(scan->recovered_writes,
-              (std::vector<RecoveredWrite>{{platform::path_text(overwritten), RecoveredWrite::Outcome::restored, {}},
-                                           {platform::path_text(created), RecoveredWrite::Outcome::restored, {}}}));
-    EXPECT_EQ(bytes_at(overwritten), old_bytes);
+              (std::vector<RecoveredWrite>{
+                  {platform::path_text(overwritten), RecoveredWrite::Outcome::set_aside, platform::path_text(aside)},
+                  {platform::path_text(created), RecoveredWrite::Outcome::restored, {}},
+                  {platform::path_text(as_it_was), RecoveredWrite::Outcome::untouched, {}}}));
+    EXPECT_EQ(bytes_at(overwritten), rewritten);
+    EXPECT_EQ(bytes_at(as_it_was), old_bytes);
+    EXPECT_TRUE(fs::exists(aside));
     EXPECT_FALSE(fs::exists(created));
     EXPECT_EQ(write_leftovers(overwritten.parent_path()), std::vector<std::string>());
 }
 
-// A killed backup or import leaves its staged file, as large as a settings file: the scan removes those in the profile
-// and backups folders, but not one whose write still runs (it waits for that write to let go of it), nor files that
-// only look alike.
+// Where other users may make files (a shared profile folder, a sticky one), they may plant a journal. Its bytes say
+// nothing of a write of ours: it is set aside unread and the file keeps what it holds, whatever the journal says to do
+// with it. One that cannot be moved stays, unread, and refuses the writes of its file rather than be taken for the
+// writer's own.
+TEST(CutOffWrites, AJournalAnotherUserOwnsIsSetAsideWithoutBeingActedOn)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "files are not told apart by owner on Windows";
+#else
+    constexpr uid_t someone_else = 65534;
+    const auto mine = testing::settings_bytes(account_tree("mine", 10));
+    const auto theirs = testing::settings_bytes(account_tree("theirs", 10));
+    struct Case {
+        const char* name;
+        bool existed; // what the planted journal says: the file was there, or was being created
+        bool movable; // whether it can be set aside
+    };
+    const Case cases[] = {
+        {"a write over the file whose new bytes are the file's: its old ones would be put back", true, true},
+        {"a creation whose new bytes are the file's: the file would be removed", false, true},
+        {"a write over the file, which cannot be set aside", true, false},
+    };
+    const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsTree tree;
+        const fs::path target =
+            tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("mine", 10));
+        const fs::path journal = c.existed ? plant_journal(target, true, theirs, std::span<const std::uint8_t>(mine))
+                                           : plant_journal(target, false, std::span<const std::uint8_t>(),
+                                                           std::span<const std::uint8_t>(mine));
+        if (chown(journal.c_str(), someone_else, someone_else) != 0)
+            GTEST_SKIP() << "only a privileged user can give a file to another user";
+        std::optional<testing::FaultyFileSystem> unmovable;
+        if (!c.movable)
+            unmovable.emplace(std::vector{testing::Fault(testing::FileCall::move, ".corvel-journal")
+                                              .failing(testing::Fault::always)
+                                              .with(std::errc::operation_not_permitted)});
+
+        const auto scan = scan_settings(tree.app_paths());
+
+        ASSERT_TRUE(scan) << scan.error();
+        const fs::path aside =
+            target.parent_path() / (".core_user_2.dat.corvel-journal.broken-" + std::to_string(start_seconds));
+        const RecoveredWrite expected =
+            c.movable ? RecoveredWrite{platform::path_text(target), RecoveredWrite::Outcome::foreign,
+                                       platform::path_text(aside)}
+                      : RecoveredWrite{platform::path_text(target), RecoveredWrite::Outcome::foreign_kept,
+                                       testing::fault_text(std::errc::operation_not_permitted)};
+        EXPECT_EQ(scan->recovered_writes, std::vector<RecoveredWrite>{expected});
+        EXPECT_EQ(bytes_at(target), mine);
+        EXPECT_EQ(fs::exists(journal), !c.movable);
+        EXPECT_EQ(fs::exists(aside), c.movable);
+
+        // Set aside, it is in no write's way; kept, it refuses the write, and the file stays as it is.
+        const auto written = write_settings_file(target, theirs, *read_previous_content(target));
+        if (c.movable) {
+            EXPECT_TRUE(written);
+            EXPECT_EQ(bytes_at(target), theirs);
+        }
+        else {
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.error().reason, write_reasons::foreign_journal);
+            EXPECT_TRUE(written.error().restored);
+            EXPECT_EQ(bytes_at(target), mine);
+        }
+    }
+#endif
+}
+
+// A journal whose removal fails after its write was undone must not undo anything again: the next scan would act on
+// it over whatever the file holds by then, such as the same bytes made again by the game or an editor.
+TEST(CutOffWrites, AJournalThatCannotBeRemovedAfterItWasActedOnIsNeverActedOnAgain)
+{
+    const auto old_bytes = testing::settings_bytes(account_tree("old", 600));
+    const std::vector<std::uint8_t> new_bytes(64 * 1024, 'n');
+    const auto created = testing::settings_bytes(account_tree("new", 10));
+    enum class Write { over_the_file, creating_it };
+    const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
+    for (const Write write : {Write::over_the_file, Write::creating_it}) {
+        SCOPED_TRACE(write == Write::over_the_file ? "over the file" : "creating it");
+        const SettingsTree tree;
+        fs::path target;
+        std::vector<std::uint8_t> made_again;
+        if (write == Write::over_the_file) {
+            target = tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 600));
+            cut_off_write(target, new_bytes);
+            made_again = new_bytes; // as the cut-off write would have left it, whole
+        }
+        else {
+            target = tree.profile("tranquility", "Default") / "core_user_3.dat";
+            write_bytes(target, std::span(created).first(created.size() / 2));
+            plant_journal(target, false, std::span<const std::uint8_t>(), std::span<const std::uint8_t>(created));
+            made_again = created;
+        }
+        std::vector<RecoveredWrite> first;
+        {
+            testing::FaultyFileSystem stuck({testing::Fault(testing::FileCall::remove, ".corvel-journal")
+                                                 .failing(testing::Fault::always)
+                                                 .with(std::errc::operation_not_permitted)});
+            const auto scan = scan_settings(tree.app_paths());
+            ASSERT_TRUE(scan) << scan.error();
+            first = scan->recovered_writes;
+        }
+        EXPECT_EQ(first,
+                  (std::vector<RecoveredWrite>{{platform::path_text(target), RecoveredWrite::Outcome::restored, {}}}));
+        if (write == Write::over_the_file)
+            EXPECT_EQ(bytes_at(target), old_bytes);
+        else
+            EXPECT_FALSE(fs::exists(target));
+
+        rewrite_in_place(target, made_again);
+        const auto again = scan_settings(tree.app_paths());
+
+        ASSERT_TRUE(again) << again.error();
+        EXPECT_EQ(again->recovered_writes, std::vector<RecoveredWrite>());
+        EXPECT_EQ(bytes_at(target), made_again);
+        // What the write replaced is still on the disk, in the journal set aside.
+        EXPECT_TRUE(
+            fs::exists(target.parent_path() / (".core_user_" + std::string(write == Write::over_the_file ? "2" : "3") +
+                                               ".dat.corvel-journal.broken-" + std::to_string(start_seconds))));
+    }
+}
+
+// A killed backup, import or save of Corvel's own files leaves its staged file: the scan removes those in the profile
+// and backups folders and in the application's folder, but not one whose write still runs (it waits for that write to
+// let go of it), nor files that only look alike.
 TEST(CutOffWrites, TheScanRemovesTheStagedFilesThatNoRunningWriteHolds)
 {
     const SettingsTree tree;
     const fs::path profile = tree.profile("tranquility", "Default");
+    fs::create_directories(tree.data_dir());
+    const fs::path dead_alias_save = tree.data_dir() / ".aliases.json.0123456789ab.tmp";
+    std::ofstream(dead_alias_save) << "{}";
     const fs::path dead_in_profile = tree.write("tranquility/settings_Default/.core_user_2.dat.0123456789ab.tmp", "x");
     const fs::path dead_in_backups = tree.write("tranquility/settings_Default/backups/.backup.0123456789ab.tmp", "y");
     const fs::path running = tree.write("tranquility/settings_Default/backups/.backup.fedcba987654.tmp", "z");
@@ -534,8 +701,10 @@ TEST(CutOffWrites, TheScanRemovesTheStagedFilesThatNoRunningWriteHolds)
 
     ASSERT_TRUE(scan) << scan.error();
     EXPECT_EQ(scan->swept_staged_files,
-              (std::vector<std::string>{platform::path_text(fs::path(dead_in_profile).make_preferred()),
+              (std::vector<std::string>{platform::path_text(fs::path(dead_alias_save).make_preferred()),
+                                        platform::path_text(fs::path(dead_in_profile).make_preferred()),
                                         platform::path_text(fs::path(dead_in_backups).make_preferred())}));
+    EXPECT_FALSE(fs::exists(dead_alias_save));
     EXPECT_FALSE(fs::exists(dead_in_profile));
     EXPECT_FALSE(fs::exists(dead_in_backups));
     EXPECT_EQ(testing::read_text(finished), "z");
@@ -696,6 +865,48 @@ TEST(GameSavesMeanwhile, ATargetReplacedOrRemovedBetweenItsReadAndItsWriteIsNeve
         }
         EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
     }
+}
+
+// A write held up inside a flush, or a Corvel that hangs, holds a file's lock without end: the scan waits a while for
+// it, then leaves that file, its journal and a staged file it holds for the next scan, and says so.
+TEST(CutOffWrites, AFileWhoseLockAStalledWriteHoldsIsLeftForTheNextScan)
+{
+    const SettingsTree tree;
+    const fs::path target = tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 10));
+    const auto old_bytes = bytes_at(target);
+    cut_off_write(target, std::vector<std::uint8_t>(64 * 1024, 'n'));
+    const auto cut = bytes_at(target);
+    const fs::path staged = tree.write("tranquility/settings_Default/backups/.backup.0123456789ab.tmp", "x");
+    auto stalled = hold_lock(target);
+    ASSERT_TRUE(stalled);
+    auto stalled_staging = platform::lock_file(platform::lock_path_of(staged));
+    ASSERT_TRUE(stalled_staging);
+    {
+        // However long the scan would wait, the lock stays held: the wait is cut to nothing.
+        testing::FaultyFileSystem files;
+        files.cap_lock_waits(std::chrono::milliseconds(0));
+
+        const auto scan = scan_settings(tree.app_paths());
+
+        ASSERT_TRUE(scan) << scan.error();
+        EXPECT_EQ(scan->recovered_writes,
+                  (std::vector<RecoveredWrite>{{platform::path_text(target), RecoveredWrite::Outcome::busy, {}}}));
+        EXPECT_EQ(scan->swept_staged_files, std::vector<std::string>());
+        EXPECT_EQ(bytes_at(target), cut);
+        EXPECT_TRUE(fs::exists(staged));
+    }
+    stalled.reset();
+    stalled_staging = std::unexpected(std::string());
+
+    const auto scan = scan_settings(tree.app_paths());
+
+    ASSERT_TRUE(scan) << scan.error();
+    EXPECT_EQ(scan->recovered_writes,
+              (std::vector<RecoveredWrite>{{platform::path_text(target), RecoveredWrite::Outcome::restored, {}}}));
+    EXPECT_EQ(scan->swept_staged_files,
+              std::vector<std::string>{platform::path_text(fs::path(staged).make_preferred())});
+    EXPECT_EQ(bytes_at(target), old_bytes);
+    EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
 }
 
 } // namespace

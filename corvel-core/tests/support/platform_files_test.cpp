@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -36,6 +37,29 @@ TEST(CreateNewFile, RefusesEveryTakenNameAndFollowsNoLink)
     }
     EXPECT_EQ(read_text(target), "kept");
     EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+}
+
+// A bounded wait gives up on a lock that stays held, leaving it to its holder, and takes one that is free.
+TEST(LockFileWithin, GivesUpOnAHeldLockAndTakesAFreeOne)
+{
+    TempDir dir;
+    const fs::path lock_file = dir.path() / ".core_user_1.dat.corvel-lock";
+    auto held = platform::lock_file(lock_file);
+    ASSERT_TRUE(held);
+
+    for (const auto wait : {std::chrono::milliseconds(0), std::chrono::milliseconds(30)}) {
+        const auto waited = platform::lock_file_within(lock_file, wait);
+        ASSERT_TRUE(waited) << waited.error();
+        EXPECT_FALSE(*waited);
+    }
+    EXPECT_TRUE(fs::exists(lock_file));
+    held = std::unexpected(std::string());
+    EXPECT_FALSE(fs::exists(lock_file));
+
+    const auto taken = platform::lock_file_within(lock_file, std::chrono::milliseconds(0));
+    ASSERT_TRUE(taken) << taken.error();
+    EXPECT_TRUE(*taken);
+    EXPECT_TRUE(fs::exists(lock_file));
 }
 
 TEST(MoveFile, ReplacingOrOnlyOntoAFreeName)

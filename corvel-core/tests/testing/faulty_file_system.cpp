@@ -295,4 +295,23 @@ Result<platform::FileLock> FaultyFileSystem::lock(const std::filesystem::path& l
     return target().lock(lock_file);
 }
 
+Result<std::optional<platform::FileLock>> FaultyFileSystem::lock_within(const std::filesystem::path& lock_file,
+                                                                        std::chrono::milliseconds wait)
+{
+    if (const auto fault = meet(FileCall::lock, lock_file))
+        return std::unexpected(fail(*fault).error());
+    std::optional<std::chrono::milliseconds> cap;
+    {
+        const std::lock_guard guard(lock_);
+        cap = lock_wait_cap_;
+    }
+    return target().lock_within(lock_file, cap ? std::min(wait, *cap) : wait);
+}
+
+void FaultyFileSystem::cap_lock_waits(std::chrono::milliseconds cap)
+{
+    const std::lock_guard guard(lock_);
+    lock_wait_cap_ = cap;
+}
+
 } // namespace corvel_core::testing

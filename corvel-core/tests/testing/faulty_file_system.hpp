@@ -118,6 +118,10 @@ public:
     // does at that moment, such as the game saving the file.
     void before(FileCall call, std::string path_part, std::function<void()> action);
 
+    // From now on, a wait for a lock that is bounded lasts at most `cap` (none at all for zero): a lock held
+    // elsewhere is then found held at once, however long the caller would wait.
+    void cap_lock_waits(std::chrono::milliseconds cap);
+
     // From now on, keeps the content of each file at each flush.
     void record_flushes();
     // Those contents, in call order.
@@ -139,6 +143,8 @@ public:
     Result<bool> move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Result<void> remove(const std::filesystem::path& path) override;
     Result<platform::FileLock> lock(const std::filesystem::path& lock_file) override;
+    Result<std::optional<platform::FileLock>> lock_within(const std::filesystem::path& lock_file,
+                                                          std::chrono::milliseconds wait) override;
 
 private:
     struct Pending {
@@ -165,6 +171,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<std::pair<FileCall, std::string>> seen_;
     std::map<std::FILE*, std::filesystem::path> open_files_;
+    std::optional<std::chrono::milliseconds> lock_wait_cap_;
     bool recording_ = false;
     std::vector<std::string> flushed_;
     platform::ScopedFileSystem scope_; // last: this object is whole before it becomes current

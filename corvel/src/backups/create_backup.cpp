@@ -2,6 +2,7 @@
 
 #include "desktop/path_text.hpp"
 #include "dialogs/dialog_frame.hpp"
+#include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "store/store.hpp"
@@ -101,7 +102,7 @@ void open_create_backup_dialog(main_view::MainView& view, corvel_core::SettingsF
                         error_line->show();
                         if (name_input)
                             name_input->setFocus(Qt::OtherFocusReason);
-                        frame->adjustSize();
+                        dialogs::fit_to_content(*frame);
                     });
                 return false;
             }},

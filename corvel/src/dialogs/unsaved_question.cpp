@@ -77,7 +77,6 @@ DialogFrame& ask_to_save_before_closing(QWidget& window, UnsavedAnswers answers)
     question.setObjectName(QStringLiteral("close-unsaved-dialog"));
     auto& discard = question.add_footer_button(QStringLiteral("dialog-discard"), translate("editor.discard"),
                                                ui::ButtonStyle::Outline);
-    question.adjustSize();
     QObject::connect(&discard, &QPushButton::clicked, &question, [answer, &question] {
         *answer = Answer::Discard;
         question.accept();

@@ -73,6 +73,26 @@ void log_recovered_writes(const corvel_core::ScanResult& scan)
             log->warn("Could not put back the old content of {} after a cut-off write: {}", recovered.path,
                       recovered.detail);
             break;
+        case Outcome::foreign:
+            log->warn("Set aside the journal beside {} as {} without acting on it: another user owns it",
+                      recovered.path, recovered.detail);
+            break;
+        case Outcome::foreign_kept:
+            log->warn("Did not act on the journal beside {}, which another user owns, and could not set it aside: {}; "
+                      "the file is not written while it stands",
+                      recovered.path, recovered.detail);
+            break;
+        case Outcome::busy:
+            log->warn("Left {} for the next scan: a write that seems stalled still holds its lock", recovered.path);
+            break;
+        case Outcome::lock_cleared:
+            log->warn("Removed {}, which stood at the name of the lock of {} and was no lock file", recovered.detail,
+                      recovered.path);
+            break;
+        case Outcome::lock_kept:
+            log->warn("Could not remove what stands at the name of the lock of {}, which blocks its writes: {}",
+                      recovered.path, recovered.detail);
+            break;
         }
     for (const auto& staged : scan.swept_staged_files)
         log->info("Removed {}, the temporary file of a cut-off write", staged);

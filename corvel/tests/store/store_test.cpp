@@ -1,5 +1,6 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/jpeg_portrait.hpp"
+#include "corvel/tests/testing/program_log.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "store/store.hpp"
@@ -162,6 +163,48 @@ TEST_F(StoreRefresh, OnlyTheLatestOfTwoRefreshesReachesTheStore)
     fetches_.answer(0, {{92000000, info("Second")}});
     ASSERT_EVENTUALLY_EQ(name_of_first_char(*store), "Second");
     EXPECT_EQ(events_->count(), 1) << "the merge of fetched characters notifies without an event";
+}
+
+// What the scan found beside the game files and did about it goes to the log, one record each: a player can find out
+// why a copy seems undone, or why a file is not written.
+TEST_F(StoreRefresh, EveryFindingOfTheScanBesideAGameFileIsLogged)
+{
+    using Outcome = corvel_core::RecoveredWrite::Outcome;
+    const std::string file = "/eve/settings_Default/core_user_1.dat";
+    const std::vector<std::pair<corvel_core::RecoveredWrite, std::string>> findings = {
+        {{file, Outcome::restored, {}}, "[WARN  corvel::store] Put back the old content of " + file},
+        {{file, Outcome::set_aside, "/eve/j.broken-5"}, "[WARN  corvel::store] Left " + file + " as it was rewritten"},
+        {{file, Outcome::failed, "Input/output error"},
+         "[WARN  corvel::store] Could not put back the old content of " + file + " after a cut-off write: Input/"},
+        {{file, Outcome::foreign, "/eve/j.broken-5"},
+         "[WARN  corvel::store] Set aside the journal beside " + file + " as /eve/j.broken-5 without acting on it"},
+        {{file, Outcome::foreign_kept, "Operation not permitted"},
+         "[WARN  corvel::store] Did not act on the journal beside " + file + ", which another user owns"},
+        {{file, Outcome::busy, {}}, "[WARN  corvel::store] Left " + file + " for the next scan"},
+        {{file, Outcome::lock_cleared, "/eve/settings_Default/.core_user_1.dat.corvel-lock"},
+         "[WARN  corvel::store] Removed /eve/settings_Default/.core_user_1.dat.corvel-lock, which stood at the name of "
+         "the lock of " +
+             file},
+        {{file, Outcome::lock_kept, "Directory not empty"},
+         "[WARN  corvel::store] Could not remove what stands at the name of the lock of " + file},
+    };
+    const auto records = [](const std::string& start) {
+        const auto lines = testing::lines_of(testing::read_file(testing::program_log_file()));
+        return std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(start); });
+    };
+    std::vector<std::ptrdiff_t> before;
+    for (const auto& [finding, start] : findings)
+        before.push_back(records(start));
+    ScanResult scan = scan_of({});
+    for (const auto& [finding, start] : findings)
+        scan.recovered_writes.push_back(finding);
+    const auto store = make_store();
+
+    scans_.answer(0, scan);
+
+    ASSERT_EVENTUALLY_EQ(events_->count(), 1);
+    for (std::size_t i = 0; i < findings.size(); ++i)
+        EXPECT_EQ(records(findings[i].second), before[i] + 1) << findings[i].second;
 }
 
 TEST_F(StoreRefresh, AFetchOfAReplacedRefreshIsNeverMerged)

@@ -56,7 +56,8 @@ struct ImportOutcome {
 Result<ImportPreview> preview_import(const AppPaths& paths, const std::filesystem::path& archive_path);
 
 // Writes the archive's new files and the chosen conflicts (each copied first to "backups/pre_import_<name>_<start
-// seconds>" beside it, aliases.json too; a conflict whose copy fails is neither copied nor written, and is listed in
+// seconds>" beside it, aliases.json too, or when that name is taken "...-2", "...-3" and so on, so that no earlier
+// copy is ever replaced; a conflict whose copy fails is neither copied nor written, and is listed in
 // not_backed_up). A file refused for its path, or (where it would be written) for its content, is
 // listed in refused. Every entry, path and
 // destination is checked before the first write, so a refused archive changes nothing. Errors: preview_import's;

@@ -99,11 +99,13 @@ struct EmptyRootReason {
 struct ScanResult {
     std::vector<ServerInstall> servers;
     std::vector<BackupEntry> backups;
-    // Writes of game files found cut off (Corvel killed or the power lost midway) and put back before the walk.
+    // Writes of game files found cut off (Corvel killed or the power lost midway) and put back before the walk, and
+    // what else was found beside game files: journals of other users, locks held by a stalled write, planted locks.
     std::vector<RecoveredWrite> recovered_writes{};
     // Set when the root exists and no server was found.
     std::optional<EmptyRootReason> empty_reason{};
-    // Staged files of backups and imports cut off, removed from the profile and backups folders (paths as text).
+    // Staged files of backups, imports and saves of Corvel's own files cut off, removed from the profile and backups
+    // folders and the application's folder (paths as text).
     std::vector<std::string> swept_staged_files{};
 };
 

@@ -15,9 +15,11 @@ namespace corvel_core {
 // cannot be listed.
 // A missing root gives an empty result; a root that exists but gives no server says why in `empty_reason`. Of several
 // install folders of one server the one whose settings files were written last is listed, the others with profiles
-// named in its older_installs. Writes only to undo game-file writes found cut off (under the root and in data_dir)
-// and to remove the staged files that cut-off backups and imports left in the profile and backups folders, before
-// the walk; what it found is in `recovered_writes` and `swept_staged_files`, for the caller to log.
+// named in its older_installs. Writes only to undo game-file writes found cut off (under the root and in data_dir),
+// to remove what was planted at a lock's name, and to remove the staged files that cut-off backups, imports and
+// saves left in the profile and backups folders and in data_dir, before the walk; what it found is in
+// `recovered_writes` and `swept_staged_files`, for the caller to log. Waits for no lock longer than
+// recovery_lock_wait: a file whose lock is held that long is left for the next scan.
 Result<ScanResult> scan_settings(const AppPaths& paths);
 
 // The player character ids of every file, ascending, without repeats.

@@ -12,6 +12,7 @@
 #include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/support/result.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -36,6 +37,8 @@ namespace write_reasons {
 inline constexpr std::string_view changed = "the file changed on disk since it was read; it was left as it is";
 inline constexpr std::string_view removed = "the file was removed since it was read; it was not created again";
 inline constexpr std::string_view reserved = "the name is kept for Corvel's journal and lock files";
+inline constexpr std::string_view foreign_journal =
+    "a journal that another user made stands beside the file and could not be set aside";
 } // namespace write_reasons
 
 // A write that did not take place.
@@ -52,30 +55,45 @@ struct WriteFailure {
 // they have been flushed to the storage device. Before the first byte, the old bytes are made durable in the journal
 // beside the file, which goes once the write is through. Refused, untouched, when the file is no longer the one
 // `previous` was read from (another file renamed over it, changed, removed, or created where none was), and when it
-// is named as a journal or lock file is. On any other failure the previous content is put back; `restored` says
+// is named as a journal or lock file is, or while a journal of another user that could not be set aside stands beside
+// it (write_reasons::foreign_journal). On any other failure the previous content is put back; `restored` says
 // whether that worked (when not, the journal stays for the next scan to put back).
 std::expected<void, WriteFailure> write_settings_file(const std::filesystem::path& path,
                                                       std::span<const std::uint8_t> bytes,
                                                       const PreviousContent& previous);
 
-// One write found cut off, and what was done about it.
+// One write found cut off, or what else the scan found beside a game file, and what was done about it.
 struct RecoveredWrite {
     enum class Outcome {
-        restored,   // the file holds its bytes from before the write again (or, created by it, is gone)
-        untouched,  // the write had not started on the file: only its journal was left
-        superseded, // another file stands there since: it was left as it is
-        set_aside,  // the file was rewritten in place since: it was left as it is, and its journal set aside
-        failed,     // the old bytes could not be put back; the journal stays for the next try
+        restored,     // the file holds its bytes from before the write again (or, created by it, is gone)
+        untouched,    // the write had not started on the file: only its journal was left
+        superseded,   // another file stands there since: it was left as it is
+        set_aside,    // the file was rewritten in place since: it was left as it is, and its journal set aside
+        failed,       // the old bytes could not be put back; the journal stays for the next try
+        foreign,      // the journal belongs to another user: set aside without being read, the file left as it is
+        foreign_kept, // the same, but the journal could not be moved: it stays, unread, and the file is not written
+        busy,         // a write that still holds the file's lock after the wait: left for the next scan
+        lock_cleared, // a link, folder or other entry that is no file stood at the lock's name: removed
+        lock_kept,    // the same, but it could not be removed: every write of the file fails while it stands
     };
     std::string path; // the settings file, as text
     Outcome outcome;
-    std::string detail; // for `failed`, the platform's text; for `set_aside`, the journal's new path
+    // For `failed`, `foreign_kept` and `lock_kept`, the platform's text; for `set_aside` and `foreign`, the journal's
+    // new path; for `lock_cleared`, the path of what was removed.
+    std::string detail;
     bool operator==(const RecoveredWrite&) const = default;
 };
 
-// Puts back the old bytes of every write cut off in `folder` (whose journal is still there and whose lock is free)
-// and removes its journal and the lock files such writes left. What was found, in name order; nothing when the folder
-// holds none or cannot be listed.
-std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder);
+// How long the scan waits for a write that holds a file's lock before it leaves that file for the next scan: a write
+// takes well under a second, so a holder past this has stalled or hangs.
+inline constexpr std::chrono::milliseconds recovery_lock_wait{3000};
+
+// Puts back the old bytes of every write cut off in `folder` (whose journal is still there and whose lock comes free
+// within `lock_wait`) and removes its journal and the lock files such writes left; removes what stands at a lock
+// file's name and is no file. Only a journal of this user is acted on, and only once it has been moved off its name,
+// so that a journal that cannot be removed afterwards is never acted on twice. What was found, in name order; nothing
+// when the folder holds none or cannot be listed.
+std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder,
+                                                       std::chrono::milliseconds lock_wait = recovery_lock_wait);
 
 } // namespace corvel_core

@@ -3,6 +3,7 @@
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/result.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -131,6 +132,15 @@ std::filesystem::path lock_path_of(const std::filesystem::path& file);
 // cannot be written, or a link stands at the lock file's name).
 Result<FileLock> lock_file(const std::filesystem::path& lock_file);
 
+// lock_file, but waits at most `wait` for the holder to let go: absent when it still holds the lock by then, so that
+// a holder that hangs holds up no one who can leave the work for later.
+Result<std::optional<FileLock>> lock_file_within(const std::filesystem::path& lock_file,
+                                                 std::chrono::milliseconds wait);
+
+// Whether what stands at the path (a link itself, not followed) belongs to the user this process runs as, on POSIX
+// systems; true on Windows, whose files are not told apart by owner here. Error: the platform's text.
+Result<bool> owned_by_this_user(const std::filesystem::path& path);
+
 // Makes a write past the process's file-size limit (ulimit -f) fail with "File too large", reported like every other
 // failed write, instead of ending the process without a word (SIGXFSZ ignored). Called once at start-up; nothing on
 // Windows, which has no such signal.
@@ -181,6 +191,8 @@ public:
     virtual Result<bool> move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual Result<void> remove(const std::filesystem::path& path) = 0;
     virtual Result<FileLock> lock(const std::filesystem::path& lock_file) = 0;
+    virtual Result<std::optional<FileLock>> lock_within(const std::filesystem::path& lock_file,
+                                                        std::chrono::milliseconds wait) = 0;
 };
 
 // The operating system's own file system.
@@ -211,6 +223,8 @@ public:
     Result<bool> move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Result<void> remove(const std::filesystem::path& path) override;
     Result<FileLock> lock(const std::filesystem::path& lock_file) override;
+    Result<std::optional<FileLock>> lock_within(const std::filesystem::path& lock_file,
+                                                std::chrono::milliseconds wait) override;
 
 protected:
     FileSystem& target() const { return target_; }
