@@ -72,15 +72,19 @@ Result<void> write_pretty_json(const Json& value, const std::filesystem::path& p
     return write_file_atomically(path, value.dump(2, ' ', false, Json::error_handler_t::replace));
 }
 
-Result<std::optional<std::filesystem::path>>
-set_aside_if_unparsable(const std::filesystem::path& path, const std::function<bool(std::string_view)>& parses)
+Result<std::optional<SetAside>> set_aside_if_unparsable(const std::filesystem::path& path,
+                                                        const std::function<bool(std::string_view)>& parses)
 {
     const auto text = read_own_file(path);
     // A file that cannot be read at all, or is too large to be read, read as the defaults too, and would be replaced
     // just the same.
     std::error_code error;
     if (text ? parses(*text) : !std::filesystem::is_regular_file(path, error))
-        return std::optional<std::filesystem::path>();
+        return std::optional<SetAside>();
+    // Measured again for the reason: read_own_file does not tell a file too large from one it cannot read.
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const auto reason =
+        !text && !error && size > max_own_file_size ? SetAsideReason::too_large : SetAsideReason::unparsable;
     const std::string stem = ".broken-" + std::to_string(unix_seconds(clock_now()));
     for (int taken = 1;; ++taken) {
         std::filesystem::path aside = path;
@@ -89,22 +93,25 @@ set_aside_if_unparsable(const std::filesystem::path& path, const std::function<b
         if (!moved)
             return std::unexpected(std::move(moved.error()));
         if (*moved)
-            return std::optional<std::filesystem::path>(std::move(aside));
+            return std::optional<SetAside>(SetAside{std::move(aside), reason});
     }
 }
 
 Result<OwnFileSave> write_own_file(const Json& value, const std::filesystem::path& path,
-                                   std::optional<std::filesystem::path> set_aside)
+                                   std::optional<SetAside> set_aside)
 {
     auto written = write_pretty_json(value, path);
+    if (written && set_aside)
+        return OwnFileSave{std::move(set_aside->path), set_aside->reason};
     if (written)
-        return OwnFileSave{std::move(set_aside)};
+        return OwnFileSave{};
     if (!set_aside)
         return std::unexpected(std::move(written.error()));
     // Nothing was saved, so nothing needs the file out of the way: it goes back where the user keeps it.
-    if (const auto moved = platform::move_file_unless_taken(*set_aside, path); moved && *moved)
+    if (const auto moved = platform::move_file_unless_taken(set_aside->path, path); moved && *moved)
         return std::unexpected(std::move(written.error()));
-    return std::unexpected(written.error() + " (the earlier file is kept as " + platform::path_text(*set_aside) + ")");
+    return std::unexpected(written.error() + " (the earlier file is kept as " + platform::path_text(set_aside->path) +
+                           ")");
 }
 
 } // namespace corvel_core

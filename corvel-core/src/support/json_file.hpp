@@ -33,17 +33,23 @@ std::optional<Json> parse_json_object(std::string_view text, std::initializer_li
 // the I/O error; the file is then as it was.
 Result<void> write_pretty_json(const Json& value, const std::filesystem::path& path);
 
-// When the file at `path` cannot be read (read_own_file) or `parses` refuses its text, moves it aside to
-// "<name>.broken-<unix seconds>" beside it ("-2", "-3", ... added when that is taken) and returns that path, so that
-// writing over it loses nothing. Absent when there is no plain file there or it parses. Error: the platform's text of
-// the move.
-Result<std::optional<std::filesystem::path>>
-set_aside_if_unparsable(const std::filesystem::path& path, const std::function<bool(std::string_view)>& parses);
+// Where set_aside_if_unparsable moved a file, and why.
+struct SetAside {
+    std::filesystem::path path;
+    SetAsideReason reason;
+};
+
+// When the file at `path` cannot be read (read_own_file: unreadable or too large) or `parses` refuses its text, moves
+// it aside to "<name>.broken-<unix seconds>" beside it ("-2", "-3", ... added when that is taken) and returns that
+// path and the reason, so that writing over it loses nothing. Absent when there is no plain file there or it parses.
+// Error: the platform's text of the move.
+Result<std::optional<SetAside>> set_aside_if_unparsable(const std::filesystem::path& path,
+                                                        const std::function<bool(std::string_view)>& parses);
 
 // Writes `value` over Corvel's own file at `path` as write_pretty_json does, after set_aside_if_unparsable moved the
 // file there to `set_aside`. When the write fails, that file is moved back; where it cannot be (something took the
 // name meanwhile, or the move fails), the error ends with " (the earlier file is kept as {set_aside})".
 Result<OwnFileSave> write_own_file(const Json& value, const std::filesystem::path& path,
-                                   std::optional<std::filesystem::path> set_aside);
+                                   std::optional<SetAside> set_aside);
 
 } // namespace corvel_core
