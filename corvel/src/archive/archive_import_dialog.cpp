@@ -8,6 +8,7 @@
 #include "ui/builders.hpp"
 #include "ui/check_box.hpp"
 #include "ui/elided_label.hpp"
+#include "ui/fitting_scroll_area.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,15 +74,11 @@ ArchiveImportDialog::ArchiveImportDialog(corvel_core::ImportPreview preview, std
     }
     sections->addStretch(1);
 
-    auto* scroll = new QScrollArea;
+    // A screen too low for the whole review leaves the list a few rows.
+    auto* scroll = new ui::FittingScrollArea(ui::rem(6));
     scroll->setObjectName(QStringLiteral("import-files"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setMaximumHeight(ui::rem(20));
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    scroll->set_content(list);
     column->addWidget(scroll);
 
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, &ArchiveImportDialog::sync_icons);
@@ -246,7 +242,6 @@ void open_archive_import_dialog(main_view::MainView& view, const std::filesystem
     QObject::connect(content, &ArchiveImportDialog::confirm_label_changed, &frame.action_button(),
                      &ui::TextButton::set_label);
     frame.setFixedWidth(dialog_width);
-    frame.adjustSize();
 }
 
 } // namespace corvel::archive

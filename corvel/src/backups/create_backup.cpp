@@ -1,6 +1,7 @@
 #include "backups/create_backup.hpp"
 
 #include "dialogs/dialog_frame.hpp"
+#include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "store/store.hpp"
@@ -98,7 +99,7 @@ void open_create_backup_dialog(main_view::MainView& view, corvel_core::SettingsF
                         error_line->show();
                         if (name_input)
                             name_input->setFocus(Qt::OtherFocusReason);
-                        frame->adjustSize();
+                        dialogs::fit_to_content(*frame);
                     });
                 return false;
             }},

@@ -95,7 +95,6 @@ DialogFrame& open_dialog(QWidget& window, DialogSpec spec, QWidget* content)
     auto* frame = new DialogFrame(window, std::move(spec));
     if (content != nullptr)
         frame->set_content(content);
-    frame->adjustSize();
     frame->open();
     // Typing Enter at once confirms, and the ring shows what it will press; content that wants the keys takes the
     // focus after this.

@@ -2,16 +2,17 @@
 
 #include "tasks/freed_memory.hpp"
 #include "ui/reading_order.hpp"
+#include "ui/screen_area.hpp"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <optional>
@@ -68,43 +69,107 @@ private:
     bool handed_ = false;
 };
 
-// Keeps a shown dialog's top edge where it was when its height changes, so that it grows and shrinks downwards and
-// nothing moves under the pointer; a dialog that would reach past the screen's bottom is moved up just enough, never
-// above the screen's top.
-class KeepTopEdge final : public QObject {
+// Sizes a dialog from its content and keeps it over its parent window. Its height is what its layout asks at the
+// dialog's own width, so its texts are measured in the font they are drawn with and wrapped as they will be drawn,
+// and never more than the screen's area: a dialog whose content is taller takes that room from its scrolling lists,
+// and its footer stays on the screen. It follows every change of its content by itself.
+// Its place is worked out from its parent's, never read back from the dialog itself, whose position is the screen's
+// corner until it has been placed: centred on the parent when it shows; as its height changes it keeps its top edge,
+// so that nothing moves under the pointer, and is moved up just enough when it would reach past the area's bottom.
+class FitOverParent final : public QObject {
 public:
-    explicit KeepTopEdge(QDialog& dialog) : QObject(&dialog), dialog_(dialog) { dialog.installEventFilter(this); }
+    explicit FitOverParent(QDialog& dialog) : QObject(&dialog), dialog_(dialog)
+    {
+        setObjectName(QString::fromUtf8(fit_name));
+        dialog.installEventFilter(this);
+    }
+
+    static constexpr const char* fit_name = "dialog-fit";
+
+    void refit()
+    {
+        fit();
+        if (top_)
+            place();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == &dialog_ && event->type() == QEvent::Show) {
-            shown_ = true;
+            fit();
+            place();
         }
-        else if (watched == &dialog_ && event->type() == QEvent::Resize && shown_ && dialog_.isVisible()) {
-            // Placed by then (a dialog is placed after its Show event reached this filter): the first change of
-            // size fixes the top edge.
-            if (!top_)
-                top_ = dialog_.y();
-            keep_top();
+        else if (watched == &dialog_ && event->type() == QEvent::LayoutRequest) {
+            refit();
+        }
+        else if (watched == &dialog_ && event->type() == QEvent::Resize) {
+            // A new width wraps the texts anew.
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->size().width() != resize->oldSize().width())
+                refit();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void keep_top()
+    const QWidget* parent_window() const
     {
-        int top = *top_;
-        if (const auto* screen = dialog_.screen() != nullptr ? dialog_.screen() : QGuiApplication::primaryScreen()) {
-            const auto area = screen->availableGeometry();
-            top = std::max(area.top(), std::min(top, area.bottom() + 1 - dialog_.height()));
+        return dialog_.parentWidget() != nullptr ? dialog_.parentWidget()->window() : nullptr;
+    }
+
+    QRect area() const
+    {
+        const auto* parent = parent_window();
+        return ui::screen_area(parent != nullptr ? parent : &dialog_);
+    }
+
+    int wanted_height() const
+    {
+        auto* layout = dialog_.layout();
+        const int content = layout->hasHeightForWidth() ? layout->totalHeightForWidth(dialog_.width())
+                                                        : layout->totalSizeHint().height();
+        const auto room = area();
+        return room.isEmpty() ? content : std::min(content, room.height());
+    }
+
+    void fit()
+    {
+        if (dialog_.layout() == nullptr)
+            return;
+        // A new height lays the content out anew, and a list given another width asks for another height: a few
+        // rounds settle it. Laid out here, not once the event reaches the layout: a dialog that is being shown gets
+        // that event only when it is shown again.
+        auto& layout = *dialog_.layout();
+        for (int round = 0; round < 3; ++round) {
+            layout.activate();
+            const int height = wanted_height();
+            if (dialog_.minimumHeight() == height && dialog_.maximumHeight() == height)
+                return;
+            dialog_.setFixedHeight(height);
+            layout.invalidate();
         }
-        if (dialog_.y() != top)
-            dialog_.move(dialog_.x(), top);
+        layout.activate();
+    }
+
+    void place()
+    {
+        const auto room = area();
+        const auto* parent = parent_window();
+        const QRect over = parent != nullptr ? parent->frameGeometry() : room;
+        // Within the area where it fits, at the area's top or left where it does not.
+        const auto within = [&room](int start, int length, int room_start, int room_length) {
+            return room.isEmpty() ? start : std::max(room_start, std::min(start, room_start + room_length - length));
+        };
+        if (!top_)
+            top_ = within(over.center().y() - dialog_.height() / 2, dialog_.height(), room.top(), room.height());
+        const QPoint place(within(over.center().x() - dialog_.width() / 2, dialog_.width(), room.left(), room.width()),
+                           within(*top_, dialog_.height(), room.top(), room.height()));
+        if (dialog_.pos() != place)
+            dialog_.move(place);
     }
 
     QDialog& dialog_;
-    bool shown_ = false;
     std::optional<int> top_;
 };
 
@@ -174,7 +239,7 @@ void make_modal_dialog(QDialog& dialog, const QString& title, int width)
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setWindowTitle(title);
     dialog.setFixedWidth(width);
-    new KeepTopEdge(dialog);
+    new FitOverParent(dialog);
     // However the dialog ends, the element that held the focus before it opened gets it back.
     const QPointer<QWidget> held = QApplication::focusWidget();
     QObject::connect(&dialog, &QDialog::finished, &dialog, [held] {
@@ -184,6 +249,12 @@ void make_modal_dialog(QDialog& dialog, const QString& title, int width)
             QMetaObject::invokeMethod(
                 held.data(), [held] { give_focus_back(held); }, Qt::QueuedConnection);
     });
+}
+
+void fit_to_content(QDialog& dialog)
+{
+    if (auto* fit = dialog.findChild<QObject*>(QString::fromUtf8(FitOverParent::fit_name), Qt::FindDirectChildrenOnly))
+        static_cast<FitOverParent*>(fit)->refit();
 }
 
 void use_dialog_keys(QDialog& dialog, QPushButton& primary)

@@ -9,10 +9,16 @@ class QPushButton;
 namespace corvel::dialogs {
 
 // Makes `dialog` one of the program's dialogs: frameless, window-modal over its parent window, drawn in the
-// dialog style, deleted once closed, `width` px wide and titled `title` (shown by the content as it likes). Once
-// shown it keeps its top edge as its height changes, within the screen. When it closes, the focus goes back to the
+// dialog style, deleted once closed, `width` px wide and titled `title` (shown by the content as it likes). Its
+// height follows its content, measured at that width, and never passes the screen's area (ui::screen_area), whose
+// room a dialog taller than it takes from its scrolling lists (ui::FittingScrollArea). It shows centred on its parent
+// window and keeps its top edge as its height changes, within the area. When it closes, the focus goes back to the
 // element that held it when this was called, if that is still shown.
 void make_modal_dialog(QDialog& dialog, const QString& title, int width);
+
+// Fits a dialog built on make_modal_dialog to its content at once, as it would by itself once control is back in the
+// event loop: for a dialog that has just changed what it shows, so that it is laid out before anything looks at it.
+void fit_to_content(QDialog& dialog);
 
 // Gives a dialog built on make_modal_dialog the keys of the dialog frame: Enter presses the focused button, else
 // `primary` (from a field of the content too), once per key press; Esc cancels; Tab visits the controls in reading

@@ -7,6 +7,7 @@
 #include "ui/builders.hpp"
 #include "ui/choice_card.hpp"
 #include "ui/elided_label.hpp"
+#include "ui/fitting_scroll_area.hpp"
 #include "ui/metrics.hpp"
 #include "ui/option_chips.hpp"
 #include "ui/plain_labels.hpp"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -110,12 +110,9 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     steps_->setFixedWidth(360);
     column->addWidget(steps_);
 
-    body_ = new QScrollArea;
+    // A screen too low for the whole wizard leaves the page a row of tiles.
+    body_ = new ui::FittingScrollArea(ui::rem(8));
     body_->setObjectName(QStringLiteral("drone-groups-body"));
-    body_->setWidgetResizable(true);
-    body_->setFrameShape(QFrame::NoFrame);
-    body_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    body_->viewport()->setAutoFillBackground(false);
     column->addWidget(body_);
 
     auto* footer = new QHBoxLayout;
@@ -226,9 +223,7 @@ void DroneGroupsDialog::show_page(QWidget* page)
     (void)body_->takeWidget();
     if (old != nullptr && old != naming_page_)
         old->deleteLater(); // it may hold the tile whose press is running
-    body_->setWidget(page);
-    // The scroll area would fill the page with the window colour, darker than the dialog's panel.
-    page->setAutoFillBackground(false);
+    body_->set_content(page);
     if (same_kind)
         body_->verticalScrollBar()->setValue(scrolled);
 }
@@ -242,7 +237,7 @@ void DroneGroupsDialog::render()
     pattern_valid_ = validation.has_value();
 
     if (parentWidget() != nullptr)
-        body_->setFixedHeight(body_height(parentWidget()->window()->height()));
+        body_->ask_for_height(body_height(parentWidget()->window()->height()));
     // A page is rebuilt or swapped on every change; the control that had the focus in it goes with it.
     const QPointer<QWidget> focused = focusWidget();
     const bool focused_in_body = focused && body_->isAncestorOf(focused);

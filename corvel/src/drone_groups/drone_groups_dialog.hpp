@@ -13,10 +13,10 @@
 
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 
 namespace corvel::ui {
 class ChipStrip;
+class FittingScrollArea;
 class TextButton;
 } // namespace corvel::ui
 
@@ -69,7 +69,7 @@ private:
     QLineEdit* pattern_input_;
     NamingPage* naming_page_;
     ui::ChipStrip* steps_ = nullptr;
-    QScrollArea* body_ = nullptr;
+    ui::FittingScrollArea* body_ = nullptr;
     QLabel* selected_count_ = nullptr;
     ui::TextButton* back_ = nullptr;
     ui::TextButton* next_ = nullptr;

@@ -7,46 +7,22 @@
 #include "ui/builders.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/icons.hpp"
+#include "ui/screen_area.hpp"
 #include "ui/theme.hpp"
 #include "ui/theme_toggle.hpp"
 #include "ui/title_bar.hpp"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QScreen>
 
 namespace corvel::editor {
 
-namespace {
-
-QRect& screen_area_override()
-{
-    static QRect area;
-    return area;
-}
-
-} // namespace
-
-QRect screen_area()
-{
-    if (!screen_area_override().isEmpty())
-        return screen_area_override();
-    const auto* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry() : QRect();
-}
-
-void set_screen_area(QRect area)
-{
-    screen_area_override() = area;
-}
-
 QSize place_on_screen(QWidget& window, QSize size, QSize minimum)
 {
-    const auto area = screen_area();
+    const auto area = ui::screen_area();
     if (!area.isEmpty()) {
         size = size.boundedTo(area.size());
         minimum = minimum.boundedTo(area.size());
@@ -134,7 +110,6 @@ void EditorWindow::ask_before_closing()
     dialog.setObjectName(QStringLiteral("close-unsaved-dialog"));
     auto& discard = dialog.add_footer_button(QStringLiteral("dialog-discard"), translate("editor.discard"),
                                              ui::ButtonStyle::Outline);
-    dialog.adjustSize();
     connect(&discard, &QPushButton::clicked, &dialog, [window, &dialog] {
         dialog.accept();
         if (window)

@@ -2,7 +2,6 @@
 
 #include "ui/frameless_window.hpp"
 
-#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -18,16 +17,12 @@ class Store;
 
 namespace corvel::editor {
 
-// The area an editor window is placed in: the primary screen's available geometry (without task bars), unless
-// set_screen_area gave another; empty when there is no screen.
-QRect screen_area();
-// Makes screen_area answer `area` (tests stand in for a screen with it); an empty rectangle goes back to the screen's.
-void set_screen_area(QRect area);
-// Gives the top-level `window` the size `size` centred on screen_area and the minimum size `minimum`, both cut down
-// to the area so that the whole window, its title bar included, lies on the screen. Result: the size given.
+// Gives the top-level `window` the size `size` centred on the primary screen's ui::screen_area and the minimum size
+// `minimum`, both cut down to the area so that the whole window, its title bar included, lies on the screen. Result:
+// the size given.
 QSize place_on_screen(QWidget& window, QSize size, QSize minimum);
 
-// An editor's top-level window: frameless, `size` centred on screen_area and never smaller than `minimum`, both cut
+// An editor's top-level window: frameless, `size` centred on ui::screen_area and never smaller than `minimum`, both cut
 // down to the area so that the whole window, its title bar and its Save button included, fits on the screen;
 // deleted when closed. Its title bar shows the icon and the title centred on the window, and the theme button.
 class EditorWindow final : public ui::FramelessWindow {

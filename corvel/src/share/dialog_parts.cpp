@@ -3,21 +3,21 @@
 #include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "share/group_row.hpp"
+#include "ui/fitting_scroll_area.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_style.hpp"
 
 #include <QDialog>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace corvel::share {
 namespace {
 
 constexpr int dialog_width = 560;
 constexpr int list_height_limit = 360;
+// What the list keeps of its room on a screen too low for all of the dialog: a row and a half.
+constexpr int least_list_height = ui::rem(4.5);
 
 QLabel* plain_label(const QString& text, const char* role)
 {
@@ -47,26 +47,16 @@ QVBoxLayout* share_dialog_column(QDialog& dialog, const QString& title, const QS
 
 QScrollArea* group_list(const QString& name, QVBoxLayout*& rows)
 {
-    auto* list = new QScrollArea;
+    auto* list = new ui::FittingScrollArea(least_list_height);
     list->setObjectName(name);
     list->setAccessibleName(translate("copyPanel.copyOptions"));
-    list->setFrameShape(QFrame::NoFrame);
-    list->setWidgetResizable(true);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setMaximumHeight(list_height_limit);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     rows = new QVBoxLayout(content);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    list->setWidget(content);
-    list->viewport()->setAutoFillBackground(false);
+    list->set_content(content);
     return list;
-}
-
-void fit_group_list(QScrollArea& list)
-{
-    list.widget()->adjustSize();
-    list.setFixedHeight(std::min(list_height_limit, list.widget()->sizeHint().height()));
 }
 
 void clear_rows(std::vector<GroupRow*>& rows, QVBoxLayout& layout)

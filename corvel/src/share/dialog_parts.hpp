@@ -19,11 +19,9 @@ class GroupRow;
 // `description` (small muted text) already in it.
 QVBoxLayout* share_dialog_column(QDialog& dialog, const QString& title, const QString& description);
 
-// The group list `name`: a vertical list that scrolls beyond 360 px; rows go into `rows`.
+// The group list `name`: a vertical list as tall as its rows, which scrolls beyond 360 px and gives up room down to
+// a row and a half where the screen is too low for the whole dialog; rows go into `rows`.
 QScrollArea* group_list(const QString& name, QVBoxLayout*& rows);
-
-// Fits the list's height to its rows, up to 360 px; call after changing them.
-void fit_group_list(QScrollArea& list);
 
 // Takes the rows out of the list at once and deletes them once control is back in the event loop.
 void clear_rows(std::vector<GroupRow*>& rows, QVBoxLayout& layout);

@@ -44,7 +44,8 @@ GroupRow::GroupRow(const std::string& group, const QString& detail, const std::o
         text->setObjectName(QStringLiteral("share-summary-") + id_text(group_));
         text->setWordWrap(true);
         text->setContentsMargins(ui::rem(1.5), 0, 0, 0);
-        // At most two lines: the rest of a long summary is cut off.
+        // At most two lines, the first two: the rest of a long summary is cut off below them.
+        text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         text->setMaximumHeight(2 * text->fontMetrics().lineSpacing());
         layout()->addWidget(text);
     }

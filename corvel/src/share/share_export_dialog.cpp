@@ -42,14 +42,21 @@ bool starts_ticked(const std::string& group)
 QWidget* privacy_hint()
 {
     auto* hint = new QWidget;
+    hint->setObjectName(QStringLiteral("share-privacy-hint"));
     auto* row = new QHBoxLayout(hint);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(ui::rem(0.5));
+    auto* text = small_muted_text(translate("share.privacyHint"));
+    text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // The icon stands centred on the text's first line, whatever the font's line height.
     auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("share-privacy-icon"));
     icon->setPixmap(ui::icon_pixmap("icons/info.svg", ui::theme().muted_foreground, ui::ICON_SIZE_SMALL,
                                     hint->devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setFixedSize(ui::ICON_SIZE_SMALL, std::max(ui::ICON_SIZE_SMALL, text->fontMetrics().lineSpacing()));
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(small_muted_text(translate("share.privacyHint")), 1);
+    row->addWidget(text, 1, Qt::AlignTop);
     return hint;
 }
 
@@ -204,7 +211,6 @@ void ShareExportDialog::rebuild_rows()
             rows_.push_back(row);
         }
     }
-    fit_group_list(*groups_);
     groups_->setVisible(!rows_.empty());
 }
 
@@ -225,7 +231,7 @@ void ShareExportDialog::sync()
     const bool can_share = std::holds_alternative<ExportLoaded>(status_) && !ticked_.empty();
     copy_->setEnabled(can_share);
     save_->setEnabled(can_share);
-    adjustSize();
+    dialogs::fit_to_content(*this);
 }
 
 void open_share_export_dialog(main_view::MainView& view, const corvel_core::SettingsFile& file)

@@ -14,6 +14,7 @@
 #include "share/share_texts.hpp"
 #include "share/status_line.hpp"
 #include "tasks/background_job.hpp"
+#include "ui/fitting_scroll_area.hpp"
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/relative_time.hpp"
@@ -31,8 +32,9 @@
 namespace corvel::share {
 namespace {
 
-// The most lines of a note shown at once; a longer one scrolls.
+// The most lines of a note shown at once; a longer one scrolls. A screen too low for the whole dialog leaves it two.
 constexpr int note_lines = 4;
+constexpr int least_note_lines = 2;
 
 ui::TextButton* source_button(const char* name, const char* label_key, std::string_view icon)
 {
@@ -79,21 +81,17 @@ ShareImportDialog::ShareImportDialog(main_view::MainView& view, corvel_core::Set
     meta_column->setContentsMargins(ui::rem(0.75), ui::rem(0.5), ui::rem(0.75), ui::rem(0.5));
     meta_column->setSpacing(ui::rem(0.25));
     // A note of any length takes a few lines at most and scrolls, so the groups and the footer keep their room.
-    note_box_ = new QScrollArea;
-    note_box_->setObjectName(QStringLiteral("share-note"));
-    note_box_->setWidgetResizable(true);
-    note_box_->setFrameShape(QFrame::NoFrame);
-    note_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    note_box_->viewport()->setAutoFillBackground(false);
     note_ = new QLabel;
     note_->setObjectName(QStringLiteral("share-note-text"));
     note_->setTextFormat(Qt::PlainText);
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    note_->setAutoFillBackground(false);
     ui::set_text_size(*note_, ui::rem(0.875));
-    note_box_->setWidget(note_);
-    note_box_->setMaximumHeight(note_lines * note_->fontMetrics().lineSpacing());
+    const int line = note_->fontMetrics().lineSpacing();
+    note_box_ = new ui::FittingScrollArea(least_note_lines * line);
+    note_box_->setObjectName(QStringLiteral("share-note"));
+    note_box_->set_content(note_);
+    note_box_->setMaximumHeight(note_lines * line);
     meta_column->addWidget(note_box_);
     meta_text_ = small_muted_text({});
     meta_text_->setObjectName(QStringLiteral("share-meta-text"));
@@ -216,7 +214,6 @@ void ShareImportDialog::rebuild_rows()
             rows_.push_back(row);
         }
     }
-    fit_group_list(*groups_);
 }
 
 void ShareImportDialog::sync()
@@ -234,7 +231,7 @@ void ShareImportDialog::sync()
         note_box_->setVisible(pack.note.has_value());
         const auto note = ui::from_utf8(pack.note.value_or(std::string()));
         note_->setText(ui::breakable_text(note));
-        note_->setToolTip(note);
+        note_->setToolTip(ui::wrapping_tooltip(note));
         meta_text_->setText(translate("share.sharedMeta", {{"time", ui::relative_time(pack.created)},
                                                            {"version", ui::from_utf8(pack.app_version)}}));
     }
@@ -244,7 +241,7 @@ void ShareImportDialog::sync()
     for (auto* row : rows_)
         row->set_ticked(ticked_.contains(row->group()));
     confirm_->setEnabled(ready != nullptr && !ticked_.empty());
-    adjustSize();
+    dialogs::fit_to_content(*this);
 }
 
 void open_share_import_dialog(main_view::MainView& view, const corvel_core::SettingsFile& file)

@@ -23,8 +23,9 @@ namespace corvel::share {
 class StatusLine;
 }
 namespace corvel::ui {
+class FittingScrollArea;
 class TextButton;
-}
+} // namespace corvel::ui
 
 namespace corvel::main_view {
 class MainView;
@@ -92,7 +93,7 @@ private:
     std::uint64_t latest_pack_ = 0;
     StatusLine* status_line_;
     QFrame* meta_;
-    QScrollArea* note_box_;
+    ui::FittingScrollArea* note_box_;
     QLabel* note_;
     QLabel* meta_text_;
     QScrollArea* groups_;

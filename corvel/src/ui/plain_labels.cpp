@@ -3,7 +3,10 @@
 #include "ui/icons.hpp"
 
 #include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace corvel::ui {
 
@@ -29,6 +32,19 @@ QString breakable_text(const QString& text)
         broken.append(character);
     }
     return broken;
+}
+
+QString wrapping_tooltip(const QString& text)
+{
+    // About twenty lines of the tooltip's width: taller would run off a low screen, and laying out a note of
+    // megabytes on every hover would stall the window.
+    constexpr qsizetype longest = 1600;
+    qsizetype kept = std::min(text.size(), longest);
+    if (kept < text.size() && text[kept - 1].isHighSurrogate())
+        --kept; // never half of a character
+    const auto shown = kept < text.size() ? text.left(kept) + QChar(0x2026) : text;
+    // Rich text is what Qt's tooltip wraps; the escaping keeps the text as written.
+    return Qt::convertFromPlainText(breakable_text(shown), Qt::WhiteSpaceNormal);
 }
 
 QLabel* plain_label(const QString& text, const char* role, QWidget* parent, LabelWrap wrap)

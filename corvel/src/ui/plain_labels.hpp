@@ -19,6 +19,10 @@ enum class LabelWrap : bool { No, Yes };
 // than a line could hold, so that a wrapped label breaks a long unbroken word instead of growing past its width.
 QString breakable_text(const QString& text);
 
+// `text` as a tooltip shown as written that wraps at a reading width, long unbroken runs too, instead of running
+// across the screen as one line; past a screenful of characters it is cut with "…".
+QString wrapping_tooltip(const QString& text);
+
 // A label that shows `text` as written, never as rich text, styled by its "role" property.
 QLabel* plain_label(const QString& text, const char* role, QWidget* parent = nullptr, LabelWrap wrap = LabelWrap::No);
 

@@ -5,6 +5,7 @@
 #include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "tasks/background_job.hpp"
+#include "ui/fitting_scroll_area.hpp"
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/text_button.hpp"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -85,19 +85,18 @@ UpdateDialog::UpdateDialog(QWidget& window, corvel_core::UpdateInfo info)
     column->addWidget(
         ui::plain_label(translate("update.newVersionAvailable"), "dialog-text", nullptr, ui::LabelWrap::Yes));
     if (!info_.release.notes.empty()) {
-        auto* notes = new QScrollArea;
+        // A screen too low for the whole dialog leaves the notes a line or two.
+        auto* notes = new ui::FittingScrollArea(ui::rem(3));
         notes->setObjectName(QStringLiteral("release-notes"));
         notes->setProperty("role", "release-notes");
-        notes->setWidgetResizable(true);
-        notes->setFrameShape(QFrame::NoFrame);
         notes->setMaximumHeight(ui::rem(8));
-        notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* text =
-            ui::plain_label(shortened_notes(info_.release.notes), "release-notes-text", nullptr, ui::LabelWrap::Yes);
+        // A long word or address breaks at the box's edge instead of running past it.
+        auto* text = ui::plain_label(ui::breakable_text(shortened_notes(info_.release.notes)), "release-notes-text",
+                                     nullptr, ui::LabelWrap::Yes);
         text->setObjectName(QStringLiteral("release-notes-text"));
         text->setContentsMargins(ui::rem(0.75), ui::rem(0.75), ui::rem(0.75), ui::rem(0.75));
         text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        notes->setWidget(text);
+        notes->set_content(text);
         column->addWidget(notes);
     }
     auto* buttons = new QHBoxLayout;
@@ -178,9 +177,7 @@ void UpdateDialog::closeEvent(QCloseEvent* event)
 
 void open_update_dialog(QWidget& window, corvel_core::UpdateInfo info)
 {
-    auto* dialog = new UpdateDialog(window, std::move(info));
-    dialog->adjustSize();
-    dialog->open();
+    (new UpdateDialog(window, std::move(info)))->open();
 }
 
 } // namespace corvel::update

@@ -5,8 +5,11 @@
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -193,7 +196,8 @@ TEST_F(ConfirmationDialogs, ConfirmingAfterTheViewIsGoneStartsNothing)
 }
 
 // Every line of the apply and restore confirmations is whole, the warning at the paragraph's end too, however long
-// the backup's and the target's names are: each label is given at least the height its text needs at its width.
+// the backup's and the target's names are and in whichever font they are drawn: each label is given at least the
+// height its text needs at its width. DejaVu Sans, where Noto Sans is missing, is wider and has other line heights.
 TEST_F(ConfirmationDialogs, ShowEveryLineWholeWithLongBackupAndTargetNames)
 {
     MainWindowOnTree fixture;
@@ -205,28 +209,38 @@ TEST_F(ConfirmationDialogs, ShowEveryLineWholeWithLongBackupAndTargetNames)
         {"apply", [&] { backups::confirm_apply_backup(fixture.view(), backup, target); }},
         {"restore", [&] { backups::confirm_restore_backup(fixture.view(), backup, target); }},
     };
-    for (const auto* locale : {"en", "zh-CN"}) {
-        i18n::set_current_locale(locale);
-        for (const auto& [name, open] : confirmations) {
-            SCOPED_TRACE(std::string(name) + " in " + locale);
-            open();
-            auto* dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
-            QTest::qWait(1);
-            ASSERT_NE(dialog->findChild<QLabel*>(QStringLiteral("dialog-detail")), nullptr);
-            const auto labels = dialog->findChildren<QLabel*>();
-            ASSERT_GE(labels.size(), 3);
-            for (const auto* label : labels) {
-                if (!label->isVisible())
-                    continue;
-                const int needed =
-                    label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
-                EXPECT_GE(label->height(), needed)
-                    << label->objectName().toStdString() << ": " << label->text().toStdString();
-                EXPECT_TRUE(dialog->rect().contains(QRect(label->mapTo(dialog, QPoint()), label->size())))
-                    << label->objectName().toStdString();
+    const QFont font = QApplication::font();
+    const auto restore_font = qScopeGuard([font] { QApplication::setFont(font); });
+    for (const auto* family : {"Noto Sans", "DejaVu Sans"}) {
+        if (!QFontDatabase::hasFamily(QString::fromUtf8(family)))
+            continue;
+        QFont drawn = font;
+        drawn.setFamilies(
+            {QString::fromUtf8(family), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+        QApplication::setFont(drawn);
+        for (const auto* locale : {"en", "zh-CN"}) {
+            i18n::set_current_locale(locale);
+            for (const auto& [name, open] : confirmations) {
+                SCOPED_TRACE(std::string(name) + " in " + locale + ", " + family);
+                open();
+                auto* dialog = QApplication::activeModalWidget();
+                ASSERT_NE(dialog, nullptr);
+                QTest::qWait(1);
+                ASSERT_NE(dialog->findChild<QLabel*>(QStringLiteral("dialog-detail")), nullptr);
+                const auto labels = dialog->findChildren<QLabel*>();
+                ASSERT_GE(labels.size(), 3);
+                for (const auto* label : labels) {
+                    if (!label->isVisible())
+                        continue;
+                    const int needed =
+                        label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                    EXPECT_GE(label->height(), needed)
+                        << label->objectName().toStdString() << ": " << label->text().toStdString();
+                    EXPECT_TRUE(dialog->rect().contains(QRect(label->mapTo(dialog, QPoint()), label->size())))
+                        << label->objectName().toStdString();
+                }
+                delete dialog;
             }
-            delete dialog;
         }
     }
 }

@@ -1,7 +1,10 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
+#include "ui/fitting_scroll_area.hpp"
+#include "ui/screen_area.hpp"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,9 +12,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -169,23 +174,73 @@ TEST_F(DialogFrames, AGrowingDialogKeepsItsTopEdgeWithinTheScreen)
         *window_, DialogSpec{QStringLiteral("Paste"), QString(), QStringLiteral("OK"), ActionVariant::Primary, {}},
         content);
     QTest::qWait(1);
-    const auto area = frame.screen()->availableGeometry();
+    const auto area = ui::screen_area(&frame);
     const int top = frame.y();
     ASSERT_GT(top, area.top()) << "opened in the middle, with room above";
     content->setFixedHeight(120);
-    frame.adjustSize();
     QTest::qWait(1);
     EXPECT_EQ(frame.y(), top) << "a dialog that still fits keeps its top";
     content->setFixedHeight(area.height() - 60 - (frame.height() - 120));
-    frame.adjustSize();
     QTest::qWait(1);
     EXPECT_LE(frame.geometry().bottom(), area.bottom());
     EXPECT_GE(frame.y(), area.top());
     EXPECT_LT(frame.y(), top) << "moved up just enough to fit";
     content->setFixedHeight(40);
-    frame.adjustSize();
     QTest::qWait(1);
     EXPECT_EQ(frame.y(), top) << "shrunk again, it is back at its top";
+}
+
+// Wherever its parent window stands, on whichever screen, a dialog opens centred on it and stays there as its content
+// grows; content taller than the screen makes it as tall as the screen's area and no taller, its list scrolling and
+// its footer on the screen.
+TEST_F(DialogFrames, ADialogStandsOverItsParentOnAnyScreenAndStaysOnTheScreen)
+{
+    struct Case {
+        const char* name;
+        QRect area;
+        QRect parent;
+    };
+    const Case cases[] = {
+        {"a 1280 x 720 screen with a 40 px task bar", QRect(0, 0, 1280, 680), QRect(140, 40, 1000, 600)},
+        {"a window at the right of a wide screen", QRect(0, 0, 1920, 1040), QRect(880, 300, 1000, 700)},
+        {"a second screen right of the first", QRect(1920, 0, 1366, 728), QRect(2200, 60, 1000, 640)},
+        {"1600 x 1000 at 200 %, with a 24 px task bar", QRect(0, 0, 800, 476), QRect(0, 0, 800, 476)},
+    };
+    for (const auto& [name, area, parent] : cases) {
+        SCOPED_TRACE(name);
+        const testing::ScopedScreenArea screen(area);
+        window_->setGeometry(parent);
+        QTest::qWait(1);
+        auto* rows = new QWidget;
+        auto* column = new QVBoxLayout(rows);
+        auto* row = new QLabel(QStringLiteral("Overview settings"));
+        column->addWidget(row);
+        auto* list = new ui::FittingScrollArea(40);
+        list->set_content(rows);
+        auto& frame = open_dialog(
+            *window_, DialogSpec{QStringLiteral("Paste"), QString(), QStringLiteral("OK"), ActionVariant::Primary, {}},
+            list);
+        QTest::qWait(1);
+        const auto over = window_->frameGeometry();
+        EXPECT_LE(std::abs(frame.frameGeometry().center().x() - over.center().x()), 1);
+        EXPECT_LE(std::abs(frame.frameGeometry().center().y() - over.center().y()), 1);
+        const int top = frame.y();
+
+        row->setMinimumHeight(80);
+        QTest::qWait(1);
+        EXPECT_LE(std::abs(frame.frameGeometry().center().x() - over.center().x()), 1) << "grown";
+        EXPECT_EQ(frame.y(), top) << "grown, it keeps its top";
+
+        row->setMinimumHeight(3 * area.height());
+        QTest::qWait(1);
+        EXPECT_LE(frame.height(), area.height()) << "taller than the screen";
+        EXPECT_TRUE(area.contains(frame.frameGeometry())) << "taller than the screen";
+        EXPECT_LE(std::abs(frame.frameGeometry().center().x() - over.center().x()), 1) << "taller than the screen";
+        const QRect footer(frame.action_button().mapToGlobal(QPoint()), frame.action_button().size());
+        EXPECT_TRUE(area.contains(footer)) << "the footer stays on the screen";
+        EXPECT_GE(list->height(), 40) << "the list keeps a little room, and scrolls";
+        delete &frame;
+    }
 }
 
 // Enter presses the action button, the one the dialog opens focused on, from a field of the content too, and runs

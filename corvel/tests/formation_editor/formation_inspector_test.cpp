@@ -311,14 +311,19 @@ TEST_F(FormationInspectorTest, AScrubEndsOnTheReleaseOfTheButtonThatBeganIt)
 // Nine rows are taller than the menu's 280 px: it scrolls, and the row the keyboard reaches is in view.
 TEST_F(FormationInspectorTest, ALongRangeMenuScrollsToTheKeyboardsRow)
 {
-    // The kit's font and the style sheet's row padding make the nine rows taller than the menu, as in the app; the
-    // next tests go without them.
+    // The kit's style sheet with its row padding, and a text size at which nine rows are taller than the menu in any
+    // font (each row is at least a line of text high); the next tests go without them.
     const QFont font = QApplication::font();
+    const QFont menu_font = QApplication::font("QMenu");
     ui::init_kit();
     ui::Theme::instance().apply(ui::ThemeMode::Light);
-    const auto unstyled = qScopeGuard([font] {
+    QFont large = QApplication::font("QMenu");
+    large.setPixelSize(280 / 9 + 8);
+    QApplication::setFont(large, "QMenu");
+    const auto unstyled = qScopeGuard([font, menu_font] {
         qApp->setStyleSheet(QString());
         QApplication::setFont(font);
+        QApplication::setFont(menu_font, "QMenu");
     });
     auto& editor = open(account("100", {in_km("Ranges", {{0, 0, 0, 3}})}));
     auto& menu = testing::open_menu(editor, "range-0");
@@ -329,11 +334,6 @@ TEST_F(FormationInspectorTest, ALongRangeMenuScrollsToTheKeyboardsRow)
     const auto actions = menu.actions();
     ASSERT_EQ(actions.size(), 9);
     EXPECT_TRUE(in_view(actions.front()));
-#ifdef Q_OS_WIN
-    // Under Wine the rows are lower than with the Linux build's fonts: the nine rows fit.
-    if (in_view(actions.back()))
-        GTEST_SKIP() << "the nine rows fit the menu with this platform's font: nothing scrolls";
-#endif
     EXPECT_FALSE(in_view(actions.back())) << "the last rows start below the visible part";
     const auto marked = [&menu](const char* name) { return menu.findChild<QLabel*>(name)->isVisible(); };
     EXPECT_TRUE(marked("menu-more-below"));
@@ -349,9 +349,12 @@ TEST_F(FormationInspectorTest, ALongRangeMenuScrollsToTheKeyboardsRow)
     EXPECT_TRUE(in_view(actions.front()));
     EXPECT_FALSE(in_view(actions.back()));
 
-    QWheelEvent down(QPointF(10, 10), menu.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&menu, &down);
+    // A notch of the wheel scrolls a row: as many as the rows below take.
+    for (int notch = 0; notch < actions.size() && !in_view(actions.back()); ++notch) {
+        QWheelEvent down(QPointF(10, 10), menu.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&menu, &down);
+    }
     EXPECT_TRUE(in_view(actions.back())) << "the wheel scrolls the rows";
     EXPECT_FALSE(in_view(actions.front()));
     EXPECT_FALSE(marked("menu-more-below"));

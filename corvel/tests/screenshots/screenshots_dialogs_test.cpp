@@ -107,8 +107,10 @@ TEST_P(DialogPictures, UpdateDialog)
     install->close();
 
     info.installable.reset();
+    // An address without a blank wraps at the box's edge.
     info.release.notes = "Faster selective copy to many characters.\nThe window layout editor snaps to the Neocom.\n"
-                         "选择性复制更快；窗口布局编辑器可吸附到 Neocom。";
+                         "选择性复制更快；窗口布局编辑器可吸附到 Neocom。\nhttps://example.invalid/corvel/releases/" +
+                         std::string(80, 'x');
     auto* download = new update::UpdateDialog(window_, info);
     download->adjustSize();
     download->open();

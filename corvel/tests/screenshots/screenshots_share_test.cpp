@@ -1,4 +1,5 @@
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
 #include "corvel/tests/testing/screenshots.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
 #include "desktop/clipboard.hpp"
@@ -10,7 +11,10 @@
 #include <corvel_core/share/share_build.hpp>
 #include <corvel_core/share/share_text.hpp>
 
+#include <QHelpEvent>
+#include <QLabel>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +97,48 @@ TEST_P(ShareScreenshots, ShareImportDialog)
                                                              "Read me first: " + std::string(5000, 'w'))
                                .value();
     shoot(import_with(corvel_core::encode_share_text(long_note).value()), "share-import-long-note");
+}
+
+// On low screens: 1280 x 720, and 1600 x 1000 at 200 % (800 x 500 logical pixels), an account holding every group,
+// 40 suppressed dialogs among them, and a note of 780 characters with its tooltip: the lists shrink and scroll, every
+// block keeps its room and the footer stays on the screen.
+TEST_P(ShareScreenshots, ShareDialogsOnLowScreens)
+{
+    const auto account = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::User, "200",
+                                                testing::full_account_settings(40));
+    fixture_.rescan();
+    std::string note;
+    while (note.size() < 780)
+        note += "Windows for the weekend roam, neocom as the fleet uses it. ";
+    const auto pack =
+        corvel_core::build_settings_share(sharer_, SettingsKind::Char,
+                                          std::vector<std::string>{"windows", "neocom", "chat"}, note.substr(0, 780))
+            .value();
+    const std::pair<const char*, QRect> screens[] = {{"720", QRect(0, 0, 1280, 680)},
+                                                     {"scale2", QRect(0, 0, 800, 476)}};
+    for (const auto& [name, area] : screens) {
+        const testing::ScopedScreenArea screen(area);
+        // The window at the screen's corner, as a maximised one stands: the picture shows the screen's top.
+        fixture_.window().move(area.topLeft());
+        const auto what = [name = std::string(name)](const char* dialog) { return std::string(dialog) + "-" + name; };
+        shoot(loaded_export(account), what("share-export-account").c_str());
+        auto* importing = import_with(corvel_core::encode_share_text(pack).value());
+        ASSERT_NE(importing, nullptr);
+        testing::save_composed_screenshot(fixture_.window(), {importing},
+                                          testing::screenshot_path(what("share-import-note").c_str(), GetParam()));
+        auto* note_text = importing->findChild<QLabel*>(QStringLiteral("share-note-text"));
+        ASSERT_NE(note_text, nullptr);
+        QHelpEvent hover(QEvent::ToolTip, QPoint(8, 8), note_text->mapToGlobal(QPoint(8, 8)));
+        QApplication::sendEvent(note_text, &hover);
+        QWidget* tip = nullptr;
+        for (auto* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        testing::save_composed_screenshot(fixture_.window(), {importing, tip},
+                                          testing::screenshot_path(what("share-import-tooltip").c_str(), GetParam()));
+        QToolTip::hideText();
+        delete importing;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ShareScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);

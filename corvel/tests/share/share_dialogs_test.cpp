@@ -1,13 +1,17 @@
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
 #include "desktop/clipboard.hpp"
 #include "desktop/path_text.hpp"
 #include "file_lists/row_menus.hpp"
+#include "i18n/i18n.hpp"
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
 #include "share/status_line.hpp"
 #include "ui/check_box.hpp"
+#include "ui/metrics.hpp"
+#include "ui/screen_area.hpp"
 #include "ui/text_button.hpp"
 
 #include <corvel_core/share/diff.hpp>
@@ -17,13 +21,20 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 // The share dialogs opened from the real row menu of scanned character and account files: sharing as text and as a
 // file, then importing that text or file into another file, checked on disk with the library.
@@ -34,6 +45,27 @@ using corvel_core::SettingsKind;
 using testing::MainWindowOnTree;
 
 const std::vector<std::string> sharer_groups{"windows", "neocom", "chat"};
+
+// The runs of rows (first and last row) in which `area` of `picture` holds something drawn: pixels other than the
+// picture's top-left one, the background.
+std::vector<std::pair<int, int>> ink_bands(const QImage& picture, QRect area)
+{
+    const auto background = picture.pixel(0, 0);
+    area &= picture.rect();
+    std::vector<std::pair<int, int>> bands;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = picture.pixel(x, y) != background;
+        if (!ink)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
 
 class ShareDialogs : public ::testing::Test {
 protected:
@@ -297,14 +329,24 @@ TEST_F(ShareDialogs, ALongUnbrokenNoteStaysBoundedAndTheBlocksApart)
     ASSERT_TRUE(std::holds_alternative<ImportReady>(dialog->status()));
     QTest::qWait(20);
 
-    const auto& note = child<QLabel>(*dialog, QStringLiteral("share-note-text"));
+    auto& note = child<QLabel>(*dialog, QStringLiteral("share-note-text"));
     const auto& box = child(*dialog, QStringLiteral("share-note"));
-    EXPECT_EQ(note.toolTip().size(), 5000) << "the whole note on hover";
     EXPECT_LE(box.height(), 5 * note.fontMetrics().lineSpacing()) << "a few lines at most";
     EXPECT_LE(note.width(), box.width()) << "the note wraps within the dialog";
-    const auto* screen = dialog->screen();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_LE(dialog->height(), screen->availableGeometry().height());
+    EXPECT_LE(dialog->height(), ui::screen_area(dialog).height());
+
+    // The note on hover wraps too, within the screen, instead of one line running off both its edges.
+    QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), note.mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(&note, &hover);
+    const auto tips = QApplication::topLevelWidgets();
+    const auto tip = std::ranges::find_if(
+        tips, [](const QWidget* widget) { return widget->inherits("QTipLabel") && widget->isVisible(); });
+    ASSERT_NE(tip, tips.end()) << "no tooltip shown";
+    const auto screen = (*tip)->screen()->geometry();
+    EXPECT_TRUE(screen.contains((*tip)->geometry()))
+        << (*tip)->geometry().width() << " x " << (*tip)->geometry().height();
+    EXPECT_GT((*tip)->height(), 3 * note.fontMetrics().lineSpacing()) << "wrapped";
+    QToolTip::hideText();
 
     const auto place = [&](const QString& name) {
         const auto& widget = child(*dialog, name);
@@ -317,6 +359,107 @@ TEST_F(ShareDialogs, ALongUnbrokenNoteStaysBoundedAndTheBlocksApart)
         EXPECT_GE(block.top(), bottom) << "a block overlaps the one above it";
         EXPECT_TRUE(dialog->rect().contains(block));
         bottom = block.bottom() + 1;
+    }
+}
+
+// On a 720-pixel-high screen, and on 1600 x 1000 at 200 %, each share dialog keeps every block in a room of its own
+// and on the screen: the list of groups gives up room and scrolls, so that it meets neither the note nor the hints,
+// and the footer stays reachable.
+TEST_F(ShareDialogs, OnALowScreenTheListShrinksAndEveryBlockKeepsItsRoom)
+{
+    const auto account = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::User, "200",
+                                                testing::full_account_settings(12));
+    fixture_.rescan();
+    auto pack = sharer_pack();
+    std::string note;
+    while (note.size() < 780)
+        note += "Windows for the weekend roam, neocom as the fleet uses it. ";
+    pack.note = note.substr(0, 780);
+    const testing::ScreenArea screens[] = {
+        {"1280 x 720 with a 40 px task bar", QRect(0, 0, 1280, 680)},
+        {"1600 x 1000 at 200 % with a 24 px task bar", QRect(0, 0, 800, 476)},
+    };
+    const auto expect_apart = [](const QDialog& dialog, const char* list_name,
+                                 std::initializer_list<const char*> others) {
+        const auto area = ui::screen_area(&dialog);
+        EXPECT_TRUE(area.contains(dialog.frameGeometry())) << dialog.height() << " px high";
+        const auto place = [&](const char* name) {
+            const auto& widget = child(dialog, QString::fromUtf8(name));
+            EXPECT_TRUE(widget.isVisible()) << name;
+            return QRect(widget.mapTo(&dialog, QPoint()), widget.size());
+        };
+        const auto list = place(list_name);
+        EXPECT_GE(list.height(), ui::rem(4)) << "the list keeps room for a row";
+        for (const char* other : others) {
+            const auto rect = place(other);
+            EXPECT_FALSE(rect.intersects(list)) << other << " meets the list";
+            EXPECT_TRUE(dialog.rect().contains(rect)) << other << " is cut by the dialog's edge";
+        }
+    };
+    for (const auto& [name, area] : screens) {
+        SCOPED_TRACE(name);
+        const testing::ScopedScreenArea screen(area);
+        auto* exporting = open_export(account);
+        ASSERT_NE(exporting, nullptr);
+        ASSERT_TRUE(wait_until_loaded(*exporting));
+        ASSERT_TRUE(std::holds_alternative<ExportLoaded>(exporting->status()));
+        QTest::qWait(20);
+        expect_apart(*exporting, "share-groups",
+                     {"share-description", "share-note", "share-privacy-hint", "share-save"});
+        delete exporting;
+
+        desktop::put_on_clipboard(QString::fromStdString(text_of(pack)));
+        auto* importing = open_import(receiver_);
+        ASSERT_NE(importing, nullptr);
+        click(*importing, QStringLiteral("share-paste"));
+        ASSERT_TRUE(wait_until_analysed(*importing));
+        ASSERT_TRUE(std::holds_alternative<ImportReady>(importing->status()));
+        QTest::qWait(20);
+        expect_apart(*importing, "share-import-groups",
+                     {"share-paste", "share-note", "share-meta-text", "share-import-hint", "share-import-confirm"});
+        delete importing;
+    }
+}
+
+// The rows whose drawing the fonts decide: a summary longer than its two lines shows the first two from the top,
+// none cut; the privacy hint's icon stands on its text's first line. In both languages.
+TEST_F(ShareDialogs, SummariesShowTheirFirstLinesWholeAndTheHintsIconStandsOnItsLine)
+{
+    const auto account = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::User, "200",
+                                                testing::full_account_settings(40));
+    fixture_.rescan();
+    const auto english = qScopeGuard([] { i18n::set_current_locale("en"); });
+    for (const char* locale : {"en", "zh-CN"}) {
+        SCOPED_TRACE(locale);
+        i18n::set_current_locale(locale);
+        open_share_export_dialog(fixture_.view(), fixture_.record(account));
+        auto* dialog = qobject_cast<ShareExportDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(wait_until_loaded(*dialog));
+        QTest::qWait(20);
+
+        auto& summary = child<QLabel>(*dialog, QStringLiteral("share-summary-suppress"));
+        ASSERT_GT(summary.heightForWidth(summary.width()), summary.height()) << "the summary is longer than its room";
+        const auto lines = ink_bands(summary.grab().toImage(), summary.contentsRect());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_GT(lines.front().first, 0) << "the first line's top is cut off";
+        EXPECT_GE(lines.front().second - lines.front().first, summary.fontMetrics().capHeight() - 1)
+            << "the first line is drawn whole";
+
+        auto& hint = child(*dialog, QStringLiteral("share-privacy-hint"));
+        const auto& icon = child(*dialog, QStringLiteral("share-privacy-icon"));
+        const auto picture = hint.grab().toImage();
+        const QRect icon_area(icon.mapTo(&hint, QPoint()), icon.size());
+        const QRect text_area(icon_area.right() + 2, 0, hint.width() - icon_area.right() - 2, hint.height());
+        const auto icon_ink = ink_bands(picture, icon_area);
+        const auto text_lines = ink_bands(picture, text_area);
+        ASSERT_FALSE(icon_ink.empty());
+        ASSERT_FALSE(text_lines.empty());
+        const auto middle = [](std::pair<int, int> band) { return (band.first + band.second) / 2.0; };
+        EXPECT_LE(std::abs(middle({icon_ink.front().first, icon_ink.back().second}) - middle(text_lines.front())), 2.5)
+            << "icon at " << icon_ink.front().first << ".." << icon_ink.back().second << ", first line at "
+            << text_lines.front().first << ".." << text_lines.front().second;
+        delete dialog;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/editor_window.hpp"
+#include "ui/screen_area.hpp"
 
 #include <QApplication>
 
@@ -19,7 +19,7 @@ inline QApplication& qt_application()
     // Never destroyed: widgets and caches of the tests' statics may outlive any exit order.
     static auto* application = [] {
         auto* created = new QApplication(argc, argv);
-        editor::set_screen_area(DESKTOP_AREA);
+        ui::set_screen_area(DESKTOP_AREA);
         return created;
     }();
     return *application;

@@ -3,7 +3,7 @@
 // Stand-ins for the screen an editor opens on, and the check that an editor window fits one of them.
 
 #include "corvel/tests/testing/qt_application.hpp"
-#include "editor/editor_window.hpp"
+#include "ui/screen_area.hpp"
 #include "ui/title_bar.hpp"
 
 #include <QApplication>
@@ -33,9 +33,9 @@ public:
     explicit ScopedScreenArea(QRect area)
     {
         (void)qt_application(); // which sets the desktop
-        editor::set_screen_area(area);
+        ui::set_screen_area(area);
     }
-    ~ScopedScreenArea() { editor::set_screen_area(DESKTOP_AREA); }
+    ~ScopedScreenArea() { ui::set_screen_area(DESKTOP_AREA); }
     ScopedScreenArea(const ScopedScreenArea&) = delete;
     ScopedScreenArea& operator=(const ScopedScreenArea&) = delete;
 };

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -266,6 +267,27 @@ TEST(UpdateNotes, AreCutAfterThreeHundredCharactersNeverInsideOne)
     EXPECT_EQ(shortened_notes(QString(300, QChar(u'\u4E2D')).toStdString()), QString(300, QChar(u'\u4E2D')));
     EXPECT_EQ(shortened_notes(chinese.toStdString()), QString(300, QChar(u'\u4E2D')) + QStringLiteral("..."));
     EXPECT_EQ(shortened_notes(std::string(301, 'a')), QString(300, u'a') + QStringLiteral("..."));
+}
+
+// A line of notes without a blank, such as an address, wraps within the notes box instead of running off its edge.
+TEST(UpdateNotes, AnUnbrokenLineWrapsWithinTheBox)
+{
+    (void)testing::qt_application();
+    QWidget window;
+    window.resize(1000, 700);
+    window.show();
+    corvel_core::UpdateInfo info;
+    info.release = {"0.8.1", "0.9.0", "https://example.invalid/releases/0.9.0",
+                    "Details: https://example.invalid/" + std::string(100, 'x') + "\nFaster selective copy."};
+    auto* dialog = new UpdateDialog(window, info);
+    dialog->open();
+    QTest::qWait(10);
+    const auto* box = dialog->findChild<QScrollArea*>(QStringLiteral("release-notes"));
+    const auto* text = dialog->findChild<QLabel*>(QStringLiteral("release-notes-text"));
+    ASSERT_TRUE(box != nullptr && text != nullptr);
+    EXPECT_LE(text->width(), box->viewport()->width());
+    EXPECT_TRUE(dialog->rect().contains(QRect(box->mapTo(dialog, QPoint()), box->size())));
+    delete dialog;
 }
 
 } // namespace
