@@ -11,7 +11,7 @@ struct RecoveredWrite {
         untouched,    // the write had not started on the file: only its journal was left
         superseded,   // another file stands there since: it was left as it is
         set_aside,    // the file was rewritten in place since: it was left as it is, and its journal set aside
-        failed,       // the old bytes could not be put back; the journal stays for the next try
+        failed,       // the old bytes could not be put back, or the journal not taken away; it stays for the next try
         foreign,      // the journal belongs to another user: set aside without being read, the file left as it is
         foreign_kept, // the same, but the journal could not be moved: it stays, unread, and the file is not written
         busy,         // a write that still holds the file's lock after the wait: left for the next scan

@@ -6,8 +6,8 @@
 // and checked, so a file that the game saved or removed since it was read is left as the game left it.
 //
 // Beside a file being written lie ".<name>.corvel-journal" (its old and its new bytes) and ".<name>.corvel-lock"; no
-// settings, backup or export rule takes such names for its own, nor those of journals set aside
-// (".<name>.corvel-journal.broken-<unix seconds>").
+// settings, backup or export rule takes such names for its own, nor those of journals being acted on
+// (".<name>.corvel-journal.claimed") or set aside (".<name>.corvel-journal.broken-<unix seconds>").
 
 #include <corvel_core/settings/recovered_write.hpp>
 #include <corvel_core/support/platform_files.hpp>
@@ -69,9 +69,10 @@ inline constexpr std::chrono::milliseconds recovery_lock_wait{3000};
 
 // Puts back the old bytes of every write cut off in `folder` (whose journal is still there and whose lock comes free
 // within `lock_wait`) and removes its journal and the lock files such writes left; removes what stands at a lock
-// file's name and is no file. Only a journal of this user is acted on, and only once it has been moved off its name,
-// so that a journal that cannot be removed afterwards is never acted on twice. What was found, in name order; nothing
-// when the folder holds none or cannot be listed.
+// file's name and is no file. Only a journal of this user is acted on, and only once it has been claimed (moved to a
+// name still known as its file's journal), so that one that cannot be removed afterwards is set aside, never acted
+// on twice, and a put-back cut off midway is done again by the next scan. What was found, in name order; nothing when
+// the folder holds none or cannot be listed.
 std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder,
                                                        std::chrono::milliseconds lock_wait = recovery_lock_wait);
 
