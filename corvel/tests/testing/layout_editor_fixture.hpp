@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/layout_files.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
@@ -84,6 +85,8 @@ public:
     }
 
 private:
+    // For the tests that apply a theme.
+    KeptAppState kept_state_;
     corvel_core::testing::SettingsTree tree_;
     std::filesystem::path path_;
     std::unique_ptr<store::Store> store_;
