@@ -95,6 +95,19 @@ TEST_P(MainWindowScreenshots, OnASmallScaledScreen)
     testing::save_screenshot(*f.window, file("main-window-small-screen"));
 }
 
+// 1600 x 1000 at 200 % less a 48 px task bar: the tabs and the file lists' headers on the narrowest window.
+TEST_P(MainWindowScreenshots, OnAScreenAtTwiceTheScale)
+{
+    f.build_realistic_root();
+    const QRect screen(0, 0, 800, 476);
+    const testing::ScopedScreenArea area(screen);
+    f.open_window(std::nullopt);
+    wait_for_scan();
+    ASSERT_EVENTUALLY_WITHIN(f.store->portrait("90000001").has_value(), 10000);
+    EXPECT_TRUE(screen.contains(f.window->geometry()));
+    testing::save_screenshot(*f.window, file("main-window-scale-2"));
+}
+
 TEST_P(MainWindowScreenshots, EmptyState)
 {
     f.open_window();
