@@ -1,8 +1,9 @@
 // Export, preview and import of a settings tree the size of a busy multi-account install:
-// 4 profiles of 25 files of 256 KiB each (25 MiB).
+// 4 profiles of 25 settings files of about 256 KiB each (25 MiB).
 #include <corvel_core/archive/archive_export.hpp>
 #include <corvel_core/archive/archive_import.hpp>
 
+#include "corvel-core/tests/testing/settings_tree.hpp"
 #include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -18,40 +19,40 @@ namespace fs = std::filesystem;
 
 constexpr int PROFILES = 4;
 constexpr int FILES_PER_PROFILE = 25;
-constexpr std::size_t FILE_BYTES = 256 * 1024;
-constexpr std::int64_t TREE_BYTES = std::int64_t{PROFILES} * FILES_PER_PROFILE * FILE_BYTES;
+// Entries of a file: about 256 KiB of stream.
+constexpr int ENTRIES_PER_FILE = 5'200;
 
-// Bytes shaped like a marshal stream: tagged keys from a small vocabulary, each followed by a varying number.
-std::string settings_like_bytes(std::uint32_t seed)
+// A settings file as the game writes one: a ui section of (timestamp, value) entries, which the preview and the
+// import decode and hash as they do a player's files (a file that does not decode is not imported).
+std::string settings_file_bytes(int seed)
 {
-    static const char* const keys[] = {"windowPosition", "overview",   "tabgroup", "probeScanner", "droneGroup",
-                                       "camera",         "audioLevel", "market",   "neocomWidth",  "chatChannel"};
-    std::string bytes;
-    bytes.reserve(FILE_BYTES + 64);
-    std::uint32_t state = seed * 2654435761u + 1;
-    while (bytes.size() < FILE_BYTES) {
-        state = state * 1664525u + 1013904223u;
-        bytes += '\x13';
-        bytes += keys[(state >> 24) % 10];
-        bytes += '\x04';
-        bytes.append(reinterpret_cast<const char*>(&state), 2);
+    using corvel_core::Json;
+    Json ui = Json::object();
+    for (int i = 0; i < ENTRIES_PER_FILE; ++i) {
+        const auto n = std::to_string(i);
+        ui["bytes:window_" + n] =
+            Json{{"tuple", Json::array({"long:133485408000000000", Json::array({seed, i, "utf8:label " + n})})}};
     }
-    bytes.resize(FILE_BYTES);
-    return bytes;
+    const auto bytes = corvel_core::testing::settings_bytes({{"bytes:ui", ui}});
+    return {bytes.begin(), bytes.end()};
 }
 
 struct Tree {
     corvel_core::testing::TempDir temp;
     corvel_core::AppPaths paths{temp.make_dir("data"), temp.make_dir("root")};
     fs::path archive = temp.path() / "export.zip";
+    std::int64_t bytes = 0;
 
     Tree()
     {
         for (int p = 0; p < PROFILES; ++p)
-            for (int f = 0; f < FILES_PER_PROFILE; ++f)
+            for (int f = 0; f < FILES_PER_PROFILE; ++f) {
+                const auto file = settings_file_bytes(p * 100 + f);
+                bytes += static_cast<std::int64_t>(file.size());
                 temp.write("root/tranquility/settings_" + std::to_string(p) + "/core_char_" + std::to_string(f) +
                                ".dat",
-                           settings_like_bytes(static_cast<std::uint32_t>(p * 100 + f)));
+                           file);
+            }
         if (!corvel_core::export_archive(paths, archive))
             throw std::runtime_error("export failed");
     }
@@ -62,7 +63,7 @@ void BM_ExportArchive(benchmark::State& state)
     Tree tree;
     for (auto _ : state)
         benchmark::DoNotOptimize(corvel_core::export_archive(tree.paths, tree.archive));
-    state.SetBytesProcessed(state.iterations() * TREE_BYTES);
+    state.SetBytesProcessed(state.iterations() * tree.bytes);
 }
 BENCHMARK(BM_ExportArchive)->Unit(benchmark::kMillisecond);
 
@@ -71,7 +72,7 @@ void BM_PreviewImportOverIdenticalRoot(benchmark::State& state)
     Tree tree;
     for (auto _ : state)
         benchmark::DoNotOptimize(corvel_core::preview_import(tree.paths, tree.archive));
-    state.SetBytesProcessed(state.iterations() * TREE_BYTES);
+    state.SetBytesProcessed(state.iterations() * tree.bytes);
 }
 BENCHMARK(BM_PreviewImportOverIdenticalRoot)->Unit(benchmark::kMillisecond);
 
@@ -86,7 +87,7 @@ void BM_ImportIntoEmptyRoot(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(corvel_core::import_archive(paths, tree.archive, {}));
     }
-    state.SetBytesProcessed(state.iterations() * TREE_BYTES);
+    state.SetBytesProcessed(state.iterations() * tree.bytes);
 }
 BENCHMARK(BM_ImportIntoEmptyRoot)->Unit(benchmark::kMillisecond);
 
@@ -107,7 +108,7 @@ void BM_InfoZipPack(benchmark::State& state)
         state.ResumeTiming();
         run_or_skip(state, "cd '" + tree.paths.eve_path->string() + "' && zip -6 -q -r '" + archive + "' .");
     }
-    state.SetBytesProcessed(state.iterations() * TREE_BYTES);
+    state.SetBytesProcessed(state.iterations() * tree.bytes);
 }
 BENCHMARK(BM_InfoZipPack)->Unit(benchmark::kMillisecond);
 
@@ -122,7 +123,7 @@ void BM_InfoZipUnpack(benchmark::State& state)
         state.ResumeTiming();
         run_or_skip(state, "unzip -q -o '" + tree.archive.string() + "' -d '" + folder.string() + "'");
     }
-    state.SetBytesProcessed(state.iterations() * TREE_BYTES);
+    state.SetBytesProcessed(state.iterations() * tree.bytes);
 }
 BENCHMARK(BM_InfoZipUnpack)->Unit(benchmark::kMillisecond);
 

@@ -8,8 +8,10 @@ Usage: bench/cpython_marshal.py [path/to/codec_bench]
 import json
 import marshal
 import random
+import statistics
 import subprocess
 import sys
+import time
 import timeit
 
 WINDOW_KEYS = [b"left", b"top", b"width", b"height", b"stacked", b"minimized", b"locked", b"compact",
@@ -45,8 +47,10 @@ def settings_tree(entries):
     return ({b"settings": settings}, 1)
 
 
-def best_seconds(statement, number=20, repeat=7):
-    return min(timeit.repeat(statement, number=number, repeat=repeat)) / number
+def median_cpu_seconds(statement, number=20, repeat=7):
+    """The median CPU time of one run, as the codec's side is taken: wall time would count the other programs of a
+    busy machine on Python's side alone."""
+    return statistics.median(timeit.repeat(statement, number=number, repeat=repeat, timer=time.process_time)) / number
 
 
 def codec_times(program):
@@ -64,10 +68,10 @@ def codec_times(program):
 def main():
     tree = settings_tree(5000)
     stream = marshal.dumps(tree)
-    loads = best_seconds(lambda: marshal.loads(stream))
-    dumps = best_seconds(lambda: marshal.dumps(tree))
+    loads = median_cpu_seconds(lambda: marshal.loads(stream))
+    dumps = median_cpu_seconds(lambda: marshal.dumps(tree))
     print(f"CPython {sys.version.split()[0]} marshal, stream {len(stream)} bytes: "
-          f"loads {loads * 1e3:.2f} ms, dumps {dumps * 1e3:.2f} ms")
+          f"loads {loads * 1e3:.2f} ms, dumps {dumps * 1e3:.2f} ms (median CPU time)")
     if len(sys.argv) > 1:
         decode, encode = codec_times(sys.argv[1])
         print(f"keelcodec (median CPU time): decode {decode * 1e3:.2f} ms, encode {encode * 1e3:.2f} ms")

@@ -1,14 +1,14 @@
 // One ~1 MB account file copied selectively onto 10, 50 and 300 targets, beside a plain file copy of the same files:
 // a file of large entries (7,800 ui entries) and one of many small ones (20,500).
 
-#include <corvel_core/copy/copy.hpp>
-#include <corvel_core/copy/selective_copy.hpp>
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform_memory.hpp>
 
 #include "many_small_entries.hpp"
+#include "resident_size.hpp"
 
+#include "corvel-core/tests/testing/copy_counts.hpp"
 #include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -137,52 +136,14 @@ private:
     std::clock_t started_;
 };
 
-// The process's resident size and its peak since the last reset, in MB, from /proc (Linux); 0 elsewhere.
-double status_mb(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(field + ":"))
-            return std::stod(line.substr(field.size() + 1)) / 1024; // the kernel gives kB
-    return 0;
-}
-
-void reset_peak_resident_size()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// Resident size before the runs, the peak during them (the whole process: the bench's own files count too, as
-// the application's would) and the size right after the last run ended.
-class ResidentSize {
-public:
-    explicit ResidentSize(benchmark::State& state) : state_(state), before_(status_mb("VmRSS"))
-    {
-        reset_peak_resident_size();
-    }
-    ~ResidentSize()
-    {
-        state_.counters["rss_before_mb"] = before_;
-        state_.counters["rss_peak_mb"] = status_mb("VmHWM");
-        state_.counters["rss_after_mb"] = status_mb("VmRSS");
-    }
-    ResidentSize(const ResidentSize&) = delete;
-    ResidentSize& operator=(const ResidentSize&) = delete;
-
-private:
-    benchmark::State& state_;
-    double before_;
-};
-
 void copy_selectively(benchmark::State& state, const Files& f, bool auto_backup)
 {
     const std::vector<std::string> targets = first_targets(state, f);
     const fs::path backups = f.source.parent_path() / "backups";
     const CpuPerTarget cpu(state, f);
-    const ResidentSize memory(state);
+    const corvel_bench::ResidentSize memory(state);
     for (auto _ : state) {
-        const auto written = corvel_core::selective_copy(f.source.string(), targets, kept_groups, auto_backup);
+        const auto written = corvel_core::testing::selective_copy(f.source.string(), targets, kept_groups, auto_backup);
         if (!written || *written != targets.size())
             state.SkipWithError("selective copy did not write every target");
         if (auto_backup) {
@@ -229,7 +190,7 @@ void BM_CopySettingsFile(benchmark::State& state)
     const std::vector<std::string> targets = first_targets(state, f);
     const CpuPerTarget cpu(state, f);
     for (auto _ : state) {
-        const auto written = corvel_core::copy_settings_file(f.source.string(), targets);
+        const auto written = corvel_core::testing::copy_settings_file(f.source.string(), targets);
         if (!written || *written != targets.size())
             state.SkipWithError("the whole-file copy did not write every target");
     }

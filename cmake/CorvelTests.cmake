@@ -14,7 +14,8 @@
 # builds every <dir>/<folder>/*_test.cpp of the folders listed into <program>, its CTest entries carrying the labels.
 # Once every program is added, corvel_check_test_folders(<dir>) fails the configure on a test file no program holds
 # (one in <dir> itself, or in a folder no program lists), so that a new file never lands in a program unseen. The
-# programs are built in the layer's build folder.
+# programs are built in the layer's build folder. Two test files of one name in a layer fail the configure, naming
+# both: the CTest entry and --test-file know a file by its name alone.
 add_library(corvel-test-main STATIC "${CMAKE_CURRENT_LIST_DIR}/test_main.cpp")
 target_link_libraries(corvel-test-main PUBLIC GTest::gtest GTest::gmock)
 
@@ -24,6 +25,15 @@ function(corvel_add_test_program_of program)
     foreach(source IN LISTS ARG_SOURCES)
         get_filename_component(module "${source}" NAME_WE)
         set(test "${ARG_LAYER}_${module}")
+        # The entry's name and --test-file know the file by its name alone: a second file of that name in another
+        # folder of the layer would share both.
+        get_property(named_by GLOBAL PROPERTY "corvel_test_file_of_${test}")
+        if(named_by)
+            message(FATAL_ERROR "${source} and ${named_by} are both ${module}.cpp: the CTest entry ${test} and "
+                                "--test-file=${module} name a test file by its name alone, which must be unique "
+                                "in its layer; rename one (e.g. <folder>_${module}.cpp)")
+        endif()
+        set_property(GLOBAL PROPERTY "corvel_test_file_of_${test}" "${source}")
         add_test(NAME ${test} COMMAND ${program} "--test-file=${module}")
         set_tests_properties(${test} PROPERTIES
             ENVIRONMENT "CORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}"

@@ -10,7 +10,7 @@ constexpr std::size_t indexed_from = 16;
 
 } // namespace
 
-void JsonDomBuilder::placing_member(std::size_t, const std::string&, const Json&) {}
+void JsonDomBuilder::placing_member(std::size_t, const std::string&, const Json&, bool) {}
 
 Json* JsonDomBuilder::place(Json value)
 {
@@ -29,7 +29,6 @@ Json* JsonDomBuilder::place(Json value)
 
 Json* JsonDomBuilder::put_member(Open& open, Json value)
 {
-    placing_member(open_.size(), pending_key_, value);
     // The members as the vector they are: the object's own operator[] looks names up.
     auto& object = open.container->get_ref<Json::object_t&>();
     Json::object_t::Container& members = object;
@@ -45,6 +44,7 @@ Json* JsonDomBuilder::put_member(Open& open, Json value)
         for (std::size_t i = 0; i < members.size() && !found; ++i)
             if (members[i].first == pending_key_)
                 found = i;
+    placing_member(open_.size(), pending_key_, value, found.has_value());
     if (found) {
         members[*found].second = std::move(value);
         return &members[*found].second;

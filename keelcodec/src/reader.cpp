@@ -729,10 +729,22 @@ std::unexpected<MarshalError> eof()
 
 } // namespace
 
+std::optional<MarshalError> opening_fault(std::string_view opening)
+{
+    if (opening.empty() || opening[0] == static_cast<char>(header_versioned) ||
+        opening[0] == static_cast<char>(header_map)) {
+        return std::nullopt;
+    }
+    return MarshalError::invalid("missing marshal signature");
+}
+
 std::expected<DecodedMarshal, MarshalError> decode(std::string_view input)
 {
     if (input.empty()) {
         return eof();
+    }
+    if (auto fault = opening_fault(input)) {
+        return std::unexpected(std::move(*fault));
     }
     std::size_t count_at = 1;
     if (input[0] == static_cast<char>(header_versioned)) {
@@ -743,9 +755,6 @@ std::expected<DecodedMarshal, MarshalError> decode(std::string_view input)
             return Reader(input, 2, input.size(), SharedObjects::sequential(input.size()), true).read_root();
         }
         count_at = 2;
-    }
-    else if (input[0] != static_cast<char>(header_map)) {
-        return std::unexpected(MarshalError::invalid("missing marshal signature"));
     }
     if (input.size() - count_at < 4) {
         return eof();

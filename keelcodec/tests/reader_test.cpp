@@ -337,6 +337,11 @@ TEST(Decoder, CountBeyondTheBytesLeftEndsTheStreamBeforeTheBudget)
         {"dict", from_hex("7D 01 16") + million + rest},
         {"list inside a tuple", from_hex("7D 01 2C 08 15") + million + std::string(20, '\x08')},
         {"list in map mode", from_hex("7E 00 00 00 00 15") + million + std::string(19, '\x08')},
+        // Each level declares its million where it is read, at every depth.
+        {"lists inside lists", from_hex("7D 01") + repeated("\x15" + million, 4) + std::string(4, '\x08')},
+        {"dicts and tuples inside a stored list", from_hex("7D 01 55") + million + from_hex("16") + million +
+                                                      from_hex("14") + million + std::string(10, '\x08')},
+        {"lists inside one-element tuples", from_hex("7D 01") + repeated("\x25\x15" + million, 4)},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.stream.size(), 30U) << c.name;

@@ -136,7 +136,10 @@ LIBRARY = {
     "src/copy/copy.cpp": '#include <lib/copy/copy.hpp>\n#include <lib/web/client.hpp>\n',
     "include/lib/web/client.hpp": "#pragma once\n",
     "src/web/client.cpp": '#include <lib/web/client.hpp>\n#include <lib/support/json.hpp>\n',
-    "src/share/share.cpp": '#include <lib/copy/copy.hpp>\n#include "support/utf8.hpp"\n',
+    "src/share/share.cpp": '#include <lib/copy/copy.hpp>\n#include "support/utf8.hpp"\n'
+                           "namespace lib {\nnamespace {\nint packs = 0;\n}\nvoid share(const char* how = \"x\") {}\n}\n",
+    "src/support/spawn.cpp": "extern char** environ;\nnamespace keelcodec {\nclass Value;\n}\n"
+                             "namespace lib::platform {\nbool operator==(int a, int b) { return a == b; }\n}\n",
 }
 
 
@@ -175,6 +178,12 @@ class CheckLibraryDependencies(unittest.TestCase):
               "src/copy/copy.cpp:2", "include/lib/web/client.hpp:2"]),
             ("a folder of public headers only, in no layer",
              {**LIBRARY, "include/lib/archive/archive.hpp": "#pragma once\n"}, ["archive is in no layer"]),
+            ("a public header's code in the global namespace",
+             planted_in_library("include/lib/web/client.hpp", "inline int port() { return 80; }\n"),
+             ["include/lib/web/client.hpp:2: code in the global namespace, which belongs in lib: 'inline int port()"]),
+            ("a source's code in a namespace of its own",
+             planted_in_library("src/support/utf8.cpp", "namespace utf8 {\nint width(char c);\n}\n"),
+             ["src/support/utf8.cpp:4: code in namespace utf8, which belongs in lib"]),
         ]
         assert_each_fails(self, cases, run_library)
 
@@ -196,6 +205,67 @@ class CheckLibraryDependencies(unittest.TestCase):
         self.assertIn("corvel-core/src breaks its LAYERS", done.stderr)
         self.assertNotIn("corvel/src breaks", done.stderr)
         self.assertIn("corvel/src: no include against LAYERS", done.stdout)
+
+
+# The tests of three layers in a checkout: helpers in <layer>::testing, tests in their layer's namespaces or the
+# global one, with their own namespaces and forward declarations of other layers' classes.
+LAYER_TESTS = {
+    "corvel/tests/testing/environment.hpp": "#pragma once\nnamespace corvel::testing {\nclass Environment {};\n}\n",
+    "corvel/tests/copy/copy_panel_test.cpp":
+        "namespace corvel_core {\nclass Store;\n}\nnamespace corvel::copy {\nnamespace {\nint rows() { return 1; }\n"
+        "}\n}\nTEST(CopyPanel, Rows) {}\n",
+    "corvel-core/tests/testing/temp_dir.hpp": "#pragma once\nnamespace corvel_core::testing {\nclass TempDir {};\n}\n",
+    "corvel-core/tests/archive/import_test.cpp":
+        "using namespace corvel_core;\nnamespace faults {\nint count();\n}\nTEST(Import, Faults) {}\n",
+    "keelcodec/tests/testing/bytes.hpp": "#pragma once\nnamespace keelcodec::testing {\nint bytes();\n}\n",
+    "keelcodec/tests/reader_test.cpp": "namespace keelcodec {\nTEST(Reader, Reads) {}\n}\n",
+}
+
+
+def run_checkout(tests):
+    """The script run without a folder in a checkout holding the clean app and library trees and `tests`."""
+    with tempfile.TemporaryDirectory() as folder:
+        checkout = pathlib.Path(folder)
+        (checkout / "scripts").mkdir()
+        shutil.copy(SCRIPT, checkout / "scripts" / "check-dependencies")
+        write_files(checkout / "corvel" / "src", {**CLEAN, "LAYERS": LAYERS})
+        write_files(checkout / "corvel-core",
+                    {name.replace("include/lib/", "include/corvel_core/"): text.replace("lib", "corvel_core")
+                     for name, text in {**LIBRARY, "src/LAYERS": LIBRARY_LAYERS}.items()})
+        write_files(checkout, tests)
+        done = subprocess.run([sys.executable, str(checkout / "scripts" / "check-dependencies")],
+                              capture_output=True, text=True, cwd=checkout)
+        return done.returncode, done.stderr
+
+
+class CheckTestNamespaces(unittest.TestCase):
+    def test_helpers_in_testing_and_tests_in_their_layer_pass(self):
+        self.assertEqual(run_checkout(LAYER_TESTS), (0, ""))
+
+    def test_each_planted_stray_declaration_fails_naming_its_file_and_line(self):
+        cases = [
+            # name, file, text, what the report must say
+            ("a helper in the namespace of the folder it serves", "corvel/tests/testing/store_fake.hpp",
+             "namespace corvel::store {\nclass FakeStore {};\n}\n",
+             "corvel/tests/testing/store_fake.hpp:2: code in namespace corvel::store, which belongs in "
+             "corvel::testing"),
+            ("a library helper in the global namespace", "corvel-core/tests/testing/bytes.hpp",
+             "inline int byte_count() { return 0; }\n",
+             "corvel-core/tests/testing/bytes.hpp:1: code in the global namespace, which belongs in "
+             "corvel_core::testing"),
+            ("an app test defining the library's code", "corvel/tests/copy/fake_copy_test.cpp",
+             "namespace corvel_core {\nint copy_settings() { return 0; }\n}\n",
+             "corvel/tests/copy/fake_copy_test.cpp:2: code in namespace corvel_core, which belongs in any namespace "
+             "but keelcodec, corvel_core"),
+            ("a codec test in the app's namespace", "keelcodec/tests/value_test.cpp",
+             "namespace corvel::ui {\nint size();\n}\n", "keelcodec/tests/value_test.cpp:2:"),
+        ]
+        for name, path, text, message in cases:
+            with self.subTest(name):
+                code, report = run_checkout({**LAYER_TESTS, path: text})
+                self.assertEqual(code, 1, report)
+                self.assertIn(message, report)
+                self.assertEqual(report.count("belongs in"), 1, report)
 
 
 # A tree whose every folder keeps its code in its own namespace, with every kind of declaration allowed elsewhere.
@@ -260,6 +330,16 @@ class CheckNamespaces(unittest.TestCase):
             ("the shell's code in a folder's namespace", "app_shell.cpp",
              "namespace corvel::main_window {\nvoid run();\n}\n", "which belongs in corvel: 'void run()'"),
             ("main outside the shell", "copy/main.cpp", "int main()\n{\n}\n", "copy/main.cpp:1:"),
+            ("a function with a default argument last in another folder's namespace", "copy/label.hpp",
+             'namespace corvel::ui {\nclass Button;\ninline void label(const char* text = "x") {}\n}\n',
+             "copy/label.hpp:3: code in namespace corvel::ui, which belongs in corvel::copy: 'inline void label"),
+            ("an operator== in another folder's namespace", "copy/equal.hpp",
+             "namespace corvel::ui {\nstruct Look;\nbool operator==(const Look& a, const Look& b) { return true; }\n}\n",
+             "copy/equal.hpp:3: code in namespace corvel::ui, which belongs in corvel::copy: 'bool operator=="),
+            ("a lambda's initializer in another folder's namespace", "copy/sizes.hpp",
+             "namespace corvel::ui {\nconst auto size = [] { return 1; }();\nint sizes[] = {1, 2}, more = 3;\n}\n",
+             "copy/sizes.hpp:2: code in namespace corvel::ui, which belongs in corvel::copy: "
+             "'const auto size = [] {}()' and 1 more"),
         ]
         for name, path, text, message in cases:
             with self.subTest(name):
@@ -267,6 +347,27 @@ class CheckNamespaces(unittest.TestCase):
                 self.assertEqual(code, 1, report)
                 self.assertIn(message, report)
                 self.assertEqual(report.count("belongs in"), 1, report)
+
+
+class CheckSystemTests(unittest.TestCase):
+    def test_only_the_platform_folder_tests_the_operating_system(self):
+        platform = {**NAMESPACED, "platform/platform.cpp":
+                    "#ifdef _WIN32\n#include <io.h>\n#elif defined(__APPLE__)\n#endif\n#if defined(Q_OS_MACOS)\n#endif\n"}
+        layers = NAMESPACE_LAYERS.replace("i18n", "i18n platform")
+        self.assertEqual(run(platform, layers=layers), (0, ""))
+        cases = [
+            # name, file, text, what the report must say
+            ("Windows in a feature", "copy/copy.cpp", "#ifndef _WIN32\n#endif\n",
+             "copy/copy.cpp:1: tests the operating system, which only platform/ does: '#ifndef _WIN32'"),
+            ("Qt's name for macOS in the kit", "ui/keys.cpp", "\n#  if defined(Q_OS_MACOS) || x\n#endif\n",
+             "ui/keys.cpp:2: tests the operating system"),
+            ("Linux in the shell", "main.cpp", "#elif defined(__linux__)\n", "main.cpp:1: tests the operating system"),
+        ]
+        for name, path, text, message in cases:
+            with self.subTest(name):
+                code, report = run({**platform, path: text}, layers=layers)
+                self.assertEqual(code, 1, report)
+                self.assertIn(message, report)
 
 
 if __name__ == "__main__":

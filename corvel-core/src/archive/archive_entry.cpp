@@ -17,7 +17,7 @@ ZipFile open_entry(zip* archive, std::uint64_t index)
     return ZipFile(zip_fopen_index(archive, index, 0));
 }
 
-Result<void> stream_entry(zip_file* file, std::uint64_t limit, const std::function<void(std::span<const char>)>& sink)
+Result<void> stream_entry(zip_file* file, std::uint64_t limit, const std::function<bool(std::span<const char>)>& sink)
 {
     std::array<char, 1 << 16> chunk{};
     std::uint64_t total = 0;
@@ -31,15 +31,18 @@ Result<void> stream_entry(zip_file* file, std::uint64_t limit, const std::functi
         total += static_cast<std::uint64_t>(count);
         if (total > limit)
             return std::unexpected("entry is larger than " + std::to_string(limit >> 20) + " MiB");
-        sink(std::span<const char>(chunk.data(), static_cast<std::size_t>(count)));
+        if (!sink(std::span<const char>(chunk.data(), static_cast<std::size_t>(count))))
+            return {};
     }
 }
 
 Result<std::string> read_entry(zip_file* file, std::uint64_t limit)
 {
     std::string content;
-    auto streamed =
-        stream_entry(file, limit, [&](std::span<const char> bytes) { content.append(bytes.data(), bytes.size()); });
+    auto streamed = stream_entry(file, limit, [&](std::span<const char> bytes) {
+        content.append(bytes.data(), bytes.size());
+        return true;
+    });
     if (!streamed)
         return std::unexpected(streamed.error());
     return content;

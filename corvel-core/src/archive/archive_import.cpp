@@ -84,6 +84,12 @@ std::uint64_t stated_total(const OpenArchive& archive, const ExportManifest& man
     return total;
 }
 
+// An entry's bytes as EntryReads::read took them, or why its first bytes refuse it.
+struct EntryRead {
+    std::string_view bytes;
+    std::optional<std::string> refusal;
+};
+
 // The entries one call reads, each within MAX_ARCHIVE_ENTRY_BYTES and the size the archive states for it.
 class EntryReads {
 public:
@@ -99,8 +105,9 @@ public:
     }
 
     // The entry inflated and checked (its CRC-32 too); its bytes when `keep`, else nothing, valid until the next
-    // read. Error: "Failed to read {} from archive: {}".
-    Result<std::string_view> read(const ManifestFileEntry& element, std::uint64_t index, bool keep)
+    // read. An entry whose first bytes show it is not what its name says (opening_refusal) is read no further: its
+    // refusal instead. Error: "Failed to read {} from archive: {}".
+    Result<EntryRead> read(const ManifestFileEntry& element, std::uint64_t index, bool keep)
     {
         const auto fail = [&](const std::string& reason) {
             return std::unexpected(entry_read_error(element.relative_path, reason));
@@ -111,18 +118,24 @@ public:
         // One buffer for every entry: its memory is had once, not once per entry.
         bytes_.clear();
         std::uint64_t size = 0;
+        std::optional<std::string> refusal;
         auto streamed = stream_entry(entry.get(), MAX_ARCHIVE_ENTRY_BYTES, [&](std::span<const char> chunk) {
+            if (size == 0)
+                refusal = opening_refusal(element.relative_path, std::string_view(chunk.data(), chunk.size()));
             size += chunk.size();
             if (keep)
                 bytes_.append(chunk.data(), chunk.size());
+            return !refusal;
         });
         if (!streamed)
             return fail(streamed.error());
+        if (refusal)
+            return EntryRead{{}, std::move(refusal)};
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || size > stat.size)
             return fail("entry holds more than the archive states");
-        return std::string_view(bytes_);
+        return EntryRead{std::string_view(bytes_), std::nullopt};
     }
 
 private:
@@ -147,9 +160,15 @@ Result<Opened> open_export(const AppPaths& paths, const fs::path& archive_path)
     auto manifest = read_export_manifest(*archive);
     if (!manifest)
         return std::unexpected(manifest.error());
-    if (stated_total(*archive, *manifest) > MAX_IMPORT_TOTAL_BYTES)
+    const std::uint64_t total = stated_total(*archive, *manifest);
+    if (total > MAX_IMPORT_TOTAL_BYTES)
         return std::unexpected("Archive holds more than " + std::to_string(MAX_IMPORT_TOTAL_BYTES >> 30) +
                                " GiB of files");
+    std::error_code unmeasured;
+    const std::uintmax_t archive_size = fs::file_size(archive_path, unmeasured);
+    if (total > std::max(IMPORT_INFLATION_FLOOR, MAX_IMPORT_INFLATION * (unmeasured ? 0 : archive_size)))
+        return std::unexpected("Archive's files would take more than " + std::to_string(MAX_IMPORT_INFLATION) +
+                               " times its own size");
     return Opened{std::move(*root), std::move(*archive), std::move(*manifest)};
 }
 
@@ -183,15 +202,17 @@ Result<std::vector<PlannedWrite>> plan_import(const Opened& opened, const AppPat
             return std::unexpected(on_disk.error());
         const bool write =
             *on_disk == OnDisk::Missing || (*on_disk == OnDisk::Different && chosen.contains(element.relative_path));
-        // Every entry is read, so that a damaged archive is refused before anything is written.
-        auto bytes = reads.read(element, *index, write);
-        if (!bytes)
-            return std::unexpected(bytes.error());
+        // Every entry is read, so that a damaged archive is refused before anything is written; one that its first
+        // bytes refuse is never written, and is read no further.
+        auto read = reads.read(element, *index, write);
+        if (!read)
+            return std::unexpected(read.error());
         if (!write) {
             ++outcome.skipped;
             continue;
         }
-        if (auto refusal = content_refusal(element.relative_path, *bytes)) {
+        if (auto refusal =
+                read->refusal ? std::move(read->refusal) : content_refusal(element.relative_path, read->bytes)) {
             refuse(element, std::move(*refusal));
             continue;
         }
@@ -226,10 +247,11 @@ Result<ImportPreview> preview_import(const AppPaths& paths, const fs::path& arch
         }
         // What would be written is judged as the import judges it; a file without its entry is skipped there.
         if (const auto index = reads.find(element)) {
-            auto bytes = reads.read(element, *index, true);
-            if (!bytes)
-                return std::unexpected(bytes.error());
-            if (auto refusal = content_refusal(element.relative_path, *bytes)) {
+            auto read = reads.read(element, *index, true);
+            if (!read)
+                return std::unexpected(read.error());
+            if (auto refusal =
+                    read->refusal ? std::move(read->refusal) : content_refusal(element.relative_path, read->bytes)) {
                 preview.refused.push_back(RefusedFile{element.relative_path, std::move(*refusal)});
                 continue;
             }

@@ -5,6 +5,7 @@
 
 #include "archive/archive_entry.hpp"
 #include "archive/manifest_json.hpp"
+#include "support/json_parse.hpp"
 #include "support/utf8.hpp"
 
 #include <zip.h>
@@ -15,6 +16,9 @@
 #include <unordered_set>
 
 namespace corvel_core {
+
+static_assert(MAX_MANIFEST_BYTES == max_json_text_size);
+
 namespace {
 
 // Equal for two relative paths exactly when their destinations are the same file.
@@ -42,9 +46,11 @@ OpenArchive::OpenArchive(zip* archive) : archive_(archive) {}
 
 Result<OpenArchive> open_archive(const std::filesystem::path& path)
 {
-    std::FILE* file = platform::open_file(path, "rb").release();
-    if (file == nullptr)
-        return std::unexpected("Failed to open zip: " + platform::last_file_error_text());
+    // A pipe or a device would hold the read, or the open itself, for good.
+    auto opened = platform::open_regular_file(path);
+    if (!opened)
+        return std::unexpected("Failed to open zip: " + opened.error());
+    std::FILE* file = opened->release();
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_filep_create(file, 0, -1, &error); // owns the file from here on

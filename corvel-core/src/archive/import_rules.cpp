@@ -33,6 +33,18 @@ bool export_writes(std::string_view relative_path)
     return false;
 }
 
+// Whether what an export writes under this path (not aliases.json) is a game settings file: all but prefs.ini are.
+bool holds_settings(std::string_view relative_path)
+{
+    const std::vector<std::string_view> components = destination_components(relative_path);
+    return !components.empty() && components.back() != "prefs.ini";
+}
+
+std::string settings_refusal(const keelcodec::MarshalError& fault)
+{
+    return "not a settings file: " + fault.message();
+}
+
 } // namespace
 
 std::optional<std::string> path_refusal(std::string_view relative_path)
@@ -53,11 +65,19 @@ std::optional<std::string> content_refusal(std::string_view relative_path, std::
             return std::nullopt;
         return std::string("not an object of aliases");
     }
-    const std::vector<std::string_view> components = destination_components(relative_path);
-    if (components.empty() || components.back() == "prefs.ini")
+    if (!holds_settings(relative_path))
         return std::nullopt;
     if (const auto decoded = keelcodec::decode(bytes); !decoded)
-        return "not a settings file: " + decoded.error().message();
+        return settings_refusal(decoded.error());
+    return std::nullopt;
+}
+
+std::optional<std::string> opening_refusal(std::string_view relative_path, std::string_view opening)
+{
+    if (relative_path == "aliases.json" || !holds_settings(relative_path))
+        return std::nullopt;
+    if (const auto fault = keelcodec::opening_fault(opening))
+        return settings_refusal(*fault);
     return std::nullopt;
 }
 

@@ -19,4 +19,10 @@ std::optional<std::string> path_refusal(std::string_view relative_path);
 // game's own text and is taken as it is.
 std::optional<std::string> content_refusal(std::string_view relative_path, std::string_view bytes);
 
+// Why content that begins with `opening` (its first inflated bytes) is not imported under this relative path, as
+// content_refusal would tell it: a "core_*.dat" or "*.bak" that does not begin as a settings file does ("not a
+// settings file: invalid marshal stream: missing marshal signature"). Absent when only the rest can tell, so that an
+// entry that is plainly not what its name says is refused without inflating the rest of it.
+std::optional<std::string> opening_refusal(std::string_view relative_path, std::string_view opening);
+
 } // namespace corvel_core

@@ -193,8 +193,7 @@ std::unique_ptr<ReadiedWrite> ready(SharedArchive& archive, const PlannedWrite& 
         return fail(write_error(relative_path, write_reasons::reserved));
     // A write cut off here left its journal, which would take the new file for its own: the guarded writer undoes
     // that write first, then creates the file.
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(write_journal::journal_path(write.destination), error))) {
+    if (write_journal::has_journal(write.destination)) {
         readied->bytes = std::move(*bytes);
         return readied;
     }

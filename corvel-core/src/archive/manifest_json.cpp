@@ -2,8 +2,9 @@
 
 #include <corvel_core/support/json.hpp>
 
-#include <set>
-#include <vector>
+#include "support/json_parse.hpp"
+
+#include <optional>
 
 namespace corvel_core {
 namespace {
@@ -63,38 +64,21 @@ Result<ExportManifest> manifest_from(const Json& top)
     return manifest;
 }
 
-// Finds the first key given twice in one object; reads nothing else.
-struct KeyWatcher final : nlohmann::json_sax<Json> {
-    std::vector<std::set<std::string>> open_objects;
-    std::string duplicate;
+// Notes the first member name given twice in one object, at any depth.
+class ManifestBuilder final : public keelcodec::JsonDomBuilder {
+public:
+    explicit ManifestBuilder(Json& root) : keelcodec::JsonDomBuilder(root, max_json_nesting) {}
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override
+    const std::optional<std::string>& duplicate() const { return duplicate_; }
+
+private:
+    void placing_member(std::size_t, const std::string& name, const Json&, bool repeated) override
     {
-        open_objects.emplace_back();
-        return true;
+        if (repeated && !duplicate_)
+            duplicate_ = name;
     }
-    bool key(string_t& name) override
-    {
-        if (!open_objects.back().insert(name).second && duplicate.empty())
-            duplicate = name;
-        return true;
-    }
-    bool end_object() override
-    {
-        open_objects.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    // The reader's own message comes from the parse that follows.
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    std::optional<std::string> duplicate_;
 };
 
 } // namespace
@@ -115,19 +99,13 @@ Result<std::string> manifest_json(const ExportManifest& manifest)
 
 Result<ExportManifest> parse_manifest(std::string_view text)
 {
-    // The reader keeps the last of two equal keys silently; a manifest that names a key twice is ambiguous. Found by
-    // a pass of its own: the reader's filtering callback walks the whole enclosing array at the end of every object,
-    // which takes minutes for a manifest of a few hundred thousand files.
-    KeyWatcher watcher;
-    if (Json::sax_parse(text, &watcher) && !watcher.duplicate.empty())
-        return std::unexpected("duplicate field \"" + watcher.duplicate + "\"");
+    // The reader would keep the last of two equal keys silently; a manifest that names a key twice is ambiguous.
     Json top;
-    try {
-        top = Json::parse(text);
-    }
-    catch (const Json::exception& error) {
-        return std::unexpected(std::string(error.what()));
-    }
+    ManifestBuilder builder(top);
+    if (auto parsed = parse_json_into(text, builder); !parsed)
+        return std::unexpected(std::move(parsed.error().reason));
+    if (builder.duplicate())
+        return std::unexpected("duplicate field \"" + *builder.duplicate() + "\"");
     return manifest_from(top);
 }
 

@@ -19,7 +19,7 @@
 namespace corvel_core {
 namespace {
 
-Result<SelectiveCopyReport> copy_to_all(std::string_view source, std::span<const std::string> targets)
+Result<CopyReport> copy_to_all(std::string_view source, std::span<const std::string> targets)
 {
     const auto source_path = platform::exact_path_from_text(source);
     std::error_code error;
@@ -60,7 +60,7 @@ Result<SelectiveCopyReport> copy_to_all(std::string_view source, std::span<const
 
 } // namespace
 
-Result<SelectiveCopyReport> copy_settings_file_report(std::string_view source, std::span<const std::string> targets)
+Result<CopyReport> copy_settings_file_report(std::string_view source, std::span<const std::string> targets)
 {
     try {
         return copy_to_all(source, targets);
@@ -69,14 +69,6 @@ Result<SelectiveCopyReport> copy_settings_file_report(std::string_view source, s
         // Out of memory, as a rule; the targets before were written whole and every later one is as it was.
         return std::unexpected(std::string(error.what()));
     }
-}
-
-Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<const std::string> targets)
-{
-    const auto report = copy_settings_file_report(source, targets);
-    if (!report)
-        return std::unexpected(report.error());
-    return report->written;
 }
 
 } // namespace corvel_core

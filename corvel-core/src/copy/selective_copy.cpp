@@ -89,9 +89,8 @@ Result<TargetOutcome> copy_onto(const CopySource& source, TargetRun& run, std::s
     return skipped(std::move(reason));
 }
 
-Result<SelectiveCopyReport> copy_all(std::string_view source, std::span<const std::string> targets,
-                                     std::span<const std::string> keep_group_ids, bool auto_backup,
-                                     const Progress& progress)
+Result<CopyReport> copy_all(std::string_view source, std::span<const std::string> targets,
+                            std::span<const std::string> keep_group_ids, bool auto_backup, const Progress& progress)
 {
     const auto source_path = platform::exact_path_from_text(source);
     if (!source_path)
@@ -125,9 +124,9 @@ Result<SelectiveCopyReport> copy_all(std::string_view source, std::span<const st
 
 } // namespace
 
-Result<SelectiveCopyReport> selective_copy_report(std::string_view source, std::span<const std::string> targets,
-                                                  std::span<const std::string> keep_group_ids, bool auto_backup,
-                                                  const Progress& progress)
+Result<CopyReport> selective_copy_report(std::string_view source, std::span<const std::string> targets,
+                                         std::span<const std::string> keep_group_ids, bool auto_backup,
+                                         const Progress& progress)
 {
     try {
         return copy_all(source, targets, keep_group_ids, auto_backup, progress);
@@ -136,16 +135,6 @@ Result<SelectiveCopyReport> selective_copy_report(std::string_view source, std::
         // Out of memory, as a rule; the targets before were written whole and every later one is as it was.
         return std::unexpected(std::string(error.what()));
     }
-}
-
-Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,
-                                     std::span<const std::string> keep_group_ids, bool auto_backup,
-                                     const Progress& progress)
-{
-    const auto report = selective_copy_report(source, targets, keep_group_ids, auto_backup, progress);
-    if (!report)
-        return std::unexpected(report.error());
-    return report->written;
 }
 
 } // namespace corvel_core

@@ -69,10 +69,9 @@ CopyPaths copy_paths(std::string_view source, std::span<const std::string> targe
     return planned;
 }
 
-SelectiveCopyReport copy_report(CopyPaths planned, std::span<const TargetOutcome> outcomes,
-                                std::span<const std::string> targets)
+CopyReport copy_report(CopyPaths planned, std::span<const TargetOutcome> outcomes, std::span<const std::string> targets)
 {
-    SelectiveCopyReport report;
+    CopyReport report;
     for (std::size_t index = 0; index < outcomes.size(); ++index) {
         if (outcomes[index].written)
             ++report.written;

@@ -130,7 +130,7 @@ CopyPaths copy_paths(std::string_view source, std::span<const std::string> targe
 
 // What a run over `planned` did: the number written, and every target left as it was, in list order, with its
 // reason.
-SelectiveCopyReport copy_report(CopyPaths planned, std::span<const TargetOutcome> outcomes,
-                                std::span<const std::string> targets);
+CopyReport copy_report(CopyPaths planned, std::span<const TargetOutcome> outcomes,
+                       std::span<const std::string> targets);
 
 } // namespace corvel_core

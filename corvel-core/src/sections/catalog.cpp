@@ -3,6 +3,7 @@
 #include <corvel_core/support/embedded_files.hpp>
 
 #include "sections/catalog_fields.hpp"
+#include "support/json_parse.hpp"
 
 #include <cstdlib>
 #include <utility>
@@ -66,13 +67,10 @@ template <class Item, class ReadRecord>
 Result<Catalog<Item>> parse_catalog(const CatalogSpec<Item>& spec, std::string_view text, ReadRecord read_record)
 {
     const std::string name(spec.name);
-    Json document;
-    try {
-        document = Json::parse(text.begin(), text.end());
-    }
-    catch (const Json::exception& error) {
-        return std::unexpected("Invalid " + name + ": " + error.what());
-    }
+    auto parsed = parse_json(text);
+    if (!parsed)
+        return std::unexpected("Invalid " + name + ": " + parsed.error().reason);
+    const Json& document = *parsed;
     const auto schema = non_negative_integer(document, "schema");
     if (schema != spec.schema_version)
         return std::unexpected("Unsupported " + name + " schema " +

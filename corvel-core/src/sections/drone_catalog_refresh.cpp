@@ -1,8 +1,8 @@
 #include <corvel_core/sections/catalog.hpp>
 #include <corvel_core/sections/drone_catalog_refresh.hpp>
-#include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 
+#include "support/json_file.hpp"
 #include "support/staged_file.hpp"
 #include "support/utf8.hpp"
 
@@ -24,7 +24,8 @@ std::filesystem::path cache_path(const std::filesystem::path& folder)
 
 void load_cached_drone_catalog(const std::filesystem::path& folder)
 {
-    const auto text = read_file(cache_path(folder));
+    // Bounded as Corvel's own files are: the cache is ours, but whoever can write the folder can change it.
+    const auto text = read_own_file(cache_path(folder));
     if (!text || !is_valid_utf8(*text)) {
         return;
     }

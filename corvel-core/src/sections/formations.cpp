@@ -152,15 +152,35 @@ Result<void> write_formations(Json& root, const std::vector<StoredFormation>& fo
     return {};
 }
 
-Result<void> save_formations(const std::filesystem::path& path, const std::vector<StoredFormation>& formations,
-                             bool auto_backup)
+namespace {
+
+Result<void> finite_probes(const std::vector<StoredFormation>& formations)
 {
     for (const auto& formation : formations)
         if (!std::all_of(formation.probes.begin(), formation.probes.end(), is_finite_probe))
             return std::unexpected("Formation '" + formation.name +
                                    "' has a probe position or range that is not a finite number");
+    return {};
+}
+
+} // namespace
+
+Result<void> save_formations(const std::filesystem::path& path, const std::vector<StoredFormation>& formations,
+                             bool auto_backup)
+{
+    if (auto finite = finite_probes(formations); !finite)
+        return finite;
     return rewrite_settings_file(path, auto_backup, backup_reasons::formation_edit,
                                  [&](Json& root) { return write_formations(root, formations); });
+}
+
+Result<WriteOver> save_formations_over(const std::filesystem::path& path, const FileVersion& over,
+                                       const std::vector<StoredFormation>& formations, bool auto_backup)
+{
+    if (auto finite = finite_probes(formations); !finite)
+        return std::unexpected(std::move(finite.error()));
+    return rewrite_settings_file_over(path, over, auto_backup, backup_reasons::formation_edit,
+                                      [&](Json& root) { return write_formations(root, formations); });
 }
 
 std::vector<StoredFormation> retain_valid_formations(std::vector<StoredFormation> formations)

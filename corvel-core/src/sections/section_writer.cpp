@@ -9,28 +9,53 @@
 
 namespace corvel_core {
 
-Result<void> rewrite_settings_file(const std::filesystem::path& path, bool auto_backup, std::string_view reason,
-                                   const std::function<Result<void>(Json& root)>& change)
+namespace {
+
+Result<WriteOver> rewrite(const std::filesystem::path& path, const FileVersion* over, bool auto_backup,
+                          std::string_view reason, const TreeChange& change)
 {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (error || !std::filesystem::exists(status))
         return std::unexpected(std::string(settings_errors::file_missing));
+    auto file = decode_for_rewrite(path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    // Checked on the bytes decoded: the write below goes only over the file they were read from.
+    if (over) {
+        auto found = file_version(*file->previous.bytes);
+        if (found != *over)
+            return WriteOver{false, std::move(found)};
+    }
     if (auto_backup) {
         if (auto backup = make_backup(path, reason); !backup)
             return std::unexpected(std::move(backup.error()));
     }
-    auto file = decode_for_rewrite(path);
-    if (!file)
-        return std::unexpected(std::move(file.error()));
     if (auto changed = change(file->document.root); !changed)
-        return changed;
+        return std::unexpected(std::move(changed.error()));
     const auto bytes = encode_settings_file(file->document.root, file->document.checksum);
     if (!bytes)
         return std::unexpected(bytes.error());
     if (auto written = write_settings_file(path, *bytes, file->previous); !written)
         return std::unexpected(written.error().message());
+    return WriteOver{true, file_version(*bytes)};
+}
+
+} // namespace
+
+Result<void> rewrite_settings_file(const std::filesystem::path& path, bool auto_backup, std::string_view reason,
+                                   const TreeChange& change)
+{
+    auto written = rewrite(path, nullptr, auto_backup, reason, change);
+    if (!written)
+        return std::unexpected(std::move(written.error()));
     return {};
+}
+
+Result<WriteOver> rewrite_settings_file_over(const std::filesystem::path& path, const FileVersion& over,
+                                             bool auto_backup, std::string_view reason, const TreeChange& change)
+{
+    return rewrite(path, &over, auto_backup, reason, change);
 }
 
 Result<Json*> section_object(Json& root, std::string_view key, std::string_view section_error)

@@ -4,6 +4,7 @@
 // lookups of sections and members inside a settings tree.
 
 #include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/file_version.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <filesystem>
@@ -12,12 +13,19 @@
 
 namespace corvel_core {
 
+using TreeChange = std::function<Result<void>(Json& root)>;
+
 // Rewrites a settings file in place: fails with "Settings file does not exist" when its metadata cannot be read,
-// makes a backup under `reason` when `auto_backup` is on, decodes the file, lets `change` edit the root, encodes the
+// decodes the file, makes a backup under `reason` when `auto_backup` is on, lets `change` edit the root, encodes the
 // tree with the checksum flag the file had and writes it over the file. Each step's error is returned unchanged and
 // ends the call; nothing is written before the last step.
 Result<void> rewrite_settings_file(const std::filesystem::path& path, bool auto_backup, std::string_view reason,
-                                   const std::function<Result<void>(Json& root)>& change);
+                                   const TreeChange& change);
+
+// rewrite_settings_file, only while the file holds the version `over`: when it holds other bytes, nothing is
+// backed up or written, and the result tells the version found.
+Result<WriteOver> rewrite_settings_file_over(const std::filesystem::path& path, const FileVersion& over,
+                                             bool auto_backup, std::string_view reason, const TreeChange& change);
 
 // The object under `key` in the root, appended as an empty object when missing. Errors: "Settings file has an
 // unexpected structure" when the root is not an object, `section_error` when the member is not an object.

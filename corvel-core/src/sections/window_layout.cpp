@@ -152,12 +152,8 @@ std::optional<std::int64_t> value_as_integer(const Json& value)
     return static_cast<std::int64_t>(rounded);
 }
 
-Result<WindowLayout> read_window_layout(const std::filesystem::path& path)
+WindowLayout window_layout_of(const Json& root)
 {
-    const auto document = decode_settings_file(path);
-    if (!document)
-        return std::unexpected(document.error());
-    const Json& root = document->root;
     WindowLayout layout;
     if (!root.is_object())
         return layout;
@@ -173,10 +169,19 @@ Result<WindowLayout> read_window_layout(const std::filesystem::path& path)
     return layout;
 }
 
-Result<void> write_window_layout(const std::filesystem::path& path, const std::vector<WindowEntry>& entries,
-                                 bool auto_backup)
+Result<WindowLayout> read_window_layout(const std::filesystem::path& path)
 {
-    return rewrite_settings_file(path, auto_backup, backup_reasons::window_layout, [&](Json& root) -> Result<void> {
+    const auto document = decode_settings_file(path);
+    if (!document)
+        return std::unexpected(document.error());
+    return window_layout_of(document->root);
+}
+
+namespace {
+
+TreeChange store_windows(const std::vector<WindowEntry>& entries)
+{
+    return [&entries](Json& root) -> Result<void> {
         auto section = section_object(root, windows_key, settings_errors::windows_structure);
         if (!section)
             return std::unexpected(section.error());
@@ -202,7 +207,21 @@ Result<void> write_window_layout(const std::filesystem::path& path, const std::v
                         list[e.id] = *(e.*flag);
             });
         return {};
-    });
+    };
+}
+
+} // namespace
+
+Result<void> write_window_layout(const std::filesystem::path& path, const std::vector<WindowEntry>& entries,
+                                 bool auto_backup)
+{
+    return rewrite_settings_file(path, auto_backup, backup_reasons::window_layout, store_windows(entries));
+}
+
+Result<WriteOver> write_window_layout_over(const std::filesystem::path& path, const FileVersion& over,
+                                           const std::vector<WindowEntry>& entries, bool auto_backup)
+{
+    return rewrite_settings_file_over(path, over, auto_backup, backup_reasons::window_layout, store_windows(entries));
 }
 
 std::string_view window_key_suffix(const WindowEntry& entry)

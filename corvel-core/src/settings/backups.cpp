@@ -65,62 +65,79 @@ std::string backup_file_name(std::string_view name, SettingsKind kind, std::stri
     return file_name;
 }
 
-Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_file, std::string_view name)
+namespace {
+
+// make_backup, telling which of the two places a failure concerns: the backups folder for what goes wrong in it,
+// else the settings file.
+PathResult<std::filesystem::path> write_backup(const std::filesystem::path& settings_file, std::string_view name)
 {
+    const auto of_file = [&](std::string reason) {
+        return std::unexpected(PathError{settings_file, std::move(reason)});
+    };
     auto parsed = parse_settings_file_name(settings_file);
     if (!parsed)
-        return std::unexpected(std::move(parsed.error()));
+        return of_file(std::move(parsed.error()));
     if (!is_safe_backup_name(name))
-        return std::unexpected(
-            std::string("Backup name must not contain path separators, \"..\", ':' or control characters"));
+        return of_file("Backup name must not contain path separators, \"..\", ':' or control characters");
     // Archives carry backups to Windows, which cannot store such a file: refused on every system alike. The name is
     // followed by "_<word>_<id>_<seconds>.bak", so only what Windows refuses anywhere in a name, or before the
     // name's first dot, matters.
     const std::string file_name = backup_file_name(name, parsed->kind, parsed->id, 0);
     if (!has_only_windows_storable_characters(file_name))
-        return std::unexpected(std::string("Backup name must not contain <, >, \", |, ? or *"));
+        return of_file("Backup name must not contain <, >, \", |, ? or *");
     if (is_windows_device_name(file_name))
-        return std::unexpected(std::string(
-            "Backup name must not begin with a device name of Windows (CON, NUL, COM1, ...) followed by a dot"));
+        return of_file(
+            "Backup name must not begin with a device name of Windows (CON, NUL, COM1, ...) followed by a dot");
     const std::filesystem::path parent = settings_file.parent_path();
     if (parent.empty())
-        return std::unexpected(std::string("Could not determine profile directory"));
+        return of_file("Could not determine profile directory");
     const std::filesystem::path folder = parent / "backups";
+    const auto of_folder = [&](std::string reason) { return std::unexpected(PathError{folder, std::move(reason)}); };
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return std::unexpected(platform::error_text(error));
+        return of_folder(platform::error_text(error));
     // Written whole under a temporary name first: a backup cut short (a full disk, the program killed) would be
     // listed, and restored, as a whole one.
     const auto bytes = read_file_bytes(settings_file);
     if (!bytes)
-        return std::unexpected(bytes.error());
+        return of_file(bytes.error());
     auto staged = StagedFile::write(folder / "backup", *bytes);
     if (!staged)
-        return std::unexpected(std::move(staged.error()));
+        return of_folder(std::move(staged.error()));
     // An existing backup is the only copy of an earlier state: take the next free second instead of replacing it.
     for (std::uint64_t seconds = unix_seconds(clock_now());; ++seconds) {
         const auto target =
             folder / platform::path_from_text(backup_file_name(name, parsed->kind, parsed->id, seconds));
         auto moved = staged->move_unless_taken(target);
         if (!moved)
-            return std::unexpected(std::move(moved.error()));
+            return of_folder(std::move(moved.error()));
         if (*moved)
             return target;
     }
 }
 
-Result<BackupEntry> create_backup(const std::filesystem::path& settings_file, std::string_view name)
+} // namespace
+
+Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_file, std::string_view name)
+{
+    auto backup = write_backup(settings_file, name);
+    if (!backup)
+        return std::unexpected(std::move(backup.error().reason));
+    return std::move(*backup);
+}
+
+PathResult<BackupEntry> create_backup(const std::filesystem::path& settings_file, std::string_view name)
 {
     std::error_code error;
     if (!std::filesystem::exists(settings_file, error) || error)
-        return std::unexpected(std::string("Source file does not exist"));
-    auto backup = make_backup(settings_file, name);
+        return std::unexpected(PathError{settings_file, "Source file does not exist"});
+    auto backup = write_backup(settings_file, name);
     if (!backup)
         return std::unexpected(std::move(backup.error()));
     auto entry = parse_backup_name(*backup);
     if (!entry)
-        return std::unexpected(std::string("Backup name could not be parsed"));
+        return std::unexpected(PathError{*backup, "Backup name could not be parsed"});
     return *entry;
 }
 

@@ -94,7 +94,7 @@ bool read_prefs_flag(const std::filesystem::path& install_folder)
     return false;
 }
 
-Result<void> set_prefs_flag(const std::filesystem::path& install_folder, bool on)
+PathResult<void> set_prefs_flag(const std::filesystem::path& install_folder, bool on)
 {
     const std::string flag_line = std::string(flag_key) + (on ? "1" : "0");
     for (const auto& folder : profile_folders(install_folder)) {
@@ -103,13 +103,13 @@ Result<void> set_prefs_flag(const std::filesystem::path& install_folder, bool on
         // metadata or content cannot be read is left alone.
         const auto previous = read_previous_content(prefs);
         if (!previous)
-            return std::unexpected(previous.error());
+            return std::unexpected(PathError{prefs, previous.error()});
         auto content = new_prefs_content(*previous, flag_line);
         if (!content)
-            return std::unexpected(std::move(content.error()));
+            return std::unexpected(PathError{prefs, std::move(content.error())});
         const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content->data()), content->size());
         if (auto written = write_settings_file(prefs, bytes, *previous); !written)
-            return std::unexpected(std::move(written.error().reason));
+            return std::unexpected(PathError{prefs, std::move(written.error().reason)});
     }
     return {};
 }

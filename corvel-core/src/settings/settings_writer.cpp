@@ -8,6 +8,7 @@
 #include <corvel_core/support/platform_files.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 
 namespace corvel_core {
@@ -176,10 +177,10 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
         return failure(lock.error(), true);
     // A write of an earlier run cut off here is undone first; the file is then not the one read, unless that
     // write had not touched it. Its journal, when it cannot be undone now, must stay for a later try.
-    if (const auto recovered = write_journal::recover(path)) {
-        if (recovered->outcome == RecoveredWrite::Outcome::failed)
-            return failure(recovered->detail, true);
-        if (recovered->outcome == RecoveredWrite::Outcome::foreign_kept)
+    for (const RecoveredWrite& recovered : write_journal::recover(path)) {
+        if (recovered.outcome == RecoveredWrite::Outcome::failed)
+            return failure(recovered.detail, true);
+        if (recovered.outcome == RecoveredWrite::Outcome::foreign_kept)
             return failure(std::string(write_reasons::foreign_journal), true);
     }
     return previous.bytes ? overwrite(path, bytes, previous) : create(path, bytes, previous);
@@ -206,13 +207,11 @@ std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::pa
             continue;
         if (!*lock) {
             // Told only where there is something to recover: a lock alone is that of a write still running.
-            std::error_code error;
-            if (fs::exists(fs::symlink_status(write_journal::journal_path(target), error)))
+            if (write_journal::has_journal(target))
                 recovered.push_back({platform::path_text(target), RecoveredWrite::Outcome::busy, {}});
             continue;
         }
-        if (auto found = write_journal::recover(target))
-            recovered.push_back(std::move(*found));
+        std::ranges::move(write_journal::recover(target), std::back_inserter(recovered));
     }
     return recovered;
 }

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view name_start = ".";
 constexpr std::string_view journal_end = ".corvel-journal";
+constexpr std::string_view claimed_end = ".corvel-journal.claimed";
 constexpr std::string_view lock_end = ".corvel-lock";
 
 // The journal: a magic, whether a file was there, its identity (device, file, birth time) and last-write time, the
@@ -152,12 +153,12 @@ Result<void> remove_durably(const fs::path& path)
     return platform::flush_folder(path.parent_path());
 }
 
-// Moves the journal to "<journal>.broken-<unix seconds>" beside it (the next free second when that is taken), which
-// no scan takes for a journal, and returns that path. Error: the platform's text.
-Result<fs::path> set_aside(const fs::path& path)
+// Moves the journal at `path` to "<own name>.broken-<unix seconds>" beside it (the next free second when that is
+// taken), which no scan takes for a journal, and returns that path. Error: the platform's text.
+Result<fs::path> set_aside(const fs::path& path, const fs::path& own_name)
 {
     for (std::uint64_t seconds = unix_seconds(clock_now());; ++seconds) {
-        fs::path aside = path;
+        fs::path aside = own_name;
         aside += std::string(broken_end) + std::to_string(seconds);
         auto moved = platform::move_file_unless_taken(path, aside);
         if (!moved)
@@ -168,6 +169,18 @@ Result<fs::path> set_aside(const fs::path& path)
             return aside;
         }
     }
+}
+
+// Moves the journal to its claimed name, which the scan still takes for the file's journal, and flushes the folder.
+// Error: the platform's text.
+Result<void> claim(const fs::path& journal, const fs::path& claimed)
+{
+    auto moved = platform::move_file_unless_taken(journal, claimed);
+    if (!moved)
+        return std::unexpected(std::move(moved.error()));
+    if (!*moved)
+        return std::unexpected(platform::error_text(std::make_error_code(std::errc::file_exists)));
+    return platform::flush_folder(journal.parent_path());
 }
 
 // Writes the journal's old bytes over the file in place and gives it back its last-write time. Error: the platform's
@@ -192,6 +205,20 @@ fs::path journal_path(const fs::path& target)
     return target.parent_path() / (std::string(name_start) + target.filename().string() + std::string(journal_end));
 }
 
+fs::path claimed_journal_path(const fs::path& target)
+{
+    fs::path claimed = journal_path(target);
+    claimed += claimed_end.substr(journal_end.size());
+    return claimed;
+}
+
+bool has_journal(const fs::path& target)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(journal_path(target), error)) ||
+           fs::exists(fs::symlink_status(claimed_journal_path(target), error));
+}
+
 fs::path lock_path(const fs::path& target)
 {
     return platform::lock_path_of(target);
@@ -200,7 +227,7 @@ fs::path lock_path(const fs::path& target)
 std::optional<fs::path> target_of(const fs::path& journal_or_lock)
 {
     const std::string name = journal_or_lock.filename().string();
-    for (const std::string_view end : {journal_end, lock_end})
+    for (const std::string_view end : {journal_end, claimed_end, lock_end})
         if (name.size() > name_start.size() + end.size() && name.starts_with(name_start) && name.ends_with(end))
             return journal_or_lock.parent_path() /
                    name.substr(name_start.size(), name.size() - name_start.size() - end.size());
@@ -239,13 +266,28 @@ Result<void> remove(const fs::path& target)
     return remove_durably(journal_path(target));
 }
 
-std::optional<RecoveredWrite> recover(const fs::path& target)
+namespace {
+
+// Takes a journal away once it is done with; one whose file was acted on is set aside when it cannot be removed, so
+// that it is never acted on again. Error: the platform's text.
+Result<void> let_go(const fs::path& path, const fs::path& own_name, bool acted_on)
 {
-    const fs::path path = journal_path(target);
+    auto removed = remove_durably(path);
+    if (removed || !acted_on)
+        return removed;
+    if (auto aside = set_aside(path, own_name); !aside)
+        return std::unexpected(std::move(aside.error()));
+    return {};
+}
+
+// Acts on the journal of `target` at `path`, its own name or, with `claimed`, the name it was claimed by.
+std::optional<RecoveredWrite> recover_from(const fs::path& target, const fs::path& path, bool claimed)
+{
     std::error_code error;
     const fs::file_type type = fs::symlink_status(path, error).type();
     if (type == fs::file_type::not_found || type == fs::file_type::none)
         return std::nullopt;
+    const fs::path own_name = journal_path(target);
     RecoveredWrite found{platform::path_text(target), RecoveredWrite::Outcome::untouched, {}};
     const auto failed = [&](std::string detail) {
         found.outcome = RecoveredWrite::Outcome::failed;
@@ -258,7 +300,7 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
     if (!ours)
         return failed(ours.error());
     if (!*ours) {
-        auto aside = set_aside(path);
+        auto aside = set_aside(path, own_name);
         found.outcome = aside ? RecoveredWrite::Outcome::foreign : RecoveredWrite::Outcome::foreign_kept;
         found.detail = aside ? platform::path_text(*aside) : std::move(aside.error());
         return found;
@@ -299,9 +341,10 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
     else if (*held != journal->old_bytes) {
         // Rewritten in place since the write was cut off (an editor, a sync tool): the newer bytes stay, and the
         // journal is kept aside, where the old ones can still be found. A journal of the first kind does not hold
-        // the new bytes, so it cannot tell a file the write left from one rewritten since.
+        // the new bytes, so it cannot tell a file the write left from one rewritten since. A put-back cut off
+        // midway left each byte old or new too: it passes, and is done again whole.
         if (!journal->new_bytes || !left_by_the_write(*held, journal->old_bytes, *journal->new_bytes)) {
-            auto aside = set_aside(path);
+            auto aside = set_aside(path, own_name);
             if (!aside)
                 return failed(aside.error());
             found.outcome = RecoveredWrite::Outcome::set_aside;
@@ -311,23 +354,42 @@ std::optional<RecoveredWrite> recover(const fs::path& target)
         undo = Undo::put_back;
     }
     if (undo == Undo::nothing) {
-        if (auto removed = remove_durably(path); !removed)
-            return failed(removed.error());
+        if (auto gone = let_go(path, own_name, claimed); !gone)
+            return failed(gone.error());
         return found;
     }
-    // Moved off its name before the file is touched: one that could not be removed afterwards would be acted on
-    // again by every later scan, over whatever the file holds by then.
-    auto claimed = set_aside(path);
+    // Claimed before the file is touched: one that could not be removed afterwards would be acted on again by every
+    // later scan, over whatever the file holds by then. Under its claimed name it is still this file's journal, so
+    // that a put-back cut off by a kill or a power loss is done again by the next scan or write.
+    const fs::path claimed_path = claimed ? path : claimed_journal_path(target);
     if (!claimed)
-        return failed(claimed.error());
-    if (auto undone = undo == Undo::remove_file ? platform::remove_file(target) : put_back(target, *journal); !undone) {
-        // Under its name again, for the next try.
-        if (platform::move_file_unless_taken(*claimed, path).value_or(false))
-            (void)platform::flush_folder(path.parent_path());
+        if (auto moved = claim(path, claimed_path); !moved)
+            return failed(moved.error());
+    if (auto undone = undo == Undo::remove_file ? platform::remove_file(target) : put_back(target, *journal); !undone)
         return failed(undone.error());
-    }
     found.outcome = RecoveredWrite::Outcome::restored;
-    (void)remove_durably(*claimed);
+    // Only when removing it and setting it aside both fail, after its claim worked, does it stay to be acted on once
+    // more: harmless over the old bytes it put back, but a file rewritten in place meanwhile with bytes each old or
+    // new would be put back again. Reported failed, so that no write lands on the file while it stands.
+    if (auto gone = let_go(claimed_path, own_name, true); !gone)
+        return failed(gone.error());
+    return found;
+}
+
+} // namespace
+
+std::vector<RecoveredWrite> recover(const fs::path& target)
+{
+    std::vector<RecoveredWrite> found;
+    // A journal claimed by a scan killed while it acted on it comes first: its file may be put back only halfway.
+    if (auto claimed = recover_from(target, claimed_journal_path(target), true)) {
+        found.push_back(std::move(*claimed));
+        if (found.back().outcome == RecoveredWrite::Outcome::failed ||
+            found.back().outcome == RecoveredWrite::Outcome::foreign_kept)
+            return found;
+    }
+    if (auto journal = recover_from(target, journal_path(target), false))
+        found.push_back(std::move(*journal));
     return found;
 }
 

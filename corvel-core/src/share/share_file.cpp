@@ -38,9 +38,10 @@ Result<void> write_share_file(const SharePack& pack, const std::filesystem::path
 
 Result<SharePack> read_share_file(const std::filesystem::path& path)
 {
-    const platform::FileHandle file = platform::open_file(path, "rb");
+    // A pipe or a device would hold a read, or the open itself, for good: only a plain file is read.
+    const auto file = platform::open_regular_file(path);
     if (!file)
-        return std::unexpected("Failed to open file: " + platform::last_file_error_text());
+        return std::unexpected("Failed to open file: " + file.error());
     // One byte past the longer form's limit is enough to tell a file that is too large; nothing more is ever held.
     // Read in chunks, so a small file costs its own size, not the limit's.
     static_assert(SHARE_TEXT_LIMIT > SHARE_JSON_LIMIT);
@@ -48,12 +49,12 @@ Result<SharePack> read_share_file(const std::filesystem::path& path)
     std::array<char, 16 * 1024> chunk;
     while (text.size() <= SHARE_TEXT_LIMIT) {
         const std::size_t wanted = std::min(chunk.size(), SHARE_TEXT_LIMIT + 1 - text.size());
-        const std::size_t read = std::fread(chunk.data(), 1, wanted, file.get());
+        const std::size_t read = std::fread(chunk.data(), 1, wanted, file->get());
         text.append(chunk.data(), read);
         if (read < wanted)
             break;
     }
-    if (std::ferror(file.get()))
+    if (std::ferror(file->get()))
         return std::unexpected(std::string("This is not a share file"));
     const bool cut = text.size() > SHARE_TEXT_LIMIT;
     if (!is_valid_utf8(cut ? without_last_sequence(text) : std::string_view(text)))

@@ -1,6 +1,6 @@
 #include "share/share_json.hpp"
 
-#include <keelcodec/json_dom.hpp>
+#include "support/json_parse.hpp"
 
 #include <string>
 
@@ -22,7 +22,7 @@ public:
     bool format_is_huge_integer() const { return format_is_huge_integer_; }
 
 private:
-    void placing_member(std::size_t depth, const std::string& name, const Json& value) override
+    void placing_member(std::size_t depth, const std::string& name, const Json& value, bool) override
     {
         // A repeated member replaces the earlier one, so only the last "format" counts.
         if (depth == 1 && name == "format")
@@ -37,17 +37,11 @@ private:
 
 std::expected<ParsedShareJson, ShareJsonFailure> parse_share_json(std::string_view text, std::size_t max_depth)
 {
-    // The parser would skip a byte-order mark silently; JSON text has none.
-    if (text.starts_with("\xEF\xBB\xBF"))
-        return std::unexpected(ShareJsonFailure::Syntax);
     ParsedShareJson parsed;
     ShareDomBuilder builder(parsed.value, max_depth);
-    const bool complete = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
-                                          /*strict=*/true, /*ignore_comments=*/false);
-    if (builder.too_deep())
-        return std::unexpected(ShareJsonFailure::TooDeep);
-    if (!complete)
-        return std::unexpected(ShareJsonFailure::Syntax);
+    if (auto complete = parse_json_into(text, builder); !complete)
+        return std::unexpected(complete.error().kind == JsonRefusal::Kind::TooDeep ? ShareJsonFailure::TooDeep
+                                                                                   : ShareJsonFailure::Syntax);
     parsed.format_is_huge_integer = builder.format_is_huge_integer();
     return parsed;
 }

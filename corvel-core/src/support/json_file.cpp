@@ -1,45 +1,39 @@
 #include "support/json_file.hpp"
 
-#include <keelcodec/json_dom.hpp>
-
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "support/json_parse.hpp"
 #include "support/staged_file.hpp"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <system_error>
 
 namespace corvel_core {
 namespace {
 
-// Writing such a tree back would recurse once per level; no file of ours nests anywhere near this deep.
-constexpr std::size_t max_nesting = 512;
-
 // Refuses a top-level member of `unique_keys_of` given twice.
 class ObjectFileBuilder final : public keelcodec::JsonDomBuilder {
 public:
     ObjectFileBuilder(Json& root, std::initializer_list<std::string_view> unique_keys_of)
-        : keelcodec::JsonDomBuilder(root, max_nesting), unique_keys_of_(unique_keys_of)
+        : keelcodec::JsonDomBuilder(root, max_json_nesting), unique_keys_of_(unique_keys_of)
     {
     }
 
     bool repeated_unique_key() const { return repeated_unique_key_; }
 
 private:
-    void placing_member(std::size_t depth, const std::string& name, const Json&) override
+    void placing_member(std::size_t depth, const std::string& name, const Json&, bool repeated) override
     {
-        if (depth == 1 && std::ranges::find(unique_keys_of_, std::string_view(name)) != unique_keys_of_.end() &&
-            !seen_.insert(name).second)
+        if (repeated && depth == 1 &&
+            std::ranges::find(unique_keys_of_, std::string_view(name)) != unique_keys_of_.end())
             repeated_unique_key_ = true;
     }
 
     std::initializer_list<std::string_view> unique_keys_of_;
-    std::set<std::string, std::less<>> seen_;
     bool repeated_unique_key_ = false;
 };
 
@@ -59,14 +53,9 @@ std::optional<std::string> read_own_file(const std::filesystem::path& path)
 
 std::optional<Json> parse_json_object(std::string_view text, std::initializer_list<std::string_view> unique_keys_of)
 {
-    // The parser would skip a byte-order mark silently; our own files never start with one.
-    if (text.starts_with("\xEF\xBB\xBF"))
-        return std::nullopt;
     Json value;
     ObjectFileBuilder builder(value, unique_keys_of);
-    const bool complete = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
-                                          /*strict=*/true, /*ignore_comments=*/false);
-    if (!complete || builder.too_deep() || builder.repeated_unique_key() || !value.is_object())
+    if (!parse_json_into(text, builder) || builder.repeated_unique_key() || !value.is_object())
         return std::nullopt;
     return value;
 }
@@ -83,15 +72,19 @@ Result<void> write_pretty_json(const Json& value, const std::filesystem::path& p
     return write_file_atomically(path, value.dump(2, ' ', false, Json::error_handler_t::replace));
 }
 
-Result<std::optional<std::filesystem::path>>
-set_aside_if_unparsable(const std::filesystem::path& path, const std::function<bool(std::string_view)>& parses)
+Result<std::optional<SetAside>> set_aside_if_unparsable(const std::filesystem::path& path,
+                                                        const std::function<bool(std::string_view)>& parses)
 {
     const auto text = read_own_file(path);
     // A file that cannot be read at all, or is too large to be read, read as the defaults too, and would be replaced
     // just the same.
     std::error_code error;
     if (text ? parses(*text) : !std::filesystem::is_regular_file(path, error))
-        return std::optional<std::filesystem::path>();
+        return std::optional<SetAside>();
+    // Measured again for the reason: read_own_file does not tell a file too large from one it cannot read.
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const auto reason =
+        !text && !error && size > max_own_file_size ? SetAsideReason::too_large : SetAsideReason::unparsable;
     const std::string stem = ".broken-" + std::to_string(unix_seconds(clock_now()));
     for (int taken = 1;; ++taken) {
         std::filesystem::path aside = path;
@@ -100,22 +93,25 @@ set_aside_if_unparsable(const std::filesystem::path& path, const std::function<b
         if (!moved)
             return std::unexpected(std::move(moved.error()));
         if (*moved)
-            return std::optional<std::filesystem::path>(std::move(aside));
+            return std::optional<SetAside>(SetAside{std::move(aside), reason});
     }
 }
 
 Result<OwnFileSave> write_own_file(const Json& value, const std::filesystem::path& path,
-                                   std::optional<std::filesystem::path> set_aside)
+                                   std::optional<SetAside> set_aside)
 {
     auto written = write_pretty_json(value, path);
+    if (written && set_aside)
+        return OwnFileSave{std::move(set_aside->path), set_aside->reason};
     if (written)
-        return OwnFileSave{std::move(set_aside)};
+        return OwnFileSave{};
     if (!set_aside)
         return std::unexpected(std::move(written.error()));
     // Nothing was saved, so nothing needs the file out of the way: it goes back where the user keeps it.
-    if (const auto moved = platform::move_file_unless_taken(*set_aside, path); moved && *moved)
+    if (const auto moved = platform::move_file_unless_taken(set_aside->path, path); moved && *moved)
         return std::unexpected(std::move(written.error()));
-    return std::unexpected(written.error() + " (the earlier file is kept as " + platform::path_text(*set_aside) + ")");
+    return std::unexpected(written.error() + " (the earlier file is kept as " + platform::path_text(set_aside->path) +
+                           ")");
 }
 
 } // namespace corvel_core

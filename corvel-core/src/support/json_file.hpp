@@ -4,6 +4,8 @@
 #include <corvel_core/support/own_file_save.hpp>
 #include <corvel_core/support/result.hpp>
 
+#include "support/json_parse.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,11 +15,10 @@
 
 namespace corvel_core {
 
-// The largest settings.json or aliases.json read. Ours hold a few hundred bytes of settings and an alias of a few
-// dozen bytes per settings file, so even a thousand accounts and characters stay under 100 KB; 16 MiB, the bound of
-// a game settings file, is far above that, while parsing a file at the bound takes a fraction of a second and some
-// hundred MB instead of minutes and gigabytes.
-inline constexpr std::uintmax_t max_own_file_size = std::uintmax_t{16} << 20;
+// The largest settings.json or aliases.json read: the bound of every JSON text. Ours hold a few hundred bytes of
+// settings and an alias of a few dozen bytes per settings file, so even a thousand accounts and characters stay
+// under 100 KB.
+inline constexpr std::uintmax_t max_own_file_size = max_json_text_size;
 
 // The text of Corvel's own file at `path`; absent when it cannot be read or is larger than max_own_file_size, which
 // is then read as a broken file is (measured before it is read, and again after).
@@ -32,17 +33,23 @@ std::optional<Json> parse_json_object(std::string_view text, std::initializer_li
 // the I/O error; the file is then as it was.
 Result<void> write_pretty_json(const Json& value, const std::filesystem::path& path);
 
-// When the file at `path` cannot be read (read_own_file) or `parses` refuses its text, moves it aside to
-// "<name>.broken-<unix seconds>" beside it ("-2", "-3", ... added when that is taken) and returns that path, so that
-// writing over it loses nothing. Absent when there is no plain file there or it parses. Error: the platform's text of
-// the move.
-Result<std::optional<std::filesystem::path>>
-set_aside_if_unparsable(const std::filesystem::path& path, const std::function<bool(std::string_view)>& parses);
+// Where set_aside_if_unparsable moved a file, and why.
+struct SetAside {
+    std::filesystem::path path;
+    SetAsideReason reason;
+};
+
+// When the file at `path` cannot be read (read_own_file: unreadable or too large) or `parses` refuses its text, moves
+// it aside to "<name>.broken-<unix seconds>" beside it ("-2", "-3", ... added when that is taken) and returns that
+// path and the reason, so that writing over it loses nothing. Absent when there is no plain file there or it parses.
+// Error: the platform's text of the move.
+Result<std::optional<SetAside>> set_aside_if_unparsable(const std::filesystem::path& path,
+                                                        const std::function<bool(std::string_view)>& parses);
 
 // Writes `value` over Corvel's own file at `path` as write_pretty_json does, after set_aside_if_unparsable moved the
 // file there to `set_aside`. When the write fails, that file is moved back; where it cannot be (something took the
 // name meanwhile, or the move fails), the error ends with " (the earlier file is kept as {set_aside})".
 Result<OwnFileSave> write_own_file(const Json& value, const std::filesystem::path& path,
-                                   std::optional<std::filesystem::path> set_aside);
+                                   std::optional<SetAside> set_aside);
 
 } // namespace corvel_core

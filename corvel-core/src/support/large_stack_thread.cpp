@@ -1,5 +1,7 @@
 #include "support/large_stack_thread.hpp"
 
+#include <corvel_core/support/platform.hpp>
+
 #include <system_error>
 
 #ifdef _WIN32
@@ -42,7 +44,7 @@ LargeStackThread::LargeStackThread(std::function<void()> body)
     auto handle = std::make_unique<Handle>();
     handle->body = std::move(body);
 #ifdef _WIN32
-    handle->thread = CreateThread(nullptr, large_thread_stack_size, run_body, &handle->body,
+    handle->thread = CreateThread(nullptr, platform::deep_thread_stack_size, run_body, &handle->body,
                                   STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (handle->thread == nullptr)
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateThread");
@@ -50,7 +52,7 @@ LargeStackThread::LargeStackThread(std::function<void()> body)
     pthread_attr_t attributes;
     if (const int error = pthread_attr_init(&attributes); error != 0)
         throw std::system_error(error, std::generic_category(), "pthread_attr_init");
-    int error = pthread_attr_setstacksize(&attributes, large_thread_stack_size);
+    int error = pthread_attr_setstacksize(&attributes, platform::deep_thread_stack_size);
     if (error == 0)
         error = pthread_create(&handle->thread, &attributes, run_body, &handle->body);
     pthread_attr_destroy(&attributes);

@@ -4,17 +4,14 @@
 // decoder, the merge and the encoder recurse once per level, which a default thread stack (1 MiB on Windows)
 // does not hold.
 
-#include <cstddef>
 #include <functional>
 #include <memory>
 
 namespace corvel_core {
 
-inline constexpr std::size_t large_thread_stack_size = 16u * 1024 * 1024;
-
 class LargeStackThread {
 public:
-    // Starts `body` on a new thread of large_thread_stack_size. Throws std::system_error when no thread can be
+    // Starts `body` on a new thread of platform::deep_thread_stack_size. Throws std::system_error when no thread can be
     // had. `body` must not throw.
     explicit LargeStackThread(std::function<void()> body);
     // Joins.

@@ -147,6 +147,28 @@ std::optional<std::filesystem::path> local_folder_in_prefix(const std::filesyste
 
 } // namespace
 
+std::string_view system_name()
+{
+#if defined(_WIN32)
+    return "windows";
+#elif defined(__APPLE__)
+    return "macos";
+#else
+    return "linux";
+#endif
+}
+
+std::string_view processor_name()
+{
+#if defined(__x86_64__) || defined(_M_X64)
+    return "x86_64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+    return "aarch64";
+#else
+    return "unknown";
+#endif
+}
+
 #ifdef _WIN32
 
 std::optional<std::filesystem::path> roaming_app_data_dir()

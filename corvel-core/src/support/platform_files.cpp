@@ -80,6 +80,7 @@ Result<void> system_flush(std::FILE* file)
 class SystemFileSystem final : public FileSystem {
 public:
     FileHandle open(const std::filesystem::path& path, const char* mode) override { return system_open(path, mode); }
+    Result<FileHandle> open_regular(const std::filesystem::path& path) override { return system_open_regular(path); }
     FileHandle create_new(const std::filesystem::path& path, unsigned mode) override
     {
         return system_create_new(path, mode);
@@ -152,6 +153,11 @@ ScopedFileSystem::~ScopedFileSystem()
 FileHandle open_file(const std::filesystem::path& path, const char* mode)
 {
     return current_file_system().open(path, mode);
+}
+
+Result<FileHandle> open_regular_file(const std::filesystem::path& path)
+{
+    return current_file_system().open_regular(path);
 }
 
 FileHandle create_new_file(const std::filesystem::path& path, unsigned mode)
@@ -261,6 +267,11 @@ Result<void> write_durably(FileHandle file, std::initializer_list<std::span<cons
 FileHandle FileSystemWrapper::open(const std::filesystem::path& path, const char* mode)
 {
     return target_.open(path, mode);
+}
+
+Result<FileHandle> FileSystemWrapper::open_regular(const std::filesystem::path& path)
+{
+    return target_.open_regular(path);
 }
 
 FileHandle FileSystemWrapper::create_new(const std::filesystem::path& path, unsigned mode)

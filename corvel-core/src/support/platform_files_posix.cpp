@@ -77,6 +77,30 @@ FileHandle system_open(const std::filesystem::path& path, const char* mode)
     return FileHandle(std::fopen(path.c_str(), mode));
 }
 
+Result<FileHandle> system_open_regular(const std::filesystem::path& path)
+{
+    errno = 0;
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor == -1)
+        return std::unexpected(last_file_error_text());
+    struct stat status {};
+    const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    // Reads of a regular file wait for the disk as usual.
+    const int flags = regular ? fcntl(descriptor, F_GETFL) : -1;
+    if (!regular || flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        const std::string failure = regular ? last_file_error_text() : std::string("not a regular file");
+        close(descriptor);
+        return std::unexpected(failure);
+    }
+    FileHandle file(fdopen(descriptor, "rb"));
+    if (!file) {
+        const std::string failure = last_file_error_text();
+        close(descriptor);
+        return std::unexpected(failure);
+    }
+    return file;
+}
+
 FileHandle system_create_new(const std::filesystem::path& path, unsigned mode)
 {
     errno = 0;

@@ -19,6 +19,7 @@ namespace corvel_core::platform {
 void clear_file_errors();
 
 FileHandle system_open(const std::filesystem::path& path, const char* mode);
+Result<FileHandle> system_open_regular(const std::filesystem::path& path);
 FileHandle system_create_new(const std::filesystem::path& path, unsigned mode);
 // The flush of what the system holds of the file to the disk, after the C library's own buffer is flushed.
 Result<void> system_disk_flush(std::FILE* file);

@@ -156,6 +156,32 @@ FileHandle system_open(const std::filesystem::path& path, const char* mode)
     return FileHandle(file);
 }
 
+Result<FileHandle> system_open_regular(const std::filesystem::path& path)
+{
+    // Opening a pipe or a device here does not wait; only reading it would. A folder does not open without
+    // FILE_FLAG_BACKUP_SEMANTICS.
+    const HANDLE handle = CreateFileW(system_path(path).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::unexpected(system_error_text(GetLastError()));
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return std::unexpected(std::string("not a regular file"));
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+        return std::unexpected(last_file_error_text());
+    }
+    FileHandle file(_wfdopen(descriptor, L"rb"));
+    if (!file) {
+        const std::string failure = last_file_error_text();
+        _close(descriptor);
+        return std::unexpected(failure);
+    }
+    return file;
+}
+
 FileHandle system_create_new(const std::filesystem::path& path, unsigned mode)
 {
     errno = 0;

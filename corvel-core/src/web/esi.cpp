@@ -1,6 +1,7 @@
 #include <corvel_core/web/esi.hpp>
 #include <corvel_core/web/type_icons.hpp>
 
+#include "support/json_parse.hpp"
 #include "web/parallel_fetch.hpp"
 
 #include <corvel_core/support/json.hpp>
@@ -69,16 +70,14 @@ Result<Json> esi_object(const HttpClient& client, const std::string& url)
             reply.error().stage == HttpFailure::Request ? "ESI request failed: " : "Failed to parse ESI response: ";
         return std::unexpected(prefix + reply.error().message);
     }
-    try {
-        auto document = Json::parse(reply->begin(), reply->end());
-        if (!document.is_object()) {
-            return std::unexpected(std::string("Failed to parse ESI response: expected a JSON object"));
-        }
-        return document;
+    auto document = parse_json(std::string_view(reinterpret_cast<const char*>(reply->data()), reply->size()));
+    if (!document) {
+        return std::unexpected("Failed to parse ESI response: " + document.error().reason);
     }
-    catch (const Json::exception& error) {
-        return std::unexpected("Failed to parse ESI response: " + std::string(error.what()));
+    if (!document->is_object()) {
+        return std::unexpected(std::string("Failed to parse ESI response: expected a JSON object"));
     }
+    return std::move(*document);
 }
 
 std::optional<std::string> name_of(const Json& object)

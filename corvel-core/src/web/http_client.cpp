@@ -25,10 +25,12 @@ void initialise_curl_once()
 }
 
 struct Transfer {
-    std::vector<std::uint8_t> body;
+    const HttpClient::BodySink* sink = nullptr;
+    std::size_t received = 0;
     std::size_t max_body = 0;
     bool body_started = false;
     bool too_large = false;
+    bool stopped = false;
 };
 
 std::size_t on_body_data(char* data, std::size_t size, std::size_t count, void* user)
@@ -36,11 +38,16 @@ std::size_t on_body_data(char* data, std::size_t size, std::size_t count, void* 
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
     transfer.body_started = true;
-    if (length > transfer.max_body - transfer.body.size()) {
+    // Anything short of length aborts the transfer.
+    if (length > transfer.max_body - transfer.received) {
         transfer.too_large = true;
-        return 0; // anything short of length aborts the transfer
+        return 0;
     }
-    transfer.body.insert(transfer.body.end(), data, data + length);
+    transfer.received += length;
+    if (!(*transfer.sink)(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data), length))) {
+        transfer.stopped = true;
+        return 0;
+    }
     return length;
 }
 
@@ -135,11 +142,25 @@ HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url) co
 
 HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url, const HttpLimits& limits) const
 {
+    std::vector<std::uint8_t> body;
+    auto got = get_streamed(url, limits, [&](std::span<const std::uint8_t> part) {
+        body.insert(body.end(), part.begin(), part.end());
+        return true;
+    });
+    if (!got) {
+        return std::unexpected(std::move(got.error()));
+    }
+    return body;
+}
+
+HttpResult<void> HttpClient::get_streamed(const std::string& url, const HttpLimits& limits, const BodySink& sink) const
+{
     CURL* curl = thread_request_handle();
     if (curl == nullptr) {
         return std::unexpected(HttpError{HttpFailure::Request, "failed to create an HTTP request"});
     }
     Transfer transfer;
+    transfer.sink = &sink;
     transfer.max_body = limits.max_body;
     std::array<char, CURL_ERROR_SIZE> error_text{};
 
@@ -169,7 +190,10 @@ HttpResult<std::vector<std::uint8_t>> HttpClient::get(const std::string& url, co
         error_text.front() != '\0' ? std::string(error_text.data()) : curl_easy_strerror(code);
     detach_call(curl);
     if (code == CURLE_OK) {
-        return std::move(transfer.body);
+        return {};
+    }
+    if (transfer.stopped) {
+        return std::unexpected(HttpError{HttpFailure::Body, "the body's receiver stopped"});
     }
     if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED) {
         return std::unexpected(HttpError{HttpFailure::Body, too_large_text(limits.max_body)});

@@ -3,6 +3,8 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -105,8 +107,20 @@ Result<MinisignPublicKey> decode_minisign_public_key(std::string_view base64_key
     return parse_minisign_public_key(*file);
 }
 
-Result<std::string> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
-                                    std::span<const std::uint8_t> message)
+struct MinisignCheck::State {
+    MinisignPublicKey key;
+    std::array<std::uint8_t, SIGNATURE_SIZE> signature{};
+    std::array<std::uint8_t, SIGNATURE_SIZE> global_signature{};
+    std::string trusted_comment;
+    crypto_generichash_state hash{};
+};
+
+MinisignCheck::MinisignCheck(std::unique_ptr<State> state) : state_(std::move(state)) {}
+MinisignCheck::MinisignCheck(MinisignCheck&& other) noexcept = default;
+MinisignCheck& MinisignCheck::operator=(MinisignCheck&& other) noexcept = default;
+MinisignCheck::~MinisignCheck() = default;
+
+Result<MinisignCheck> MinisignCheck::begin(const MinisignPublicKey& key, std::string_view signature_file)
 {
     if (sodium_init() < 0) {
         return std::unexpected("Signature verification failed");
@@ -122,35 +136,39 @@ Result<std::string> verify_minisign(const MinisignPublicKey& key, std::string_vi
         return std::unexpected("Invalid signature");
     }
     const std::string_view algorithm(reinterpret_cast<const char*>(signature->data()), ALGORITHM_SIZE);
-    if (algorithm != "ED" && algorithm != "Ed") {
+    if (algorithm != "ED") {
         return std::unexpected("Unsupported signature algorithm");
     }
     if (!std::equal(key.key_id.begin(), key.key_id.end(), signature->begin() + ALGORITHM_SIZE)) {
         return std::unexpected("Signature was made with a different key");
     }
-    const std::span<const std::uint8_t> file_signature(signature->data() + ALGORITHM_SIZE + KEY_ID_SIZE,
-                                                       SIGNATURE_SIZE);
+    auto state = std::make_unique<State>();
+    state->key = key;
+    std::copy_n(signature->begin() + ALGORITHM_SIZE + KEY_ID_SIZE, SIGNATURE_SIZE, state->signature.begin());
+    std::copy_n(global_signature->begin(), SIGNATURE_SIZE, state->global_signature.begin());
+    state->trusted_comment = std::string(lines[2].substr(TRUSTED_PREFIX.size()));
+    crypto_generichash_init(&state->hash, nullptr, 0, crypto_generichash_BYTES_MAX);
+    return MinisignCheck(std::move(state));
+}
 
-    bool signed_correctly = false;
-    if (algorithm == "ED") {
-        std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
-        crypto_generichash(digest.data(), digest.size(), message.data(), message.size(), nullptr, 0);
-        signed_correctly = ed25519_verifies(file_signature, digest, key);
-    }
-    else {
-        signed_correctly = ed25519_verifies(file_signature, message, key);
-    }
-    if (!signed_correctly) {
+void MinisignCheck::add(std::span<const std::uint8_t> part)
+{
+    crypto_generichash_update(&state_->hash, part.data(), part.size());
+}
+
+Result<std::string> MinisignCheck::finish()
+{
+    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
+    crypto_generichash_final(&state_->hash, digest.data(), digest.size());
+    if (!ed25519_verifies(state_->signature, digest, state_->key)) {
         return std::unexpected("Signature verification failed");
     }
-
-    const std::string_view trusted_comment = lines[2].substr(TRUSTED_PREFIX.size());
-    std::vector<std::uint8_t> global_message(file_signature.begin(), file_signature.end());
-    global_message.insert(global_message.end(), trusted_comment.begin(), trusted_comment.end());
-    if (!ed25519_verifies(*global_signature, global_message, key)) {
+    std::vector<std::uint8_t> global_message(state_->signature.begin(), state_->signature.end());
+    global_message.insert(global_message.end(), state_->trusted_comment.begin(), state_->trusted_comment.end());
+    if (!ed25519_verifies(state_->global_signature, global_message, state_->key)) {
         return std::unexpected("Trusted comment verification failed");
     }
-    return std::string(trusted_comment);
+    return state_->trusted_comment;
 }
 
 } // namespace corvel_core

@@ -49,6 +49,11 @@ Result<void> start_installer(const std::filesystem::path& installer)
     return {};
 }
 
+bool installer_starts_program()
+{
+    return true;
+}
+
 #else
 
 Result<void> start_installer(const std::filesystem::path& installer)
@@ -60,6 +65,11 @@ Result<void> start_installer(const std::filesystem::path& installer)
     if (failure != 0)
         return start_failed(std::strerror(failure));
     return {};
+}
+
+bool installer_starts_program()
+{
+    return false;
 }
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <corvel_core/support/json.hpp>
 
-#include <set>
+#include "support/json_parse.hpp"
 
 namespace corvel_core {
 
@@ -36,46 +36,45 @@ std::optional<Release> release_from(const Json& value)
     return release;
 }
 
-// Parses JSON and tells whether a key occurs twice in a release object (an object at the top or directly in the
-// top-level array); the JSON reader itself would silently keep the last one.
-struct DuplicateKeyWatch {
-    std::vector<std::set<std::string>> open_objects;
-    bool duplicate_in_release = false;
+// Tells whether a key occurs twice in a release object (an object at the top or directly in the top-level array);
+// the tree itself keeps only the last one.
+class ReleaseBuilder final : public keelcodec::JsonDomBuilder {
+public:
+    explicit ReleaseBuilder(Json& root) : keelcodec::JsonDomBuilder(root, max_json_nesting) {}
 
-    bool operator()(int, Json::parse_event_t event, Json& parsed)
+    bool start_object(std::size_t size)
     {
-        switch (event) {
-        case Json::parse_event_t::object_start:
-            open_objects.emplace_back();
-            break;
-        case Json::parse_event_t::object_end:
-            open_objects.pop_back();
-            break;
-        case Json::parse_event_t::key:
-            if (!open_objects.back().insert(parsed.get<std::string>()).second && open_objects.size() == 1) {
-                duplicate_in_release = true;
-            }
-            break;
-        default:
-            break;
-        }
-        return true;
+        ++open_objects_;
+        return keelcodec::JsonDomBuilder::start_object(size);
     }
+    bool end_object()
+    {
+        --open_objects_;
+        return keelcodec::JsonDomBuilder::end_object();
+    }
+
+    bool duplicate_in_release() const { return duplicate_in_release_; }
+
+private:
+    void placing_member(std::size_t, const std::string&, const Json&, bool repeated) override
+    {
+        duplicate_in_release_ = duplicate_in_release_ || (repeated && open_objects_ == 1);
+    }
+
+    std::size_t open_objects_ = 0;
+    bool duplicate_in_release_ = false;
 };
 
 } // namespace
 
 Result<ReleasePayload> parse_release_payload(std::string_view body)
 {
-    DuplicateKeyWatch watch;
     Json document;
-    try {
-        document = Json::parse(body, std::ref(watch));
+    ReleaseBuilder builder(document);
+    if (auto parsed = parse_json_into(body, builder); !parsed) {
+        return std::unexpected(std::move(parsed.error().reason));
     }
-    catch (const Json::exception& error) {
-        return std::unexpected(std::string(error.what()));
-    }
-    if (watch.duplicate_in_release) {
+    if (builder.duplicate_in_release()) {
         return std::unexpected(std::string(SHAPE_ERROR));
     }
     ReleasePayload releases;

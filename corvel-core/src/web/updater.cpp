@@ -7,8 +7,12 @@
 
 #include <corvel_core/support/json.hpp>
 
+#include "support/json_parse.hpp"
+
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -89,32 +93,58 @@ std::string installer_file_name(std::string_view url)
     return std::string(plain ? name : FALLBACK_INSTALLER_NAME);
 }
 
-// Writes the verified bytes into a new file, executable by this user alone, and pushes them to the disk.
-Result<void> save_installer(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    platform::FileHandle file = platform::create_new_file(path, 0700);
-    if (!file) {
-        return std::unexpected(platform::last_file_error_text());
+// A fresh folder "corvel-update-<random>" inside `folder` that only this user can change, made with `folder` when
+// that is missing; gone() removes what was made, as a failed install leaves nothing behind.
+class DownloadFolder {
+public:
+    static Result<DownloadFolder> make(const std::filesystem::path& folder)
+    {
+        std::error_code error;
+        const bool made_parent = std::filesystem::create_directories(folder, error);
+        if (error) {
+            return std::unexpected(platform::error_text(error));
+        }
+        // A fresh folder and a new file that follows no link: nobody else can put their program, or a link to one
+        // of the player's files, under the name that is started.
+        auto made = platform::create_private_folder(folder, DOWNLOAD_FOLDER_PREFIX);
+        if (!made) {
+            if (made_parent) {
+                std::filesystem::remove(folder, error);
+            }
+            return std::unexpected(made.error());
+        }
+        return DownloadFolder(folder, std::move(*made), made_parent);
     }
-    return platform::write_durably(std::move(file), {bytes});
-}
+
+    const std::filesystem::path& path() const { return path_; }
+
+    void gone() const
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+        // Only while empty: another install may have begun there meanwhile.
+        if (made_parent_) {
+            std::filesystem::remove(parent_, error);
+        }
+    }
+
+private:
+    DownloadFolder(std::filesystem::path parent, std::filesystem::path path, bool made_parent)
+        : parent_(std::move(parent)), path_(std::move(path)), made_parent_(made_parent)
+    {
+    }
+
+    std::filesystem::path parent_;
+    std::filesystem::path path_;
+    bool made_parent_;
+};
 
 } // namespace
 
 std::string_view updater_target()
 {
-#if defined(_WIN32)
-    constexpr std::string_view os = "windows";
-#elif defined(__APPLE__)
-    constexpr std::string_view os = "darwin";
-#else
-    constexpr std::string_view os = "linux";
-#endif
-#if defined(__aarch64__) || defined(_M_ARM64)
-    static const std::string target = std::string(os) + "-aarch64";
-#else
-    static const std::string target = std::string(os) + "-x86_64";
-#endif
+    static const std::string target =
+        std::string(platform::system_name()) + "-" + std::string(platform::processor_name());
     return target;
 }
 
@@ -128,12 +158,11 @@ Result<std::optional<UpdateRecord>> check_updater(const WebEndpoints& endpoints,
     if (!reply) {
         return std::unexpected("Failed to fetch update manifest: " + reply.error().message);
     }
-    try {
-        return record_from_manifest(Json::parse(reply->begin(), reply->end()), *key);
+    auto manifest = parse_json(std::string_view(reinterpret_cast<const char*>(reply->data()), reply->size()));
+    if (!manifest) {
+        return std::unexpected("Invalid update manifest: " + manifest.error().reason);
     }
-    catch (const Json::exception& error) {
-        return std::unexpected("Invalid update manifest: " + std::string(error.what()));
-    }
+    return record_from_manifest(*manifest, *key);
 }
 
 Result<void> install_update(const UpdateRecord& record, const std::filesystem::path& folder,
@@ -144,33 +173,51 @@ Result<void> install_update(const UpdateRecord& record, const std::filesystem::p
         return std::unexpected("Update " + std::string(version) + " is not newer than the running " +
                                std::string(APP_VERSION));
     }
-    auto installer = client.get(record.download_url, limits);
-    if (!installer) {
-        return std::unexpected("Failed to download update: " + installer.error().message);
+    auto check = MinisignCheck::begin(record.public_key, record.signature);
+    if (!check) {
+        return std::unexpected("Update signature check failed: " + check.error());
     }
-    const auto trusted_comment = verify_minisign(record.public_key, record.signature, *installer);
+    auto download_folder = DownloadFolder::make(folder);
+    if (!download_folder) {
+        return std::unexpected("Failed to save update: " + download_folder.error());
+    }
+    const auto path = download_folder->path() / installer_file_name(record.download_url);
+    // Executable by this user alone. Written as it arrives, so memory stays flat whatever the body; nothing starts
+    // it before its signature has verified.
+    platform::FileHandle file = platform::create_new_file(path, 0700);
+    const auto fail = [&](std::string text) {
+        file.reset(); // Windows removes no open file
+        download_folder->gone();
+        return std::unexpected(std::move(text));
+    };
+    if (!file) {
+        return fail("Failed to save update: " + platform::last_file_error_text());
+    }
+    std::optional<std::string> not_saved;
+    auto downloaded = client.get_streamed(record.download_url, limits, [&](std::span<const std::uint8_t> part) {
+        if (auto written = platform::write_to_file(file.get(), part); !written) {
+            not_saved = written.error();
+            return false;
+        }
+        check->add(part);
+        return true;
+    });
+    if (not_saved) {
+        return fail("Failed to save update: " + *not_saved);
+    }
+    if (!downloaded) {
+        return fail("Failed to download update: " + downloaded.error().message);
+    }
+    const auto trusted_comment = check->finish();
     if (!trusted_comment) {
-        return std::unexpected("Update signature check failed: " + trusted_comment.error());
+        return fail("Update signature check failed: " + trusted_comment.error());
     }
     if (!trusted_comment_names_release(*trusted_comment, version)) {
-        return std::unexpected("Update signature check failed: Signature names neither " +
-                               release_installer_name(version) + " nor version " + std::string(version));
+        return fail("Update signature check failed: Signature names neither " + release_installer_name(version) +
+                    " nor version " + std::string(version));
     }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        return std::unexpected("Failed to save update: " + platform::error_text(error));
-    }
-    // A fresh folder only this user can change, and a new file that follows no link: nobody else can put their
-    // program, or a link to one of the player's files, under the name that is started.
-    auto private_folder = platform::create_private_folder(folder, DOWNLOAD_FOLDER_PREFIX);
-    if (!private_folder) {
-        return std::unexpected("Failed to save update: " + private_folder.error());
-    }
-    const auto path = *private_folder / installer_file_name(record.download_url);
-    if (auto saved = save_installer(path, *installer); !saved) {
-        std::filesystem::remove_all(*private_folder, error);
-        return std::unexpected("Failed to save update: " + saved.error());
+    if (auto saved = platform::write_durably(std::move(file), {}); !saved) {
+        return fail("Failed to save update: " + saved.error());
     }
     return launch(path);
 }

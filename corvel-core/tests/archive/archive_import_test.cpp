@@ -9,6 +9,7 @@
 #include "corvel-core/tests/testing/failing_paths.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include "corvel-core/tests/testing/killed_child.hpp"
+#include "corvel-core/tests/testing/named_pipe.hpp"
 #include "corvel-core/tests/testing/platform_texts.hpp"
 #include "corvel-core/tests/testing/progress_record.hpp"
 #include "corvel-core/tests/testing/scoped_clock.hpp"
@@ -369,8 +370,9 @@ TEST(ArchiveImport, RefusesAnEntryThatInflatesPastTheLimitInBoundedMemoryAndAcce
     ImportFixture fixture;
     Zeros at_limit{limit};
     Zeros gigabyte{std::uint64_t{1} << 30};
-    const std::string big = "tq/settings_a/core_user_2.dat";
-    const std::string fits = "tq/settings_a/prefs.ini"; // taken as it is, so zeros do
+    // prefs.ini is taken as it is, so zeros do.
+    const std::string big = "tq/settings_b/prefs.ini";
+    const std::string fits = "tq/settings_a/prefs.ini";
     // The manifest's digests are not checked against the entries, so placeholders do.
     const std::string manifest = manifest_text({{fits, "?"}, {big, "?"}});
     write_zip_with_zeros(fixture.archive, {{fits, &at_limit}, {big, &gigabyte}}, {{"manifest.json", manifest}});
@@ -389,13 +391,14 @@ TEST(ArchiveImport, RefusesAnEntryThatInflatesPastTheLimitInBoundedMemoryAndAcce
     EXPECT_EQ(fs::file_size(fixture.root / fits), limit);
 }
 
-// An archive with an entry of `size` zero bytes under each of the names, deflated once and copied into every entry as
-// it is (so making it costs one entry's deflating), then a manifest that lists them.
-void write_zip_of_copies(const fs::path& path, const std::vector<std::string>& names, std::uint64_t size)
+// An archive with an entry of `size` bytes (`opening`, then zero bytes) under each of the names, deflated once and
+// copied into every entry as it is (so making it costs one entry's deflating), then a manifest that lists them, and
+// last, listed nowhere, `padding` zero bytes stored as they are, which make the archive that much larger.
+void write_zip_of_copies(const fs::path& path, const std::vector<std::string>& names, std::uint64_t size,
+                         const std::string& opening = {}, std::uint64_t padding = 0)
 {
     const fs::path single = fs::path(path) += ".single";
-    Zeros zeros{size};
-    write_zip_with_zeros(single, {{"zeros", &zeros}}, {});
+    write_zip(single, {{"one", opening + std::string(size - opening.size(), '\0')}});
     {
         const auto source = corvel_core::open_archive(single);
         if (!source)
@@ -411,6 +414,14 @@ void write_zip_of_copies(const fs::path& path, const std::vector<std::string>& n
         check_zip(zip_file_add(archive, "manifest.json",
                                zip_source_buffer(archive, manifest.data(), manifest.size(), 0), 0) < 0,
                   archive);
+        const std::string zeros(padding, '\0');
+        if (padding > 0) {
+            const zip_int64_t added =
+                zip_file_add(archive, "padding", zip_source_buffer(archive, zeros.data(), zeros.size(), 0), 0);
+            check_zip(added < 0 ||
+                          zip_set_file_compression(archive, static_cast<zip_uint64_t>(added), ZIP_CM_STORE, 0) != 0,
+                      archive);
+        }
         check_zip(zip_close(archive), archive);
     }
     fs::remove(single);
@@ -435,11 +446,13 @@ TEST(ArchiveImport, RefusesAnArchiveWhoseEntriesTogetherStateMoreThanTheTotalBou
     EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}), refused);
     EXPECT_TRUE(fs::is_empty(fixture.root));
 
-    // At the bound it is taken; files refused for their path, which are not read, show it at no cost.
+    // At the bound it is taken, from an archive large enough to state that much; files refused for their path,
+    // which are not read, show it at no cost.
     names.pop_back();
     for (std::string& name : names)
         name.replace(name.find("prefs.ini"), 9, "notes.txt");
-    write_zip_of_copies(fixture.archive, names, entry);
+    write_zip_of_copies(fixture.archive, names, entry, {},
+                        corvel_core::MAX_IMPORT_TOTAL_BYTES / corvel_core::MAX_IMPORT_INFLATION);
     const auto at_bound = preview_import(fixture.paths(), fixture.archive);
     ASSERT_TRUE(at_bound.has_value()) << at_bound.error();
     EXPECT_EQ(at_bound->refused.size(), names.size());
@@ -459,21 +472,100 @@ TEST(ArchiveImport, RefusesAnEntryThatInflatesPastTheSizeTheArchiveStates)
     EXPECT_TRUE(fs::is_empty(fixture.root));
 }
 
-TEST(ArchiveImport, RefusesAManifestThatInflatesPastTheLimit)
+// The manifest is held to the bounds of every JSON text Corvel reads: 16 MiB, and 512 levels of nesting anywhere in
+// it, a member that is not read included, so that a few MB of brackets are refused at once instead of becoming a
+// tree of gigabytes.
+TEST(ArchiveImport, HoldsTheManifestToTheBoundsOfEveryJsonText)
 {
     ImportFixture fixture;
-    Zeros oversized{corvel_core::MAX_MANIFEST_BYTES + 1};
+    Zeros oversized{(std::uint64_t{16} << 20) + 1};
     write_zip_with_zeros(fixture.archive, {{"manifest.json", &oversized}}, {});
-
     EXPECT_EQ(preview_import(fixture.paths(), fixture.archive),
-              std::unexpected(std::string("Failed to read manifest: entry is larger than 64 MiB")));
+              std::unexpected(std::string("Failed to read manifest: entry is larger than 16 MiB")));
+
+    // The top-level object is the first level.
+    const auto nested = [](std::size_t arrays) {
+        return R"({"app_version": "0.8.1", "timestamp": 1, "files": [], "extra": )" + std::string(arrays, '[') +
+               std::string(arrays, ']') + "}";
+    };
+    write_zip(fixture.archive, {{"manifest.json", nested(511)}});
+    const auto at_the_bound = preview_import(fixture.paths(), fixture.archive);
+    EXPECT_TRUE(at_the_bound.has_value()) << at_the_bound.error();
+    write_zip(fixture.archive, {{"manifest.json", nested(512)}});
+    EXPECT_EQ(preview_import(fixture.paths(), fixture.archive),
+              std::unexpected(std::string("Invalid manifest: nesting deeper than 512 levels")));
+}
+
+// A settings file begins with its header: an entry whose first bytes are none is refused from them, and the rest of
+// it is not inflated (so its damaged CRC-32 is never met), by the preview and the import alike.
+TEST(ArchiveImport, RefusesASettingsFileByItsFirstBytesWithoutInflatingTheRest)
+{
+    ImportFixture fixture;
+    const std::string zeros = "tq/settings_a/core_char_1.dat";
+    const std::string backup = "tq/settings_a/backups/b_char_1_1.bak";
+    write_export(fixture.archive, {{zeros, std::string(std::size_t{1} << 20, '\0')}, {backup, "PK not a backup"}});
+    corrupt_crc(fixture.archive, zeros);
+    corrupt_crc(fixture.archive, backup);
+    const std::string reason = "not a settings file: invalid marshal stream: missing marshal signature";
+    const std::vector<corvel_core::RefusedFile> refused = {{zeros, reason}, {backup, reason}};
+
+    const auto preview = preview_import(fixture.paths(), fixture.archive);
+    ASSERT_TRUE(preview.has_value()) << preview.error();
+    EXPECT_EQ(preview->refused, refused);
+    EXPECT_TRUE(preview->new_files.empty());
+    const auto outcome = import_archive(fixture.paths(), fixture.archive, {});
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->refused, refused);
+    EXPECT_EQ(outcome->imported, 0U);
+    EXPECT_TRUE(fs::is_empty(fixture.root));
+}
+
+// Every entry that passes its first bytes is inflated whole before it is judged, so a crafted archive of a few
+// hundred KB whose settings files decode (a None, then bytes the decoder does not look at) could still take seconds:
+// what the entries state together is bounded by the archive's own size too, above a floor.
+TEST(ArchiveImport, RefusesAnArchiveWhoseEntriesStateFarMoreThanItsOwnSize)
+{
+    constexpr std::uint64_t entry = corvel_core::MAX_ARCHIVE_ENTRY_BYTES;
+    std::vector<std::string> names;
+    for (std::uint64_t i = 0; i <= corvel_core::IMPORT_INFLATION_FLOOR / entry; ++i)
+        names.push_back("tq/settings_a/core_char_" + std::to_string(i) + ".dat");
+    ImportFixture fixture;
+    const std::string decodes("}\x01\x01", 3);
+    write_zip_of_copies(fixture.archive, names, entry, decodes);
+    ASSERT_LT(fs::file_size(fixture.archive) * corvel_core::MAX_IMPORT_INFLATION, corvel_core::IMPORT_INFLATION_FLOOR);
+
+    const auto refused = std::unexpected(std::string("Archive's files would take more than 100 times its own size"));
+    EXPECT_EQ(preview_import(fixture.paths(), fixture.archive), refused);
+    EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}), refused);
+    EXPECT_TRUE(fs::is_empty(fixture.root));
+
+    // Within the floor it is taken; files refused for their path, which are not read, show it at no cost.
+    names.pop_back();
+    for (std::string& name : names)
+        name.replace(name.find(".dat"), 4, ".txt");
+    write_zip_of_copies(fixture.archive, names, entry, decodes);
+    const auto within = preview_import(fixture.paths(), fixture.archive);
+    ASSERT_TRUE(within.has_value()) << within.error();
+    EXPECT_EQ(within->refused.size(), names.size());
+}
+
+// A named pipe nobody writes to would hold the open for good.
+TEST(ArchiveImport, RefusesWhatIsNotARegularFileBeforeReadingIt)
+{
+    ImportFixture fixture;
+    const corvel_core::testing::NamedPipe pipe(fixture.archive);
+    if (pipe.absent())
+        GTEST_SKIP() << "no named pipes here";
+    EXPECT_EQ(preview_import(fixture.paths(), pipe.path()),
+              std::unexpected(std::string("Failed to open zip: not a regular file")));
 }
 
 TEST(ArchiveImport, AnEntryFailingItsCrcCheckEndsTheImportBeforeAnyWrite)
 {
     ImportFixture fixture;
     const std::string last = "tq/settings_a/core_char_2.dat";
-    write_export(fixture.archive, {{"tq/settings_a/core_user_1.dat", settings_text("first")}, {last, "second"}});
+    write_export(fixture.archive,
+                 {{"tq/settings_a/core_user_1.dat", settings_text("first")}, {last, settings_text("second")}});
     corrupt_crc(fixture.archive, last);
 
     const auto expected = std::unexpected("Failed to read " + last + " from archive: CRC error");

@@ -4,6 +4,7 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "corvel-core/tests/testing/copy_counts.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include "corvel-core/tests/testing/held_open_file.hpp"
 #include "corvel-core/tests/testing/platform_texts.hpp"
@@ -23,6 +24,7 @@ namespace corvel_core {
 namespace {
 
 namespace fs = std::filesystem;
+using corvel_core::testing::copy_settings_file;
 using corvel_core::testing::read_text;
 
 constexpr std::int64_t start_seconds = 1'700'000'000;

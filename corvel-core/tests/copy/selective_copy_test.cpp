@@ -6,6 +6,7 @@
 #include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
 
+#include "corvel-core/tests/testing/copy_counts.hpp"
 #include "corvel-core/tests/testing/failing_paths.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include "corvel-core/tests/testing/progress_record.hpp"
@@ -28,6 +29,7 @@ namespace corvel_core {
 namespace {
 
 namespace fs = std::filesystem;
+using corvel_core::testing::selective_copy;
 using namespace std::chrono_literals;
 
 constexpr std::int64_t start_seconds = 1'700'000'000;

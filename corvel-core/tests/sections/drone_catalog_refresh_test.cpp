@@ -82,11 +82,18 @@ TEST_F(DroneCatalogRefresh, UnusableCachesAreIgnored)
     const auto before = current_first_name();
     auto other_schema = nlohmann::ordered_json::parse(catalog_text(fresh_build(), "Other Schema"));
     other_schema["schema"] = 2;
+    // Newer catalogs beyond the bounds of every JSON text read: 512 levels of nesting (the top-level object is the
+    // first), 16 MiB.
+    std::string too_deep = catalog_text(fresh_build(), "Too Deep");
+    too_deep.insert(1, "\"extra\": " + std::string(512, '[') + std::string(512, ']') + ",");
+    const std::string too_large = catalog_text(fresh_build(), "Too Large") + std::string(std::size_t{16} << 20, ' ');
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"not JSON", "{ broken"},
         {"other schema", other_schema.dump()},
         {"not UTF-8", catalog_text(fresh_build(), "Bad @@ UTF-8")},
         {"empty", ""},
+        {"nested past the bound", too_deep},
+        {"larger than 16 MiB", too_large},
     };
     for (const auto& [name, text] : cases) {
         ASSERT_TRUE(write_file(cache(), text).has_value());

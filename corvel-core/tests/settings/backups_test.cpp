@@ -127,7 +127,8 @@ TEST_F(BackupsTest, UnsafeNamesAreRefusedBeforeAnythingIsWritten)
     for (const char* name : {"../../x", "a/b", "a\\b", "..", "C:evil", "tab\there", "nl\n", "del\x7F", "c1\xC2\x85"}) {
         const auto backup = create_backup(file, name);
         ASSERT_FALSE(backup) << name;
-        EXPECT_EQ(backup.error(), "Backup name must not contain path separators, \"..\", ':' or control characters");
+        EXPECT_EQ(backup.error().reason,
+                  "Backup name must not contain path separators, \"..\", ':' or control characters");
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x_user_7_170.bak"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings_Default/backups"));
@@ -175,9 +176,9 @@ TEST_F(BackupsTest, NamesWindowsCannotStoreAreRefusedOnEverySystem)
     for (const Case& c : cases) {
         const auto backup = create_backup(file, c.name);
         if (c.refusal.empty())
-            EXPECT_TRUE(backup.has_value()) << c.name << ": " << backup.error();
+            EXPECT_TRUE(backup.has_value()) << c.name << ": " << backup.error().reason;
         else
-            EXPECT_EQ(backup, std::unexpected(c.refusal)) << c.name;
+            EXPECT_EQ(backup, std::unexpected(PathError{file, c.refusal})) << c.name;
     }
     const std::filesystem::directory_iterator backups(dir.path() / "settings_Default/backups");
     EXPECT_EQ(std::distance(begin(backups), end(backups)), 7)
@@ -212,7 +213,7 @@ TEST_F(BackupsTest, CreateBackupReturnsTheEntry)
 {
     const auto file = settings_file("core_char_951.dat");
     const auto entry = create_backup(file, " Before patch ");
-    ASSERT_TRUE(entry) << entry.error();
+    ASSERT_TRUE(entry) << entry.error().reason;
     EXPECT_EQ(entry->name, " Before patch "); // taken as it comes, untrimmed
     EXPECT_EQ(entry->key, " Before patch _170");
     EXPECT_EQ(entry->kind, SettingsKind::Char);
@@ -223,14 +224,25 @@ TEST_F(BackupsTest, CreateBackupReturnsTheEntry)
     EXPECT_FALSE(entry->owner_name);
 }
 
-TEST_F(BackupsTest, CreateBackupErrors)
+// Each failure names the place it concerns: the settings file, or the backups folder when that is what fails.
+TEST_F(BackupsTest, CreateBackupErrorsNameTheirPlace)
 {
-    EXPECT_EQ(create_backup(dir.path() / "settings_Default/core_user_404.dat", "n").error(),
-              "Source file does not exist");
+    const auto missing = dir.path() / "settings_Default/core_user_404.dat";
+    EXPECT_EQ(create_backup(missing, "n"), std::unexpected(PathError{missing, "Source file does not exist"}));
     // An id holding '_' makes a name whose word piece is not a kind: the copy stays, the entry cannot be made.
     const auto odd = settings_file("core_user_1_2.dat");
-    EXPECT_EQ(create_backup(odd, "n").error(), "Backup name could not be parsed");
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings_Default/backups/n_user_1_2_170.bak"));
+    const auto odd_copy = dir.path() / "settings_Default/backups/n_user_1_2_170.bak";
+    EXPECT_EQ(create_backup(odd, "n"), std::unexpected(PathError{odd_copy, "Backup name could not be parsed"}));
+    EXPECT_TRUE(std::filesystem::exists(odd_copy));
+
+    // `backups` is a plain file: the folder is what failed, in the system's words.
+    const auto blocked = dir.write("settings_Blocked/core_user_7.dat", "x");
+    const auto folder = dir.write("settings_Blocked/backups", "not a folder");
+    const auto refused = create_backup(blocked, "n");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().path, folder);
+    EXPECT_EQ(refused.error().reason, make_backup(blocked, "n").error());
+    EXPECT_FALSE(refused.error().reason.empty());
 }
 
 } // namespace

@@ -207,6 +207,7 @@ TEST(SaveConfig, AFileThatDoesNotParseIsSetAsideBeforeItIsWrittenOver)
     const auto first = save_config(Config{}, path);
     ASSERT_TRUE(first) << first.error();
     EXPECT_EQ(first->set_aside, dir.path() / "settings.json.broken-1700000000");
+    EXPECT_EQ(first->set_aside_reason, corvel_core::SetAsideReason::unparsable);
     EXPECT_EQ(read_text(dir.path() / "settings.json.broken-1700000000"), broken);
     EXPECT_EQ(read_text(path), "{\n  \"autoBackup\": true\n}");
 

@@ -71,6 +71,7 @@ TEST(OwnFiles, AFileAboveSixteenMebibytesReadsAsBrokenAndIsSetAsideBeforeTheNext
             }
             const fs::path aside = fs::path(path) += ".broken-1700000000";
             EXPECT_EQ(saved->set_aside, aside) << what;
+            EXPECT_EQ(saved->set_aside_reason, corvel_core::SetAsideReason::too_large) << what;
             EXPECT_EQ(read_text(aside), content) << what;
             EXPECT_LT(fs::file_size(path), 100u) << what << ": the saved file";
         }

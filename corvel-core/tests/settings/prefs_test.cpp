@@ -97,7 +97,10 @@ TEST(SetPrefsFlag, AnUnreadablePrefsFileIsLeftAloneAndStopsTheSwitch)
     TempDir other;
     const auto folder_in_place = other.make_dir("install/settings_A/prefs.ini");
     const auto not_text = other.write("install/settings_B/prefs.ini", "a=\xFF");
-    ASSERT_FALSE(set_prefs_flag(other.path() / "install", true));
+    const auto stopped = set_prefs_flag(other.path() / "install", true);
+    ASSERT_FALSE(stopped);
+    // Whichever profile comes first stops the switch; the failure names its prefs.ini, not the install.
+    EXPECT_TRUE(stopped.error().path == folder_in_place || stopped.error().path == not_text) << stopped.error().path;
     EXPECT_TRUE(std::filesystem::is_directory(folder_in_place));
     EXPECT_EQ(read_text(not_text), "a=\xFF");
 
@@ -110,7 +113,8 @@ TEST(SetPrefsFlag, AnUnreadablePrefsFileIsLeftAloneAndStopsTheSwitch)
         GTEST_SKIP() << "this system makes no symbolic links here: " << linked.message();
     const auto result = set_prefs_flag(dir.path() / "install", true);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "Too many levels of symbolic links");
+    EXPECT_EQ(result.error(),
+              (PathError{dir.path() / "install/settings_A/prefs.ini", "Too many levels of symbolic links"}));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "install/settings_A/prefs.ini"));
 }
 
@@ -120,7 +124,7 @@ TEST(SetPrefsFlag, InvalidTextIsAnErrorAndStaysUntouched)
     const auto prefs = dir.write("install/settings_A/prefs.ini", "a=\xFF");
     const auto result = set_prefs_flag(dir.path() / "install", true);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "stream did not contain valid UTF-8");
+    EXPECT_EQ(result.error(), (PathError{prefs, "stream did not contain valid UTF-8"}));
     EXPECT_EQ(read_text(prefs), "a=\xFF");
 }
 

@@ -6,6 +6,7 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "corvel-core/tests/testing/copy_counts.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include "corvel-core/tests/testing/platform_texts.hpp"
 #include "corvel-core/tests/testing/scoped_environment.hpp"
@@ -19,6 +20,7 @@
 #include <string>
 
 using namespace corvel_core;
+using corvel_core::testing::copy_settings_file;
 using corvel_core::testing::SettingsTree;
 
 namespace {
@@ -283,7 +285,7 @@ TEST(ScanSettings, FindsBackUpsAndCopiesSettingsUnderAUserNameThatIsNotAscii)
     EXPECT_EQ(platform::path_from_text(user_file), profile / "core_user_1.dat");
 
     const auto backup = create_backup(platform::path_from_text(user_file), "before");
-    ASSERT_TRUE(backup) << backup.error();
+    ASSERT_TRUE(backup) << backup.error().reason;
     EXPECT_EQ(platform::path_from_text(backup->path),
               profile / "backups" / ("before_user_1_" + std::to_string(backup->created) + ".bak"));
     const std::string copy_text = platform::path_text(profile / "core_user_2.dat");
@@ -318,7 +320,7 @@ TEST(ScanSettings, ARootWhoseFilesLieBeyondTheOldWindowsPathLimitIsScannedBacked
     EXPECT_EQ(platform::path_from_text(scanned.users[0].path), profile / "core_user_1.dat");
 
     const auto backup = create_backup(profile / "core_user_1.dat", "deep");
-    ASSERT_TRUE(backup) << backup.error();
+    ASSERT_TRUE(backup) << backup.error().reason;
     const std::string copy_text = platform::path_text(profile / "core_user_2.dat");
     EXPECT_EQ(copy_settings_file(scanned.users[0].path, std::vector{copy_text}), 1u);
     EXPECT_EQ(read_file_bytes(platform::path_from_text(copy_text)), bytes);

@@ -13,6 +13,7 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "corvel-core/tests/testing/copy_counts.hpp"
 #include "corvel-core/tests/testing/failing_paths.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include "corvel-core/tests/testing/killed_child.hpp"
@@ -35,11 +36,13 @@
 namespace {
 
 using namespace corvel_core;
+using corvel_core::testing::copy_settings_file;
 using corvel_core::testing::Fault;
 using corvel_core::testing::FaultyFileSystem;
 using corvel_core::testing::FileCall;
 using corvel_core::testing::read_text;
 using corvel_core::testing::sample_settings;
+using corvel_core::testing::selective_copy;
 using corvel_core::testing::SettingsTree;
 using corvel_core::testing::TempDir;
 namespace fs = std::filesystem;

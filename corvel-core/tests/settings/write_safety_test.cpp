@@ -13,6 +13,7 @@
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
+#include "corvel-core/tests/testing/copy_counts.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include "corvel-core/tests/testing/killed_child.hpp"
 #include "corvel-core/tests/testing/scoped_clock.hpp"
@@ -43,6 +44,8 @@ namespace corvel_core {
 namespace {
 
 namespace fs = std::filesystem;
+using corvel_core::testing::copy_settings_file;
+using corvel_core::testing::selective_copy;
 using testing::ChildEnd;
 using testing::SettingsTree;
 using testing::write_leftovers;
@@ -661,6 +664,190 @@ TEST(CutOffWrites, AJournalThatCannotBeRemovedAfterItWasActedOnIsNeverActedOnAga
         EXPECT_TRUE(
             fs::exists(target.parent_path() / (".core_user_" + std::string(write == Write::over_the_file ? "2" : "3") +
                                                ".dat.corvel-journal.broken-" + std::to_string(start_seconds))));
+    }
+}
+
+// A journal of a cut-off write over `target`, moved to the name the recovery claims it by before it acts on the file,
+// as a recovery killed right after that left it; the file then holds `left`.
+void claimed_by_a_killed_recovery(const fs::path& target, std::span<const std::uint8_t> new_bytes,
+                                  std::span<const std::uint8_t> left)
+{
+    cut_off_write(target, new_bytes);
+    const fs::path journal = target.parent_path() / ("." + target.filename().string() + ".corvel-journal");
+    fs::path claimed = journal;
+    claimed += ".claimed";
+    fs::rename(journal, claimed);
+    rewrite_in_place(target, left);
+}
+
+std::vector<std::string> set_aside_journals(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".broken-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The scan's own put-back can be cut off too, leaving the old bytes over a start of what the write left. The journal
+// it claimed is still its file's: the next scan finds the file as a cut-off write can have left it, each byte old or
+// new, and puts the old bytes back whole.
+TEST(CutOffWrites, APutBackKilledMidwayIsDoneAgainWholeByTheNextScan)
+{
+    if (!testing::can_kill_children())
+        GTEST_SKIP() << "this system cannot fork and kill a child process";
+    const auto old_bytes = testing::settings_bytes(account_tree("old", 600));
+    const std::vector<std::uint8_t> new_bytes(64 * 1024, 'n');
+    const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
+    std::size_t half_put_back = 0; // kills that left the file neither as the write left it nor put back
+    for (std::size_t step = 0;; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        const SettingsTree tree;
+        const fs::path target =
+            tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 600));
+        cut_off_write(target, new_bytes);
+        // All the new bytes reached the file, so that a half put-back shows.
+        rewrite_in_place(target, new_bytes);
+        const ChildEnd end = testing::run_killed_at(step, true, [&] { (void)scan_settings(tree.app_paths()); });
+        ASSERT_NE(end, ChildEnd::failed);
+        if (end == ChildEnd::finished)
+            break;
+        const auto left = bytes_at(target);
+        half_put_back += left != new_bytes && left != old_bytes ? 1 : 0;
+
+        const auto scan = scan_settings(tree.app_paths());
+
+        ASSERT_TRUE(scan) << scan.error();
+        for (const RecoveredWrite& write : scan->recovered_writes)
+            EXPECT_TRUE(write.outcome == RecoveredWrite::Outcome::restored ||
+                        write.outcome == RecoveredWrite::Outcome::untouched)
+                << write.detail;
+        EXPECT_EQ(bytes_at(target), old_bytes);
+        EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
+        EXPECT_EQ(set_aside_journals(target.parent_path()), std::vector<std::string>());
+    }
+    EXPECT_GT(half_put_back, 0u) << "no kill cut the put-back off";
+}
+
+// A journal that a killed recovery claimed is acted on as an unclaimed one is, by the rule for what the cut-off write
+// can have left, and is then taken away; one set aside keeps the journal's own name for it.
+TEST(CutOffWrites, AJournalClaimedByAKilledRecoveryIsActedOnByTheNextScan)
+{
+    const auto old_bytes = testing::settings_bytes(account_tree("old", 600));
+    const std::vector<std::uint8_t> new_bytes(64 * 1024, 'n');
+    const auto game = testing::settings_bytes(account_tree("game", 10));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> left; // what the file holds when the recovery is killed
+        RecoveredWrite::Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"put back halfway",
+         joined(std::span(old_bytes).first(old_bytes.size() / 2), std::span(new_bytes).subspan(old_bytes.size() / 2)),
+         RecoveredWrite::Outcome::restored},
+        {"put back whole", old_bytes, RecoveredWrite::Outcome::untouched},
+        {"rewritten in place by the game since", game, RecoveredWrite::Outcome::set_aside},
+    };
+    const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsTree tree;
+        const fs::path target =
+            tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 600));
+        claimed_by_a_killed_recovery(target, new_bytes, c.left);
+
+        const auto scan = scan_settings(tree.app_paths());
+
+        ASSERT_TRUE(scan) << scan.error();
+        const bool kept = c.outcome == RecoveredWrite::Outcome::set_aside;
+        const fs::path aside =
+            target.parent_path() / (".core_user_2.dat.corvel-journal.broken-" + std::to_string(start_seconds));
+        EXPECT_EQ(scan->recovered_writes,
+                  (std::vector<RecoveredWrite>{
+                      {platform::path_text(target), c.outcome, kept ? platform::path_text(aside) : std::string()}}));
+        EXPECT_EQ(bytes_at(target), kept ? game : old_bytes);
+        EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
+        EXPECT_EQ(fs::exists(aside), kept);
+        EXPECT_TRUE(scan_settings(tree.app_paths())->recovered_writes.empty());
+    }
+}
+
+// The writer recovers its file before it writes: over a put-back cut off midway, it first puts the old bytes back
+// whole, and then finds the file no longer the one read.
+TEST(CutOffWrites, AWriteOverAPutBackCutOffMidwayFirstFinishesIt)
+{
+    const auto old_bytes = testing::settings_bytes(account_tree("old", 600));
+    const std::vector<std::uint8_t> new_bytes(64 * 1024, 'n');
+    const SettingsTree tree;
+    const fs::path target = tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 600));
+    const auto half = old_bytes.size() / 2;
+    claimed_by_a_killed_recovery(target, new_bytes,
+                                 joined(std::span(old_bytes).first(half), std::span(new_bytes).subspan(half)));
+    const auto previous = read_previous_content(target);
+    ASSERT_TRUE(previous);
+
+    const auto written = write_settings_file(target, testing::settings_bytes(account_tree("copied", 10)), *previous);
+
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().reason, write_reasons::changed);
+    EXPECT_EQ(bytes_at(target), old_bytes);
+    EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
+}
+
+// A journal is acted on only once it is claimed; one whose claim fails stays as it is, its file untouched. One that
+// could be claimed, but after acting neither removed nor set aside, stays claimed for the next try, and the file's
+// writes fail until then.
+TEST(CutOffWrites, AJournalThatCannotBeClaimedOrLetGoOfStaysAndRefusesTheWritesOfItsFile)
+{
+    const auto old_bytes = testing::settings_bytes(account_tree("old", 600));
+    const std::vector<std::uint8_t> new_bytes(64 * 1024, 'n');
+    using testing::Fault;
+    using testing::FileCall;
+    struct Case {
+        const char* name;
+        std::vector<Fault> faults;
+        bool put_back;     // whether the first scan put the old bytes back
+        const char* stays; // the journal's name that remains
+    };
+    const auto denied = [](FileCall call, const char* name) {
+        return Fault(call, name).failing(Fault::always).with(std::errc::operation_not_permitted);
+    };
+    const std::vector<Case> cases = {
+        {"not claimed", {denied(FileCall::move, ".corvel-journal")}, false, ".core_user_2.dat.corvel-journal"},
+        {"claimed, then neither removed nor set aside",
+         {denied(FileCall::remove, ".corvel-journal"), denied(FileCall::move, ".corvel-journal").after(1)},
+         true,
+         ".core_user_2.dat.corvel-journal.claimed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsTree tree;
+        const fs::path target =
+            tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 600));
+        cut_off_write(target, new_bytes);
+        const auto as_cut_off = bytes_at(target);
+        {
+            testing::FaultyFileSystem stuck(c.faults);
+
+            const auto scan = scan_settings(tree.app_paths());
+
+            ASSERT_TRUE(scan) << scan.error();
+            EXPECT_EQ(scan->recovered_writes,
+                      (std::vector<RecoveredWrite>{{platform::path_text(target), RecoveredWrite::Outcome::failed,
+                                                    testing::fault_text(std::errc::operation_not_permitted)}}));
+            EXPECT_EQ(bytes_at(target), c.put_back ? old_bytes : as_cut_off);
+            EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>{c.stays});
+            const auto written = write_settings_file(target, new_bytes, *read_previous_content(target));
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.error().reason, testing::fault_text(std::errc::operation_not_permitted));
+        }
+
+        const auto scan = scan_settings(tree.app_paths());
+
+        ASSERT_TRUE(scan) << scan.error();
+        EXPECT_EQ(scan->recovered_writes.size(), 1u);
+        EXPECT_EQ(bytes_at(target), old_bytes);
+        EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
     }
 }
 

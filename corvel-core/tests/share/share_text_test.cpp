@@ -4,6 +4,7 @@
 
 #include "corvel-core/tests/testing/failing_paths.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/named_pipe.hpp"
 #include "corvel-core/tests/testing/platform_texts.hpp"
 #include "corvel-core/tests/testing/python_script.hpp"
 #include "corvel-core/tests/testing/scoped_clock.hpp"
@@ -510,12 +511,25 @@ TEST(ShareFile, RefusesFilesThatAreNotShareFiles)
 
     EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path() / "missing.cvshare")),
               "Failed to open file: " + corvel_core::testing::missing_file_text());
-    // A folder: POSIX opens it and fails the read; Windows refuses to open it.
 #ifdef _WIN32
+    // Windows refuses to open a folder.
     EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path())),
               "Failed to open file: " + corvel_core::testing::folder_in_place_of_file_text());
+#endif
+}
+
+// What is not a regular file is refused before it is read: a named pipe nobody writes to would otherwise hold the
+// open for good, and a device such as /dev/zero the read.
+TEST(ShareFile, RefusesWhatIsNotARegularFileWithoutReadingIt)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes and devices have no file names here";
 #else
-    EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path())), "This is not a share file");
+    corvel_core::testing::TempDir dir;
+    const corvel_core::testing::NamedPipe pipe(dir.path() / "shared.cvshare");
+    ASSERT_FALSE(pipe.absent());
+    for (const std::filesystem::path& path : {pipe.path(), std::filesystem::path("/dev/null"), dir.path()})
+        EXPECT_EQ(error_of(corvel_core::read_share_file(path)), "Failed to open file: not a regular file") << path;
 #endif
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,21 @@ MinisignPublicKey public_key_of(const corvel_core::testing::MinisignKeys& keys)
     return key.value_or(MinisignPublicKey{});
 }
 
+// The check over the message handed over in `parts` pieces of about equal size, as a download arrives.
+Result<std::string> verify_minisign(const MinisignPublicKey& key, const std::string& signature,
+                                    std::span<const std::uint8_t> message, std::size_t parts = 1)
+{
+    auto check = MinisignCheck::begin(key, signature);
+    if (!check) {
+        return std::unexpected(check.error());
+    }
+    const std::size_t step = (message.size() + parts - 1) / parts;
+    for (std::size_t at = 0; at < message.size(); at += step) {
+        check->add(message.subspan(at, std::min(step, message.size() - at)));
+    }
+    return check->finish();
+}
+
 // Replaces line `index` (0-based) of a signature file.
 std::string with_line(const std::string& file, std::size_t index, const std::string& line)
 {
@@ -57,20 +74,24 @@ std::string with_line(const std::string& file, std::size_t index, const std::str
     return out;
 }
 
-TEST(Minisign, ValidSignaturesOfBothAlgorithmsVerify)
+// The message arrives in parts; only the prehashed algorithm can be checked so, since the legacy one signs the
+// message itself, which would have to be held whole. It is refused before any of the message is taken.
+TEST(Minisign, PrehashedSignaturesVerifyInAnyPartsAndLegacyOnesAreRefused)
 {
     const auto keys = corvel_core::testing::make_minisign_keys();
-    for (const auto algorithm : {MinisignAlgorithm::Prehashed, MinisignAlgorithm::Legacy}) {
-        const auto signature =
-            corvel_core::testing::minisign_signature_file(keys, MESSAGE, "timestamp:1 file:a", algorithm);
-        EXPECT_TRUE(verify_minisign(public_key_of(keys), signature, MESSAGE).has_value());
-        // CRLF line ends, as a file edited on Windows would have them.
-        std::string crlf;
-        for (const char c : signature) {
-            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        }
-        EXPECT_TRUE(verify_minisign(public_key_of(keys), crlf, MESSAGE).has_value());
+    const auto signature = corvel_core::testing::minisign_signature_file(keys, MESSAGE, "timestamp:1 file:a");
+    // CRLF line ends, as a file edited on Windows would have them.
+    std::string crlf;
+    for (const char c : signature) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
+    for (const std::size_t parts : {std::size_t{1}, std::size_t{2}, std::size_t{5}, MESSAGE.size()}) {
+        EXPECT_EQ(verify_minisign(public_key_of(keys), signature, MESSAGE, parts), "timestamp:1 file:a") << parts;
+        EXPECT_EQ(verify_minisign(public_key_of(keys), crlf, MESSAGE, parts), "timestamp:1 file:a") << parts;
+    }
+    const auto legacy =
+        corvel_core::testing::minisign_signature_file(keys, MESSAGE, "timestamp:1 file:a", MinisignAlgorithm::Legacy);
+    EXPECT_EQ(MinisignCheck::begin(public_key_of(keys), legacy).error(), "Unsupported signature algorithm");
 }
 
 TEST(Minisign, SignaturesOfTheReferenceToolVerifyAndGiveTheirTrustedComment)
@@ -81,19 +102,11 @@ TEST(Minisign, SignaturesOfTheReferenceToolVerifyAndGiveTheirTrustedComment)
     const std::vector<std::uint8_t> message(REFERENCE_MESSAGE.begin(), REFERENCE_MESSAGE.end());
     auto altered = message;
     altered.back() ^= 0x01;
-    struct Case {
-        std::string name;
-        std::string signature;
-        std::string trusted_comment;
-    };
-    for (const auto& [name, signature, trusted_comment] :
-         {Case{"prehashed", REFERENCE_PREHASHED, "timestamp:1797415080\tfile:CorvelSetup-0.8.2-x86_64.exe\thashed"},
-          Case{"legacy", REFERENCE_LEGACY, "timestamp:1797415080\tfile:CorvelSetup-0.8.2-x86_64.exe"}}) {
-        auto verified = verify_minisign(*key, signature, message);
-        ASSERT_TRUE(verified.has_value()) << name << ": " << verified.error();
-        EXPECT_EQ(*verified, trusted_comment) << name;
-        EXPECT_EQ(verify_minisign(*key, signature, altered).error(), "Signature verification failed") << name;
-    }
+    auto verified = verify_minisign(*key, REFERENCE_PREHASHED, message);
+    ASSERT_TRUE(verified.has_value()) << verified.error();
+    EXPECT_EQ(*verified, "timestamp:1797415080\tfile:CorvelSetup-0.8.2-x86_64.exe\thashed");
+    EXPECT_EQ(verify_minisign(*key, REFERENCE_PREHASHED, altered).error(), "Signature verification failed");
+    EXPECT_EQ(verify_minisign(*key, REFERENCE_LEGACY, message).error(), "Unsupported signature algorithm");
 }
 
 TEST(Minisign, EveryTamperingIsRefused)

@@ -3,14 +3,19 @@
 #include <corvel_core/web/release_version.hpp>
 #include <corvel_core/web/updater.hpp>
 
+#include <corvel_core/support/platform_files.hpp>
+
 #include "corvel-core/tests/testing/loopback_server.hpp"
 #include "corvel-core/tests/testing/minisign_signer.hpp"
 #include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <mutex>
+#include <span>
 
 using namespace corvel_core;
 using namespace std::chrono_literals;
@@ -23,6 +28,12 @@ constexpr const char* MANIFEST_PATH = "/corvel/corvel-app/releases/latest/downlo
 std::string release_json(const std::string& tag, const std::string& extra = R"(, "html_url": "https://x/r")")
 {
     return R"({"tag_name": ")" + tag + "\"" + extra + "}";
+}
+
+// `levels` arrays, each inside the one before.
+std::string nested_arrays(std::size_t levels)
+{
+    return std::string(levels, '[') + std::string(levels, ']');
 }
 
 TEST(VersionNumbers, ReadsOnlyTheNumericParts)
@@ -172,6 +183,8 @@ TEST_F(ReleaseCheck, UnreadableRepliesFailWithTheParseText)
         {"not JSON", "<html>rate limited</html>", "Failed to parse release: "},
         {"text after the object", release_json("v1.0.0") + " x", "Failed to parse release: "},
         {"empty body", "", "Failed to parse release: "},
+        {"nested past the bound", release_json("v1.0.0", R"(, "html_url": "h", "extra": )" + nested_arrays(512)),
+         "Failed to parse release: nesting deeper than 512 levels"},
     };
     for (const auto& [name, body, error] : cases) {
         server.set_reply(RELEASE_PATH, 200, body);
@@ -185,6 +198,9 @@ TEST_F(ReleaseCheck, UnreadableRepliesFailWithTheParseText)
             EXPECT_EQ(result.error(), error) << name;
         }
     }
+    // The top-level object is the first level.
+    server.set_reply(RELEASE_PATH, 200, release_json("v1.0.0", R"(, "html_url": "h", "extra": )" + nested_arrays(511)));
+    EXPECT_TRUE(check_for_update(endpoints).has_value());
     // Duplicates inside values the check ignores do not matter.
     server.set_reply(RELEASE_PATH, 200, release_json("v1.0.0", R"(, "html_url": "h", "author": {"a": 1, "a": 2})"));
     EXPECT_TRUE(check_for_update(endpoints).has_value());
@@ -265,6 +281,15 @@ TEST_F(InstallableUpdate, OfferedOnlyForExactlyTheReleasedVersion)
         EXPECT_EQ((*result)->release.release_url, "https://x/2") << name;
         EXPECT_EQ((*result)->installable.has_value(), installable) << name;
     }
+}
+
+// The updater's manifest is held to the bounds of every JSON text read, in members it does not read too.
+TEST_F(InstallableUpdate, AManifestNestedPastTheBoundIsRefused)
+{
+    std::string nested = manifest("0.8.2", signature_of(installer));
+    nested.insert(1, "\"extra\": " + nested_arrays(512) + ",");
+    server.set_reply(MANIFEST_PATH, 200, nested);
+    EXPECT_EQ(check_updater(endpoints).error(), "Invalid update manifest: nesting deeper than 512 levels");
 }
 
 TEST_F(InstallableUpdate, NeedsAUsablePublicKey)
@@ -471,6 +496,78 @@ TEST_F(InstallableUpdate, AFolderAndLinkMadeBeforehandByAnotherUserAreNotUsed)
     EXPECT_FALSE(fs::is_symlink(started));
     EXPECT_EQ(corvel_core::testing::read_text(players_file), "the player's settings");
     EXPECT_TRUE(fs::is_symlink(hostile / "CorvelSetup-0.8.2-x86_64.exe"));
+}
+
+// Counts the writes of every file, and keeps the largest.
+class WriteWatch final : public corvel_core::platform::FileSystemWrapper {
+public:
+    Result<void> write(std::FILE* file, std::span<const std::uint8_t> bytes) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ++count_;
+            largest_ = std::max(largest_, bytes.size());
+        }
+        return FileSystemWrapper::write(file, bytes);
+    }
+    std::size_t count() const
+    {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+    std::size_t largest() const
+    {
+        std::lock_guard lock(mutex_);
+        return largest_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::size_t count_ = 0;
+    std::size_t largest_ = 0;
+};
+
+// The installer reaches its file as it arrives, so no more than a part of it is ever held, whatever the body; one
+// that never ends stops at the limit and leaves nothing behind.
+TEST_F(InstallableUpdate, WritesTheInstallerAsItArrivesAndStopsAnEndlessBodyAtTheLimit)
+{
+    constexpr std::size_t megabyte = std::size_t{1} << 20;
+    std::string large = installer;
+    for (std::size_t i = 0; large.size() < 8 * megabyte; ++i)
+        large += static_cast<char>(i * 131 % 251);
+    server.set_reply("/download/CorvelSetup-0.8.2-x86_64.exe", 200, large, "application/octet-stream");
+    UpdateRecord record{"0.8.2", "", server.url() + "/download/CorvelSetup-0.8.2-x86_64.exe", signature_of(large),
+                        *parse_minisign_public_key(corvel_core::testing::minisign_public_key_file(keys))};
+    corvel_core::testing::TempDir dir;
+    std::filesystem::path started;
+    {
+        WriteWatch watch;
+        const corvel_core::platform::ScopedFileSystem watched(watch);
+        auto installed = install_update(record, dir.path() / "updates", [&](const std::filesystem::path& path) {
+            started = path;
+            return Result<void>{};
+        });
+        ASSERT_TRUE(installed.has_value()) << installed.error();
+        EXPECT_GE(watch.count(), 8U);
+        EXPECT_LE(watch.largest(), megabyte);
+    }
+    EXPECT_EQ(corvel_core::testing::read_text(started), large);
+
+    corvel_core::testing::LoopbackServer endless;
+    endless.server().Get("/endless.exe", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+            static const std::string part(64 * 1024, 'z');
+            return sink.write(part.data(), part.size()); // false once the client has gone
+        });
+    });
+    record.download_url = endless.url() + "/endless.exe";
+    const HttpLimits limits{std::chrono::minutes(1), megabyte};
+    auto refused = install_update(
+        record, dir.path() / "endless", [](const std::filesystem::path&) { return Result<void>{}; }, http_agent(),
+        limits);
+    EXPECT_EQ(refused, std::unexpected("Failed to download update: reply body is larger than the limit of " +
+                                       std::to_string(megabyte) + " bytes"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "endless"));
 }
 
 TEST(UpdateDownloads, OnlyTheUpdatersOwnFoldersAreRemoved)

@@ -1,5 +1,7 @@
 #include "actions/editor_keys.hpp"
 
+#include "platform/platform.hpp"
+
 #include <QKeySequence>
 #include <QShortcut>
 #include <QString>
@@ -39,12 +41,8 @@ void bind_editor_keys(QWidget& editor_window, EditorKeyContext context, EditorAc
 {
     const auto name = key_context_name(context);
     editor_window.setProperty("keyContext", QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-    // "ctrl-y" is Control on every platform; Qt's CTRL is Command on macOS and META is Control there.
-#ifdef Q_OS_MACOS
-    const auto control = Qt::META;
-#else
-    const auto control = Qt::CTRL;
-#endif
+    // "ctrl-y" is Control on every platform.
+    const auto control = platform::control_key();
     bind_key(editor_window, context, "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), handlers.undo);
     bind_key(editor_window, context, "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), handlers.redo);
     bind_key(editor_window, context, "Redo", QKeySequence(control | Qt::Key_Y), handlers.redo);

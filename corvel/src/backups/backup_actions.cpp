@@ -60,7 +60,7 @@ void copy_backup_over(main_view::MainView& view, const corvel_core::BackupEntry&
         view,
         [source, target] { return corvel_core::copy_settings_file_report(source, std::vector<std::string>{target}); },
         [failed, source, target_name, done](main_view::MainView& done_view,
-                                            corvel_core::Result<corvel_core::SelectiveCopyReport> report) {
+                                            corvel_core::Result<corvel_core::CopyReport> report) {
             if (!report) {
                 ui::toast_error(done_view, failed, ui::failure_text(text(source), text(report.error())));
             }

@@ -149,10 +149,14 @@ void BackupRow::show_backup(const corvel_core::BackupEntry& backup, bool selecte
     tick_->setChecked(selected);
     show_kind(backup.kind);
     name_->setText(text_of(backup.name));
-    tick_->setAccessibleName(
-        translate("a11y.rowControl", {{"control", translate("actions.select")}, {"row", name_->text()}}));
-    menu_->set_row_name(name_->text());
     owner_->setText(text_of(backup.owner_name ? *backup.owner_name : backup.owner_id));
+    // Automatic backups share their name: the owner and the date tell the rows apart.
+    const auto row_name =
+        translate("a11y.backupRow",
+                  {{"name", name_->text()}, {"owner", owner_->text()}, {"date", ui::date_time_text(backup.created)}});
+    tick_->setAccessibleName(
+        translate("a11y.rowControl", {{"control", translate("actions.select")}, {"row", row_name}}));
+    menu_->set_row_name(row_name);
     place_->setText(place);
     names_->place_parts();
     age_->setText(ui::relative_time(backup.created));

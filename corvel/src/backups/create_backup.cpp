@@ -4,6 +4,7 @@
 #include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
+#include "platform/path_text.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/builders.hpp"
@@ -81,21 +82,23 @@ void open_create_backup_dialog(main_view::MainView& view, corvel_core::SettingsF
                 create_backup_action(
                     *weak, file, name,
                     [weak, frame, name_input, error_line,
-                     place = QString::fromStdString(file.path)](const QString& error) {
-                        if (error.isEmpty()) {
+                     file_place = QString::fromStdString(file.path)](const std::optional<BackupFailure>& failure) {
+                        if (!failure) {
                             if (frame)
                                 frame->accept();
                             return;
                         }
+                        const auto told = ui::failure_text(failure->place, failure->reason);
                         // Closed before the answer came: a toast is the one place left to tell why nothing was made.
                         if (!frame || !frame->isVisible() || !error_line) {
                             if (weak)
-                                ui::toast_error(*weak, translate("toast.backupFailed"), ui::failure_text(place, error));
+                                ui::toast_error(*weak, translate("toast.backupFailed"), told);
                             return;
                         }
-                        ui::log_failure(translate("toast.backupFailed"), ui::failure_text(place, error));
+                        ui::log_failure(translate("toast.backupFailed"), told);
                         frame->action_button().set_busy(false);
-                        error_line->setText(error);
+                        // The dialog names the file; a failure elsewhere (the backups folder) says where.
+                        error_line->setText(failure->place == file_place ? failure->reason : told);
                         error_line->show();
                         if (name_input)
                             name_input->setFocus(Qt::OtherFocusReason);
@@ -118,11 +121,16 @@ void create_backup_action(main_view::MainView& view, const corvel_core::Settings
     tasks::run_write_job(
         view, [path, name_text] { return corvel_core::create_backup(path, name_text); },
         [name, outcome = std::move(outcome)](main_view::MainView& done_view,
-                                             corvel_core::Result<corvel_core::BackupEntry> created) {
-            if (created)
+                                             corvel_core::PathResult<corvel_core::BackupEntry> created) {
+            if (created) {
                 ui::toast(done_view, translate("toast.backupCreated"),
                           translate("toast.backupCreatedDesc", {{"name", name}}));
-            outcome(created ? QString() : QString::fromStdString(created.error()));
+                outcome(std::nullopt);
+            }
+            else {
+                outcome(BackupFailure{platform::qt_text(created.error().path),
+                                      QString::fromStdString(created.error().reason)});
+            }
             done_view.store().refresh();
         });
 }

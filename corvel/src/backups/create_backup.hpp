@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace corvel::main_view {
 class MainView;
@@ -18,9 +19,14 @@ namespace corvel::backups {
 // is made; a name the library refuses is explained under the field, the typed name kept.
 void open_create_backup_dialog(main_view::MainView& view, corvel_core::SettingsFile file);
 
-// Told the library's error text when the backup failed, the empty text when it was made; telling the user of a
-// failure is its work.
-using BackupOutcome = std::function<void(const QString& error)>;
+// A backup that was not made: the file or folder the failure concerns and the library's error text.
+struct BackupFailure {
+    QString place;
+    QString reason;
+};
+
+// Told the failure when the backup failed, nothing when it was made; telling the user of a failure is its work.
+using BackupOutcome = std::function<void(const std::optional<BackupFailure>& failure)>;
 
 // Makes the named backup on the write worker (whatever the automatic-backup setting says), then a toast with the
 // name when it was made, `outcome`, and a rescan.

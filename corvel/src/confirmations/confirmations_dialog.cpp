@@ -3,6 +3,7 @@
 #include "confirmations/confirmation_row.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "dialogs/modal_dialog.hpp"
+#include "dialogs/unsaved_question.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
@@ -74,6 +75,9 @@ ConfirmationsDialog::ConfirmationsDialog(QWidget& window, const QString& title, 
     column->addWidget(main_row_);
     column->addWidget(build_footer());
     dialogs::use_dialog_keys(*this, *save_);
+    dialogs::ask_before_esc_drops_work(*this, {.unsaved = [this] { return change_count(loaded_, suppressed_) > 0; },
+                                               .can_save = [] { return true; },
+                                               .save = [this] { save_clicked(); }});
     sync();
 }
 
@@ -141,6 +145,7 @@ QWidget* ConfirmationsDialog::build_body()
                        QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, [this] { sync(); });
     dialogs::keep_enter_in_field(*search_);
+    dialogs::clear_field_on_esc(*search_);
     search_row->addWidget(search_, 1);
     suppressed_only_button_ =
         new ui::TextButton(QStringLiteral("confirmations-suppressed-only"), translate("confirmations.suppressedOnly"),

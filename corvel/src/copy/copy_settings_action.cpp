@@ -81,15 +81,14 @@ void copy_settings_action(main_view::MainView& view)
             return corvel_core::selective_copy_report(request.source, request.targets, request.kept_groups,
                                                       request.auto_backup, report);
         },
-        [request, progress](main_view::MainView& done_view,
-                            corvel_core::Result<corvel_core::SelectiveCopyReport> report) {
+        [request, progress](main_view::MainView& done_view, corvel_core::Result<corvel_core::CopyReport> report) {
             main_view::finish_job_progress(progress);
             on_copy_settings_done(done_view, request, report);
         });
 }
 
 void on_copy_settings_done(main_view::MainView& view, const CopyRequest& request,
-                           const corvel_core::Result<corvel_core::SelectiveCopyReport>& report)
+                           const corvel_core::Result<corvel_core::CopyReport>& report)
 {
     view.set_copying(false);
     if (!report) {

@@ -35,6 +35,6 @@ void copy_settings_action(main_view::MainView& view);
 // source is reported as done; one that left targets as they were is the error toast naming each with its reason,
 // and those targets stay. A failed copy keeps every target. Then rescans.
 void on_copy_settings_done(main_view::MainView& view, const CopyRequest& request,
-                           const corvel_core::Result<corvel_core::SelectiveCopyReport>& report);
+                           const corvel_core::Result<corvel_core::CopyReport>& report);
 
 } // namespace corvel::copy

@@ -210,6 +210,26 @@ protected:
     }
 };
 
+// Takes Esc in one field to clear it, while it holds text.
+class EscClearsField final : public QObject {
+public:
+    explicit EscClearsField(QLineEdit& field) : QObject(&field), field_(field) { field.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            !field_.text().isEmpty()) {
+            field_.clear();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit& field_;
+};
+
 // Gives the element that held the focus before a dialog opened the focus again, once the dialog is gone.
 void give_focus_back(const QPointer<QWidget>& held)
 {
@@ -266,6 +286,11 @@ void use_dialog_keys(QDialog& dialog, QPushButton& primary)
 void keep_enter_in_field(QLineEdit& field)
 {
     new EnterStaysInField(field);
+}
+
+void clear_field_on_esc(QLineEdit& field)
+{
+    new EscClearsField(field);
 }
 
 } // namespace corvel::dialogs

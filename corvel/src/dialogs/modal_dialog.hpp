@@ -31,4 +31,8 @@ void use_dialog_keys(QDialog& dialog, QPushButton& primary);
 // the user types and commits nothing.
 void keep_enter_in_field(QLineEdit& field);
 
+// Esc in `field` clears it while it holds text, and only once it is empty reaches the dialog (which closes, or asks
+// first): for a search field, so that Esc gives the whole list back before it can drop the dialog's work.
+void clear_field_on_esc(QLineEdit& field);
+
 } // namespace corvel::dialogs

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_frame.hpp"
 #include "dialogs/modal_dialog.hpp"
+#include "dialogs/unsaved_question.hpp"
 #include "drone_groups/naming_page.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
@@ -88,7 +89,7 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
                                      std::set<std::string> existing, const QString& initial_pattern,
                                      SaveHandler on_save)
     : QDialog(window.window()), path_(std::move(path)), existing_(std::move(existing)), selected_(existing_),
-      on_save_(std::move(on_save)), pattern_input_(new QLineEdit(initial_pattern)),
+      on_save_(std::move(on_save)), initial_pattern_(initial_pattern), pattern_input_(new QLineEdit(initial_pattern)),
       naming_page_(new NamingPage(*pattern_input_, [this](std::string_view pattern) {
           pattern_input_->setText(ui::from_utf8(pattern));
           render();
@@ -140,6 +141,10 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     footer->addWidget(save_);
     column->addLayout(footer);
     dialogs::use_dialog_keys(*this, *next_);
+    dialogs::ask_before_esc_drops_work(
+        *this, {.unsaved = [this] { return selected_ != existing_ || pattern_input_->text() != initial_pattern_; },
+                .can_save = [this] { return pattern_valid_; },
+                .save = [this] { save_clicked(); }});
 
     connect(pattern_input_, &QLineEdit::textChanged, this, [this] { render(); });
     render();
@@ -204,6 +209,9 @@ void DroneGroupsDialog::toggle_category(const std::vector<std::string>& ids, boo
             selected_.insert(id);
     }
     render();
+    // The link now reads the other way round ("Select all" became "Deselect all"): left on it, the next Enter, meant
+    // for Next, would undo the click. The list takes the focus, where Enter goes on to the next step.
+    body_->setFocus(Qt::OtherFocusReason);
 }
 
 void DroneGroupsDialog::save_clicked()

@@ -64,6 +64,7 @@ private:
     DroneIcons icons_;
     DroneGroupsStep step_ = DroneGroupsStep::Groups;
     SaveHandler on_save_;
+    QString initial_pattern_;
     bool pattern_valid_ = true; // as the last render saw it
 
     QLineEdit* pattern_input_;

@@ -1,7 +1,7 @@
 #include "editor/editor_window.hpp"
 
 #include "dialogs/dialog_frame.hpp"
-#include "i18n/i18n.hpp"
+#include "dialogs/unsaved_question.hpp"
 #include "store/store.hpp"
 #include "tasks/freed_memory.hpp"
 #include "ui/builders.hpp"
@@ -93,29 +93,18 @@ void EditorWindow::ask_before_closing()
 {
     asking_ = true;
     QPointer<EditorWindow> window(this);
-    auto& dialog = dialogs::open_dialog(*this, dialogs::DialogSpec{
-                                                   .title = translate("editor.unsavedTitle"),
-                                                   .text = translate("editor.unsavedText"),
-                                                   .action_label = translate("editor.save"),
-                                                   .variant = dialogs::ActionVariant::Primary,
-                                                   .on_action =
-                                                       [window] {
-                                                           window->guard_.save_then([window] {
-                                                               if (window)
-                                                                   window->close_now();
-                                                           });
-                                                           return true;
-                                                       },
-                                               });
-    dialog.setObjectName(QStringLiteral("close-unsaved-dialog"));
-    auto& discard = dialog.add_footer_button(QStringLiteral("dialog-discard"), translate("editor.discard"),
-                                             ui::ButtonStyle::Outline);
-    connect(&discard, &QPushButton::clicked, &dialog, [window, &dialog] {
-        dialog.accept();
+    const auto close = [window] {
         if (window)
             window->close_now();
-    });
-    connect(&dialog, &QDialog::finished, this, [this] { asking_ = false; });
+    };
+    dialogs::UnsavedAnswers answers;
+    answers.save = [window, close] {
+        if (window)
+            window->guard_.save_then(close);
+    };
+    answers.discard = close;
+    auto& question = dialogs::ask_to_save_before_closing(*this, std::move(answers));
+    connect(&question, &QDialog::finished, this, [this] { asking_ = false; });
 }
 
 void EditorWindow::close_now()

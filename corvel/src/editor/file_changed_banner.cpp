@@ -10,8 +10,7 @@
 
 namespace corvel::editor {
 
-FileChangedBanner::FileChangedBanner(const std::string& text_key, const std::string& button_key,
-                                     std::function<void()> on_reload, std::function<QWidget*()> content,
+FileChangedBanner::FileChangedBanner(std::function<void()> on_reload, std::function<void()> on_save_over,
                                      QWidget* parent)
     : QFrame(parent)
 {
@@ -20,23 +19,29 @@ FileChangedBanner::FileChangedBanner(const std::string& text_key, const std::str
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(ui::rem(1), ui::rem(0.375), ui::rem(1), ui::rem(0.375));
     row->setSpacing(ui::rem(0.5));
-    auto* text = new QLabel(translate(text_key));
+    auto* text = new QLabel(translate("formationEditor.fileChanged"));
     text->setObjectName(QStringLiteral("file-changed-text"));
     text->setWordWrap(true);
     row->addWidget(text, 1);
-    auto* reload = new ui::TextButton(QStringLiteral("reload"), translate(button_key), ui::ButtonStyle::Outline,
-                                      ui::ButtonSize::ExtraSmall);
-    connect(reload, &QPushButton::clicked, this, [on_reload = std::move(on_reload), content = std::move(content)] {
-        on_reload();
-        content()->setFocus(Qt::OtherFocusReason);
-    });
+    auto* reload = new ui::TextButton(QStringLiteral("reload"), translate("formationEditor.reload"),
+                                      ui::ButtonStyle::Outline, ui::ButtonSize::ExtraSmall);
+    connect(reload, &QPushButton::clicked, this, std::move(on_reload));
     row->addWidget(reload);
+    save_over_ = new ui::TextButton(QStringLiteral("save-over"), translate("editor.saveOver"), ui::ButtonStyle::Outline,
+                                    ui::ButtonSize::ExtraSmall);
+    connect(save_over_, &QPushButton::clicked, this, std::move(on_save_over));
+    row->addWidget(save_over_);
     ui::style_with_theme(*this, [](const ui::ThemeColors& colours) {
         return QStringLiteral("QFrame#file-changed-banner { background: %1; border-bottom: 1px solid %2; }"
                               " QLabel#file-changed-text { color: %3; font-size: %4px; }")
             .arg(ui::css(ui::with_alpha(colours.amber, 0.1)), ui::css(colours.border), ui::css(colours.amber),
                  QString::number(ui::SMALL_TEXT_PX));
     });
+}
+
+void FileChangedBanner::set_saving(bool saving)
+{
+    save_over_->setEnabled(!saving);
 }
 
 } // namespace corvel::editor

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "desktop/path_text.hpp"
+#include "actions/editor_keys.hpp"
 #include "editor/after_save.hpp"
+#include "editor/document_state.hpp"
 #include "editor/editor_window.hpp"
 #include "i18n/i18n.hpp"
+#include "platform/path_text.hpp"
 #include "store/store.hpp"
 #include "store/store_event.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
+#include <corvel_core/settings/file_version.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <QString>
@@ -23,49 +26,41 @@
 
 namespace corvel::editor {
 
-// What an editor's document does for the file flows, under the names every editor's document implements. The
-// document never touches its file: FileFlows reads and writes it and hands each result here.
+// What an editor's document does for the file flows besides its DocumentState, under the names every editor's
+// document implements. The document never touches its file: FileFlows reads and writes it and hands each result
+// here.
 template <class Document, class Content, class SaveStart>
-concept EditorDocument = requires(Document& document, const Document& held, corvel_core::Result<Content> read,
-                                  const std::string& name, const SaveStart& start)
+concept EditorDocument = std::derived_from<Document, DocumentState> &&
+    requires(Document& document, corvel_core::Result<Content> read, const SaveStart& start)
 {
-    // The working copy differs from the saved one (the unsaved marker; a save ends with edits left).
-    {
-        held.is_dirty()
-        } -> std::same_as<bool>;
-    // Unsaved edits on the editor face: a running read or a failed one shows no editor, and its edits go.
-    {
-        held.unsaved_edits()
-        } -> std::same_as<bool>;
-    {
-        held.saving()
-        } -> std::same_as<bool>;
-    // A read starts (the loading face; the file-changed mark goes), then its result.
-    document.begin_load();
+    // A read's result: the content, or the failure's text (what the document held stays).
     document.apply_loaded(std::move(read));
-    // The file read again after a rescan: its display name (when it could be told), then its content.
-    document.set_name(name);
+    // The file read again after a rescan: its content, taken over or marked as changed on disk.
     document.apply_recheck(std::move(read));
     // A save starts (what to write, the save marked as running), then how it ended.
     {
         document.begin_save()
         } -> std::same_as<SaveStart>;
     document.apply_saved(start, true);
+    document.undo();
+    document.redo();
 };
 
 // An editor's kind of file: its document, its reading and writing (each one library call, run on a worker) and the
 // translation keys of what a save tells.
 template <class File>
 concept EditorFile = EditorDocument<typename File::Document, typename File::Content, typename File::SaveStart> &&
-    requires(const std::filesystem::path& path, const typename File::SaveStart& start, bool backup)
+    requires(const std::filesystem::path& path, const typename File::SaveStart& start,
+             const corvel_core::FileVersion& over, bool backup)
 {
+    // The content with the version of the bytes it was read from.
     {
         File::read(path)
-        } -> std::same_as<corvel_core::Result<typename File::Content>>;
-    // Writes what `start` holds, after a backup of the file when `backup`.
+        } -> std::same_as<corvel_core::Result<corvel_core::Versioned<typename File::Content>>>;
+    // Writes what `start` holds, only over the version `over`, after a backup of the file when `backup`.
     {
-        File::write(path, start, backup)
-        } -> std::same_as<corvel_core::Result<void>>;
+        File::write(path, start, over, backup)
+        } -> std::same_as<corvel_core::Result<corvel_core::WriteOver>>;
     {
         File::SAVED_KEY
         } -> std::convertible_to<const char*>;
@@ -88,11 +83,12 @@ template <class File> class FileFlows {
 
 public:
     using Document = typename File::Document;
+    using Content = typename File::Content;
 
     // The flows of `document`, the document of the widget `editor` (which receives the jobs' results and shows the
-    // toasts), on the file at `path`.
-    FileFlows(QWidget& editor, Document& document, store::Store& store, std::filesystem::path path)
-        : editor_(editor), document_(document), store_(store), path_(std::move(path))
+    // toasts), on the document's file.
+    FileFlows(QWidget& editor, Document& document, store::Store& store)
+        : editor_(editor), document_(document), store_(store), path_(document.path())
     {
         QObject::connect(&store_, &store::Store::store_event, &editor_,
                          [this](const store::StoreEvent& event) { recheck(event); });
@@ -103,18 +99,35 @@ public:
     FileFlows(const FileFlows&) = delete;
     FileFlows& operator=(const FileFlows&) = delete;
 
+    // Makes `window` the editor's: its title (`title` of the display name) follows the file's name, closing it asks
+    // about unsaved edits, and the editor's keys undo, redo and save while the focus is in it.
+    void bind_window(EditorWindow& window, actions::EditorKeyContext keys,
+                     const std::function<QString(const QString&)>& title)
+    {
+        window.set_title(title(QString::fromStdString(document_.name())));
+        QObject::connect(&document_, &DocumentState::name_changed, &window,
+                         [&window, title](const QString& name) { window.set_title(title(name)); });
+        window.set_close_guard(close_guard());
+        actions::bind_editor_keys(
+            window, keys, {[this] { document_.undo(); }, [this] { document_.redo(); }, [this] { save_action(); }});
+    }
+
     // Reads the file again (the edits the document held are dropped).
     void load()
     {
         document_.begin_load();
         tasks::run_job(
             editor_, [path = path_] { return File::read(path); },
-            [this](QWidget&, corvel_core::Result<typename File::Content> result) {
-                document_.apply_loaded(std::move(result));
+            [this](QWidget&, corvel_core::Result<corvel_core::Versioned<Content>> result) {
+                if (result)
+                    document_.hold_version(std::move(result->version));
+                document_.apply_loaded(content_of(std::move(result)));
             });
     }
 
-    // Writes the working copy, whatever the document holds.
+    // Writes the working copy over the file as last loaded, rechecked or saved. A file that holds other bytes now
+    // is left as it is, and the document marks it as changed on disk: saving again is then the deliberate save over
+    // what was found.
     void save()
     {
         const bool backup = store_.config().auto_backup;
@@ -123,10 +136,11 @@ public:
         // On the one write worker: never beside a copy, an import or another save of this file; quitting waits.
         tasks::run_write_job(
             editor_,
-            [path = path_, written = std::move(written), backup] { return File::write(path, written, backup); },
-            [this, start = std::move(start), backup](QWidget&, const corvel_core::Result<void>& result) {
-                saved(start, backup, result);
-            });
+            [path = path_, written = std::move(written), over = document_.version(), backup] {
+                return File::write(path, written, over, backup);
+            },
+            [this, start = std::move(start), backup](
+                QWidget&, const corvel_core::Result<corvel_core::WriteOver>& result) { saved(start, backup, result); });
     }
 
     // The Save key: saves only from the editor face, with edits and no save running. A reload or a failed retry
@@ -138,7 +152,7 @@ public:
     }
 
     // Saves (or lets the running save end, saving again when edits came meanwhile), then runs `then` once the edits
-    // are written; a failed save drops `then`.
+    // are written; a failed or refused save drops `then`.
     void save_then(std::function<void()> then)
     {
         after_save_.wait(std::move(then));
@@ -156,8 +170,15 @@ public:
 private:
     struct Reread {
         corvel_core::Result<std::string> name;
-        corvel_core::Result<typename File::Content> content;
+        corvel_core::Result<corvel_core::Versioned<Content>> content;
     };
+
+    static corvel_core::Result<Content> content_of(corvel_core::Result<corvel_core::Versioned<Content>> read)
+    {
+        if (!read)
+            return std::unexpected(std::move(read.error()));
+        return std::move(read->content);
+    }
 
     void recheck(const store::StoreEvent& event)
     {
@@ -171,16 +192,29 @@ private:
             [this](QWidget&, Reread reread) {
                 if (reread.name)
                     document_.set_name(*reread.name);
-                document_.apply_recheck(std::move(reread.content));
+                // On the editor face the content read is, from now on, what the file is known to hold: taken over,
+                // equal to the saved copy, or told about under the edits. A running or failed read holds none.
+                if (reread.content && document_.load_state().kind == LoadState::Kind::Loaded)
+                    document_.hold_version(reread.content->version);
+                document_.apply_recheck(content_of(std::move(reread.content)));
             });
     }
 
-    void saved(const typename File::SaveStart& start, bool backed_up, const corvel_core::Result<void>& result)
+    void saved(const typename File::SaveStart& start, bool backed_up,
+               const corvel_core::Result<corvel_core::WriteOver>& result)
     {
+        if (result && !result->written) {
+            document_.apply_saved(start, false);
+            document_.refuse_save(result->version);
+            (void)after_save_.save_ended(false, true);
+            return;
+        }
+        if (result)
+            document_.hold_version(result->version);
         document_.apply_saved(start, result.has_value());
         if (!result) {
             ui::toast_error(editor_, translate(File::SAVE_FAILED_KEY),
-                            ui::failure_text(desktop::qt_text(path_), QString::fromStdString(result.error())));
+                            ui::failure_text(platform::qt_text(path_), QString::fromStdString(result.error())));
             (void)after_save_.save_ended(false, true);
             return;
         }

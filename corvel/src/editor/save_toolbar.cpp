@@ -57,11 +57,16 @@ SaveToolbar::SaveToolbar(SaveToolbarSpec spec, QWidget* parent) : QFrame(parent)
     save_ =
         new ui::TextButton(QStringLiteral("save"), spec.save_label, ui::ButtonStyle::Primary, ui::ButtonSize::Small);
     save_->setMinimumWidth(120);
-    connect(reset_, &QPushButton::clicked, this, [reset = std::move(spec.reset), content = std::move(spec.content)] {
+    // Each disables itself by its click: the focus it held goes back to the content, not on along the tab chain to
+    // the title bar's theme button.
+    connect(reset_, &QPushButton::clicked, this, [reset = std::move(spec.reset), content = spec.content] {
         reset();
         content()->setFocus(Qt::OtherFocusReason);
     });
-    connect(save_, &QPushButton::clicked, this, std::move(spec.save));
+    connect(save_, &QPushButton::clicked, this, [save = std::move(spec.save), content = std::move(spec.content)] {
+        save();
+        content()->setFocus(Qt::OtherFocusReason);
+    });
     row->addWidget(reset_);
     row->addWidget(save_);
 

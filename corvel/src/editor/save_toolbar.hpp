@@ -23,7 +23,7 @@ struct SaveToolbarSpec {
     std::function<void()> redo;
     std::function<void()> reset;
     std::function<void()> save;
-    // The editor's content, which takes the focus after Reset (Reset itself is disabled by then).
+    // The editor's content, which takes the focus after Reset and Save (each is disabled by then).
     std::function<QWidget*()> content;
 };
 

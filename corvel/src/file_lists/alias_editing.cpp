@@ -35,7 +35,8 @@ void on_save_alias_done(main_view::MainView& view, const corvel_core::Result<cor
             ui::failure_text(main_view::aliases_file_place(view.store()), QString::fromStdString(saved.error())));
     else if (saved->set_aside)
         main_view::show_file_set_aside(*view.window(),
-                                       QString::fromStdString(corvel_core::platform::path_text(*saved->set_aside)));
+                                       QString::fromStdString(corvel_core::platform::path_text(*saved->set_aside)),
+                                       saved->set_aside_reason);
     view.store().refresh();
 }
 

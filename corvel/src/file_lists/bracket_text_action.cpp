@@ -1,8 +1,8 @@
 #include "file_lists/bracket_text_action.hpp"
 
-#include "desktop/path_text.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
+#include "platform/path_text.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
@@ -15,21 +15,21 @@ void set_bracket_text_action(main_view::MainView& view, const std::filesystem::p
 {
     tasks::run_write_job(
         view, [install_folder, on] { return corvel_core::set_prefs_flag(install_folder, on); },
-        [install_folder, on](main_view::MainView& done, corvel_core::Result<void> written) {
-            on_set_bracket_text_done(done, written, install_folder, on);
+        [on](main_view::MainView& done, corvel_core::PathResult<void> written) {
+            on_set_bracket_text_done(done, written, on);
         });
 }
 
-void on_set_bracket_text_done(main_view::MainView& view, const corvel_core::Result<void>& written,
-                              const std::filesystem::path& install_folder, bool on)
+void on_set_bracket_text_done(main_view::MainView& view, const corvel_core::PathResult<void>& written, bool on)
 {
     if (written)
         ui::toast(
             *view.window(), translate("toast.settingUpdated"),
             translate("toast.settingUpdatedDesc", {{"status", translate(on ? "common.enabled" : "common.disabled")}}));
     else
-        ui::toast_error(*view.window(), translate("toast.updateSettingFailed"),
-                        ui::failure_text(desktop::qt_text(install_folder), QString::fromStdString(written.error())));
+        ui::toast_error(
+            *view.window(), translate("toast.updateSettingFailed"),
+            ui::failure_text(platform::qt_text(written.error().path), QString::fromStdString(written.error().reason)));
     view.store().refresh();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/support/result.hpp>
+#include <corvel_core/support/path_result.hpp>
 
 #include <filesystem>
 
@@ -15,9 +15,8 @@ namespace corvel::file_lists {
 // scanned flag until the rescan that follows.
 void set_bracket_text_action(main_view::MainView& view, const std::filesystem::path& install_folder, bool on);
 
-// The write's toast ("enabled" or "disabled" in the current language, or the library's error naming the install
-// folder), then a rescan.
-void on_set_bracket_text_done(main_view::MainView& view, const corvel_core::Result<void>& written,
-                              const std::filesystem::path& install_folder, bool on);
+// The write's toast ("enabled" or "disabled" in the current language, or the library's error naming the prefs.ini
+// that failed), then a rescan.
+void on_set_bracket_text_done(main_view::MainView& view, const corvel_core::PathResult<void>& written, bool on);
 
 } // namespace corvel::file_lists

@@ -1,5 +1,6 @@
 #include "file_lists/file_row.hpp"
 
+#include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
 #include "ui/hover_reveal.hpp"
 #include "ui/icon_button.hpp"
@@ -265,7 +266,11 @@ void FileRow::sync(const corvel_core::SettingsFile& file, const FileRowState& st
         editor_input_ = nullptr;
         name_ = build_name(shown);
         cells_->insertWidget(cells_->indexOf(age_), name_, 1);
-        const auto row_name = shown.form == NameForm::Editor ? text_of(file_.id) : shown.name;
+        // The same account or character has a row in every profile of every server: the place tells them apart.
+        const auto row_name =
+            translate("a11y.fileRow", {{"name", shown.form == NameForm::Editor ? text_of(file_.id) : shown.name},
+                                       {"server", ui::server_display_name(file_.server)},
+                                       {"profile", text_of(file_.profile)}});
         for (auto* button : name_->findChildren<ui::IconButton*>())
             button->set_row_name(row_name);
         for (auto* button : {source_button_, target_button_, menu_button_})

@@ -2,13 +2,6 @@
 
 #include <QWidget>
 
-class QStackedWidget;
-
-namespace corvel::editor {
-class FileChangedBanner;
-class LoadFailedBody;
-} // namespace corvel::editor
-
 namespace corvel::formation_editor {
 
 class EditorToolbar;
@@ -16,9 +9,8 @@ class FormationEditor;
 class FormationInspector;
 class FormationListPanel;
 
-// What the editor shows: the file-changed banner, then the body of its load state: the loading text, the failure
-// with Retry, or the three panes (list 232 px, the 3-D view filling the rest, the inspector 360 px) above the
-// toolbar. It syncs itself on every change of the editor.
+// The editor face of the formation editor: the three panes (list 232 px, the 3-D view filling the rest, the
+// inspector 360 px) above the toolbar. It syncs its views on every change of the editor and of its document.
 class EditorFrame final : public QWidget {
     Q_OBJECT
 
@@ -33,11 +25,6 @@ public:
 private:
     void sync();
 
-    FormationEditor& editor_;
-    editor::FileChangedBanner* banner_;
-    QStackedWidget* bodies_;
-    editor::LoadFailedBody* failed_;
-    QWidget* loaded_;
     FormationListPanel* list_panel_;
     QWidget* viewport_slot_;
     FormationInspector* inspector_;

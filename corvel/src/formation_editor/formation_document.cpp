@@ -9,8 +9,8 @@
 
 namespace corvel::formation_editor {
 
-FormationDocument::FormationDocument(std::string path, std::string name, QObject* parent)
-    : QObject(parent), path_(std::move(path)), name_(std::move(name))
+FormationDocument::FormationDocument(std::filesystem::path path, std::string name, QObject* parent)
+    : DocumentState(std::move(path), std::move(name), parent)
 {
 }
 
@@ -22,11 +22,6 @@ const Formation* FormationDocument::selected_formation() const
 bool FormationDocument::is_dirty() const
 {
     return formations_ != saved_;
-}
-
-bool FormationDocument::unsaved_edits() const
-{
-    return load_state_.kind == editor::LoadState::Kind::Loaded && is_dirty();
 }
 
 FormationSnapshot FormationDocument::snapshot() const
@@ -73,42 +68,27 @@ void FormationDocument::settle()
 
 // ---- Reading and writing the file ----
 
-void FormationDocument::begin_load()
-{
-    load_state_ = editor::LoadState::loading();
-    file_changed_ = false;
-    emit changed();
-}
-
 void FormationDocument::apply_loaded(corvel_core::Result<std::vector<Formation>> result)
 {
     if (!result) {
-        load_state_ = editor::LoadState::failed(std::move(result.error()));
+        set_load_state(editor::LoadState::failed(std::move(result.error())));
     }
     else {
         saved_ = *result;
         formations_ = std::move(*result);
         selected_ = 0;
         history_.clear();
-        load_state_ = editor::LoadState::loaded();
+        set_load_state(editor::LoadState::loaded());
     }
     settle();
 }
 
-void FormationDocument::set_name(const std::string& name)
-{
-    if (name == name_)
-        return;
-    name_ = name;
-    emit name_changed();
-}
-
 void FormationDocument::apply_recheck(const corvel_core::Result<std::vector<Formation>>& formations)
 {
-    if (!formations || *formations == saved_ || load_state_.kind != editor::LoadState::Kind::Loaded)
+    if (!formations || *formations == saved_ || load_state().kind != editor::LoadState::Kind::Loaded)
         return;
     if (is_dirty()) {
-        file_changed_ = true;
+        mark_file_changed();
         emit changed();
         return;
     }
@@ -128,14 +108,14 @@ SaveStart FormationDocument::begin_save()
     // finds the file equal to the saved copy.
     start.written = formations_from_stored(start.stored);
     start.started_from = formations_;
-    saving_ = true;
+    start_saving();
     emit changed();
     return start;
 }
 
 void FormationDocument::apply_saved(const SaveStart& start, bool succeeded)
 {
-    saving_ = false;
+    end_saving(succeeded);
     if (!succeeded) {
         emit changed();
         return;
@@ -145,7 +125,6 @@ void FormationDocument::apply_saved(const SaveStart& start, bool succeeded)
     // written.
     if (formations_ == start.started_from)
         formations_ = start.written;
-    file_changed_ = false;
     settle();
 }
 

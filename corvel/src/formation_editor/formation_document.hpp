@@ -1,15 +1,14 @@
 #pragma once
 
+#include "editor/document_state.hpp"
 #include "editor/history.hpp"
-#include "editor/load_state.hpp"
 #include "formation_editor/formation.hpp"
 
 #include <corvel_core/sections/formations.hpp>
 #include <corvel_core/support/result.hpp>
 
-#include <QObject>
-
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,16 +31,12 @@ struct SaveStart {
 // step that would undo nothing. An edit made otherwise than by typing into a field also emits replaced() first,
 // on which the views rewrite their fields. The file itself is read and written by the editor's file flows
 // (editor::FileFlows), which hand the results here.
-class FormationDocument final : public QObject {
+class FormationDocument final : public editor::DocumentState {
     Q_OBJECT
 
 public:
-    FormationDocument(std::string path, std::string name, QObject* parent = nullptr);
+    FormationDocument(std::filesystem::path path, std::string name, QObject* parent = nullptr);
 
-    const std::string& path() const { return path_; }
-    // The file's display name (its alias or id).
-    const std::string& name() const { return name_; }
-    const editor::LoadState& load_state() const { return load_state_; }
     const std::vector<Formation>& formations() const { return formations_; }
     const std::vector<Formation>& saved() const { return saved_; }
     std::size_t selected() const { return selected_; }
@@ -51,22 +46,13 @@ public:
     std::optional<std::size_t> selected_probe() const { return selected_probe_; }
     std::optional<std::size_t> hovered_probe() const { return hovered_probe_; }
     const editor::History<FormationSnapshot>& history() const { return history_; }
-    // The file changed on disk while edits were unsaved.
-    bool file_changed() const { return file_changed_; }
-    bool saving() const { return saving_; }
 
     // The working list differs from the saved copy (exact comparison; the selection does not count).
-    bool is_dirty() const;
-    // Unsaved edits on the editor face: a running read or a failed one shows no editor, and its edits go.
-    bool unsaved_edits() const;
+    bool is_dirty() const override;
 
     // ---- Reading and writing the file ----
-    // A read starts: Loading, and the file-changed mark goes.
-    void begin_load();
     // The read's result: the formations (both lists, the first selected, no history) or the failure's text.
     void apply_loaded(corvel_core::Result<std::vector<Formation>> result);
-    // The file's display name read again; emits name_changed() when it differs.
-    void set_name(const std::string& name);
     // The file read again after a rescan: changed content is taken over while nothing is unsaved, else marked as
     // changed on disk. A failed read, content equal to the saved copy and a face other than the editor change
     // nothing.
@@ -129,13 +115,10 @@ public:
     void hover_probe_row(std::size_t index, bool over);
 
 signals:
-    // Anything changed.
-    void changed();
     // The formations or the selection changed otherwise than by typing into a field: fields show them afresh.
     void replaced();
     // A scrub moved probe `probe`: its row's fields show it afresh.
     void probe_replaced(std::size_t probe);
-    void name_changed();
 
 private:
     FormationSnapshot snapshot() const;
@@ -150,9 +133,6 @@ private:
     // Clamps the selection and the probe indices to the list, then tells the views.
     void settle();
 
-    std::string path_;
-    std::string name_;
-    editor::LoadState load_state_ = editor::LoadState::loading();
     std::vector<Formation> formations_;
     std::vector<Formation> saved_;
     std::size_t selected_ = 0;
@@ -160,8 +140,6 @@ private:
     std::optional<std::size_t> hovered_probe_;
     editor::History<FormationSnapshot> history_;
     std::optional<FormationSnapshot> scrub_start_;
-    bool file_changed_ = false;
-    bool saving_ = false;
 };
 
 } // namespace corvel::formation_editor

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -50,9 +51,10 @@ class FormationEditor final : public QWidget {
     Q_OBJECT
 
 public:
-    // Builds the editor for the file at `path` (its display name `name`) inside `window`, titles the window and
-    // starts the first load; `store` is rescanned after each save, and each of its rescans rechecks the file.
-    FormationEditor(store::Store& store, std::string path, std::string name, editor::EditorWindow& window);
+    // Builds the editor for the file at `path` (its display name `name`) inside `window`, where it shows its
+    // toasts, and starts the first load; `store` is rescanned after each save, and each of its rescans rechecks the
+    // file.
+    FormationEditor(store::Store& store, std::filesystem::path path, std::string name, editor::EditorWindow& window);
     ~FormationEditor() override;
 
     FormationDocument& document() const { return *document_; }
@@ -100,6 +102,6 @@ private:
 };
 
 // The window title: "Probe Formations — {name}" in the current language.
-QString formation_editor_title(const std::string& name);
+QString formation_editor_title(const QString& name);
 
 } // namespace corvel::formation_editor

@@ -5,20 +5,25 @@
 
 #include <corvel_core/sections/formations.hpp>
 #include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/file_version.hpp>
 
 namespace corvel::formation_editor {
 
-corvel_core::Result<std::vector<Formation>> FormationFile::read(const std::filesystem::path& path)
+corvel_core::Result<corvel_core::Versioned<std::vector<Formation>>>
+FormationFile::read(const std::filesystem::path& path)
 {
-    auto document = corvel_core::decode_settings_file(path);
-    if (!document)
-        return std::unexpected(document.error());
-    return formations_from_stored(corvel_core::read_formations(document->root));
+    auto read = corvel_core::decode_versioned(path);
+    if (!read)
+        return std::unexpected(std::move(read.error()));
+    return corvel_core::Versioned<Content>{formations_from_stored(corvel_core::read_formations(read->content.root)),
+                                           std::move(read->version)};
 }
 
-corvel_core::Result<void> FormationFile::write(const std::filesystem::path& path, const SaveStart& start, bool backup)
+corvel_core::Result<corvel_core::WriteOver> FormationFile::write(const std::filesystem::path& path,
+                                                                 const SaveStart& start,
+                                                                 const corvel_core::FileVersion& over, bool backup)
 {
-    return corvel_core::save_formations(path, start.stored, backup);
+    return corvel_core::save_formations_over(path, over, start.stored, backup);
 }
 
 QString FormationFile::saved_text(bool backed_up)

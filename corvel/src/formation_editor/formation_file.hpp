@@ -3,6 +3,7 @@
 #include "formation_editor/formation.hpp"
 #include "formation_editor/formation_document.hpp"
 
+#include <corvel_core/settings/file_version.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <QString>
@@ -23,9 +24,11 @@ struct FormationFile {
 
     // The custom formations of the file in editor units (km, AU), in the order of their ids; empty when it holds
     // none. Errors: those of decode_settings_file. Only reads.
-    static corvel_core::Result<Content> read(const std::filesystem::path& path);
-    // Writes the formations of `start` in the file's form, after a backup of the file when `backup`.
-    static corvel_core::Result<void> write(const std::filesystem::path& path, const SaveStart& start, bool backup);
+    static corvel_core::Result<corvel_core::Versioned<Content>> read(const std::filesystem::path& path);
+    // Writes the formations of `start` in the file's form, only over the version `over`, after a backup of the file
+    // when `backup`.
+    static corvel_core::Result<corvel_core::WriteOver> write(const std::filesystem::path& path, const SaveStart& start,
+                                                             const corvel_core::FileVersion& over, bool backup);
     // Only a save that kept a backup says so.
     static QString saved_text(bool backed_up);
 };

@@ -19,13 +19,8 @@ Entries converted_from_file(const corvel_core::WindowLayout& layout)
 } // namespace
 
 LayoutDocument::LayoutDocument(std::filesystem::path path, std::string name, QObject* parent)
-    : QObject(parent), path_(std::move(path)), name_(std::move(name))
+    : DocumentState(std::move(path), std::move(name), parent)
 {
-}
-
-bool LayoutDocument::unsaved_edits() const
-{
-    return load_state_.kind == editor::LoadState::Kind::Loaded && is_dirty();
 }
 
 const WindowEntry* LayoutDocument::selected_entry() const
@@ -193,13 +188,6 @@ void LayoutDocument::set_geometry_value(RectField field, std::int64_t value)
     emit changed();
 }
 
-void LayoutDocument::begin_load()
-{
-    load_state_ = editor::LoadState::loading();
-    file_changed_ = false;
-    emit changed();
-}
-
 void LayoutDocument::take_file_settings(const corvel_core::WindowLayout& layout)
 {
     neocom_ = {layout.neocom_width, layout.neocom_right};
@@ -216,22 +204,14 @@ void LayoutDocument::take_entries(Entries entries)
 void LayoutDocument::apply_loaded(corvel_core::Result<corvel_core::WindowLayout> result)
 {
     if (!result) {
-        load_state_ = editor::LoadState::failed(std::move(result.error()));
+        set_load_state(editor::LoadState::failed(std::move(result.error())));
     }
     else {
         take_file_settings(*result);
         take_entries(converted_from_file(*result));
-        load_state_ = editor::LoadState::loaded();
+        set_load_state(editor::LoadState::loaded());
     }
     validate_selection();
-}
-
-void LayoutDocument::set_name(const std::string& name)
-{
-    if (name == name_)
-        return;
-    name_ = name;
-    emit name_changed(QString::fromStdString(name_));
 }
 
 void LayoutDocument::apply_recheck(corvel_core::Result<corvel_core::WindowLayout> layout)
@@ -240,10 +220,10 @@ void LayoutDocument::apply_recheck(corvel_core::Result<corvel_core::WindowLayout
         return;
     take_file_settings(*layout);
     auto entries = converted_from_file(*layout);
-    if (entries == saved_ || load_state_.kind != editor::LoadState::Kind::Loaded)
+    if (entries == saved_ || load_state().kind != editor::LoadState::Kind::Loaded)
         return;
     if (is_dirty()) {
-        file_changed_ = true;
+        mark_file_changed();
         emit changed();
         return;
     }
@@ -257,18 +237,16 @@ SaveStart LayoutDocument::begin_save()
     start.file_entries.reserve(entries_.size());
     for (const auto& entry : entries_)
         start.file_entries.push_back(x_to_file(entry, neocom_));
-    saving_ = true;
+    start_saving();
     emit changed();
     return start;
 }
 
 void LayoutDocument::apply_saved(const SaveStart& start, bool succeeded)
 {
-    saving_ = false;
-    if (succeeded) {
+    end_saving(succeeded);
+    if (succeeded)
         saved_ = start.pending_saved;
-        file_changed_ = false;
-    }
     emit changed();
 }
 

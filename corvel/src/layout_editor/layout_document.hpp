@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/load_state.hpp"
+#include "editor/document_state.hpp"
 #include "layout_editor/drag_rules.hpp"
 #include "layout_editor/geometry_input.hpp"
 #include "layout_editor/layout_snapshot.hpp"
@@ -10,7 +10,6 @@
 #include <corvel_core/sections/window_layout.hpp>
 #include <corvel_core/support/result.hpp>
 
-#include <QObject>
 #include <QString>
 
 #include <array>
@@ -47,25 +46,20 @@ struct SaveStart {
 // selection, the undo history, the view and filters, and every edit with its undo step. No widgets: the views
 // draw from it and call its operations, and follow its signals. Edits change only the working list; the file is
 // read and written by the editor's file flows (editor::FileFlows), which hand the results to the file's side.
-class LayoutDocument final : public QObject {
+class LayoutDocument final : public editor::DocumentState {
     Q_OBJECT
 
 public:
     LayoutDocument(std::filesystem::path path, std::string name, QObject* parent = nullptr);
 
-    const std::filesystem::path& path() const { return path_; }
-    const std::string& name() const { return name_; }
     const Entries& entries() const { return entries_; }
     const Entries& saved() const { return saved_; }
     const LayoutHistory& history() const { return history_; }
     const std::optional<std::string>& selected() const { return selected_; }
     const std::optional<std::string>& hovered() const { return hovered_; }
     const std::optional<WindowDrag>& drag() const { return drag_; }
-    const editor::LoadState& load_state() const { return load_state_; }
     const Neocom& neocom() const { return neocom_; }
     bool compact_default() const { return compact_default_; }
-    bool file_changed() const { return file_changed_; }
-    bool saving() const { return saving_; }
     bool snap() const { return snap_; }
     bool show_closed() const { return show_closed_; }
     bool docked() const { return docked_; }
@@ -73,9 +67,7 @@ public:
     const View& view() const { return view_; }
     const CanvasBounds& canvas_bounds() const { return canvas_bounds_; }
     // The working windows differ from the saved copy.
-    bool is_dirty() const { return entries_ != saved_; }
-    // Unsaved edits on the editor face (a reload or a failed read drops the edits it holds).
-    bool unsaved_edits() const;
+    bool is_dirty() const override { return entries_ != saved_; }
     // The selected window's entry; null when nothing is selected or its window is gone.
     const WindowEntry* selected_entry() const;
     ScreenSize screen_size() const { return layout_screen_size(entries_); }
@@ -117,11 +109,8 @@ public:
     void on_pointer_move(PointF at);
     void on_pointer_release();
 
-    // The file's side. A read started: the loading face, edits and banner dropped.
-    void begin_load();
+    // The file's side: a read's result.
     void apply_loaded(corvel_core::Result<corvel_core::WindowLayout> result);
-    // The file's display name read again; emits name_changed() when it differs.
-    void set_name(const std::string& name);
     // The file was read again after a rescan: its Neocom values are taken, and its layout unless edits are held.
     void apply_recheck(corvel_core::Result<corvel_core::WindowLayout> layout);
     // A save starts now: what to write.
@@ -130,8 +119,6 @@ public:
     void apply_saved(const SaveStart& start, bool succeeded);
 
 signals:
-    // Anything changed: the views bring themselves in line.
-    void changed();
     // A drag step moved the dragged window (and its stacked ones); nothing else changed.
     void geometry_changed();
     // The zoom or the pan changed.
@@ -141,7 +128,6 @@ signals:
     // The geometry inputs are to show geometry_texts() again (the selection or the selected window changed from
     // outside them; an edit typed into them does not rewrite them).
     void inputs_rewritten();
-    void name_changed(const QString& name);
 
 private:
     void apply_snapshot(LayoutSnapshot snapshot);
@@ -152,8 +138,6 @@ private:
     void take_entries(Entries entries);
     void take_file_settings(const corvel_core::WindowLayout& layout);
 
-    std::filesystem::path path_;
-    std::string name_;
     Entries entries_;
     Entries saved_;
     LayoutHistory history_;
@@ -161,14 +145,11 @@ private:
     std::optional<std::string> hovered_;
     std::optional<WindowDrag> drag_;
     Neocom neocom_;
-    editor::LoadState load_state_ = editor::LoadState::loading();
     CanvasBounds canvas_bounds_;
     PointF pan_anchor_;
     CanvasPointer pointer_ = CanvasPointer::Idle;
     View view_;
     bool compact_default_ = false;
-    bool file_changed_ = false;
-    bool saving_ = false;
     bool snap_ = true;
     bool show_closed_ = false;
     bool docked_ = false;

@@ -6,13 +6,9 @@
 #include <memory>
 #include <string>
 
-class QStackedLayout;
-
 namespace corvel::editor {
-class FileChangedBanner;
-class LoadFailedBody;
 template <class File> class FileFlows;
-} // namespace corvel::editor
+}
 
 namespace corvel::store {
 class Store;
@@ -26,9 +22,9 @@ struct LayoutFile;
 class WindowInspector;
 class WindowList;
 
-// The window layout editor of one character file: its document, the editor shell's faces (loading, failure,
-// file-changed banner) and, on the editor face, the window list, the canvas, the inspector and the save bar over
-// that document. It reads and writes the file through its file flows, which hand the results to the document.
+// The window layout editor of one character file: its document, the editor's face (loading, failure, file-changed
+// banner) and, on the editor face, the window list, the canvas, the inspector and the save bar over that document. It
+// reads and writes the file through its file flows, which hand the results to the document.
 class LayoutEditor final : public QWidget {
     Q_OBJECT
 
@@ -47,15 +43,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void sync_face();
-    // Tab follows reading order; run again whenever controls come or go.
-    void order_tabs();
-
     LayoutDocument* document_;
     std::unique_ptr<editor::FileFlows<LayoutFile>> files_;
-    editor::FileChangedBanner* banner_;
-    QStackedLayout* faces_;
-    editor::LoadFailedBody* failed_;
     WindowList* list_ = nullptr;
     LayoutCanvas* canvas_ = nullptr;
     WindowInspector* inspector_ = nullptr;

@@ -3,6 +3,7 @@
 #include "layout_editor/layout_document.hpp"
 
 #include <corvel_core/sections/window_layout.hpp>
+#include <corvel_core/settings/file_version.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <QString>
@@ -20,9 +21,11 @@ struct LayoutFile {
     static constexpr const char* SAVED_KEY = "layoutEditor.saved";
     static constexpr const char* SAVE_FAILED_KEY = "layoutEditor.saveFailed";
 
-    static corvel_core::Result<Content> read(const std::filesystem::path& path);
-    // Writes the windows of `start` in the file's coordinates, after a backup of the file when `backup`.
-    static corvel_core::Result<void> write(const std::filesystem::path& path, const SaveStart& start, bool backup);
+    static corvel_core::Result<corvel_core::Versioned<Content>> read(const std::filesystem::path& path);
+    // Writes the windows of `start` in the file's coordinates, only over the version `over`, after a backup of the
+    // file when `backup`.
+    static corvel_core::Result<corvel_core::WriteOver> write(const std::filesystem::path& path, const SaveStart& start,
+                                                             const corvel_core::FileVersion& over, bool backup);
     // Says when the character takes the layout, with or without a backup.
     static QString saved_text(bool backed_up);
 };

@@ -3,26 +3,20 @@
 #include "actions/editor_keys.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
-#include "layout_editor/layout_document.hpp"
 #include "layout_editor/layout_editor.hpp"
 #include "layout_editor/layout_file.hpp"
 
+#include <corvel_core/support/platform.hpp>
+
 namespace corvel::layout_editor {
 
-void open_layout_editor(store::Store& store, const std::filesystem::path& path, const std::string& name)
+void open_layout_editor(store::Store& store, const std::string& path, const std::string& name)
 {
-    editor::open_editor_window(store, path.string(), [&]() -> editor::EditorWindow* {
+    editor::open_editor_window(store, path, [&]() -> editor::EditorWindow* {
         auto* window = new editor::EditorWindow(QSize(1360, 820), QSize(1040, 600), "icons/panels-top-left.svg");
-        auto* editor = new LayoutEditor(store, path, name);
-        auto* document = &editor->document();
+        auto* editor = new LayoutEditor(store, corvel_core::platform::path_from_text(path), name);
         window->set_content(editor);
-        window->set_close_guard(editor->files().close_guard());
-        window->set_title(window_title(QString::fromStdString(name)));
-        QObject::connect(document, &LayoutDocument::name_changed, window,
-                         [window](const QString& changed) { window->set_title(window_title(changed)); });
-        actions::bind_editor_keys(*window, actions::EditorKeyContext::LayoutEditor,
-                                  {[document] { document->undo(); }, [document] { document->redo(); },
-                                   [editor] { editor->files().save_action(); }});
+        editor->files().bind_window(*window, actions::EditorKeyContext::LayoutEditor, &window_title);
         return window;
     });
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace corvel::store {
@@ -9,8 +8,8 @@ class Store;
 
 namespace corvel::layout_editor {
 
-// Brings the layout editor `store` holds for the character file `path` to the front, or opens one titled with
-// `name` (the file's display name) that starts reading the file at once.
-void open_layout_editor(store::Store& store, const std::filesystem::path& path, const std::string& name);
+// Brings the layout editor `store` holds for the character file `path` (its path as UTF-8 text, as the Store keeps
+// it) to the front, or opens one titled with `name` (the file's display name) that starts reading the file at once.
+void open_layout_editor(store::Store& store, const std::string& path, const std::string& name);
 
 } // namespace corvel::layout_editor

@@ -3,6 +3,7 @@
 #include "logging/log_filter.hpp"
 #include "logging/log_tee.hpp"
 #include "logging/record_formatter.hpp"
+#include "platform/platform.hpp"
 
 #include <corvel_core/support/app_version.hpp>
 #include <corvel_core/support/platform.hpp>
@@ -16,36 +17,8 @@
 #include <string>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#define corvel_isatty _isatty
-#define corvel_fileno _fileno
-#else
-#include <unistd.h>
-#define corvel_isatty isatty
-#define corvel_fileno fileno
-#endif
-
 namespace corvel::logging {
 namespace {
-
-constexpr std::string_view os_name =
-#if defined(_WIN32)
-    "windows";
-#elif defined(__APPLE__)
-    "macos";
-#else
-    "linux";
-#endif
-
-constexpr std::string_view arch_name =
-#if defined(__x86_64__) || defined(_M_X64)
-    "x86_64";
-#elif defined(__aarch64__) || defined(_M_ARM64)
-    "aarch64";
-#else
-    "unknown";
-#endif
 
 struct LoggerSetup {
     std::mutex mutex;
@@ -73,7 +46,7 @@ bool colour_wanted()
         return true;
     if (style == "never")
         return false;
-    return corvel_isatty(corvel_fileno(stderr)) != 0;
+    return platform::standard_error_is_terminal();
 }
 
 std::FILE* open_fresh(const std::filesystem::path& file)
@@ -129,7 +102,8 @@ std::shared_ptr<spdlog::logger> logger(std::string_view target)
 void log_banner(const std::filesystem::path& log_file)
 {
     const auto banner = logger(LOGGING_TARGET);
-    banner->info("Corvel {} on {} {}", corvel_core::APP_VERSION, os_name, arch_name);
+    banner->info("Corvel {} on {} {}", corvel_core::APP_VERSION, corvel_core::platform::system_name(),
+                 corvel_core::platform::processor_name());
     banner->info("Logging to {}", corvel_core::platform::path_text(log_file));
 }
 

@@ -15,10 +15,11 @@ MainView::MainView(corvel_core::WebEndpoints endpoints, QWidget* parent)
     setObjectName(QStringLiteral("main-view"));
     subscriptions_.emplace_back(connect(&store_, &Store::changed, this, &MainView::notify));
     subscriptions_.emplace_back(connect(&store_, &Store::store_event, this, &MainView::on_store_event));
-    subscriptions_.emplace_back(connect(&store_, &Store::file_set_aside, this, [this](const QString& path) {
-        if (window() != nullptr)
-            show_file_set_aside(*window(), path);
-    }));
+    subscriptions_.emplace_back(
+        connect(&store_, &Store::file_set_aside, this, [this](const QString& path, corvel_core::SetAsideReason reason) {
+            if (window() != nullptr)
+                show_file_set_aside(*window(), path, reason);
+        }));
     // The tints of ticked rows follow the theme.
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, &MainView::notify);
 }
@@ -67,9 +68,11 @@ void MainView::refresh_clicked()
     store_.refresh();
 }
 
-void show_file_set_aside(QWidget& window, const QString& path)
+void show_file_set_aside(QWidget& window, const QString& path, corvel_core::SetAsideReason reason)
 {
-    ui::toast_error(window, translate("toast.fileSetAside"), translate("toast.fileSetAsideDesc", {{"path", path}}));
+    const char* why =
+        reason == corvel_core::SetAsideReason::too_large ? "toast.fileSetAsideTooLargeDesc" : "toast.fileSetAsideDesc";
+    ui::toast_error(window, translate("toast.fileSetAside"), translate(why, {{"path", path}}));
 }
 
 std::function<void()> on_view(const QPointer<MainView>& view, std::function<void(MainView&)> act)

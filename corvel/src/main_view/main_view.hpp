@@ -3,6 +3,7 @@
 #include "main_view/main_view_state.hpp"
 #include "main_view/subscription.hpp"
 
+#include <corvel_core/support/own_file_save.hpp>
 #include <corvel_core/support/result.hpp>
 #include <corvel_core/web/endpoints.hpp>
 
@@ -66,9 +67,9 @@ private:
     bool sync_pending_ = false;
 };
 
-// Tells the user that one of Corvel's own files (settings.json, aliases.json) did not parse and was kept under
-// `path` before a new one was written: an error toast, logged with it.
-void show_file_set_aside(QWidget& window, const QString& path);
+// Tells the user that one of Corvel's own files (settings.json, aliases.json) did not parse or was too large, as
+// `reason` says, and was kept under `path` before a new one was written: an error toast, logged with it.
+void show_file_set_aside(QWidget& window, const QString& path, corvel_core::SetAsideReason reason);
 
 // A click that acts through the view: nothing once the view is gone.
 std::function<void()> on_view(const QPointer<MainView>& view, std::function<void(MainView&)> act);

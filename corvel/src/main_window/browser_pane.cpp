@@ -1,5 +1,6 @@
 #include "main_window/browser_pane.hpp"
 
+#include "backups/backup_list.hpp"
 #include "backups/backups_frame.hpp"
 #include "copy/copy_selection.hpp"
 #include "file_lists/alias_editing.hpp"
@@ -11,6 +12,7 @@
 #include "store/store.hpp"
 #include "ui/builders.hpp"
 
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -88,6 +90,15 @@ void BrowserPane::sync()
                 server_files_->sync(install, view_, view_.store());
         content_->setCurrentWidget(server_files_);
     }
+}
+
+QWidget* BrowserPane::shown_list() const
+{
+    if (content_->currentWidget() == backups_)
+        return &backups_->list();
+    if (content_->currentWidget() == server_files_)
+        return &server_files_->scroll_area();
+    return nullptr;
 }
 
 } // namespace corvel::main_window

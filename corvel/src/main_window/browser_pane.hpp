@@ -27,6 +27,8 @@ public:
     void sync();
 
     backups::BackupsFrame& backups() const { return *backups_; }
+    // The list the shown tab holds, which keys scroll; null while no tab is shown.
+    QWidget* shown_list() const;
     file_lists::ServerFileList& server_files() const { return *server_files_; }
 
 private:

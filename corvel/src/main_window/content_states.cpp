@@ -135,4 +135,15 @@ void ContentStates::sync()
     }
 }
 
+void ContentStates::focus_content()
+{
+    QWidget* target = nullptr;
+    if (currentWidget() == body_page_)
+        target = browser_->shown_list();
+    else if (currentWidget() == empty_page_)
+        target = set_custom_path_;
+    if (target != nullptr && target->isVisible() && target->isEnabled())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace corvel::main_window

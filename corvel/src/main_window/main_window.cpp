@@ -28,6 +28,7 @@
 #include "ui/theme_toggle.hpp"
 #include "ui/title_bar.hpp"
 
+#include <QApplication>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,6 +118,7 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Ass
     settings_ = new ui::IconButton("settings", "icons/settings.svg", "titleBar.settings", title_bar());
     theme_ = ui::theme_toggle_button(title_bar());
     refresh_ = new ui::IconButton("refresh", "icons/refresh-cw.svg", "common.refresh", title_bar());
+    connect(refresh_, &QToolButton::clicked, this, &MainWindow::keep_focus_on_content);
     connect(refresh_, &QToolButton::clicked, view_, &main_view::MainView::refresh_clicked);
     auto* buttons = title_bar()->content();
     buttons->addStretch(1);
@@ -170,6 +172,16 @@ void MainWindow::build_panes()
     route_row_menus();
     view->sync();
     emit panes_built();
+}
+
+void MainWindow::keep_focus_on_content()
+{
+    // The button is disabled while the scan runs: Qt would hand its focus down the chain to the window's own
+    // buttons, and a window holding none gives it to Settings when next activated, where a stray Space minimises
+    // the window or opens the settings. The content keeps the focus it has, or takes it.
+    if (const auto* focused = QApplication::focusWidget(); focused != nullptr && content_->isAncestorOf(focused))
+        return;
+    content_->focus_content();
 }
 
 void MainWindow::sync_title_bar()

@@ -8,12 +8,16 @@
 #include <QPalette>
 #include <QString>
 
+#include <cstdio>
+
 #ifdef Q_OS_WIN
 #include <QSettings>
+#include <io.h>
 #include <shobjidl.h>
 #else
 #include <QByteArray>
 #include <QtGlobal>
+#include <unistd.h>
 #if QT_CONFIG(xcb)
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -93,6 +97,24 @@ QString instance_socket_name(const std::filesystem::path& data_dir)
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime + QStringLiteral("/") + name + QStringLiteral(".sock");
     return QString::fromStdU16String((data_dir / (name.toStdString() + ".sock")).u16string());
+#endif
+}
+
+bool standard_error_is_terminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
+}
+
+Qt::Modifier control_key()
+{
+#ifdef Q_OS_MACOS
+    return Qt::META;
+#else
+    return Qt::CTRL;
 #endif
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 
 #include <filesystem>
@@ -24,5 +25,11 @@ void set_application_id(std::string_view id);
 // application folder): a named pipe on Windows; elsewhere a socket file in the user's runtime folder, or in
 // `data_dir` when there is none. Both are the user's own; different folders get different names.
 QString instance_socket_name(const std::filesystem::path& data_dir);
+
+// Whether standard error is written to a terminal.
+bool standard_error_is_terminal();
+
+// The modifier of the Control key itself: Qt's CTRL is Command on macOS, where META is Control.
+Qt::Modifier control_key();
 
 } // namespace corvel::platform

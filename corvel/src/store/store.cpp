@@ -233,7 +233,8 @@ corvel_core::Result<void> Store::update_config(const std::function<void(corvel_c
         refresh();
     }
     if (saved && saved->set_aside)
-        emit file_set_aside(QString::fromStdString(corvel_core::platform::path_text(*saved->set_aside)));
+        emit file_set_aside(QString::fromStdString(corvel_core::platform::path_text(*saved->set_aside)),
+                            saved->set_aside_reason);
     emit changed();
     if (!saved)
         return std::unexpected(saved.error());

@@ -84,8 +84,9 @@ public:
 signals:
     void changed();
     void store_event(const corvel::store::StoreEvent& event);
-    // A settings.json that did not parse was moved to `path` before a settings change was written over it.
-    void file_set_aside(const QString& path);
+    // A settings.json that did not parse, or was too large, was moved to `path` before a settings change was written
+    // over it.
+    void file_set_aside(const QString& path, corvel_core::SetAsideReason reason);
 
 private:
     void set_scan(corvel_core::ScanResult scan);

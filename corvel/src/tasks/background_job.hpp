@@ -1,5 +1,7 @@
 #pragma once
 
+#include <corvel_core/support/platform.hpp>
+
 #include <QApplication>
 #include <QFuture>
 #include <QPointer>
@@ -12,9 +14,8 @@
 
 namespace corvel::tasks {
 
-// The stack of every worker thread: game files nest up to 1000 levels and are decoded on worker threads, whose
-// default stack on Windows (1 MiB) is too small for that depth.
-inline constexpr uint WORKER_STACK_SIZE = 16u * 1024 * 1024;
+// The stack of every worker thread, which decodes game files: as deep as the library's own threads have.
+inline constexpr uint WORKER_STACK_SIZE = corvel_core::platform::deep_thread_stack_size;
 
 // The one worker of jobs that write game files or backups: a single thread that runs them one at a time, in the
 // order they were started, so two writes of one file never interleave.

@@ -4,6 +4,8 @@
 
 #include <corvel_core/support/clock.hpp>
 
+#include <QDateTime>
+
 namespace corvel::ui {
 
 QString relative_time(std::uint64_t unix_time)
@@ -17,6 +19,11 @@ QString relative_time(std::uint64_t unix_time)
     if (age < 86400)
         return translate("time.hoursAgo", {{"n", QString::number(age / 3600)}});
     return translate("time.daysAgo", {{"n", QString::number(age / 86400)}});
+}
+
+QString date_time_text(std::uint64_t unix_time)
+{
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(unix_time)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 } // namespace corvel::ui

@@ -50,6 +50,14 @@ const ThemeColors dark_colors{
     .amber = hsl(43, 0.96, 0.56),
 };
 
+// Qt gives menus, menu bars, tooltips, message boxes, item views and status bars the platform's fonts by class name
+// again each time the application's style changes, and a new style sheet is a new style: on Windows the system's own
+// (Segoe UI 9 pt, under Wine a serif). Setting the application's font drops them, so that every widget takes it.
+void drop_platform_class_fonts()
+{
+    QApplication::setFont(QApplication::font());
+}
+
 QPalette palette_of(const ThemeColors& c)
 {
     QPalette palette;
@@ -107,6 +115,7 @@ void Theme::apply(ThemeMode mode)
     if (!qApp->styleSheet().isEmpty())
         qApp->setStyleSheet(QString());
     qApp->setStyleSheet(style_sheet(colors()));
+    drop_platform_class_fonts();
     emit changed();
 }
 
@@ -178,11 +187,8 @@ void init_kit()
     QFont font;
     font.setFamilies(font_families());
     font.setPixelSize(14);
+    // Also drops the platform's fonts by class name, as drop_platform_class_fonts() does after every later style.
     QApplication::setFont(font);
-    // The windows platform gives these their own system fonts by class name (Segoe UI 9 pt, under Wine a serif),
-    // which the font without a class does not reach.
-    for (const char* kind : {"QMenu", "QMenuBar", "QMessageBox", "QTipLabel"})
-        QApplication::setFont(font, kind);
     QApplication::setWindowIcon(icon("icons/corvel.svg", QColor(0x3b, 0x82, 0xf6), 64));
 }
 

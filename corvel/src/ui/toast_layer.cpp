@@ -1,6 +1,7 @@
 #include "ui/toast_layer.hpp"
 
 #include "ui/icons.hpp"
+#include "ui/plain_labels.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvel::ui {
 namespace {
@@ -60,16 +63,33 @@ QLabel* text_label(const char* role, const QString& text, QWidget* parent)
     return label;
 }
 
-// The message with every word too wide for a line (a path, as a rule) elided in its middle, so both its start and
-// its file name show; the whole message is the label's tooltip.
+// A word too wide for a line, fitted to it. A path (as a rule the one such word) loses folders from its middle, so
+// its start and its whole file name show; a file name too wide for a line even alone follows "…/" and wraps over
+// lines of its own. Any other word is elided in its middle.
+QString fitted_word(const QString& word, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(word) <= width)
+        return word;
+    const auto separator = std::max(word.lastIndexOf(QLatin1Char('/')), word.lastIndexOf(QLatin1Char('\\')));
+    if (separator <= 0 || separator == word.size() - 1)
+        return metrics.elidedText(word, Qt::ElideMiddle, width);
+    const auto file_name = word.mid(separator + 1);
+    const auto folders =
+        metrics.elidedText(word.left(separator + 1), Qt::ElideMiddle, width - metrics.horizontalAdvance(file_name));
+    // Elided down to the ellipsis alone, the folders tell nothing the ellipsis and the separator would not.
+    if (folders.size() > 2)
+        return folders + file_name;
+    return QStringLiteral("\u2026") + word.at(separator) + breakable_text(file_name);
+}
+
+// The message with every word too wide for a line fitted to it; the whole message is the label's tooltip.
 QString fitted_message(const QString& message, const QFontMetrics& metrics, int width)
 {
     QStringList lines;
     for (const auto& line : message.split(QLatin1Char('\n'))) {
         QStringList words;
         for (const auto& word : line.split(QLatin1Char(' ')))
-            words.push_back(metrics.horizontalAdvance(word) > width ? metrics.elidedText(word, Qt::ElideMiddle, width)
-                                                                    : word);
+            words.push_back(fitted_word(word, metrics, width));
         lines.push_back(words.join(QLatin1Char(' ')));
     }
     return lines.join(QLatin1Char('\n'));

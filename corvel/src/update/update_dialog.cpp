@@ -34,11 +34,11 @@ constexpr qsizetype notes_limit = 300;
 // window that refuses to close must not keep the program from ending.
 void leave_for_installer()
 {
-#ifndef _WIN32
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-    });
-#endif
+    if (!corvel_core::platform::installer_starts_program()) {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        });
+    }
     QCoreApplication::exit(0);
 }
 

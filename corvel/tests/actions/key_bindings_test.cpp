@@ -1,5 +1,6 @@
 #include "actions/editor_keys.hpp"
 #include "actions/global_actions.hpp"
+#include "corvel/tests/testing/exit_requests.hpp"
 #include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "dialogs/modal_dialog.hpp"
@@ -167,6 +168,7 @@ TEST_F(KeyBindings, CtrlQTriggersQuitFromEveryWindowDialogAndPopover)
         }
         QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
         EXPECT_EQ(quits.count(), 1) << name;
+        EXPECT_TRUE(testing::take_exit_request()) << name << ": Quit asks the application to exit";
     }
 }
 
@@ -182,6 +184,7 @@ TEST_F(KeyBindings, CtrlQTriggersQuitInTheLayoutEditorWithItsOwnKeysBound)
     QSignalSpy quits(&quit_action(), &QAction::triggered);
     QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits.count(), 1);
+    EXPECT_TRUE(testing::take_exit_request()) << "Quit asks the application to exit";
 }
 
 TEST_F(KeyBindings, QuitIsNotListedInTheMenusItsBindingFollows)

@@ -10,9 +10,9 @@
 #include "main_window/main_window.hpp"
 #include "tasks/background_job.hpp"
 
+#include "corvel-core/tests/testing/copy_counts.hpp"
 #include "corvel-core/tests/testing/settings_tree.hpp"
 
-#include <corvel_core/copy/copy.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
 #include <QApplication>
@@ -112,7 +112,9 @@ public:
     const std::vector<std::string> targets{variable(target_variable)};
     tasks::run_write_job(
         shell.main_window(),
-        [source = variable(source_variable), targets] { return corvel_core::copy_settings_file(source, targets); },
+        [source = variable(source_variable), targets] {
+            return corvel_core::testing::copy_settings_file(source, targets);
+        },
         [](QWidget&, const corvel_core::Result<std::uint64_t>&) {});
     run_until_quit();
     say("quit");

@@ -1,4 +1,5 @@
 #include "app_shell.hpp"
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/loopback_web.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
@@ -59,6 +60,8 @@ protected:
 
     void TearDown() override { i18n::set_current_locale("en"); }
 
+    // The app shell sets up the kit, its theme and its locale for the whole process.
+    testing::KeptAppState kept_state_;
     testing::TempDir home_;
     testing::LoopbackWeb web_;
     std::filesystem::path data_dir_;

@@ -2,13 +2,14 @@
 #include "archive/archive_import_actions.hpp"
 #include "archive/archive_import_dialog.hpp"
 #include "archive/import_rows.hpp"
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/main_window_on_root.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
-#include "desktop/path_text.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
+#include "platform/path_text.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
 
@@ -86,6 +87,7 @@ protected:
         return review();
     }
 
+    testing::KeptAppState kept_state_;
     corvel_core::testing::ScopedEnvironment env_;
     corvel_core::testing::ScopedClock clock_ = corvel_core::testing::ScopedClock::at_unix_seconds(now);
     corvel_core::testing::SettingsTree tree_;
@@ -203,8 +205,8 @@ TEST_F(ArchiveActions, CancelledPromptsWriteAndShowNothing)
     archive::export_settings_action(view());
     auto* save = testing::open_file_prompt();
     ASSERT_NE(save, nullptr);
-    EXPECT_EQ(desktop::path_from_qt(save->directory().absolutePath()), env_.downloads());
-    EXPECT_EQ(desktop::path_from_qt(save->selectedFiles().value(0)),
+    EXPECT_EQ(platform::path_from_qt(save->directory().absolutePath()), env_.downloads());
+    EXPECT_EQ(platform::path_from_qt(save->selectedFiles().value(0)),
               env_.downloads() / ("corvel-export-" + std::to_string(now) + "000.zip"));
     ASSERT_TRUE(testing::cancel_file_prompt());
 
@@ -226,8 +228,8 @@ TEST_F(ArchiveActions, TheSavePromptStartsInTheProfileFolderWithoutDownloads)
     archive::export_settings_action(view());
     auto* save = testing::open_file_prompt();
     ASSERT_NE(save, nullptr);
-    EXPECT_EQ(desktop::path_from_qt(save->directory().absolutePath()), env_.home());
-    EXPECT_EQ(desktop::path_from_qt(save->selectedFiles().value(0)),
+    EXPECT_EQ(platform::path_from_qt(save->directory().absolutePath()), env_.home());
+    EXPECT_EQ(platform::path_from_qt(save->selectedFiles().value(0)),
               env_.home() / ("corvel-export-" + std::to_string(now) + "000.zip"));
     ASSERT_TRUE(testing::cancel_file_prompt());
 }

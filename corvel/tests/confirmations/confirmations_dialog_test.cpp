@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The confirmations editor driven by clicks and typing over a small catalog: switches, chips, search, the bulk
 // buttons, expanding rows, the unsaved count and Save.
 namespace corvel::confirmations {
@@ -264,6 +266,59 @@ TEST_F(ConfirmationsDialogTest, SaveHandsTheSetOnAndClosesCancelDropsIt)
     QTest::qWait(10);
     EXPECT_TRUE(dialog_.isNull());
     EXPECT_FALSE(saved_.has_value());
+}
+
+// Esc in the search box clears the search first; Esc with a change not saved then asks, as the editors do, and each
+// answer does what it says.
+TEST_F(ConfirmationsDialogTest, EscClearsTheSearchThenAsksBeforeDroppingAChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QDialog& question)> answer;
+        bool open_after;
+        bool saved;
+    };
+    const auto press = [](const char* id) {
+        return [id](QDialog& question) {
+            QTest::mouseClick(question.findChild<QPushButton*>(QString::fromUtf8(id)), Qt::LeftButton);
+        };
+    };
+    const auto key = [](Qt::Key key) {
+        return [key](QDialog& question) { QTest::keyClick(question.focusWidget(), key); };
+    };
+    const Case cases[] = {
+        {"Cancel", press("dialog-cancel"), true, false},    {"Esc", key(Qt::Key_Escape), true, false},
+        {"Discard", press("dialog-discard"), false, false}, {"Save", press("dialog-ok"), false, true},
+        {"Enter", key(Qt::Key_Return), false, true},
+    };
+    for (const auto& [name, answer, open_after, saved] : cases) {
+        SCOPED_TRACE(name);
+        saved_.reset();
+        open({});
+        click_switch(QStringLiteral("ConfirmJettison"));
+        auto& search = find<QLineEdit>(QStringLiteral("confirmations-search"));
+        search.setFocus();
+        QTest::keyClicks(&search, QStringLiteral("jett"));
+        QTest::keyClick(&search, Qt::Key_Escape);
+        EXPECT_EQ(search.text(), QString());
+        EXPECT_TRUE(row_shown(QStringLiteral("AskLogoffGame"))) << "the whole list is back";
+        ASSERT_TRUE(dialog_->isVisible());
+        EXPECT_EQ(dialog_->findChild<QDialog*>(QStringLiteral("close-unsaved-dialog")), nullptr);
+
+        QTest::keyClick(&search, Qt::Key_Escape);
+        auto* question = dialog_->findChild<QDialog*>(QStringLiteral("close-unsaved-dialog"));
+        ASSERT_NE(question, nullptr) << "Esc with a change asks";
+        ASSERT_TRUE(question->isVisible());
+        EXPECT_TRUE(dialog_->isVisible()) << "asking keeps the dialog";
+        answer(*question);
+        EXPECT_FALSE(question->isVisible());
+        EXPECT_EQ(dialog_->isVisible(), open_after);
+        EXPECT_EQ(saved_, saved ? std::optional(std::set<std::string>{"ConfirmJettison"}) : std::nullopt);
+        if (open_after) {
+            EXPECT_EQ(dialog_->suppressed(), std::set<std::string>{"ConfirmJettison"}) << "the change is kept";
+            dialog_->close();
+        }
+    }
 }
 
 } // namespace

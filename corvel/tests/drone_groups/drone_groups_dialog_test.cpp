@@ -1,3 +1,4 @@
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "i18n/i18n.hpp"
@@ -12,11 +13,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // The drone groups wizard driven by clicks and typing: ticking families, choosing and typing a naming pattern,
 // the review of what Save writes, and Save and Cancel.
@@ -88,6 +90,7 @@ protected:
     }
 
     QApplication& application_ = testing::qt_application(); // before any widget
+    testing::KeptAppState kept_state_;
     QWidget window_;
     QPointer<DroneGroupsDialog> dialog_;
     std::optional<Saved> saved_;
@@ -186,21 +189,19 @@ TEST_F(DroneGroupsDialogTest, EnterAfterAnOrdinaryActionNeverCancels)
     auto& dialog = open({"hobgoblin"}, QStringLiteral("{name}"));
     dialog.activateWindow();
     QApplication::setActiveWindow(&dialog);
-    const auto cancel = QStringLiteral("drone-groups-cancel");
 
-    // A category's link is rebuilt with its page: the new link has the focus, and Enter presses it again.
+    // A category's link is rebuilt with its page, reading the other way round: the list has the focus, and Enter
+    // goes on to Naming with the category still ticked.
     click(QStringLiteral("drone-toggle-light"));
     ASSERT_NE(dialog.focusWidget(), nullptr);
-    EXPECT_NE(dialog.focusWidget()->objectName(), cancel);
-    EXPECT_EQ(dialog.focusWidget()->objectName(), QStringLiteral("drone-toggle-light"));
+    EXPECT_EQ(dialog.focusWidget()->objectName(), QStringLiteral("drone-groups-body"));
     const auto after_click = dialog.selected();
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     ASSERT_FALSE(dialog_.isNull()) << "Enter after a link's click closed the dialog";
-    EXPECT_NE(dialog.selected(), after_click) << "Enter toggled the category back";
+    EXPECT_EQ(dialog.selected(), after_click) << "Enter toggled the category back";
+    ASSERT_EQ(dialog.step(), DroneGroupsStep::Naming) << "Enter after a link's click goes on";
 
     // Enter in the pattern field goes on to Review, whose focus is then on Save, not Cancel.
-    click(QStringLiteral("drone-groups-next"));
-    ASSERT_EQ(dialog.step(), DroneGroupsStep::Naming);
     pattern_input().setFocus();
     QTest::keyClick(&pattern_input(), Qt::Key_Return);
     ASSERT_EQ(dialog.step(), DroneGroupsStep::Review);
@@ -212,10 +213,95 @@ TEST_F(DroneGroupsDialogTest, EnterAfterAnOrdinaryActionNeverCancels)
     EXPECT_EQ(saved_->ticked, ticked);
 }
 
+// The keys' way to a category's link does as the mouse's: Space ticks the category and hands the focus to the list,
+// so the next Enter goes on to Naming instead of unticking it again.
+TEST_F(DroneGroupsDialogTest, SpaceOnACategorysLinkLeavesEnterForNext)
+{
+    auto& dialog = open({}, QStringLiteral("{name}"));
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    auto* link = find(QStringLiteral("drone-toggle-sentry"));
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(button(QStringLiteral("drone-toggle-sentry")).text(), QStringLiteral("Deselect all"));
+    ASSERT_NE(dialog.focusWidget(), nullptr);
+    EXPECT_EQ(dialog.focusWidget()->objectName(), QStringLiteral("drone-groups-body"));
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog.step(), DroneGroupsStep::Naming);
+    EXPECT_EQ(dialog.selected(), (std::set<std::string>{"bouncer", "curator", "garde", "warden"}));
+}
+
+// Esc with work not saved, ticks or the pattern, asks first as the editors do, and each answer does what it says;
+// with nothing changed Esc closes at once. While the pattern is invalid Save cannot run, and Enter keeps the dialog.
+TEST_F(DroneGroupsDialogTest, EscAsksBeforeDroppingTheWork)
+{
+    const auto tick = [this] { click(QStringLiteral("drone-tile-warden")); };
+    const auto type = [this](const QString& text) {
+        return [this, text] {
+            click(QStringLiteral("drone-groups-next"));
+            pattern_input().setFocus();
+            QTest::keyClicks(&pattern_input(), text);
+        };
+    };
+    const auto press = [](const char* id) {
+        return [id](QDialog& question) {
+            QTest::mouseClick(question.findChild<QPushButton*>(QString::fromUtf8(id)), Qt::LeftButton);
+        };
+    };
+    const auto key = [](Qt::Key key) {
+        return [key](QDialog& question) { QTest::keyClick(question.focusWidget(), key); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        // Answers the question; none when no question may come.
+        std::function<void(QDialog& question)> answer;
+        bool open_after;
+        std::optional<std::string> saved_pattern;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, nullptr, false, std::nullopt},
+        {"a tick, Cancel", tick, press("dialog-cancel"), true, std::nullopt},
+        {"a tick, Esc", tick, key(Qt::Key_Escape), true, std::nullopt},
+        {"a tick, Discard", tick, press("dialog-discard"), false, std::nullopt},
+        {"a tick, Enter", tick, key(Qt::Key_Return), false, "{name}"},
+        {"the pattern, Save", type(QStringLiteral(" x")), press("dialog-ok"), false, "{name} x"},
+        {"an invalid pattern, Enter", type(QStringLiteral("[")), key(Qt::Key_Return), true, std::nullopt},
+    };
+    for (const auto& [name, change, answer, open_after, saved_pattern] : cases) {
+        SCOPED_TRACE(name);
+        saved_.reset();
+        auto& dialog = open({"hobgoblin"}, QStringLiteral("{name}"));
+        change();
+        QTest::keyClick(dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+        auto* question = dialog.findChild<QDialog*>(QStringLiteral("close-unsaved-dialog"));
+        if (!answer) {
+            EXPECT_EQ(question, nullptr);
+            EXPECT_FALSE(dialog.isVisible());
+            continue;
+        }
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(question->isVisible());
+        EXPECT_TRUE(dialog.isVisible()) << "asking keeps the dialog";
+        const auto ticked = dialog.selected();
+        answer(*question);
+        EXPECT_FALSE(question->isVisible());
+        EXPECT_EQ(dialog.isVisible(), open_after);
+        ASSERT_EQ(saved_.has_value(), saved_pattern.has_value());
+        if (saved_) {
+            EXPECT_EQ(saved_->pattern, *saved_pattern);
+            EXPECT_EQ(saved_->ticked, ticked);
+        }
+        if (open_after) {
+            EXPECT_EQ(dialog.selected(), ticked) << "the work is kept";
+            dialog.close();
+        }
+    }
+}
+
 // Every step's page sits on the dialog's own panel, not on the darker window colour a scroll area fills it with.
 TEST_F(DroneGroupsDialogTest, EveryStepShowsTheDialogsPanel)
 {
-    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     ui::Theme::instance().apply(ui::ThemeMode::Dark);
     open({"hobgoblin"}, QStringLiteral("{name}"));
     auto* body = find<QScrollArea>(QStringLiteral("drone-groups-body"));

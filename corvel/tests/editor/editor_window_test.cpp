@@ -3,10 +3,10 @@
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
-#include "desktop/path_text.hpp"
 #include "editor/after_save.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
+#include "platform/path_text.hpp"
 #include "store/global_store.hpp"
 
 #include <QLabel>
@@ -17,6 +17,8 @@
 
 #include <fstream>
 #include <optional>
+#include <span>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -28,42 +30,43 @@ struct NumberStart {
     int value = 0;
 };
 
-class NumberDocument {
+class NumberDocument final : public editor::DocumentState {
 public:
-    bool is_dirty() const { return working != saved; }
-    bool unsaved_edits() const { return loaded && is_dirty(); }
-    bool saving() const { return saving_; }
-    void begin_load() { loaded = false; }
+    explicit NumberDocument(std::filesystem::path path) : DocumentState(std::move(path), "", nullptr) {}
+
+    bool is_dirty() const override { return working != saved; }
+    bool loaded() const { return load_state().kind == editor::LoadState::Kind::Loaded; }
+    // Stands for the editor face going away (a reload) and coming back.
+    void set_loaded(bool loaded)
+    {
+        set_load_state(loaded ? editor::LoadState::loaded() : editor::LoadState::loading());
+    }
     void apply_loaded(corvel_core::Result<int> read)
     {
         if (read)
             working = saved = *read;
-        loaded = read.has_value();
+        set_load_state(read ? editor::LoadState::loaded() : editor::LoadState::failed(read.error()));
     }
-    void set_name(const std::string& text) { name = text; }
     void apply_recheck(corvel_core::Result<int> read) { rechecked = read ? std::optional(*read) : std::nullopt; }
     NumberStart begin_save()
     {
-        saving_ = true;
+        start_saving();
         ++saves;
         return {working};
     }
     void apply_saved(const NumberStart& start, bool succeeded)
     {
-        saving_ = false;
+        end_saving(succeeded);
         if (succeeded)
             saved = start.value;
     }
+    void undo() {}
+    void redo() {}
 
     int working = 0;
     int saved = 0;
-    bool loaded = false;
     int saves = 0;
-    std::string name;
     std::optional<int> rechecked;
-
-private:
-    bool saving_ = false;
 };
 
 struct NumberFile {
@@ -74,20 +77,35 @@ struct NumberFile {
     static constexpr const char* SAVED_KEY = "layoutEditor.saved";
     static constexpr const char* SAVE_FAILED_KEY = "layoutEditor.saveFailed";
 
-    static corvel_core::Result<int> read(const std::filesystem::path& path)
+    static std::string text_of(const std::filesystem::path& path)
     {
-        int value = 0;
-        if (!(std::ifstream(path) >> value))
-            return std::unexpected(std::string("unreadable"));
-        return value;
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    static corvel_core::FileVersion version_of(const std::string& text)
+    {
+        return corvel_core::file_version(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    static corvel_core::Result<corvel_core::Versioned<int>> read(const std::filesystem::path& path)
+    {
+        const auto text = text_of(path);
+        int value = 0;
+        if (!(std::istringstream(text) >> value))
+            return std::unexpected(std::string("unreadable"));
+        return corvel_core::Versioned<int>{value, version_of(text)};
+    }
+    static int value_in(const std::filesystem::path& path) { return read(path) ? read(path)->content : -100; }
     // A negative number stands for a write the disk refuses.
-    static corvel_core::Result<void> write(const std::filesystem::path& path, const NumberStart& start, bool backup)
+    static corvel_core::Result<corvel_core::WriteOver> write(const std::filesystem::path& path,
+                                                             const NumberStart& start,
+                                                             const corvel_core::FileVersion& over, bool backup)
     {
         if (start.value < 0)
             return std::unexpected(std::string("Disk full"));
+        if (const auto now = version_of(text_of(path)); now != over)
+            return corvel_core::WriteOver{false, now};
         std::ofstream(path, std::ios::trunc) << start.value << (backup ? " backed-up" : "");
-        return {};
+        return corvel_core::WriteOver{true, version_of(text_of(path))};
     }
     static QString saved_text(bool backed_up) { return backed_up ? QStringLiteral("kept a backup") : QString(); }
 };
@@ -194,17 +212,17 @@ TEST(EditorFileFlows, ReadRecheckAndSaveTheFileAndRunAStepOnceTheEditsAreWritten
     const auto path = dir.path() / "core_user_7.dat";
     std::ofstream(path) << 1;
     QWidget editor;
-    NumberDocument document;
-    editor::FileFlows<NumberFile> files(editor, document, store, path);
+    NumberDocument document(path);
+    editor::FileFlows<NumberFile> files(editor, document, store);
     editor.show();
-    ASSERT_EVENTUALLY(document.loaded);
+    ASSERT_EVENTUALLY(document.loaded());
     EXPECT_EQ(document.working, 1);
 
     // A rescan reads the file and its display name again.
     std::ofstream(path, std::ios::trunc) << 5;
     store.refresh();
     ASSERT_EVENTUALLY(document.rechecked == 5);
-    EXPECT_EQ(document.name, "7");
+    EXPECT_EQ(document.name(), "7");
 
     // Asked while a save runs, a step starts no second save; the edits made meanwhile are written next, then it runs.
     int closed = 0;
@@ -215,29 +233,78 @@ TEST(EditorFileFlows, ReadRecheckAndSaveTheFileAndRunAStepOnceTheEditsAreWritten
     document.working = 3;
     ASSERT_EVENTUALLY(closed == 1);
     EXPECT_EQ(document.saves, 2);
-    EXPECT_EQ(NumberFile::read(path), 3);
+    EXPECT_EQ(NumberFile::value_in(path), 3);
     EXPECT_EQ(testing::last_toast(editor).texts(),
               std::pair(QStringLiteral("Window layout saved"), QStringLiteral("kept a backup")));
 
     // The Save key writes only unsaved edits on the editor face.
     files.save_action();
     document.working = 4;
-    document.loaded = false;
+    document.set_loaded(false);
     files.save_action();
     EXPECT_EQ(document.saves, 2);
-    document.loaded = true;
+    document.set_loaded(true);
 
     // A failed save names the file, says why and drops the step waiting on it.
     document.working = -1;
     files.save_then([&] { ++closed; });
     ASSERT_EVENTUALLY(!document.saving());
     EXPECT_EQ(testing::last_toast(editor).texts(), std::pair(QStringLiteral("Failed to save the window layout"),
-                                                             desktop::qt_text(path) + QStringLiteral(": Disk full")));
+                                                             platform::qt_text(path) + QStringLiteral(": Disk full")));
     document.working = 4;
     files.save();
     ASSERT_EVENTUALLY(!document.saving());
-    EXPECT_EQ(NumberFile::read(path), 4);
+    EXPECT_EQ(NumberFile::value_in(path), 4);
     EXPECT_EQ(closed, 1);
+    tasks::wait_for_write_jobs();
+}
+
+TEST(EditorFileFlows, ASaveGoesOnlyOverTheFileAsLastReadOrSavedAndElseMarksItChanged)
+{
+    (void)testing::qt_application();
+    const testing::TempDir dir;
+    store::Store store{dir.path(), corvel_core::Config{}, testing::idle_store_jobs()};
+    ASSERT_EVENTUALLY(!store.loading());
+    const auto path = dir.path() / "core_user_8.dat";
+    std::ofstream(path) << 1;
+    QWidget editor;
+    NumberDocument document(path);
+    editor::FileFlows<NumberFile> files(editor, document, store);
+    editor.show();
+    ASSERT_EVENTUALLY(document.loaded());
+
+    // Written over from outside while the editor holds an edit: the save leaves it and marks the file changed, and
+    // a step waiting on the save goes.
+    std::ofstream(path, std::ios::trunc) << 9;
+    int closed = 0;
+    document.working = 2;
+    files.save_then([&] { ++closed; });
+    ASSERT_EVENTUALLY(!document.saving());
+    tasks::wait_for_write_jobs();
+    EXPECT_EQ(NumberFile::value_in(path), 9);
+    EXPECT_TRUE(document.file_changed());
+    EXPECT_TRUE(document.is_dirty());
+    EXPECT_EQ(closed, 0);
+
+    // Saving again is the save over what was found; the next one goes over what it wrote.
+    files.save();
+    ASSERT_EVENTUALLY(!document.saving());
+    EXPECT_EQ(NumberFile::value_in(path), 2);
+    EXPECT_FALSE(document.file_changed());
+    document.working = 3;
+    files.save();
+    ASSERT_EVENTUALLY(!document.saving());
+    EXPECT_EQ(NumberFile::value_in(path), 3);
+
+    // A rescan on the editor face learns what the file holds now: a save goes over that.
+    std::ofstream(path, std::ios::trunc) << 6;
+    store.refresh();
+    ASSERT_EVENTUALLY(document.rechecked == 6);
+    document.working = 7;
+    files.save();
+    ASSERT_EVENTUALLY(!document.saving());
+    EXPECT_EQ(NumberFile::value_in(path), 7);
+    EXPECT_FALSE(document.file_changed());
     tasks::wait_for_write_jobs();
 }
 

@@ -24,7 +24,6 @@
 #include <QEnterEvent>
 #include <QHoverEvent>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -141,7 +140,6 @@ TEST_F(FileList, ShowsEachProfilesSectionsRowsAndTheExtraBlock)
 // and the pointer over a sort header turns its texts, not its count, to the foreground colour.
 TEST_F(FileList, SectionHeadersAreSmallAndMutedAndASortHeaderLightsUnderThePointer)
 {
-    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     for (const auto mode : {ui::ThemeMode::Dark, ui::ThemeMode::Light}) {
         ui::Theme::instance().apply(mode);
         const auto& colours = ui::theme();
@@ -541,7 +539,6 @@ TEST_F(FileList, SortHeadersAreReachedByTabAndSortWithSpaceAndEnter)
 TEST_F(FileList, EveryControlTabReachesDrawsTheFocusRing)
 {
     // The buttons' rings are rules of the kit's style sheet, which the theme sets.
-    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     ui::Theme::instance().apply(ui::ThemeMode::Dark);
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
     host.host().activateWindow();
@@ -759,38 +756,53 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_EQ(testing::read_text(tree_.tree.data_dir() / "aliases.json"), aliases_saved);
 }
 
-// An aliases.json that does not parse (one trailing comma) reads as no aliases; saving an alias then keeps the old
-// file aside, whole, and the error toast names where it went, instead of writing over every other alias.
+// An aliases.json that does not parse (one trailing comma), or is larger than 16 MiB, reads as no aliases; saving an
+// alias then keeps the old file aside, whole, and the error toast names where it went and why, instead of writing
+// over every other alias.
 TEST_F(FileList, SavingAnAliasOverABrokenAliasFileSetsItAsideWithAToast)
 {
     testing::FileListHost host(view(), GameServer::Tranquility, QSize(700, 900));
     const auto spare = path("Default", SettingsKind::User, "1002");
     const auto data_dir = tree_.tree.data_dir();
-    const std::string broken = "{\n  \"1001\": \"Main account\",\n  \"91000009\": \"Hauler\",\n}";
-    {
-        std::ofstream(data_dir / "aliases.json", std::ios::binary) << broken;
+    const std::string valid = "{\"1001\": \"Main account\"}";
+    const struct {
+        std::string content;
+        const char* why;
+        const char* alias;
+    } cases[] = {
+        {"{\n  \"1001\": \"Main account\",\n  \"91000009\": \"Hauler\",\n}", "It did not parse", "Spare"},
+        {valid + std::string((std::size_t{16} << 20) + 1 - valid.size(), ' '), "It was larger than 16 MiB", "Other"},
+    };
+    for (const auto& [content, why, alias] : cases) {
+        SCOPED_TRACE(why);
+        for (const auto& entry : std::filesystem::directory_iterator(data_dir))
+            if (entry.path().filename().string().starts_with("aliases.json.broken-"))
+                std::filesystem::remove(entry.path());
+        {
+            std::ofstream(data_dir / "aliases.json", std::ios::binary) << content;
+        }
+        host.host().activateWindow();
+        click(host.list(), "alias-edit-" + spare);
+        ASSERT_NE(row(host, spare).alias_editor(), nullptr);
+        row(host, spare).alias_editor()->clear();
+        QTest::keyClicks(row(host, spare).alias_editor(), QString::fromUtf8(alias));
+        QTest::keyClick(row(host, spare).alias_editor(), Qt::Key_Return);
+        settle();
+
+        std::vector<std::filesystem::path> set_aside;
+        for (const auto& entry : std::filesystem::directory_iterator(data_dir))
+            if (entry.path().filename().string().starts_with("aliases.json.broken-"))
+                set_aside.push_back(entry.path());
+        ASSERT_EQ(set_aside.size(), 1u);
+        EXPECT_TRUE(testing::read_text(set_aside.front()) == content) << "the file is kept whole";
+        EXPECT_EQ(corvel_core::load_aliases(data_dir), (corvel_core::AliasMap{{"1002", alias}}));
+        ASSERT_FALSE(shown_toasts(*tree_.window).empty());
+        EXPECT_EQ(last_toast(*tree_.window),
+                  (testing::ShownToast{
+                      "error", "Unreadable file set aside",
+                      QStringLiteral("%1, so it was kept as %2 before Corvel wrote a new one")
+                          .arg(QString::fromUtf8(why), QString::fromStdString(set_aside.front().string()))}));
     }
-
-    host.host().activateWindow();
-    click(host.list(), "alias-edit-" + spare);
-    ASSERT_NE(row(host, spare).alias_editor(), nullptr);
-    QTest::keyClicks(row(host, spare).alias_editor(), QStringLiteral("Spare"));
-    QTest::keyClick(row(host, spare).alias_editor(), Qt::Key_Return);
-    settle();
-
-    std::vector<std::filesystem::path> set_aside;
-    for (const auto& entry : std::filesystem::directory_iterator(data_dir))
-        if (entry.path().filename().string().starts_with("aliases.json.broken-"))
-            set_aside.push_back(entry.path());
-    ASSERT_EQ(set_aside.size(), 1u);
-    EXPECT_EQ(testing::read_text(set_aside.front()), broken);
-    EXPECT_EQ(corvel_core::load_aliases(data_dir), (corvel_core::AliasMap{{"1002", "Spare"}}));
-    ASSERT_FALSE(shown_toasts(*tree_.window).empty());
-    EXPECT_EQ(
-        last_toast(*tree_.window),
-        (testing::ShownToast{"error", "Unreadable file set aside",
-                             QStringLiteral("It did not parse, so it was kept as %1 before Corvel wrote a new one")
-                                 .arg(QString::fromStdString(set_aside.front().string()))}));
 }
 
 // Enter in the alias editor does what its save button does, and nothing more: the list stays where it was, and

@@ -16,6 +16,7 @@
 #include "formation_editor/viewport.hpp"
 #include "main_view/row_menu_hooks.hpp"
 #include "main_window/main_window.hpp"
+#include "ui/theme.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/document.hpp>
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <string_view>
 
 namespace corvel::formation_editor {
 namespace {
@@ -798,6 +800,84 @@ TEST_F(FormationEditorTest, RecheckTakesOverAChangedFileWhenCleanAndFlagsItWhenD
     EXPECT_EQ(QApplication::focusWidget(), &editor) << "the banner went, the focus stays in the editor";
     EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_FALSE(editor.document().is_dirty());
+}
+
+// The file changes on disk after the load (another formation renamed, as another Corvel or the game would), with no
+// rescan to tell the editor: its save leaves the file as it is and raises the banner, whose two buttons are the
+// player's choice.
+TEST_F(FormationEditorTest, AChangeOnDiskSinceTheLoadSurvivesTheSaveAndTheBannerOffersReloadOrSaveOver)
+{
+    for (const auto& [choice, id] : {std::pair("reload", "200"), std::pair("save-over", "201")}) {
+        SCOPED_TRACE(choice);
+        const auto path = account(id, four_formations());
+        auto& editor = open(path);
+        auto theirs = four_formations();
+        theirs[3].name = "Theirs";
+        const auto fresh = path.parent_path() / "fresh.dat";
+        std::filesystem::copy_file(path, fresh);
+        ASSERT_TRUE(corvel_core::save_formations(fresh, theirs, false));
+        std::filesystem::rename(fresh, path);
+        const auto on_disk = formations_on_disk(path);
+        type_into(testing::name_input(editor), QStringLiteral("Mine"));
+
+        click(editor, "save");
+        ASSERT_EVENTUALLY(!editor.document().saving());
+        tasks::wait_for_write_jobs();
+        EXPECT_EQ(formations_on_disk(path), on_disk) << "the change on disk survives";
+        EXPECT_TRUE(backups_of(path).empty());
+        EXPECT_TRUE(editor.document().file_changed());
+        EXPECT_TRUE(child(editor, "file-changed-banner").isVisible());
+        EXPECT_EQ(editor.document().formations()[0].name, "Mine");
+        EXPECT_TRUE(toasts(editor).empty()) << "the banner tells it";
+
+        click(editor, choice);
+        if (std::string_view(choice) == "reload") {
+            wait_loaded(editor);
+            EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "B", "C", "Theirs"}));
+            EXPECT_EQ(formations_on_disk(path), on_disk);
+        }
+        else {
+            ASSERT_EVENTUALLY(!editor.document().saving());
+            tasks::wait_for_write_jobs();
+            EXPECT_EQ(formations_on_disk(path)[0].name, "Mine");
+            EXPECT_EQ(formations_on_disk(path)[3].name, "D") << "saved over, deliberately";
+            EXPECT_FALSE(editor.document().is_dirty());
+        }
+        EXPECT_FALSE(child(editor, "file-changed-banner").isVisible());
+        EXPECT_FALSE(editor.document().file_changed());
+        EXPECT_EQ(QApplication::focusWidget(), &editor);
+    }
+}
+
+// Buttons that their own click hides or disables hand the keyboard to the editor, never on along the tab chain:
+// Save to the title bar's theme button, Refresh on the failure face to "+", where a stray Space would switch the
+// theme or open the presets menu.
+TEST_F(FormationEditorTest, AfterSaveOrRefreshByMouseTheKeyboardIsOnTheEditor)
+{
+    const auto path = account("100", four_formations());
+    auto& editor = open(path);
+    const auto theme = ui::Theme::instance().mode();
+    editor.document().delete_formation();
+    click(editor, "save");
+    EXPECT_EQ(QApplication::focusWidget(), &editor);
+    ASSERT_EVENTUALLY(!editor.document().saving());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(ui::Theme::instance().mode(), theme);
+    ui::Theme::instance().apply(theme);
+
+    const auto good = testing::read_text(path);
+    testing::write_text(path, "damaged");
+    editor.files().load();
+    wait_loaded(editor);
+    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+    testing::write_text(path, good);
+    click(editor, "retry");
+    wait_loaded(editor);
+    EXPECT_EQ(QApplication::focusWidget(), &editor);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no presets menu";
+    if (auto* menu = QApplication::activePopupWidget())
+        menu->close();
 }
 
 TEST_F(FormationEditorTest, RecheckRetitlesWithANewAlias)

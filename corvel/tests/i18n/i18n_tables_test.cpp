@@ -16,6 +16,8 @@ namespace corvel::i18n {
 namespace {
 
 constexpr std::string_view program_keys[] = {
+    "a11y.backupRow",
+    "a11y.fileRow",
     "a11y.rowControl",
     "actions.applyTo",
     "actions.createBackup",
@@ -156,6 +158,7 @@ constexpr std::string_view program_keys[] = {
     "droneGroups.updated",
     "editor.discard",
     "editor.save",
+    "editor.saveOver",
     "editor.unsavedText",
     "editor.unsavedTitle",
     "empty.noEveInstallations",
@@ -448,6 +451,7 @@ constexpr std::string_view program_keys[] = {
     "toast.failureAt",
     "toast.fileSetAside",
     "toast.fileSetAsideDesc",
+    "toast.fileSetAsideTooLargeDesc",
     "toast.folderPathNotText",
     "toast.importAnalysisFailed",
     "toast.importFailed",
@@ -520,7 +524,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 469u);
+    ASSERT_EQ(expected.size(), 473u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

@@ -5,6 +5,7 @@
 #include "layout_editor/layout_file.hpp"
 #include "store/store_event.hpp"
 #include "ui/text_button.hpp"
+#include "ui/theme.hpp"
 
 #include <corvel_core/sections/window_layout.hpp>
 #include <corvel_core/settings/aliases.hpp>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <fstream>
 #include <limits>
+#include <string_view>
 
 namespace corvel::layout_editor {
 namespace {
@@ -273,6 +275,96 @@ TEST(LayoutEditorSave, ADamagedFileWithExtremeNumbersOpensDrawsAndComesBackUncha
     EXPECT_EQ(in_file(after, "fittingWnd"), in_file(before, "fittingWnd"));
     EXPECT_EQ(in_file(after, "charactersheet"), in_file(before, "charactersheet"));
     EXPECT_NE(in_file(after, "market"), in_file(before, "market"));
+}
+
+// Changes another window of the file as the game does when the character logs out: a new file renamed over it.
+void move_wallet_on_disk(const std::filesystem::path& path, std::int64_t x)
+{
+    auto layout = read_layout(path);
+    for (auto& entry : layout.windows)
+        if (entry.id == "bytes:walletWindow")
+            entry.x = x;
+    const auto fresh = path.parent_path() / "fresh.dat";
+    std::filesystem::copy_file(path, fresh);
+    ASSERT_TRUE(corvel_core::write_window_layout(fresh, layout.windows, false));
+    std::filesystem::rename(fresh, path);
+}
+
+// The file changes on disk after the load, with no rescan to tell the editor: its save leaves the file as it is and
+// raises the banner, whose two buttons are the player's choice.
+TEST(LayoutEditorSave, AChangeOnDiskSinceTheLoadSurvivesTheSaveAndTheBannerOffersReloadOrSaveOver)
+{
+    for (const char* choice : {"reload", "save-over"}) {
+        SCOPED_TRACE(choice);
+        LayoutEditorFixture fixture;
+        auto& editor = fixture.open();
+        activate(fixture.window());
+        auto* banner = editor.findChild<QWidget*>(QStringLiteral("file-changed-banner"));
+        move_wallet_on_disk(fixture.path(), 333);
+        const auto theirs = read_text(fixture.path());
+        drag_overview(editor);
+        const auto edited = entry_of(editor, "overview");
+
+        testing::click<QPushButton>(editor, QStringLiteral("save"));
+        ASSERT_TRUE(wait_saved(editor));
+        EXPECT_EQ(read_text(fixture.path()), theirs) << "the change on disk survives";
+        EXPECT_TRUE(backups_of(fixture.path()).empty());
+        EXPECT_TRUE(editor.document().file_changed());
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_TRUE(editor.document().is_dirty());
+        EXPECT_EQ(entry_of(editor, "overview"), edited);
+        QTest::qWait(50);
+        EXPECT_TRUE(testing::toasts_of(fixture.window()).empty()) << "the banner tells it";
+
+        testing::click<QPushButton>(editor, QString::fromUtf8(choice));
+        if (std::string_view(choice) == "reload") {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
+            EXPECT_EQ(entry_of(editor, "walletWindow").x, 333);
+            EXPECT_EQ(entry_of(editor, "overview").x, 1500);
+            EXPECT_EQ(read_text(fixture.path()), theirs);
+        }
+        else {
+            ASSERT_TRUE(wait_saved(editor));
+            EXPECT_EQ(in_file(read_layout(fixture.path()), "overview").x, edited.x);
+            EXPECT_EQ(backups_of(fixture.path()).size(), 1u);
+            EXPECT_FALSE(editor.document().is_dirty());
+        }
+        EXPECT_FALSE(banner->isVisible());
+        EXPECT_FALSE(editor.document().file_changed());
+        EXPECT_EQ(QApplication::focusWidget(), &editor.canvas());
+    }
+}
+
+// Buttons that their own click hides or disables hand the keyboard to the canvas, never on along the tab chain to
+// the title bar's theme button, where a stray Space would switch the theme.
+TEST(LayoutEditorSave, AfterSaveOrRetryByMouseTheKeyboardIsOnTheCanvas)
+{
+    LayoutEditorFixture fixture;
+    auto& editor = fixture.open();
+    activate(fixture.window());
+    drag_overview(editor);
+    const auto theme = ui::Theme::instance().mode();
+    testing::click<QPushButton>(editor, QStringLiteral("save"));
+    EXPECT_EQ(QApplication::focusWidget(), &editor.canvas());
+    ASSERT_TRUE(wait_saved(editor));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(ui::Theme::instance().mode(), theme);
+    ui::Theme::instance().apply(theme);
+
+    const auto good = read_text(fixture.path());
+    std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "damaged";
+    editor.files().load();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Failed; }));
+    std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << good;
+    testing::click<QPushButton>(editor, QStringLiteral("retry"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
+    EXPECT_EQ(QApplication::focusWidget(), &editor.canvas());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(ui::Theme::instance().mode(), theme);
+    ui::Theme::instance().apply(theme);
 }
 
 TEST(LayoutEditorRefresh, ACleanEditorTakesTheChangedFileSilently)

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,8 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
     EXPECT_EQ(unnamed_controls(fixture_.window()), std::vector<std::string>{}) << "the Tranquility tab";
     auto* source = fixture_.window().findChild<QWidget*>(QString::fromStdString(account.path) + ":source");
     ASSERT_NE(source, nullptr);
-    EXPECT_EQ(name_of(source), QStringLiteral("Source: ") + QString::fromStdString(account.display_name));
+    EXPECT_EQ(name_of(source),
+              QStringLiteral("Source: %1, Tranquility, Default").arg(QString::fromStdString(account.display_name)));
     (void)view.select_server_tab(ServerTab::Backups);
     QTest::qWait(20);
     EXPECT_EQ(unnamed_controls(fixture_.window()), std::vector<std::string>{}) << "the Backups tab";
@@ -116,12 +118,57 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
     QTest::qWait(20);
     EXPECT_EQ(unnamed_controls(*formations->window()), std::vector<std::string>{}) << "the formation editor";
 
-    layout_editor::open_layout_editor(fixture_.store(), fixture_.file("Default", SettingsKind::User, "100"), "100");
+    layout_editor::open_layout_editor(fixture_.store(), fixture_.file("Default", SettingsKind::User, "100").string(),
+                                      "100");
     auto* layout = open_editor<layout_editor::LayoutEditor>();
     ASSERT_NE(layout, nullptr);
     ASSERT_EVENTUALLY_WITHIN(layout->document().load_state().kind != editor::LoadState::Kind::Loading, 10000);
     QTest::qWait(20);
     EXPECT_EQ(unnamed_controls(*layout->window()), std::vector<std::string>{}) << "the layout editor";
+}
+
+// Rows that read alike tell themselves apart. The automatic backups of one copy share their name and second, and a
+// file's backups share their name: a backup row's buttons name the backup, its owner and its date. The same account
+// has a row in every profile: a file row's buttons name its server and profile.
+TEST_F(AccessibleNames, RowButtonsTellTheirRowsApart)
+{
+    const auto backups = fixture_.backups_folder("Default");
+    const auto backup_of = [&](const char* id, std::int64_t age) {
+        const auto name = corvel_core::backup_file_name("pre-selective-copy", SettingsKind::Char, id,
+                                                        static_cast<std::uint64_t>(MainWindowOnTree::now - age));
+        testing::write_text(backups / name, "backup");
+        return QString::fromStdString((backups / name).string());
+    };
+    const QString copied[] = {backup_of("90000001", 600), backup_of("90000002", 600), backup_of("90000001", 90000)};
+    fixture_.tree.add_file(MainWindowOnTree::install, "Alt", SettingsKind::User, "100",
+                           MainWindowOnTree::settings_of("100"));
+    fixture_.rescan();
+    QCoreApplication::processEvents();
+    auto& window = fixture_.window();
+
+    const auto source_of = [&](const char* profile) {
+        return name_of(window.findChild<QWidget*>(
+            QString::fromStdString(fixture_.file(profile, SettingsKind::User, "100").string()) + ":source"));
+    };
+    EXPECT_EQ(source_of("Default"), QStringLiteral("Source: 100, Tranquility, Default"));
+    EXPECT_EQ(source_of("Alt"), QStringLiteral("Source: 100, Tranquility, Alt"));
+
+    (void)fixture_.view().select_server_tab(ServerTab::Backups);
+    QCoreApplication::processEvents();
+    std::set<QString> selects, menus;
+    for (const auto& path : copied) {
+        auto* select = window.findChild<QWidget*>(path + ":select");
+        auto* menu = window.findChild<QWidget*>(path + ":menu");
+        ASSERT_TRUE(select != nullptr && menu != nullptr) << path.toStdString();
+        EXPECT_TRUE(name_of(select).startsWith(QStringLiteral("Select: pre-selective-copy, 9000000")))
+            << name_of(select).toStdString();
+        EXPECT_TRUE(name_of(menu).startsWith(QStringLiteral("More actions: pre-selective-copy, 9000000")))
+            << name_of(menu).toStdString();
+        selects.insert(name_of(select));
+        menus.insert(name_of(menu));
+    }
+    EXPECT_EQ(selects.size(), 3u) << "each backup's tick names it apart";
+    EXPECT_EQ(menus.size(), 3u) << "each backup's menu names it apart";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Every failure toast names the file or folder it concerns and the library's reason in the system's own words,
 // whose wording differs between systems: each case compares with what the library reports for the same call.
 
+#include "backups/create_backup.hpp"
 #include "confirmations/open_confirmations.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "drone_groups/open_drone_groups.hpp"
@@ -13,6 +14,9 @@
 #include <corvel_core/sections/drone_groups.hpp>
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/prefs.hpp>
+
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +68,25 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              file_lists::set_bracket_text_action(fixture.view(), install, true);
              return [=, &fixture] {
                  const auto refused = corvel_core::set_prefs_flag(install, true);
-                 return failure_line("Failed to update setting", install, refused ? "written" : refused.error());
+                 return failure_line("Failed to update setting",
+                                     fixture.tree.profile(MainWindowOnTree::install, "Default") / "prefs.ini",
+                                     refused ? "written" : refused.error().reason);
+             };
+         }},
+        {"a backup, the profile's backups folder replaced by a file",
+         [account](MainWindowOnTree& fixture) {
+             const auto path = account(fixture);
+             const auto folder = fixture.backups_folder("Default");
+             std::filesystem::remove_all(folder);
+             testing::write_text(folder, "not a folder");
+             backups::open_create_backup_dialog(fixture.view(), fixture.record(path));
+             auto* dialog = QApplication::activeModalWidget();
+             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("dialog-ok")), Qt::LeftButton);
+             // Closed before the answer: the toast is where the failure is told.
+             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("dialog-cancel")), Qt::LeftButton);
+             return [=] {
+                 const auto refused = corvel_core::make_backup(path, "100");
+                 return failure_line("Backup failed", folder, refused ? "made" : refused.error());
              };
          }},
         {"the confirmations, the account file replaced by a folder",

@@ -10,6 +10,7 @@
 #include "drone_groups/open_drone_groups.hpp"
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
+#include "store/store.hpp"
 #include "ui/hover_reveal.hpp"
 #include "ui/switch.hpp"
 #include "update/update_dialog.hpp"
@@ -123,6 +124,50 @@ TEST_F(Keyboard, AControlShownOnHoverShowsWhenTabReachesIt)
     EXPECT_TRUE(ui::revealed(*pencil));
     fixture_.window().findChild<QWidget*>(QStringLiteral("settings"))->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(ui::revealed(*pencil));
+}
+
+// Refresh, clicked or pressed, leaves the focus in the content. Its button is disabled while the scan runs: the focus
+// must not drift to the window's own buttons, nor, held nowhere, go to Settings when the window is next activated,
+// where a stray Space would open the settings.
+TEST_F(Keyboard, AfterRefreshTheFocusIsInTheContent)
+{
+    auto& window = fixture_.window();
+    QTest::qWait(20);
+    auto* refresh = window.findChild<QWidget*>(QStringLiteral("refresh"));
+    auto* list = window.findChild<QWidget*>(QStringLiteral("browser-scroll"));
+    auto* row_menu = window.findChild<QWidget*>(
+        QString::fromStdString(fixture_.file("Default", SettingsKind::User, "101").string() + ":menu"));
+    ASSERT_TRUE(refresh != nullptr && list != nullptr && row_menu != nullptr);
+    const auto click = [refresh] { QTest::mouseClick(refresh, Qt::LeftButton); };
+    const auto space = [refresh] { QTest::keyClick(refresh, Qt::Key_Space); };
+    struct Case {
+        const char* name;
+        QWidget* focused_before; // none: the focus is held nowhere
+        std::function<void()> press;
+        QWidget* focused_after;
+    };
+    const Case cases[] = {
+        {"a click, the focus nowhere", nullptr, click, list},
+        {"a click, a row's button focused", row_menu, click, row_menu},
+        {"a click, Refresh reached by Tab", refresh, click, list},
+        {"Space on Refresh", refresh, space, list},
+    };
+    for (const auto& [name, focused_before, press, focused_after] : cases) {
+        SCOPED_TRACE(name);
+        if (focused_before != nullptr)
+            focused_before->setFocus(Qt::TabFocusReason);
+        else if (auto* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QSignalSpy refreshed(&fixture_.store(), &store::Store::store_event);
+        press();
+        // Busy while the scan runs, then pressable again.
+        ASSERT_EVENTUALLY_WITHIN(refreshed.count() > 0 && refresh->isEnabled(), 10000);
+        // The window system activates the window again after a dialog, another window, a click.
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(&window);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), focused_after->objectName());
+    }
 }
 
 // A confirmation opens with the focus ring on its action button: Enter confirms, Esc cancels, and Tab moves to

@@ -62,12 +62,7 @@ void click(QWidget* widget)
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    ~MainWindowTest() override
-    {
-        i18n::set_current_locale("en");
-        if (ui::Theme::instance().mode() != ui::ThemeMode::Dark)
-            ui::Theme::instance().apply(ui::ThemeMode::Dark);
-    }
+    ~MainWindowTest() override { i18n::set_current_locale("en"); }
 
     void open_on_backups(const std::vector<BackupFile>& backups = testing::eight_backups())
     {

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 // Pictures of the probe formation editor: several formations (one with a long name) with unsaved edits and the
-// file-changed banner, the face of a file that could not be read, the focus rings of a row and a section header, the
-// presets menu with its submenu and the share menu, and the question that closing the window with unsaved edits asks,
-// in both themes and both languages.
+// file-changed banner, the banner after a save refused because the file changed on disk, the face of a file that could
+// not be read, the focus rings of a row and a section header, the presets menu with its submenu and the share menu, and
+// the question that closing the window with unsaved edits asks, in both themes and both languages.
 namespace corvel::formation_editor {
 namespace {
 
@@ -73,6 +73,19 @@ TEST_P(FormationEditorScreenshots, EditorWithUnsavedEditsAndTheFileChangedBanner
     store_->refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.document().file_changed(); }));
     testing::save_screenshot(*editor.window(), file("formation-editor-list"));
+}
+
+// A save refused because the file changed on disk since it was read: the banner with its two choices.
+TEST_P(FormationEditorScreenshots, ASaveRefusedBecauseTheFileChangedOnDisk)
+{
+    const auto path = account_with_formations("100");
+    auto& editor = open(path, "Aria Voss");
+    ASSERT_TRUE(corvel_core::save_formations(path, {formation("Elsewhere", {{1000, 0, 0, AU32}})}, false));
+    editor.document().select_formation(1);
+    editor.document().delete_formation();
+    QTest::mouseClick(editor.window()->findChild<QWidget*>(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.document().file_changed(); }));
+    testing::save_screenshot(*editor.window(), file("formation-editor-save-refused"));
 }
 
 TEST_P(FormationEditorScreenshots, TheFaceOfAFileThatCannotBeRead)

@@ -4,6 +4,7 @@
 #include <corvel_core/sections/window_layout.hpp>
 #include <corvel_core/settings/aliases.hpp>
 
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@
 #include <fstream>
 
 // Pictures of the window layout editor: a realistic layout with a selection, closed windows shown, unsaved edits
-// and the file-changed banner; the face of a file that could not be read, and the one while it is read.
+// and the file-changed banner, the banner after a save refused because the file changed on disk; the face of a file
+// that could not be read, and the one while it is read.
 namespace corvel {
 namespace {
 
@@ -39,6 +41,20 @@ TEST_P(LayoutEditorScreenshots, EditorWithSelectionBannerFailureAndLoadingFaces)
         fixture.store().refresh();
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor.document().file_changed(); }));
         testing::save_screenshot(fixture.window(), file("layout-editor"));
+    }
+    {
+        // A save refused because the file changed on disk since it was read: the banner with its two choices.
+        testing::LayoutEditorFixture fixture(testing::layout_settings(testing::realistic_windows()));
+        auto& editor = fixture.open("Aria Voss");
+        auto layout = corvel_core::read_window_layout(fixture.path());
+        ASSERT_TRUE(layout);
+        layout->windows.back().y += 10;
+        ASSERT_TRUE(corvel_core::write_window_layout(fixture.path(), layout->windows, false));
+        const auto from = testing::window_centre(editor, "bytes:overview");
+        testing::drag_on_canvas(editor, from, from + QPoint(-14, 6));
+        testing::click<QPushButton>(editor, QStringLiteral("save"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.document().file_changed(); }));
+        testing::save_screenshot(fixture.window(), file("layout-editor-save-refused"));
     }
     {
         testing::LayoutEditorFixture fixture;

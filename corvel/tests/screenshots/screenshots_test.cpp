@@ -105,7 +105,8 @@ TEST_P(Screenshots, MainWindowAndSharedElements)
               translate("toast.dataRefreshedDesc", {{"servers", "2"}, {"backups", "14"}}));
     ui::toast_success(*page, translate("toast.customPathSet"), QString());
     main_view::show_file_set_aside(
-        *page, QStringLiteral("/home/pilot/.config/com.zemblor.corvel/aliases.json.broken-1700000000"));
+        *page, QStringLiteral("/home/pilot/.config/com.zemblor.corvel/aliases.json.broken-1700000000"),
+        corvel_core::SetAsideReason::unparsable);
     testing::save_screenshot(*page, file("shared-elements"));
 }
 

@@ -2,10 +2,10 @@
 #include "corvel/tests/testing/main_window_on_root.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "corvel/tests/testing/two_profiles_window.hpp"
-#include "desktop/path_text.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
+#include "platform/path_text.hpp"
 #include "settings_panel/settings_folder_actions.hpp"
 #include "store/store.hpp"
 
@@ -43,7 +43,7 @@ TEST_F(SettingsActions, ChoosingAFolderStoresItAndScansIt)
     EXPECT_EQ(prompt->fileMode(), QFileDialog::Directory);
     EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Select EVE Settings Folder"));
     EXPECT_EQ(prompt->labelText(QFileDialog::Accept), QStringLiteral("Select EVE Settings Folder"));
-    EXPECT_EQ(desktop::path_from_qt(prompt->directory().absolutePath()), tree_.root()) << "the folder in use";
+    EXPECT_EQ(platform::path_from_qt(prompt->directory().absolutePath()), tree_.root()) << "the folder in use";
     ASSERT_TRUE(testing::choose_in_file_prompt(other.root()));
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
     const auto text = QString::fromStdString(other.root().string());
@@ -74,7 +74,7 @@ TEST_F(SettingsActions, ACancelledFolderPromptChangesNothing)
     settings_panel::pick_eve_folder(view());
     auto* prompt = testing::open_file_prompt();
     ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(desktop::path_from_qt(prompt->directory().absolutePath()), env_.home());
+    EXPECT_EQ(platform::path_from_qt(prompt->directory().absolutePath()), env_.home());
     ASSERT_TRUE(testing::cancel_file_prompt());
     QTest::qWait(50);
     EXPECT_TRUE(toasts().empty());
@@ -106,31 +106,45 @@ TEST_F(SettingsActions, AFolderThatCannotBeStoredAsTextOrAnUnwritableSettingsFil
     EXPECT_EQ(toasts().back().title, "Failed to reset path");
 }
 
-// A settings.json that does not parse loaded as the defaults; the first settings change keeps it aside before writing
-// the new file, and the toast says where it went.
+// A settings.json that does not parse, or is larger than 16 MiB, loaded as the defaults; the first settings change
+// keeps it aside before writing the new file, and the toast says where it went and why.
 TEST_F(SettingsActions, ASettingsChangeOverABrokenSettingsFileSetsItAsideWithAToast)
 {
     const auto settings_json = corvel_core::settings_json_path(tree_.data_dir());
-    const std::string broken = "{\"autoBackup\": false, \"theme\": \"dark\",}";
-    std::filesystem::create_directories(tree_.data_dir());
-    {
-        std::ofstream(settings_json, std::ios::binary) << broken;
+    const std::string valid = "{\"autoBackup\": false}";
+    const struct {
+        std::string content;
+        const char* why;
+    } cases[] = {
+        {"{\"autoBackup\": false, \"theme\": \"dark\",}", "It did not parse"},
+        {valid + std::string((std::size_t{16} << 20) + 1 - valid.size(), ' '), "It was larger than 16 MiB"},
+    };
+    for (const auto& [content, why] : cases) {
+        SCOPED_TRACE(why);
+        std::filesystem::create_directories(tree_.data_dir());
+        for (const auto& entry : std::filesystem::directory_iterator(tree_.data_dir()))
+            if (entry.path().filename().string().starts_with("settings.json.broken-"))
+                std::filesystem::remove(entry.path());
+        {
+            std::ofstream(settings_json, std::ios::binary) << content;
+        }
+        const auto toasts_before = toasts().size();
+        settings_panel::on_eve_folder_picked(view(), tree_.root());
+        std::vector<std::filesystem::path> set_aside;
+        for (const auto& entry : std::filesystem::directory_iterator(tree_.data_dir()))
+            if (entry.path().filename().string().starts_with("settings.json.broken-"))
+                set_aside.push_back(entry.path());
+        ASSERT_EQ(set_aside.size(), 1u);
+        EXPECT_TRUE(testing::read_text(set_aside.front()) == content) << "the file is kept whole";
+        EXPECT_EQ(stored_config().custom_eve_path, tree_.root().string());
+        const auto shown = toasts();
+        ASSERT_GE(shown.size(), toasts_before + 2);
+        EXPECT_EQ(shown[toasts_before],
+                  (ShownToast{"error", "Unreadable file set aside",
+                              QStringLiteral("%1, so it was kept as %2 before Corvel wrote a new one")
+                                  .arg(QString::fromUtf8(why), QString::fromStdString(set_aside.front().string()))}));
+        EXPECT_EQ(shown.back().title, "Custom path set");
     }
-    settings_panel::on_eve_folder_picked(view(), tree_.root());
-    std::vector<std::filesystem::path> set_aside;
-    for (const auto& entry : std::filesystem::directory_iterator(tree_.data_dir()))
-        if (entry.path().filename().string().starts_with("settings.json.broken-"))
-            set_aside.push_back(entry.path());
-    ASSERT_EQ(set_aside.size(), 1u);
-    EXPECT_EQ(testing::read_text(set_aside.front()), broken);
-    EXPECT_EQ(stored_config().custom_eve_path, tree_.root().string());
-    const auto shown = toasts();
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown.front(),
-              (ShownToast{"error", "Unreadable file set aside",
-                          QStringLiteral("It did not parse, so it was kept as %1 before Corvel wrote a new one")
-                              .arg(QString::fromStdString(set_aside.front().string()))}));
-    EXPECT_EQ(shown.back().title, "Custom path set");
 }
 
 } // namespace

@@ -189,7 +189,7 @@ TEST_F(StoreRefresh, EveryFindingOfTheScanBesideAGameFileIsLogged)
          "[WARN  corvel::store] Could not remove what stands at the name of the lock of " + file},
     };
     const auto records = [](const std::string& start) {
-        const auto lines = testing::lines_of(testing::read_file(testing::program_log_file()));
+        const auto lines = testing::lines_of(testing::read_text(testing::program_log_file()));
         return std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(start); });
     };
     std::vector<std::ptrdiff_t> before;

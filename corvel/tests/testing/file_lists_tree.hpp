@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/jpeg_portrait.hpp"
 #include "corvel/tests/testing/loopback_web.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
@@ -118,6 +119,8 @@ public:
     main_view::MainView& view() const { return window->view(); }
 
     corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(NOW);
+    // For the tests that apply a theme.
+    KeptAppState kept_state;
     corvel_core::testing::SettingsTree tree;
     LoopbackWeb web;
     std::unique_ptr<store::Store> store;

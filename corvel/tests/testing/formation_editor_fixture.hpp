@@ -3,6 +3,7 @@
 // An account settings file with custom formations in a temporary settings tree, a Store over it, and the formation
 // editor window opened on it, for the editor's behaviour and screenshot tests.
 
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/idle_store_jobs.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
@@ -63,6 +64,9 @@ protected:
     }
 
     virtual corvel_core::Config config() const { return corvel_core::Config{}; }
+
+    // For the tests that set up the kit or apply a theme.
+    KeptAppState kept_state_;
 
     // An account file "core_user_<id>.dat" holding `formations` (metres), numbered in their order.
     std::filesystem::path account(const std::string& id, std::vector<corvel_core::StoredFormation> formations)

@@ -66,7 +66,7 @@ public:
     // Opens (or brings forward) the editor of the file and waits until its read ended.
     layout_editor::LayoutEditor& open(const std::string& name = CHARACTER_ID)
     {
-        layout_editor::open_layout_editor(*store_, path_, name);
+        layout_editor::open_layout_editor(*store_, path_.string(), name);
         auto* window = store_->editor_window(path_.string());
         auto* editor = window->findChild<layout_editor::LayoutEditor*>();
         EXPECT_TRUE(QTest::qWaitFor([&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/loopback_web.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "main_view/main_view.hpp"
@@ -217,6 +218,8 @@ public:
         return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
     }
 
+    // For the tests that apply a theme or change the language.
+    KeptAppState kept_state;
     corvel_core::testing::SettingsTree tree;
     corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(NOW);
     LoopbackWeb web;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app_shell.hpp"
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/loopback_web.hpp"
 #include "corvel/tests/testing/program_log.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
+#include "editor/editor_window.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/store.hpp"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +86,13 @@ public:
     {
         while (auto* open = QApplication::activeModalWidget())
             delete open;
+        // The editors the row menus opened outlive the shell: a later test would find them open.
+        std::vector<QPointer<QWidget>> editors;
+        for (auto* top : QApplication::topLevelWidgets())
+            if (qobject_cast<editor::EditorWindow*>(top) != nullptr)
+                editors.emplace_back(top);
+        for (const auto& editor : editors)
+            delete editor.data();
         tasks::wait_for_write_jobs();
     }
 
@@ -187,6 +197,8 @@ public:
         return names;
     }
 
+    // The app shell sets up the kit, its theme and its locale for the whole process.
+    KeptAppState kept_state;
     corvel_core::testing::ScopedEnvironment environment;
     corvel_core::testing::SettingsTree tree;
     corvel_core::testing::ScopedClock clock = corvel_core::testing::ScopedClock::at_unix_seconds(now);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 
 #include <QWidget>
@@ -39,9 +40,12 @@ protected:
     std::filesystem::path file(const char* what) const;
 
     TempDir home_;
+    // The look is the kit's, its theme's and its locale's for the whole process.
+    KeptAppState kept_state_;
 };
 
-// The widget kit's style and fonts, `look`'s theme and its locale, for fixtures that are not a ScreenshotTest.
+// The widget kit's style and fonts, `look`'s theme and its locale, for fixtures that are not a ScreenshotTest (which
+// keep a KeptAppState of their own).
 void apply_look(const Look& look);
 
 // <screenshot folder>/<what>-<theme>-<locale>.png, for fixtures that set up their look themselves.

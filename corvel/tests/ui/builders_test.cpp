@@ -1,3 +1,4 @@
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
@@ -15,7 +16,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,6 +33,8 @@ protected:
         corvel_core::set_clock_source({});
         i18n::set_current_locale("en");
     }
+
+    testing::KeptAppState kept_state_;
 };
 
 TEST_F(Builders, CaptionsUseFullUnicodeUpperCase)
@@ -59,7 +61,6 @@ TEST_F(Builders, SectionHeaderHasTheHintOnlyWhenGiven)
 // softer colours.
 TEST_F(Builders, HeaderTextsAreSmallAndMutedInBothThemes)
 {
-    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     for (const auto mode : {ThemeMode::Dark, ThemeMode::Light}) {
         Theme::instance().apply(mode);
         const auto& colours = theme();

@@ -1,3 +1,4 @@
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/focus_ring_pixels.hpp"
 #include "corvel/tests/testing/idle_store_jobs.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRawFont>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -50,6 +50,8 @@ class Kit : public ::testing::Test {
 protected:
     Kit() { (void)testing::qt_application(); }
     ~Kit() override { i18n::set_current_locale("en"); }
+
+    testing::KeptAppState kept_state_;
 };
 
 // Latin text, its apostrophe and quotes included, is drawn by a Latin family; Chinese text by a CJK one, never as
@@ -110,7 +112,6 @@ TEST_F(Kit, TheFiguresFontIsFixedPitchAndDrawsChineseToo)
 // inside the widget.
 TEST_F(Kit, ACheckBoxShowsItsBoxTickedOrNotWithItsLabelInPlaceInBothThemes)
 {
-    const auto unstyled = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     for (const auto mode : {ThemeMode::Dark, ThemeMode::Light}) {
         Theme::instance().apply(mode);
         const char* theme_name = mode == ThemeMode::Dark ? "dark" : "light";

@@ -1,3 +1,4 @@
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/idle_store_jobs.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
@@ -26,6 +27,7 @@ namespace {
 TEST(Theme, ToggleSwitchesTheModeAndStoresItEachTime)
 {
     (void)testing::qt_application();
+    const testing::KeptAppState kept_state;
     testing::TempDir dir;
     store::Store store(dir.path(), corvel_core::Config{}, testing::idle_store_jobs());
     store::set_global_store(store);

@@ -5,6 +5,7 @@
 #include "ui/progress_toast.hpp"
 #include "ui/toasts.hpp"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -94,6 +95,44 @@ TEST_F(Toasts, ToastsRaisedOnAShownWindowStackWithoutOverlapping)
         EXPECT_GE(toasts[i]->geometry().top(), toasts[i - 1]->geometry().bottom()) << "toast " << i;
     for (const auto* toast : toasts)
         EXPECT_EQ(toast->height(), toast->minimumHeight());
+}
+
+// A path too long for a line loses folders from its middle, never its file name; a file name too long for a line
+// even alone keeps every character, wrapped over lines of its own. Every line fits the toast.
+TEST_F(Toasts, ALongPathLosesFoldersNeverItsFileName)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    const auto folders = QStringLiteral("/home/pilot/.wine/drive_c/users/pilot/AppData/Local/CCP/EVE/"
+                                        "c_eve_sharedcache_tq_tranquility/settings_Default/");
+    const struct {
+        const char* name;
+        QString file_name;
+        QString shown_start; // what the shown path starts with
+    } cases[] = {
+        {"a file name that fits", QStringLiteral("core_user_12345678.dat:"), QStringLiteral("/home/")},
+        {"a file name wider than the line",
+         QStringLiteral("core_char_") + QString(60, QLatin1Char('9')) + ".dat:", QStringLiteral("\u2026/")},
+    };
+    for (const auto& [name, file_name, shown_start] : cases) {
+        SCOPED_TRACE(name);
+        toast_error(window, QStringLiteral("Backup failed"), folders + file_name + QStringLiteral(" Not a directory"));
+        QApplication::processEvents();
+        const auto toasts = window.findChildren<QFrame*>(QStringLiteral("toast"));
+        ASSERT_FALSE(toasts.empty());
+        const auto* message = toasts.back()->findChild<QLabel*>(QStringLiteral("toast-message"));
+        auto shown = message->text();
+        EXPECT_EQ(message->toolTip(), folders + file_name + QStringLiteral(" Not a directory")) << "whole in the tip";
+        const QFontMetrics metrics(message->font());
+        for (const auto& word : shown.split(QLatin1Char(' ')))
+            for (const auto& piece : word.split(QChar(0x200B)))
+                EXPECT_LE(metrics.horizontalAdvance(piece), message->contentsRect().width()) << piece.toStdString();
+        shown.remove(QChar(0x200B));
+        EXPECT_TRUE(shown.startsWith(shown_start)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(file_name + QStringLiteral(" Not a directory"))) << shown.toStdString();
+        EXPECT_LT(shown.size(), (folders + file_name).size()) << "folders went";
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app_shell.hpp"
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/loopback_web.hpp"
 #include "corvel/tests/testing/program_log.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
@@ -136,6 +137,8 @@ protected:
     UpdateHooks saved_hooks_;
     std::vector<std::string> launched_;
     int left_ = 0;
+    // The app shell sets up the kit, its theme and its locale for the whole process.
+    testing::KeptAppState kept_state_;
     std::unique_ptr<AppShell> shell_;
 };
 

@@ -17,9 +17,10 @@ namespace keelcodec {
 // inserts every member through the object's lookup, a linear search, which makes an object of many members
 // quadratic to read (100,000 aliases took seconds, a hostile share's "json:" key could take minutes). Here members are
 // appended directly, with an index of the names of large objects; a repeated name replaces the earlier member's value
-// in its place, as Json's own insertion does. Parsing stops as soon as containers nest deeper than `max_depth` (the
-// top-level container is level 1). Derived builders watch members through placing_member; sax_parse calls the SAX
-// methods of the type it is given, so a derived builder may also hide one of them and call the base's.
+// in its place, as Json's own insertion does, and derived builders are told of it. Parsing stops as soon as containers
+// nest deeper than `max_depth` (the top-level container is level 1). Derived builders watch members through
+// placing_member; sax_parse calls the SAX methods of the type it is given, so a derived builder may also hide one of
+// them and call the base's.
 class JsonDomBuilder {
 public:
     using number_integer_t = Json::number_integer_t;
@@ -57,12 +58,14 @@ public:
 
     // Parsing stopped because containers nested deeper than max_depth.
     bool too_deep() const { return too_deep_; }
+    std::size_t max_depth() const { return max_depth_; }
     // The parser's description of the syntax fault that stopped parsing, if one did.
     const std::string& syntax_error() const { return syntax_error_; }
 
 protected:
-    // Called before `value` becomes the member `name` of an object at nesting `depth` (1: the top-level object).
-    virtual void placing_member(std::size_t depth, const std::string& name, const Json& value);
+    // Called before `value` becomes the member `name` of an object at nesting `depth` (1: the top-level container);
+    // `repeated` when the object already has a member of that name, whose value `value` then replaces.
+    virtual void placing_member(std::size_t depth, const std::string& name, const Json& value, bool repeated);
 
 private:
     struct Open {

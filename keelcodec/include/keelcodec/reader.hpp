@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <string_view>
 
 namespace keelcodec {
@@ -21,5 +22,10 @@ struct DecodedMarshal {
 // object expansion too large", "shared object nesting too deep") and the tree's memory (16 bytes per input byte and
 // 16 MiB: "decoded tree too large for its input") are bounded.
 std::expected<DecodedMarshal, MarshalError> decode(std::string_view input);
+
+// The fault decode meets in the first byte of a stream that begins with `opening`: neither '~' nor '}' is "missing
+// marshal signature". Absent when the stream may be one (an empty opening too), so that a reader of a long stream
+// can refuse one that is none before it reads the rest.
+std::optional<MarshalError> opening_fault(std::string_view opening);
 
 } // namespace keelcodec

@@ -17,6 +17,13 @@ namespace corvel_core {
 // MB make an import read and write 1 TiB.
 inline constexpr std::uint64_t MAX_IMPORT_TOTAL_BYTES = std::uint64_t{4} << 30;
 
+// How many times its own size an archive's entries may state that they hold together, beyond a floor of
+// IMPORT_INFLATION_FLOOR: settings files deflate to a fifth of their size or so, while 16 MiB of zeros deflate to
+// 16 KB. Reading an archive then costs about what its own size warrants: inflating what a crafted archive of a few
+// MB states at 4 GiB took seconds, each entry's bytes being worth reading before they are judged.
+inline constexpr std::uint64_t MAX_IMPORT_INFLATION = 100;
+inline constexpr std::uint64_t IMPORT_INFLATION_FLOOR = std::uint64_t{256} << 20;
+
 // A file of the archive that an import does not write, whatever is chosen, and why: "not a file an export writes",
 // "not a settings file: {codec error}" (a core_*.dat or .bak that does not decode), "not an object of aliases"
 // (an aliases.json that does not parse or holds a value that is not a text).
@@ -47,9 +54,11 @@ struct ImportOutcome {
 };
 
 // Sorts every manifest file into new, conflicting and unchanged by the destination's SHA-256, or into refused by
-// its path and, for a new file or a conflict, by the content of its entry; writes nothing. Errors: those of
+// its path and, for a new file or a conflict, by the content of its entry (a settings file whose first inflated
+// bytes are no settings file's is refused without inflating the rest); writes nothing. Errors: those of
 // game_settings_root ("EVE settings directory not found"), open_archive, read_export_manifest,
-// "Archive holds more than 4 GiB of files" (MAX_IMPORT_TOTAL_BYTES, before any entry is read), archive_target_path,
+// "Archive holds more than 4 GiB of files" (MAX_IMPORT_TOTAL_BYTES) and "Archive's files would take more than 100
+// times its own size" (MAX_IMPORT_INFLATION), both before any entry is read, archive_target_path,
 // "Failed to read {}: {}" for a destination that exists but cannot be read, and "Failed to read {} from archive: {}"
 // for an entry whose read fails (its CRC-32 among others), that is larger than MAX_ARCHIVE_ENTRY_BYTES ("entry is
 // larger than 16 MiB") or that holds more than the archive states.

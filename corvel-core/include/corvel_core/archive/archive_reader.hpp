@@ -16,9 +16,9 @@ namespace corvel_core {
 // no entry is imported that would not be read afterwards.
 inline constexpr std::uint64_t MAX_ARCHIVE_ENTRY_BYTES = std::uint64_t{16} << 20;
 
-// The most bytes the manifest may inflate to: room for MAX_MANIFEST_FILES elements with paths of several hundred
-// bytes each (a real element takes about 200).
-inline constexpr std::uint64_t MAX_MANIFEST_BYTES = std::uint64_t{64} << 20;
+// The most bytes the manifest may inflate to: the bound of every JSON text Corvel reads. A real element takes about
+// 200 bytes, so that is room for MAX_MANIFEST_FILES elements with paths of over 250 bytes each.
+inline constexpr std::uint64_t MAX_MANIFEST_BYTES = std::uint64_t{16} << 20;
 
 // The most files a manifest may list: an export writes no ZIP64 records, so its archive holds at most 65,535
 // entries, one of them the manifest itself. (A real export holds a few hundred to a few thousand files.)
@@ -37,7 +37,8 @@ private:
     std::unique_ptr<zip, Close> archive_;
 };
 
-// Opens the archive and reads its directory. Errors: "Failed to open zip: {}", "Invalid zip file: {}".
+// Opens the archive and reads its directory. What is not a regular file is refused before anything is read, and
+// without waiting. Errors: "Failed to open zip: {}" ("not a regular file" among them), "Invalid zip file: {}".
 Result<OpenArchive> open_archive(const std::filesystem::path& path);
 
 // The archive's manifest.json, read up to MAX_MANIFEST_BYTES. Errors: "No manifest.json found in archive -

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <corvel_core/copy/selective_copy.hpp>
+#include <corvel_core/copy/copy_report.hpp>
 #include <corvel_core/support/result.hpp>
 
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,9 +17,6 @@ namespace corvel_core {
 // found", "Failed to read file: {}", "Backup file is damaged: {}" (the codec's text) when the source does not decode
 // as a settings file; and "Failed to write settings file: {}" when a failed write could not be undone (that target
 // may be damaged; later targets are not touched).
-Result<SelectiveCopyReport> copy_settings_file_report(std::string_view source, std::span<const std::string> targets);
-
-// copy_settings_file_report's number of targets written.
-Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<const std::string> targets);
+Result<CopyReport> copy_settings_file_report(std::string_view source, std::span<const std::string> targets);
 
 } // namespace corvel_core

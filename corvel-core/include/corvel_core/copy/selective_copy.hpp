@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/copy/copy_report.hpp>
 #include <corvel_core/support/progress.hpp>
 #include <corvel_core/support/result.hpp>
 
@@ -11,22 +12,6 @@
 
 namespace corvel_core {
 
-// A target a selective copy left as it was: the target's text as given, and why, a fixed English text followed by
-// the system's reason ("Failed to read file: {}", "Failed to decode settings file: {}", "Failed to open file for
-// writing: {}", "Failed to back up file: {}", "Failed to write settings file: {}").
-struct SkippedTarget {
-    std::string target;
-    std::string reason;
-    bool operator==(const SkippedTarget&) const = default;
-};
-
-// What a selective copy did: the number of targets written, and the targets left as they were, in list order.
-// Targets naming the source path are neither: they are passed over.
-struct SelectiveCopyReport {
-    std::uint64_t written = 0;
-    std::vector<SkippedTarget> skipped;
-};
-
 // Writes the source's settings over every target (in list order), except that for each listed copy group
 // (`keep_group_ids`, unknown ids passed over) the target keeps its own content, its absence included. The source
 // is read and decoded once; every written target is re-encoded with its own checksum flag, backed up first as
@@ -36,13 +21,8 @@ struct SelectiveCopyReport {
 // ("Failed to read file: {}", "Failed to decode settings file: {}"; nothing touched), and
 // "Failed to write settings file: {}" when a failed write could not be undone (later targets are not touched).
 // `progress` counts the targets to go to (the source and names of no file left out) as each is done with.
-Result<SelectiveCopyReport> selective_copy_report(std::string_view source, std::span<const std::string> targets,
-                                                  std::span<const std::string> keep_group_ids, bool auto_backup,
-                                                  const Progress& progress = {});
-
-// selective_copy_report's number of targets written.
-Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,
-                                     std::span<const std::string> keep_group_ids, bool auto_backup,
-                                     const Progress& progress = {});
+Result<CopyReport> selective_copy_report(std::string_view source, std::span<const std::string> targets,
+                                         std::span<const std::string> keep_group_ids, bool auto_backup,
+                                         const Progress& progress = {});
 
 } // namespace corvel_core

@@ -18,7 +18,7 @@ Result<std::set<std::string>> read_confirmations(const std::filesystem::path& pa
 // Makes the file suppress exactly the dialogs of `suppressed`: entries of other dialogs, and those answering None or
 // false, are removed; entries already suppressing a dialog of the set stay as they are; a newly suppressed dialog
 // gets the confirmation catalog's answer. Backs the file up first ("pre-confirmations") when `auto_backup` is on.
-// Errors, in this order: "Settings file does not exist", the backup's, the decode's, "Settings file has an
+// Errors, in this order: "Settings file does not exist", the decode's, the backup's, "Settings file has an
 // unexpected structure", "Settings 'suppress' section has an unexpected structure", "The answer for dialog {} is not
 // known" (nothing written), the encode's, "Failed to write settings file: {}".
 Result<void> write_confirmations(const std::filesystem::path& path, const std::set<std::string>& suppressed,

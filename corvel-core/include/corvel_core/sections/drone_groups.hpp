@@ -39,7 +39,7 @@ Result<std::set<std::string>> read_drone_groups(const std::filesystem::path& pat
 // Writes one group, named by `pattern`, for every ticked family of the current catalog: the group chosen for a family
 // keeps its drones and stamp, other groups holding drones stay as they were, other empty groups are removed. A group
 // with drones is never overwritten. Backs the file up first ("pre-drone-groups") when `auto_backup` is on.
-// Errors, in this order: the pattern's message, "Settings file does not exist", the backup's, the decode's,
+// Errors, in this order: the pattern's message, "Settings file does not exist", the decode's, the backup's,
 // "Settings file has an unexpected structure", "Settings 'ui' section has an unexpected structure", the encode's,
 // "Failed to write settings file: {}".
 Result<void> write_drone_groups(const std::filesystem::path& path, const std::set<std::string>& ticked,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/file_version.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -48,10 +49,15 @@ Result<void> write_formations(Json& root, const std::vector<StoredFormation>& fo
 // Writes `formations` into the account file (write_formations), backing it up first ("pre-formation-edit") when
 // `auto_backup` is on. A formation with a coordinate or range that is not a finite number is refused before anything
 // is touched: "Formation '{}' has a probe position or range that is not a finite number". Other errors, in this
-// order: "Settings file does not exist", the backup's, the decode's, write_formations', the encode's,
+// order: "Settings file does not exist", the decode's, the backup's, write_formations', the encode's,
 // "Failed to write settings file: {}".
 Result<void> save_formations(const std::filesystem::path& path, const std::vector<StoredFormation>& formations,
                              bool auto_backup);
+
+// save_formations, only over the version `over` of the file (an editor's save): a file holding other bytes now is
+// neither backed up nor written, and the result tells the version found.
+Result<WriteOver> save_formations_over(const std::filesystem::path& path, const FileVersion& over,
+                                       const std::vector<StoredFormation>& formations, bool auto_backup);
 
 // The formations fit to share: names trimmed, not empty and cut to 100 characters; 1 to 8 probes, every coordinate
 // finite and every range finite and above zero; ids renumbered 0, 1, 2 ... in the given order.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvel_core/settings/document.hpp>
+#include <corvel_core/settings/file_version.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -44,17 +45,24 @@ struct WindowLayout {
 // half away from zero and saturated, NaN as 0; nothing for any other value.
 std::optional<std::int64_t> value_as_integer(const Json& value);
 
-// The window layout of a character file; ill-formed parts read as empty or default. Errors: those of
-// decode_settings_file. Reads only.
+// The window layout of a character file's tree; ill-formed parts read as empty or default.
+WindowLayout window_layout_of(const Json& root);
+
+// The window layout of a character file (window_layout_of). Errors: those of decode_settings_file. Reads only.
 Result<WindowLayout> read_window_layout(const std::filesystem::path& path);
 
 // Stores the geometry and flags of `entries` in the file's window lists, rewriting (and restamping) only the lists
 // whose contents change; no key is removed and nothing else is touched. Backs the file up first
 // ("pre-window-layout") when `auto_backup` is on. Errors, in this order: "Settings file does not exist", the
-// backup's, the decode's, "Settings file has an unexpected structure", "Settings 'windows' section has an unexpected
+// decode's, the backup's, "Settings file has an unexpected structure", "Settings 'windows' section has an unexpected
 // structure", the encode's, "Failed to write settings file: {}".
 Result<void> write_window_layout(const std::filesystem::path& path, const std::vector<WindowEntry>& entries,
                                  bool auto_backup);
+
+// write_window_layout, only over the version `over` of the file (an editor's save): a file holding other bytes now
+// is neither backed up nor written, and the result tells the version found.
+Result<WriteOver> write_window_layout_over(const std::filesystem::path& path, const FileVersion& over,
+                                           const std::vector<WindowEntry>& entries, bool auto_backup);
 
 // The window's id after its first ':' (the whole id when it holds none): the game's window name.
 std::string_view window_key_suffix(const WindowEntry& entry);

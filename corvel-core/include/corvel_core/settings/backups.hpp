@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvel_core/settings/model.hpp>
+#include <corvel_core/support/path_result.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <cstdint>
@@ -34,8 +35,10 @@ std::string backup_file_name(std::string_view name, SettingsKind kind, std::stri
 Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_file, std::string_view name);
 
 // The user's named backup of a settings file, as the backups list shows it. Errors: "Source file does not exist",
-// those of make_backup, "Backup name could not be parsed" (the copy stays).
-Result<BackupEntry> create_backup(const std::filesystem::path& settings_file, std::string_view name);
+// those of make_backup, "Backup name could not be parsed" (the copy stays); each with the place it concerns: the
+// backups folder for a failure to make, write or name a file in it, the copy for a name that cannot be parsed, else
+// the settings file.
+PathResult<BackupEntry> create_backup(const std::filesystem::path& settings_file, std::string_view name);
 
 // The backup that the path's file name describes, or absent when it is not a backup name. Reads no disk.
 std::optional<BackupEntry> parse_backup_name(const std::filesystem::path& path);

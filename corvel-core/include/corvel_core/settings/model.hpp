@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvel_core/settings/settings_writer.hpp>
+#include <corvel_core/settings/recovered_write.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <array>

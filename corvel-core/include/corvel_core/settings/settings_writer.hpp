@@ -6,9 +6,10 @@
 // and checked, so a file that the game saved or removed since it was read is left as the game left it.
 //
 // Beside a file being written lie ".<name>.corvel-journal" (its old and its new bytes) and ".<name>.corvel-lock"; no
-// settings, backup or export rule takes such names for its own, nor those of journals set aside
-// (".<name>.corvel-journal.broken-<unix seconds>").
+// settings, backup or export rule takes such names for its own, nor those of journals being acted on
+// (".<name>.corvel-journal.claimed") or set aside (".<name>.corvel-journal.broken-<unix seconds>").
 
+#include <corvel_core/settings/recovered_write.hpp>
 #include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/support/result.hpp>
 
@@ -62,37 +63,16 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
                                                       std::span<const std::uint8_t> bytes,
                                                       const PreviousContent& previous);
 
-// One write found cut off, or what else the scan found beside a game file, and what was done about it.
-struct RecoveredWrite {
-    enum class Outcome {
-        restored,     // the file holds its bytes from before the write again (or, created by it, is gone)
-        untouched,    // the write had not started on the file: only its journal was left
-        superseded,   // another file stands there since: it was left as it is
-        set_aside,    // the file was rewritten in place since: it was left as it is, and its journal set aside
-        failed,       // the old bytes could not be put back; the journal stays for the next try
-        foreign,      // the journal belongs to another user: set aside without being read, the file left as it is
-        foreign_kept, // the same, but the journal could not be moved: it stays, unread, and the file is not written
-        busy,         // a write that still holds the file's lock after the wait: left for the next scan
-        lock_cleared, // a link, folder or other entry that is no file stood at the lock's name: removed
-        lock_kept,    // the same, but it could not be removed: every write of the file fails while it stands
-    };
-    std::string path; // the settings file, as text
-    Outcome outcome;
-    // For `failed`, `foreign_kept` and `lock_kept`, the platform's text; for `set_aside` and `foreign`, the journal's
-    // new path; for `lock_cleared`, the path of what was removed.
-    std::string detail;
-    bool operator==(const RecoveredWrite&) const = default;
-};
-
 // How long the scan waits for a write that holds a file's lock before it leaves that file for the next scan: a write
 // takes well under a second, so a holder past this has stalled or hangs.
 inline constexpr std::chrono::milliseconds recovery_lock_wait{3000};
 
 // Puts back the old bytes of every write cut off in `folder` (whose journal is still there and whose lock comes free
 // within `lock_wait`) and removes its journal and the lock files such writes left; removes what stands at a lock
-// file's name and is no file. Only a journal of this user is acted on, and only once it has been moved off its name,
-// so that a journal that cannot be removed afterwards is never acted on twice. What was found, in name order; nothing
-// when the folder holds none or cannot be listed.
+// file's name and is no file. Only a journal of this user is acted on, and only once it has been claimed (moved to a
+// name still known as its file's journal), so that one that cannot be removed afterwards is set aside, never acted
+// on twice, and a put-back cut off midway is done again by the next scan. What was found, in name order; nothing when
+// the folder holds none or cannot be listed.
 std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder,
                                                        std::chrono::milliseconds lock_wait = recovery_lock_wait);
 

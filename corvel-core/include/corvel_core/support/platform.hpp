@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,18 @@
 // The only place that knows the operating system. On Windows the shell's known-folder API answers;
 // elsewhere the XDG variables and HOME do, so tests point them at temporary folders.
 namespace corvel_core::platform {
+
+// The operating system the program was built for, as the log and the update manifest name it: "windows", "macos" or
+// "linux".
+std::string_view system_name();
+
+// The processor the program was built for, as the log and the update manifest name it: "x86_64", "aarch64", or
+// "unknown" for any other.
+std::string_view processor_name();
+
+// The stack of every thread that reads, merges or writes settings files: they nest up to 1000 levels and each level
+// is a call deeper, which a default thread stack (1 MiB on Windows) does not hold.
+inline constexpr std::size_t deep_thread_stack_size = 16u * 1024 * 1024;
 
 // The roaming application-data folder (Windows FOLDERID_RoamingAppData; else $XDG_CONFIG_HOME or $HOME/.config);
 // absent when it cannot be resolved.

@@ -32,6 +32,12 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // is open here. Null on failure, with errno set.
 FileHandle open_file(const std::filesystem::path& path, const char* mode);
 
+// Opens the file for reading ("rb") only when it is a regular file, links followed: a named pipe, a device or a
+// folder is refused before anything is read from it, and the open itself never waits (an ordinary open of a pipe
+// waits for a writer, for good when none comes). POSIX opens with O_NONBLOCK and checks with fstat; Windows checks
+// the open handle's type. Error: the platform's text, or "not a regular file".
+Result<FileHandle> open_regular_file(const std::filesystem::path& path);
+
 // Creates the file for writing and opens it, failing when anything already has that name, a link included, which
 // is not followed (O_CREAT|O_EXCL|O_NOFOLLOW; CREATE_NEW on Windows). `mode` gives the POSIX permission bits, less
 // the umask. Null on failure, with the error kept for last_file_error_text.
@@ -176,6 +182,7 @@ public:
     virtual ~FileSystem() = default;
 
     virtual FileHandle open(const std::filesystem::path& path, const char* mode) = 0;
+    virtual Result<FileHandle> open_regular(const std::filesystem::path& path) = 0;
     virtual FileHandle create_new(const std::filesystem::path& path, unsigned mode) = 0;
     virtual Result<std::size_t> read(std::FILE* file, std::span<std::uint8_t> into) = 0;
     virtual Result<void> write(std::FILE* file, std::span<const std::uint8_t> bytes) = 0;
@@ -208,6 +215,7 @@ public:
     explicit FileSystemWrapper(FileSystem& target = current_file_system()) : target_(target) {}
 
     FileHandle open(const std::filesystem::path& path, const char* mode) override;
+    Result<FileHandle> open_regular(const std::filesystem::path& path) override;
     FileHandle create_new(const std::filesystem::path& path, unsigned mode) override;
     Result<std::size_t> read(std::FILE* file, std::span<std::uint8_t> into) override;
     Result<void> write(std::FILE* file, std::span<const std::uint8_t> bytes) override;

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,15 @@ public:
 
     // GETs the URL within the given limits instead (downloads larger than a reply of the web services).
     HttpResult<std::vector<std::uint8_t>> get(const std::string& url, const HttpLimits& limits) const;
+
+    // What takes a streamed reply body, part by part as it arrives; false stops the transfer, which then fails
+    // with HttpFailure::Body and the text "the body's receiver stopped" (the receiver keeps its own reason).
+    using BodySink = std::function<bool(std::span<const std::uint8_t> part)>;
+
+    // GETs the URL within the given limits, handing the body to `sink` as it arrives: nothing of it is held here
+    // beyond one part, whatever its size. A body past max_body is refused as soon as its declared length, or the
+    // parts received, pass the limit (what reached the sink by then stays with it).
+    HttpResult<void> get_streamed(const std::string& url, const HttpLimits& limits, const BodySink& sink) const;
 
 private:
     struct Connections;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,14 +30,33 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text);
 // Error: "Invalid public key".
 Result<MinisignPublicKey> decode_minisign_public_key(std::string_view base64_key_file);
 
-// Checks a minisign signature file (untrusted comment, signature line, trusted comment, global signature) over
-// the message: the key id must be the key's, the signature must verify (algorithm "ED": over the BLAKE2b-512
-// hash of the message; legacy "Ed": over the message itself), and the global signature must verify over the
-// signature and the trusted comment. All three are checked; any failure refuses the message. Returns the trusted
-// comment (the text after "trusted comment: "), which the signer vouches for. Errors:
-// "Invalid signature", "Unsupported signature algorithm", "Signature was made with a different key",
-// "Signature verification failed", "Trusted comment verification failed".
-Result<std::string> verify_minisign(const MinisignPublicKey& key, std::string_view signature_file,
-                                    std::span<const std::uint8_t> message);
+// A minisign signature check of a message that arrives in parts (a download written to its file as it comes), so
+// that the message is never held whole. begin reads the signature file (untrusted comment, signature line, trusted
+// comment, global signature) and checks that its key id is the key's; add takes the message part by part into its
+// BLAKE2b-512 hash; finish verifies the signature over that hash and the global signature over the signature and
+// the trusted comment, and returns the trusted comment (the text after "trusted comment: "), which the signer
+// vouches for. Only minisign's prehashed algorithm "ED" (its default) is taken: the legacy "Ed" signs the message
+// itself, which would have to be held whole. Errors of begin: "Invalid signature", "Unsupported signature
+// algorithm", "Signature was made with a different key"; of finish: "Signature verification failed", "Trusted
+// comment verification failed".
+class MinisignCheck {
+public:
+    static Result<MinisignCheck> begin(const MinisignPublicKey& key, std::string_view signature_file);
+
+    MinisignCheck(MinisignCheck&& other) noexcept;
+    MinisignCheck& operator=(MinisignCheck&& other) noexcept;
+    MinisignCheck(const MinisignCheck&) = delete;
+    MinisignCheck& operator=(const MinisignCheck&) = delete;
+    ~MinisignCheck();
+
+    void add(std::span<const std::uint8_t> part);
+    // Ends the check; the hash is used up.
+    Result<std::string> finish();
+
+private:
+    struct State;
+    explicit MinisignCheck(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
 
 } // namespace corvel_core

@@ -12,4 +12,8 @@ namespace corvel_core::platform {
 // Error: "Failed to start installer: {}" with the system's text.
 Result<void> start_installer(const std::filesystem::path& installer);
 
+// Whether the installer that start_installer starts also starts the new Corvel (on Windows), so that the program
+// must not start itself again.
+bool installer_starts_program();
+
 } // namespace corvel_core::platform

@@ -23,7 +23,8 @@ struct UpdateRecord {
     MinisignPublicKey public_key; // the key the installer must be signed with
 };
 
-// The updater's name for the running platform in the manifest's "platforms" map, e.g. "windows-x86_64".
+// The updater's name for the running platform in the manifest's "platforms" map: the system's and the processor's
+// names joined by "-", e.g. "windows-x86_64". No manifest lists a processor named "unknown".
 std::string_view updater_target();
 
 // Reads the updater manifest at code_host_url + "/corvel/corvel-app/releases/latest/download/latest.json" within
@@ -40,10 +41,12 @@ using InstallerLauncher = std::function<Result<void>(const std::filesystem::path
 // What a download of an installer may take.
 inline constexpr HttpLimits INSTALLER_DOWNLOAD_LIMITS{std::chrono::minutes(10), 512u * 1024 * 1024};
 
-// Downloads the record's installer, verifies its signature against the record's key (nothing is written before
-// it passes), saves exactly those bytes into a new file (executable by the user alone, no link followed) in a fresh
-// folder "corvel-update-<random>" inside `folder` that only this user can change, and starts that file with
-// `launch`. Returns once the installer has started; the caller then ends the application.
+// Downloads the record's installer into a new file (executable by the user alone, no link followed) in a fresh
+// folder "corvel-update-<random>" inside `folder` that only this user can change, writing the body as it arrives so
+// that memory stays flat whatever its size (at most limits.max_body bytes are taken), verifies the signature of
+// exactly those bytes against the record's key as they pass (minisign's prehashed algorithm only), and starts the
+// file with `launch` once it passed. A failed install removes what it made, `folder` too when it made that. Returns
+// once the installer has started; the caller then ends the application.
 // The manifest is not signed, so the signature alone says which release the bytes are: the record's version must be
 // newer than APP_VERSION, and one field of the signature's trusted comment (minisign writes
 // "timestamp:<t>\tfile:<name>[\thashed]") must be "file:" with the release's installer name for that version,

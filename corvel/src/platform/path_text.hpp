@@ -5,7 +5,7 @@
 #include <filesystem>
 
 // Paths between Qt's texts and the file system.
-namespace corvel::desktop {
+namespace corvel::platform {
 
 // The path a Qt text names (a prompt's answer, a dropped file).
 std::filesystem::path path_from_qt(const QString& text);
@@ -13,4 +13,4 @@ std::filesystem::path path_from_qt(const QString& text);
 // The path as text for Qt: shown to the user or handed to a prompt; what has no text form becomes U+FFFD.
 QString qt_text(const std::filesystem::path& path);
 
-} // namespace corvel::desktop
+} // namespace corvel::platform

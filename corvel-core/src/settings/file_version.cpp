@@ -1,0 +1,20 @@
+#include <corvel_core/settings/file_version.hpp>
+
+#include <corvel_core/support/sha256.hpp>
+
+namespace corvel_core {
+
+FileVersion file_version(std::span<const std::uint8_t> bytes)
+{
+    return {sha256_hex(bytes)};
+}
+
+Result<Versioned<SettingsDocument>> decode_versioned(const std::filesystem::path& path)
+{
+    auto file = decode_for_rewrite(path);
+    if (!file)
+        return std::unexpected(std::move(file.error()));
+    return Versioned<SettingsDocument>{std::move(file->document), file_version(*file->previous.bytes)};
+}
+
+} // namespace corvel_core

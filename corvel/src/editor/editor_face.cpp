@@ -1,0 +1,81 @@
+#include "editor/editor_face.hpp"
+
+#include "editor/document_state.hpp"
+#include "editor/file_changed_banner.hpp"
+#include "editor/load_bodies.hpp"
+#include "ui/reading_order.hpp"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace corvel::editor {
+
+EditorFace::EditorFace(DocumentState& document, EditorFaceSpec spec, QWidget* parent)
+    : QWidget(parent), document_(document), focus_(std::move(spec.focus)), content_(spec.content)
+{
+    setObjectName(QStringLiteral("editor-frame"));
+    // Holds the keyboard while no content shows (the loading face after Retry), out of the tab chain.
+    setFocusPolicy(Qt::ClickFocus);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // Each button below is hidden or disabled by its own click: the keyboard goes back to the content, not on
+    // along the tab chain to a button whose key would act unasked.
+    banner_ = new FileChangedBanner(
+        [this, reload = spec.reload] {
+            reload();
+            focus_content();
+        },
+        [this, save = std::move(spec.save)] {
+            save();
+            focus_content();
+        });
+    column->addWidget(banner_);
+
+    faces_ = new QStackedLayout;
+    loading_ = new LoadingBody("formationEditor.loading");
+    faces_->addWidget(loading_);
+    failed_ = new LoadFailedBody(spec.failed_title_key, [this, reload = std::move(spec.reload)] {
+        reload();
+        focus_content();
+    });
+    faces_->addWidget(failed_);
+    faces_->addWidget(content_);
+    column->addLayout(faces_, 1);
+
+    // Connected after the content's views, which are built first: the faces and the tab chain follow views already
+    // in line with the document.
+    connect(&document_, &DocumentState::changed, this, &EditorFace::sync);
+    sync();
+}
+
+void EditorFace::focus_content()
+{
+    auto* target = focus_();
+    (target->isVisible() ? target : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorFace::sync()
+{
+    const auto& state = document_.load_state();
+    failed_->set_error(QString::fromStdString(state.error));
+    switch (state.kind) {
+    case LoadState::Kind::Loading:
+        faces_->setCurrentWidget(loading_);
+        break;
+    case LoadState::Kind::Failed:
+        faces_->setCurrentWidget(failed_);
+        break;
+    case LoadState::Kind::Loaded:
+        faces_->setCurrentWidget(content_);
+        break;
+    }
+    banner_->setVisible(document_.file_changed());
+    banner_->set_saving(document_.saving());
+    if (hasFocus() && content_->isVisible())
+        focus_content();
+    // Controls come and go with every change: the face, the banner, the content's rows and fields.
+    ui::order_tab_chain(*window());
+}
+
+} // namespace corvel::editor

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QStackedLayout;
+
+namespace corvel::editor {
+
+class DocumentState;
+class FileChangedBanner;
+class LoadFailedBody;
+
+// What an editor's face is made of, fixed when it is built.
+struct EditorFaceSpec {
+    // The failure face's title.
+    std::string failed_title_key;
+    // The editor face: the editor's panes and its save bar.
+    QWidget* content = nullptr;
+    // The widget in the content that the keyboard goes back to once a button of the face did its work (the button
+    // is hidden or disabled by then).
+    std::function<QWidget*()> focus;
+    // Reads the file again, and saves the edits (the editor's file flows).
+    std::function<void()> reload;
+    std::function<void()> save;
+};
+
+// The one face of every editor, following its document: the file-changed banner (Reload, Save over it) above the
+// face of the load state: the loading text, the failure with its text and Retry, or the editor itself. The tab
+// chain follows whatever it shows.
+class EditorFace final : public QWidget {
+    Q_OBJECT
+
+public:
+    EditorFace(DocumentState& document, EditorFaceSpec spec, QWidget* parent = nullptr);
+
+    // Puts the keyboard on the content's focus widget, or on the face itself while the content is not shown; it
+    // goes on to the content once the content shows.
+    void focus_content();
+
+private:
+    void sync();
+
+    DocumentState& document_;
+    std::function<QWidget*()> focus_;
+    FileChangedBanner* banner_;
+    QStackedLayout* faces_;
+    QWidget* loading_;
+    LoadFailedBody* failed_;
+    QWidget* content_;
+};
+
+} // namespace corvel::editor
