@@ -4,6 +4,7 @@
 #include "i18n/i18n.hpp"
 #include "main_view/sort_header.hpp"
 #include "ui/builders.hpp"
+#include "ui/elided_label.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_button.hpp"
 
@@ -40,7 +41,7 @@ bool shows_profile_name(std::string_view profile_name)
 FileSectionHeader::FileSectionHeader(const corvel_core::Profile& profile, corvel_core::SettingsKind kind,
                                      std::string_view variant, QWidget* parent)
     : QWidget(parent), profile_(profile), kind_(kind), list_id_(list_id_of(profile, kind, variant)),
-      title_(ui::caption(QString())), count_(ui::count_badge(0)), profile_label_(new QLabel),
+      title_(ui::caption(QString())), count_(ui::count_badge(0)), profile_label_(new ui::ElidedLabel),
       modified_(ui::caption(QString())),
       add_all_(new ui::TextButton(QStringLiteral("add-all-") + list_id_, QString(), ui::ButtonStyle::Ghost,
                                   ui::ButtonSize::ExtraSmall))
@@ -60,7 +61,6 @@ FileSectionHeader::FileSectionHeader(const corvel_core::Profile& profile, corvel
     title_->setObjectName(QStringLiteral("section-title"));
     count_->setObjectName(QStringLiteral("section-count"));
     profile_label_->setObjectName(QStringLiteral("profile-name"));
-    profile_label_->setTextFormat(Qt::PlainText);
     group_row->addWidget(title_);
     group_row->addWidget(count_);
     group_row->addWidget(profile_label_);
@@ -72,7 +72,10 @@ FileSectionHeader::FileSectionHeader(const corvel_core::Profile& profile, corvel
 
     auto* cells = static_cast<QHBoxLayout*>(bar->layout());
     cells->addWidget(ui::table_cell(AVATAR_COLUMN, ui::empty_element()));
-    cells->addWidget(ui::table_cell(NAME_COLUMN, name_header_), 1);
+    auto* name_cell = ui::table_cell(NAME_COLUMN, name_header_);
+    // A blank between the chevron and the time column's label when the name header fills its cell.
+    name_cell->layout()->setContentsMargins(0, 0, ui::rem(0.5), 0);
+    cells->addWidget(name_cell, 1);
     cells->addWidget(ui::table_cell(TIME_COLUMN, time_header_));
     cells->addWidget(ui::table_cell(BUTTON_COLUMN, add_all_));
 

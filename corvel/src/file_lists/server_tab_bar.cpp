@@ -3,6 +3,7 @@
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "store/store.hpp"
+#include "ui/elided_label.hpp"
 #include "ui/focus_ring.hpp"
 #include "ui/icons.hpp"
 #include "ui/identity.hpp"
@@ -37,7 +38,7 @@ QColor accent_of(main_view::ServerTab tab)
 } // namespace
 
 ServerTabButton::ServerTabButton(main_view::ServerTab tab, QWidget* parent)
-    : QAbstractButton(parent), tab_(tab), marker_(new QLabel), label_(new QLabel)
+    : QAbstractButton(parent), tab_(tab), marker_(new QLabel), label_(new ui::ElidedLabel)
 {
     const auto key = tab_key(tab);
     setObjectName(QStringLiteral("tab-") + QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));

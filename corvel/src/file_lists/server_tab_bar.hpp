@@ -18,7 +18,7 @@ class MainView;
 namespace corvel::file_lists {
 
 // One tab of the left pane: a server's coloured dot and name, or the archive icon, "Backups" and the count; the
-// active tab is underlined in its accent.
+// active tab is underlined in its accent. On a bar too narrow for every tab the names end in "…", never mid-letter.
 class ServerTabButton final : public QAbstractButton {
     Q_OBJECT
 

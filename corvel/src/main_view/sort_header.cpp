@@ -24,6 +24,8 @@ SortHeader::SortHeader(const QString& id, QWidget* label, SortColumn column, QWi
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     chevron_->setObjectName(QStringLiteral("chevron"));
+    // A squeezed header cuts its label, not its chevron.
+    chevron_->setFixedSize(ui::ICON_SIZE_XSMALL, ui::ICON_SIZE_XSMALL);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(ui::rem(0.25));

@@ -95,6 +95,22 @@ TEST_P(MainWindowScreenshots, OnASmallScaledScreen)
     testing::save_screenshot(*f.window, file("main-window-small-screen"));
 }
 
+// 1600 x 1000 at 200 % less a 48 px task bar: every server's tab and a long profile name on the narrowest window.
+TEST_P(MainWindowScreenshots, OnAScreenAtTwiceTheScale)
+{
+    f.build_realistic_root();
+    f.tree.add_file("c_eve_sharedcache_thunderdome", "Default", corvel_core::SettingsKind::User, "6001");
+    f.tree.add_file(testing::TRANQUILITY, "Logistics wing and the jump freighter alts", corvel_core::SettingsKind::User,
+                    "1003");
+    const QRect screen(0, 0, 800, 476);
+    const testing::ScopedScreenArea area(screen);
+    f.open_window(std::nullopt);
+    wait_for_scan();
+    ASSERT_EVENTUALLY_WITHIN(f.store->portrait("90000001").has_value(), 10000);
+    EXPECT_TRUE(screen.contains(f.window->geometry()));
+    testing::save_screenshot(*f.window, file("main-window-scale-2"));
+}
+
 TEST_P(MainWindowScreenshots, EmptyState)
 {
     f.open_window();
