@@ -189,9 +189,13 @@ FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
     auto* outer = tight_row(this, 0);
     outer->addWidget(row_);
 
+    age_->setObjectName(QStringLiteral("age"));
     ui::set_text_tone(*age_, ui::TextTone::Muted);
     age_->setTextFormat(Qt::PlainText);
-    age_->setFixedWidth(TIME_COLUMN_WIDTH);
+    // A blank before the age, taken from the name's room, so a long name or corporation never runs into it, as the
+    // header keeps one before its label; the age's text stays under the header's.
+    age_->setContentsMargins(ui::rem(0.5), 0, 0, 0);
+    age_->setFixedWidth(TIME_COLUMN_WIDTH + ui::rem(0.5));
     age_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* buttons = new QWidget;
     buttons->setFixedWidth(BUTTONS_COLUMN_WIDTH);

@@ -1,6 +1,7 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/main_window_fixture.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
+#include "file_lists/file_row.hpp"
 #include "file_lists/file_section_header.hpp"
 #include "file_lists/server_tab_bar.hpp"
 #include "i18n/i18n.hpp"
@@ -125,6 +126,19 @@ TEST_P(SmallWindowLabelsTest, TabLabelsAreWholeOrElidedAndTheNameChevronKeepsCle
         }
     }
     EXPECT_GT(sections, 0);
+
+    // A long name or corporation ends before the age, with a blank between them, as in the header.
+    int rows = 0;
+    for (const auto* row : window.findChildren<file_lists::FileRow*>()) {
+        const auto* line = row->findChild<QWidget*>(QStringLiteral("name-line"));
+        const auto* age = row->findChild<QLabel*>(QStringLiteral("age"));
+        if (!row->isVisible() || line == nullptr || age == nullptr)
+            continue;
+        ++rows;
+        const auto age_text = text_rect(*age, window);
+        EXPECT_LE(rect_in(*line, window).right() + 2, age_text.left()) << age->text().toStdString();
+    }
+    EXPECT_GT(rows, 0);
     f.window->drone_catalog_job().waitForFinished();
 }
 
