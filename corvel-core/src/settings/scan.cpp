@@ -56,6 +56,14 @@ bool is_directory(const fs::directory_entry& entry)
     return entry.is_directory(error) && !error;
 }
 
+// Links followed: a settings file kept elsewhere by its player counts. A pipe, a device or a folder under such a name
+// is no file to list, and would only fail every read.
+bool is_regular_file(const fs::directory_entry& entry)
+{
+    std::error_code error;
+    return entry.is_regular_file(error) && !error;
+}
+
 Profile read_profile(const fs::path& folder, GameServer server)
 {
     Profile profile;
@@ -63,7 +71,7 @@ Profile read_profile(const fs::path& folder, GameServer server)
     profile.path = platform::path_text(folder);
     for_each_entry(folder, [&](const fs::directory_entry& entry) {
         auto parsed = parse_settings_file_name(entry.path());
-        if (!parsed || !parse_unsigned_decimal(parsed->id))
+        if (!parsed || !parse_unsigned_decimal(parsed->id) || !is_regular_file(entry))
             return;
         SettingsFile file;
         file.path = platform::path_text(entry.path());
@@ -178,7 +186,7 @@ std::vector<BackupEntry> collect_backups(const fs::path& root)
             return;
         for (const auto& profile : profile_folders(install.path()))
             for_each_entry(profile / "backups", [&](const fs::directory_entry& file) {
-                if (auto backup = parse_backup_name(file.path()))
+                if (auto backup = parse_backup_name(file.path()); backup && is_regular_file(file))
                     backups.push_back(std::move(*backup));
             });
     });
@@ -207,22 +215,37 @@ template <typename T> void append(std::vector<T>& to, std::vector<T> from)
 // Undoes every game-file write cut off under the root: in the root itself, each folder in it (the install folders),
 // their profile folders and those folders' backups, which is everywhere the library and an imported export write;
 // and in the application's folder, where an import writes aliases.json. Then removes the staged files that killed
-// backups, imports and saves of Corvel's own files left in the profile and backups folders and the application's
-// folder. A file whose lock a stalled write holds is left for the next scan.
-void tidy_cut_off_writes(ScanResult& scan, const fs::path& root, const fs::path& data_dir)
+// backups, imports and saves of Corvel's own files left in the profile and backups folders, the application's folder
+// and the backups folders where an import puts its pre-import copies (of aliases.json beside it, of a backup in the
+// backups folder's own). Waits for locks at most `lock_wait` in all: a file whose lock a stalled write still holds
+// then is left for the next scan.
+void tidy_cut_off_writes(ScanResult& scan, const fs::path& root, const fs::path& data_dir,
+                         std::chrono::milliseconds lock_wait)
 {
-    append(scan.recovered_writes, recover_interrupted_writes(data_dir, recovery_lock_wait));
-    append(scan.swept_staged_files, sweep_staged_files(data_dir, recovery_lock_wait));
-    append(scan.recovered_writes, recover_interrupted_writes(root, recovery_lock_wait));
+    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+    const auto recover = [&](const fs::path& folder) {
+        append(scan.recovered_writes, recover_interrupted_writes(folder, platform::wait_left(deadline)));
+    };
+    const auto sweep = [&](const fs::path& folder) {
+        auto swept = sweep_staged_files(folder, platform::wait_left(deadline));
+        append(scan.swept_staged_files, std::move(swept.removed));
+        append(scan.busy_staged_files, std::move(swept.busy));
+    };
+    recover(data_dir);
+    for (const fs::path& folder : {data_dir, data_dir / "backups"})
+        sweep(folder);
+    recover(root);
     for_each_entry(root, [&](const fs::directory_entry& install) {
         if (!is_directory(install))
             return;
-        append(scan.recovered_writes, recover_interrupted_writes(install.path(), recovery_lock_wait));
-        for (const auto& profile : profile_folders(install.path()))
+        recover(install.path());
+        for (const auto& profile : profile_folders(install.path())) {
             for (const fs::path& folder : {profile, profile / "backups"}) {
-                append(scan.recovered_writes, recover_interrupted_writes(folder, recovery_lock_wait));
-                append(scan.swept_staged_files, sweep_staged_files(folder, recovery_lock_wait));
+                recover(folder);
+                sweep(folder);
             }
+            sweep(profile / "backups" / "backups");
+        }
     });
 }
 
@@ -241,7 +264,7 @@ EmptyRootReason empty_root_reason(const fs::path& root, const std::vector<fs::pa
 
 } // namespace
 
-Result<ScanResult> scan_settings(const AppPaths& paths)
+Result<ScanResult> scan_settings(const AppPaths& paths, std::chrono::milliseconds lock_wait)
 {
     const auto root = game_settings_root(paths);
     if (!root)
@@ -250,7 +273,7 @@ Result<ScanResult> scan_settings(const AppPaths& paths)
 
     ScanResult scan;
     // Before anything is read, so that the walk lists what the files hold again.
-    tidy_cut_off_writes(scan, *root, paths.data_dir);
+    tidy_cut_off_writes(scan, *root, paths.data_dir, lock_wait);
     std::error_code error;
     if (fs::exists(*root, error) && !error) {
         std::vector<std::optional<FoundInstall>> found(ALL_GAME_SERVERS.size());

@@ -189,6 +189,7 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
 std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder,
                                                        std::chrono::milliseconds lock_wait)
 {
+    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
     std::vector<std::filesystem::path> targets;
     for (const auto& entry : platform::list_folder(folder).value_or(std::vector<std::filesystem::directory_entry>()))
         if (auto target = write_journal::target_of(entry.path()))
@@ -202,7 +203,7 @@ std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::pa
         // Waits a while for a write in progress in another process: its journal is not one cut off. A writer that
         // stalled must not hold up the scan: its file waits for the next one. Letting go of the lock removes a lock
         // file that a process killed while writing left behind.
-        const auto lock = platform::lock_file_within(write_journal::lock_path(target), lock_wait);
+        const auto lock = platform::lock_file_within(write_journal::lock_path(target), platform::wait_left(deadline));
         if (!lock)
             continue;
         if (!*lock) {

@@ -2,6 +2,7 @@
 
 #include "support/platform_files_system.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,27 @@ FileLock::FileLock(FileLock&& other) noexcept : path_(std::move(other.path_)), h
 
 namespace {
 
+thread_local bool refused_not_regular = false;
+
+} // namespace
+
+void note_not_regular_file()
+{
+    refused_not_regular = true;
+}
+
+void forget_not_regular_file()
+{
+    refused_not_regular = false;
+}
+
+bool refused_as_not_regular_file()
+{
+    return refused_not_regular;
+}
+
+namespace {
+
 Result<void> system_write(std::FILE* file, std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty())
@@ -65,6 +87,7 @@ Result<void> system_close(FileHandle file)
 
 Result<void> system_resize(std::FILE* file, std::uint64_t size)
 {
+    clear_file_errors();
     if (std::fflush(file) != 0)
         return std::unexpected(last_file_error_text());
     return system_truncate(file, size);
@@ -72,6 +95,7 @@ Result<void> system_resize(std::FILE* file, std::uint64_t size)
 
 Result<void> system_flush(std::FILE* file)
 {
+    clear_file_errors();
     if (std::fflush(file) != 0)
         return std::unexpected(last_file_error_text());
     return system_disk_flush(file);
@@ -80,7 +104,6 @@ Result<void> system_flush(std::FILE* file)
 class SystemFileSystem final : public FileSystem {
 public:
     FileHandle open(const std::filesystem::path& path, const char* mode) override { return system_open(path, mode); }
-    Result<FileHandle> open_regular(const std::filesystem::path& path) override { return system_open_regular(path); }
     FileHandle create_new(const std::filesystem::path& path, unsigned mode) override
     {
         return system_create_new(path, mode);
@@ -113,13 +136,6 @@ public:
         return system_move_unless_taken(from, to);
     }
     Result<void> remove(const std::filesystem::path& path) override { return system_remove(path); }
-    Result<FileLock> lock(const std::filesystem::path& lock_file) override
-    {
-        auto locked = system_lock(lock_file, std::nullopt);
-        if (!locked)
-            return std::unexpected(std::move(locked.error()));
-        return std::move(**locked);
-    }
     Result<std::optional<FileLock>> lock_within(const std::filesystem::path& lock_file,
                                                 std::chrono::milliseconds wait) override
     {
@@ -157,7 +173,10 @@ FileHandle open_file(const std::filesystem::path& path, const char* mode)
 
 Result<FileHandle> open_regular_file(const std::filesystem::path& path)
 {
-    return current_file_system().open_regular(path);
+    FileHandle file = open_file(path, "rb");
+    if (!file)
+        return std::unexpected(last_file_error_text());
+    return file;
 }
 
 FileHandle create_new_file(const std::filesystem::path& path, unsigned mode)
@@ -239,9 +258,20 @@ std::filesystem::path lock_path_of(const std::filesystem::path& file)
     return file.parent_path() / name;
 }
 
+std::chrono::milliseconds wait_left(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::floor<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return std::max(left, std::chrono::milliseconds(0));
+}
+
 Result<FileLock> lock_file(const std::filesystem::path& lock_file)
 {
-    return current_file_system().lock(lock_file);
+    auto locked = lock_file_within(lock_file, write_lock_wait);
+    if (!locked)
+        return std::unexpected(std::move(locked.error()));
+    if (!*locked)
+        return std::unexpected(std::string(lock_held_text));
+    return std::move(**locked);
 }
 
 Result<std::optional<FileLock>> lock_file_within(const std::filesystem::path& lock_file, std::chrono::milliseconds wait)
@@ -267,11 +297,6 @@ Result<void> write_durably(FileHandle file, std::initializer_list<std::span<cons
 FileHandle FileSystemWrapper::open(const std::filesystem::path& path, const char* mode)
 {
     return target_.open(path, mode);
-}
-
-Result<FileHandle> FileSystemWrapper::open_regular(const std::filesystem::path& path)
-{
-    return target_.open_regular(path);
 }
 
 FileHandle FileSystemWrapper::create_new(const std::filesystem::path& path, unsigned mode)
@@ -342,11 +367,6 @@ Result<bool> FileSystemWrapper::move_unless_taken(const std::filesystem::path& f
 Result<void> FileSystemWrapper::remove(const std::filesystem::path& path)
 {
     return target_.remove(path);
-}
-
-Result<FileLock> FileSystemWrapper::lock(const std::filesystem::path& lock_file)
-{
-    return target_.lock(lock_file);
 }
 
 Result<std::optional<FileLock>> FileSystemWrapper::lock_within(const std::filesystem::path& lock_file,

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -47,6 +48,7 @@ Result<std::optional<FileStamp>> statx_stamp(int folder, const char* path, int f
 void clear_file_errors()
 {
     errno = 0;
+    forget_not_regular_file();
 }
 
 Result<void> system_disk_flush(std::FILE* file)
@@ -71,39 +73,68 @@ Result<void> system_folder_flush(const std::filesystem::path& folder)
     return {};
 }
 
-FileHandle system_open(const std::filesystem::path& path, const char* mode)
+namespace {
+
+struct OpenMode {
+    int flags;
+    const char* stream_mode;
+};
+
+std::optional<OpenMode> open_mode(std::string_view mode)
 {
-    errno = 0;
-    return FileHandle(std::fopen(path.c_str(), mode));
+    if (mode == "rb")
+        return OpenMode{O_RDONLY, "rb"};
+    if (mode == "r+b")
+        return OpenMode{O_RDWR, "r+b"};
+    if (mode == "wb")
+        return OpenMode{O_WRONLY | O_CREAT | O_TRUNC, "wb"};
+    if (mode == "wbx")
+        return OpenMode{O_WRONLY | O_CREAT | O_EXCL, "wb"};
+    if (mode == "ab")
+        return OpenMode{O_WRONLY | O_CREAT | O_APPEND, "ab"};
+    return std::nullopt;
 }
 
-Result<FileHandle> system_open_regular(const std::filesystem::path& path)
+} // namespace
+
+FileHandle system_open(const std::filesystem::path& path, const char* mode)
 {
-    errno = 0;
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor == -1)
-        return std::unexpected(last_file_error_text());
+    clear_file_errors();
+    const auto how = open_mode(mode);
+    if (!how)
+        return FileHandle(std::fopen(path.c_str(), mode));
+    // Opened without waiting: an ordinary open of a named pipe waits for its other end, for good when none comes.
+    const int descriptor = open(path.c_str(), how->flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor == -1) {
+        // A folder opened for writing, and a pipe or device with no one at its other end.
+        if (errno == EISDIR || errno == ENXIO)
+            note_not_regular_file();
+        return nullptr;
+    }
     struct stat status {};
     const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    // Reads of a regular file wait for the disk as usual.
+    // Reads and writes of a regular file wait for the disk as usual.
     const int flags = regular ? fcntl(descriptor, F_GETFL) : -1;
     if (!regular || flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-        const std::string failure = regular ? last_file_error_text() : std::string("not a regular file");
+        const int failure = errno;
         close(descriptor);
-        return std::unexpected(failure);
+        errno = failure;
+        if (!regular)
+            note_not_regular_file();
+        return nullptr;
     }
-    FileHandle file(fdopen(descriptor, "rb"));
+    FileHandle file(fdopen(descriptor, how->stream_mode));
     if (!file) {
-        const std::string failure = last_file_error_text();
+        const int failure = errno;
         close(descriptor);
-        return std::unexpected(failure);
+        errno = failure;
     }
     return file;
 }
 
 FileHandle system_create_new(const std::filesystem::path& path, unsigned mode)
 {
-    errno = 0;
+    clear_file_errors();
     const int descriptor =
         open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
     if (descriptor == -1)
@@ -177,19 +208,19 @@ Result<std::optional<FileStamp>> system_stamp(const std::filesystem::path& path)
 
 namespace {
 
-// How often a bounded wait for a lock asks again.
+// How often a wait for a lock asks again.
 constexpr std::chrono::milliseconds lock_poll{10};
 
-// Takes the lock on the open lock file, when `bounded` only until `deadline`: false when it is still held then.
-// Error: the platform's text.
-Result<bool> take_lock(int descriptor, bool bounded, std::chrono::steady_clock::time_point deadline)
+// Takes the lock on the open lock file, asking again until `deadline`: false when it is still held then. Error: the
+// platform's text.
+Result<bool> take_lock(int descriptor, std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
-        if (flock(descriptor, bounded ? LOCK_EX | LOCK_NB : LOCK_EX) == 0)
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno == EINTR)
             continue;
-        if (!bounded || errno != EWOULDBLOCK)
+        if (errno != EWOULDBLOCK)
             return std::unexpected(last_file_error_text());
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
@@ -199,10 +230,9 @@ Result<bool> take_lock(int descriptor, bool bounded, std::chrono::steady_clock::
 
 } // namespace
 
-Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_file,
-                                            std::optional<std::chrono::milliseconds> wait)
+Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_file, std::chrono::milliseconds wait)
 {
-    const auto deadline = std::chrono::steady_clock::now() + wait.value_or(std::chrono::milliseconds(0));
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     // A holder removes the lock file before it lets go, so a waiter may end up holding a file no longer there:
     // the lock counts only once the path still names the file locked.
     for (;;) {
@@ -217,7 +247,7 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
         }
         if (descriptor < 0)
             return std::unexpected(last_file_error_text());
-        const auto locked = take_lock(descriptor, wait.has_value(), deadline);
+        const auto locked = take_lock(descriptor, deadline);
         if (!locked || !*locked) {
             close(descriptor);
             if (!locked)
@@ -257,6 +287,8 @@ void fail_writes_past_the_file_size_limit()
 
 std::string last_file_error_text()
 {
+    if (refused_as_not_regular_file())
+        return std::string(not_regular_file_text);
     return error_text(std::error_code(errno, std::generic_category()));
 }
 

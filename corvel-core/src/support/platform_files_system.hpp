@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // The system's own file calls, one file per system (platform_files_posix.cpp, platform_files_windows.cpp, the build
@@ -18,8 +19,16 @@ namespace corvel_core::platform {
 // older one's text.
 void clear_file_errors();
 
+// What last_file_error_text tells of an open refused because the path names a named pipe, a device or a folder.
+inline constexpr std::string_view not_regular_file_text = "not a regular file";
+// Marks this thread's last open as refused so, until forget_not_regular_file (which clear_file_errors calls).
+void note_not_regular_file();
+void forget_not_regular_file();
+bool refused_as_not_regular_file();
+
+// Opens only a regular file (links followed), without waiting on a pipe or device; anything else is refused as
+// not_regular_file_text.
 FileHandle system_open(const std::filesystem::path& path, const char* mode);
-Result<FileHandle> system_open_regular(const std::filesystem::path& path);
 FileHandle system_create_new(const std::filesystem::path& path, unsigned mode);
 // The flush of what the system holds of the file to the disk, after the C library's own buffer is flushed.
 Result<void> system_disk_flush(std::FILE* file);
@@ -33,9 +42,8 @@ Result<std::vector<std::filesystem::directory_entry>> system_list(const std::fil
 Result<void> system_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 Result<bool> system_move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to);
 Result<void> system_remove(const std::filesystem::path& path);
-// Waits for the lock without a bound when `wait` is absent; absent when it is still held once `wait` has passed.
-Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_file,
-                                            std::optional<std::chrono::milliseconds> wait);
+// Absent when the lock is still held once `wait` has passed, whatever keeps it from being taken.
+Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_file, std::chrono::milliseconds wait);
 Result<bool> system_owned_by_this_user(const std::filesystem::path& path);
 
 } // namespace corvel_core::platform

@@ -1,4 +1,5 @@
 #include "support/platform_files_system.hpp"
+#include "support/windows_file_names.hpp"
 
 #include <corvel_core/support/platform.hpp>
 
@@ -103,6 +104,7 @@ void clear_file_errors()
 {
     errno = 0;
     _doserrno = 0;
+    forget_not_regular_file();
 }
 
 Result<void> system_disk_flush(std::FILE* file)
@@ -126,23 +128,43 @@ Result<void> system_folder_flush(const std::filesystem::path& folder)
     return {};
 }
 
+namespace {
+
+// Whether an open of the path failed because it names a folder or a device: a folder does not open without
+// FILE_FLAG_BACKUP_SEMANTICS ("Access denied."), and a device name such as CON may open no device at all.
+bool names_no_regular_file(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return true;
+    const auto name = file_name_text(path);
+    return name && is_windows_device_name(*name);
+}
+
+} // namespace
+
 FileHandle system_open(const std::filesystem::path& path, const char* mode)
 {
-    errno = 0;
-    // Cleared, so that a failure of this file that the C library alone found is not told with an older one's text.
-    _doserrno = 0;
+    clear_file_errors();
     const auto how = open_mode(mode);
     if (!how) {
         const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
         return FileHandle(_wfopen(system_path(path).c_str(), wide_mode.c_str()));
     }
     // The C library's own open shares neither delete nor rename, which would make the game's save by rename fail
-    // while a file is open here.
+    // while a file is open here. Opening a pipe or a device does not wait; only reading it would.
     const HANDLE handle = CreateFileW(system_path(path).c_str(), how->access, share_all, nullptr, how->disposition,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         _doserrno = GetLastError();
         errno = EACCES;
+        if (names_no_regular_file(path))
+            note_not_regular_file();
+        return nullptr;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        note_not_regular_file();
         return nullptr;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), how->flags);
@@ -156,37 +178,10 @@ FileHandle system_open(const std::filesystem::path& path, const char* mode)
     return FileHandle(file);
 }
 
-Result<FileHandle> system_open_regular(const std::filesystem::path& path)
-{
-    // Opening a pipe or a device here does not wait; only reading it would. A folder does not open without
-    // FILE_FLAG_BACKUP_SEMANTICS.
-    const HANDLE handle = CreateFileW(system_path(path).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return std::unexpected(system_error_text(GetLastError()));
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
-        return std::unexpected(std::string("not a regular file"));
-    }
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-    if (descriptor == -1) {
-        CloseHandle(handle);
-        return std::unexpected(last_file_error_text());
-    }
-    FileHandle file(_wfdopen(descriptor, L"rb"));
-    if (!file) {
-        const std::string failure = last_file_error_text();
-        _close(descriptor);
-        return std::unexpected(failure);
-    }
-    return file;
-}
-
 FileHandle system_create_new(const std::filesystem::path& path, unsigned mode)
 {
-    errno = 0;
+    clear_file_errors();
     (void)mode;
-    _doserrno = 0;
     // CREATE_NEW fails on any existing name, a link included.
     const HANDLE handle = CreateFileW(system_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -259,17 +254,11 @@ Result<std::optional<FileStamp>> system_stamp(const std::filesystem::path& path)
     return std::optional<FileStamp>(*stamp);
 }
 
-Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_file,
-                                            std::optional<std::chrono::milliseconds> wait)
+Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_file, std::chrono::milliseconds wait)
 {
-    const bool bounded = wait.has_value();
-    const auto deadline = std::chrono::steady_clock::now() + wait.value_or(std::chrono::milliseconds(0));
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     // A holder removes the lock file before it lets go, so a waiter may end up holding a file no longer there:
     // the lock counts only once the path still names the file locked.
-    // A lock file whose holder let go is refused until it is gone, which takes moments; a folder that refuses it
-    // for longer is one that cannot be written.
-    constexpr int refusals_allowed = 10000;
-    int refusals = 0;
     for (;;) {
         // A link at its name is opened as itself, not followed, so that no file is made or locked elsewhere.
         const HANDLE handle = CreateFileW(
@@ -277,19 +266,24 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
             FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD failure = GetLastError();
-            if ((failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION) &&
-                ++refusals < refusals_allowed) {
-                Sleep(1);
-                continue;
+            // A lock file whose holder let go is refused until it is gone, which takes moments; one that another
+            // program holds open without sharing it is refused for as long as that program likes. Either is a lock
+            // still held once the wait is over; a folder that refuses access for that long cannot be written.
+            if (failure != ERROR_SHARING_VIOLATION && failure != ERROR_ACCESS_DENIED)
+                return std::unexpected(system_error_text(failure));
+            if (std::chrono::steady_clock::now() >= deadline) {
+                if (failure == ERROR_SHARING_VIOLATION)
+                    return std::optional<FileLock>();
+                return std::unexpected(system_error_text(failure));
             }
-            return std::unexpected(system_error_text(failure));
+            Sleep(1);
+            continue;
         }
         OVERLAPPED whole{};
-        // A bounded wait asks again every few milliseconds until its deadline.
-        while (
-            !LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | (bounded ? LOCKFILE_FAIL_IMMEDIATELY : 0), 0, 1, 0, &whole)) {
+        // Asked again every few milliseconds until the deadline.
+        while (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
             const DWORD failure = GetLastError();
-            const bool held = bounded && (failure == ERROR_LOCK_VIOLATION || failure == ERROR_IO_PENDING);
+            const bool held = failure == ERROR_LOCK_VIOLATION || failure == ERROR_IO_PENDING;
             if (!held || std::chrono::steady_clock::now() >= deadline) {
                 CloseHandle(handle);
                 if (held)
@@ -327,6 +321,8 @@ void fail_writes_past_the_file_size_limit() {}
 
 std::string last_file_error_text()
 {
+    if (refused_as_not_regular_file())
+        return std::string(not_regular_file_text);
     if (_doserrno != 0)
         return system_error_text(_doserrno);
     return error_text(std::error_code(errno, std::generic_category()));

@@ -112,23 +112,27 @@ Result<bool> StagedFile::move_unless_taken(const std::filesystem::path& target)
     return moved;
 }
 
-std::vector<std::string> sweep_staged_files(const std::filesystem::path& folder, std::chrono::milliseconds lock_wait)
+SweptStagedFiles sweep_staged_files(const std::filesystem::path& folder, std::chrono::milliseconds lock_wait)
 {
-    std::vector<std::string> removed;
+    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+    SweptStagedFiles swept;
     for (const auto& entry : platform::list_folder(folder).value_or(std::vector<std::filesystem::directory_entry>())) {
         const auto name = platform::file_name_text(entry.path());
         std::error_code error;
         if (!name || !is_staged_name(*name) || !entry.is_regular_file(error) || entry.is_symlink(error))
             continue;
         // Waits for a write that still holds it, which then has moved or removed it; a write that stalled keeps it.
-        const auto lock = platform::lock_file_within(platform::lock_path_of(entry.path()), lock_wait);
+        const auto lock =
+            platform::lock_file_within(platform::lock_path_of(entry.path()), platform::wait_left(deadline));
+        if (lock && !*lock)
+            swept.busy.push_back(platform::path_text(entry.path()));
         if (!lock || !*lock ||
             std::filesystem::symlink_status(entry.path(), error).type() != std::filesystem::file_type::regular)
             continue;
         if (platform::remove_file(entry.path()))
-            removed.push_back(platform::path_text(entry.path()));
+            swept.removed.push_back(platform::path_text(entry.path()));
     }
-    return removed;
+    return swept;
 }
 
 Result<void> write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)

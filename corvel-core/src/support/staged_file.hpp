@@ -43,11 +43,17 @@ private:
     std::optional<platform::FileLock> lock_; // let go once the file is moved or removed
 };
 
+// What a sweep of staged files did: the paths it removed and those a running or stalled write still held, as text.
+struct SweptStagedFiles {
+    std::vector<std::string> removed;
+    std::vector<std::string> busy;
+};
+
 // Removes the staged files (".<name>.<12 hex digits>.tmp", plain files) in `folder` that no running write holds:
-// each is removed under its lock, taken once its write, if any, has let go; one whose lock is still held after
-// `lock_wait` is left for a later sweep. Returns the paths removed, as text; nothing when the folder holds none or
+// each is removed under its lock, taken once its write, if any, has let go; one whose lock is still held is left for
+// a later sweep. Waits at most `lock_wait` in all, however many are held. Nothing when the folder holds none or
 // cannot be listed.
-std::vector<std::string> sweep_staged_files(const std::filesystem::path& folder, std::chrono::milliseconds lock_wait);
+SweptStagedFiles sweep_staged_files(const std::filesystem::path& folder, std::chrono::milliseconds lock_wait);
 
 // Replaces the file at `path` with `bytes` so that it holds either its old content or all of the new, whatever
 // happens midway (a staged file renamed over it). Error: the platform's text; the file is then as it was.

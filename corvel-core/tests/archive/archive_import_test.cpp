@@ -689,7 +689,7 @@ TEST(ArchiveImport, ADestinationThatExistsButCannotBeReadEndsBothCallsBeforeAnyW
         void (*arrange)(const ImportFixture&);
     };
     const Case cases[] = {
-        {"tq/settings_a/core_user_2.dat", corvel_core::testing::folder_in_place_of_file_text(),
+        {"tq/settings_a/core_user_2.dat", "not a regular file",
          [](const ImportFixture& f) { f.temp.make_dir("root/tq/settings_a/core_user_2.dat"); }},
         {"tq/settings_b/core_user_3.dat", "Not a directory",
          [](const ImportFixture& f) { f.write("tq/settings_b", "a file where a profile folder would be"); }},

@@ -79,7 +79,7 @@ TEST(SettingsDocument, DecodeErrors)
     } cases[] = {
         {dir.write("mismatch.dat", as_text(bytes)), "Failed to decode settings file: adler32 checksum mismatch"},
         {dir.write("empty.dat", ""), "Failed to decode settings file: unexpected end of stream"},
-        {dir.make_dir("folder.dat"), "Failed to read file: " + corvel_core::testing::folder_in_place_of_file_text()},
+        {dir.make_dir("folder.dat"), "Failed to read file: not a regular file"},
         {dir.path() / "missing.dat", "Failed to read file: " + corvel_core::testing::missing_file_text()},
     };
     for (const auto& c : cases) {

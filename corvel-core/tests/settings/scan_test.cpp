@@ -103,7 +103,8 @@ TEST(ScanSettings, FileNamesProfilesAndIdOrder)
     ASSERT_EQ(profiles.size(), 2u);
     EXPECT_EQ(profiles[0].name, "");
     EXPECT_EQ(profiles[1].name, "Main");
-    EXPECT_EQ(ids(profiles[1].users), (std::vector<std::string>{"+7", "9"}));
+    // A folder under a settings file's name is no file.
+    EXPECT_EQ(ids(profiles[1].users), (std::vector<std::string>{"+7"}));
     EXPECT_EQ(ids(profiles[1].chars), (std::vector<std::string>{"0", "100", "99"})); // byte order of the id text
 }
 

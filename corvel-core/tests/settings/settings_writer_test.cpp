@@ -400,8 +400,7 @@ TEST(ReadPreviousContent, BytesOrAbsentOrThePlatformText)
     TempDir dir;
     EXPECT_EQ(read_previous_content(dir.write("a.dat", "abc")).value().bytes, bytes_of("abc"));
     EXPECT_EQ(read_previous_content(dir.path() / "missing.dat").value().bytes, std::nullopt);
-    EXPECT_EQ(read_previous_content(dir.make_dir("folder.dat")).error(),
-              corvel_core::testing::folder_in_place_of_file_text());
+    EXPECT_EQ(read_previous_content(dir.make_dir("folder.dat")).error(), "not a regular file");
 }
 
 // A settings tree padded to about `size` bytes, so that a write of it runs well past the C library's buffer.

@@ -4,6 +4,7 @@
 #include <corvel_core/archive/archive_export.hpp>
 #include <corvel_core/copy/copy.hpp>
 #include <corvel_core/copy/selective_copy.hpp>
+#include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/settings/scan.hpp>
@@ -15,7 +16,9 @@
 
 #include "corvel-core/tests/testing/copy_counts.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/held_open_file.hpp"
 #include "corvel-core/tests/testing/killed_child.hpp"
+#include "corvel-core/tests/testing/named_pipe.hpp"
 #include "corvel-core/tests/testing/scoped_clock.hpp"
 #include "corvel-core/tests/testing/settings_tree.hpp"
 #include "corvel-core/tests/testing/write_leftovers.hpp"
@@ -34,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -852,17 +856,23 @@ TEST(CutOffWrites, AJournalThatCannotBeClaimedOrLetGoOfStaysAndRefusesTheWritesO
 }
 
 // A killed backup, import or save of Corvel's own files leaves its staged file: the scan removes those in the profile
-// and backups folders and in the application's folder, but not one whose write still runs (it waits for that write to
-// let go of it), nor files that only look alike.
+// and backups folders and in the application's folder, and the pre-import copies a killed import staged (of
+// aliases.json in the application folder's backups, of a backup in the backups folder's own), but not one whose
+// write still runs (it waits for that write to let go of it), nor files that only look alike.
 TEST(CutOffWrites, TheScanRemovesTheStagedFilesThatNoRunningWriteHolds)
 {
     const SettingsTree tree;
     const fs::path profile = tree.profile("tranquility", "Default");
-    fs::create_directories(tree.data_dir());
+    fs::create_directories(tree.data_dir() / "backups");
     const fs::path dead_alias_save = tree.data_dir() / ".aliases.json.0123456789ab.tmp";
     std::ofstream(dead_alias_save) << "{}";
+    const fs::path dead_alias_copy =
+        tree.data_dir() / "backups" / ".pre_import_aliases.json_1700000000.0123456789ab.tmp";
+    std::ofstream(dead_alias_copy) << "{}";
     const fs::path dead_in_profile = tree.write("tranquility/settings_Default/.core_user_2.dat.0123456789ab.tmp", "x");
     const fs::path dead_in_backups = tree.write("tranquility/settings_Default/backups/.backup.0123456789ab.tmp", "y");
+    const fs::path dead_backup_copy = tree.write(
+        "tranquility/settings_Default/backups/backups/.pre_import_mine_user_2_90.bak_1700000000.0123456789ab.tmp", "c");
     const fs::path running = tree.write("tranquility/settings_Default/backups/.backup.fedcba987654.tmp", "z");
     std::vector<fs::path> alike;
     std::vector<const char*> alike_names{".notes.tmp", "backup.0123456789ab.tmp", ".backup.0123456789a.tmp",
@@ -887,13 +897,15 @@ TEST(CutOffWrites, TheScanRemovesTheStagedFilesThatNoRunningWriteHolds)
     const auto scan = scan_settings(tree.app_paths());
 
     ASSERT_TRUE(scan) << scan.error();
-    EXPECT_EQ(scan->swept_staged_files,
-              (std::vector<std::string>{platform::path_text(fs::path(dead_alias_save).make_preferred()),
-                                        platform::path_text(fs::path(dead_in_profile).make_preferred()),
-                                        platform::path_text(fs::path(dead_in_backups).make_preferred())}));
-    EXPECT_FALSE(fs::exists(dead_alias_save));
-    EXPECT_FALSE(fs::exists(dead_in_profile));
-    EXPECT_FALSE(fs::exists(dead_in_backups));
+    const std::vector<fs::path> dead{dead_alias_save, dead_alias_copy, dead_in_profile, dead_in_backups,
+                                     dead_backup_copy};
+    std::vector<std::string> dead_texts;
+    for (const fs::path& file : dead)
+        dead_texts.push_back(platform::path_text(fs::path(file).make_preferred()));
+    EXPECT_EQ(scan->swept_staged_files, dead_texts);
+    EXPECT_EQ(scan->busy_staged_files, std::vector<std::string>());
+    for (const fs::path& file : dead)
+        EXPECT_FALSE(fs::exists(file)) << file;
     EXPECT_EQ(testing::read_text(finished), "z");
     for (const fs::path& file : alike)
         EXPECT_TRUE(fs::exists(file)) << file;
@@ -1079,6 +1091,8 @@ TEST(CutOffWrites, AFileWhoseLockAStalledWriteHoldsIsLeftForTheNextScan)
         EXPECT_EQ(scan->recovered_writes,
                   (std::vector<RecoveredWrite>{{platform::path_text(target), RecoveredWrite::Outcome::busy, {}}}));
         EXPECT_EQ(scan->swept_staged_files, std::vector<std::string>());
+        EXPECT_EQ(scan->busy_staged_files,
+                  std::vector<std::string>{platform::path_text(fs::path(staged).make_preferred())});
         EXPECT_EQ(bytes_at(target), cut);
         EXPECT_TRUE(fs::exists(staged));
     }
@@ -1094,6 +1108,180 @@ TEST(CutOffWrites, AFileWhoseLockAStalledWriteHoldsIsLeftForTheNextScan)
               std::vector<std::string>{platform::path_text(fs::path(staged).make_preferred())});
     EXPECT_EQ(bytes_at(target), old_bytes);
     EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
+}
+
+// Adds up how long the waits for locks that were found held were asked to last: each such wait lasted at least that.
+class HeldLockWaits final : public platform::FileSystemWrapper {
+public:
+    Result<std::optional<platform::FileLock>> lock_within(const fs::path& lock_file,
+                                                          std::chrono::milliseconds wait) override
+    {
+        auto locked = target().lock_within(lock_file, wait);
+        if (locked && !*locked) {
+            const std::lock_guard guard(mutex_);
+            waited_ += wait;
+            ++held_;
+        }
+        return locked;
+    }
+    std::chrono::milliseconds waited() const
+    {
+        const std::lock_guard guard(mutex_);
+        return waited_;
+    }
+    int held() const
+    {
+        const std::lock_guard guard(mutex_);
+        return held_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::chrono::milliseconds waited_{0};
+    int held_ = 0;
+    platform::ScopedFileSystem scope_{*this}; // last: this object is whole before it becomes current
+};
+
+// Several stalled writes, in one folder and in several, and a stalled staged write beside them: the scan waits for
+// them all together no longer than its one bound, and leaves each for the next scan, saying so.
+TEST(CutOffWrites, HeldLocksShareTheScansOneWait)
+{
+    const SettingsTree tree;
+    std::vector<fs::path> targets;
+    for (const char* profile : {"Default", "Default", "Other"})
+        targets.push_back(tree.add_file("tranquility", profile, SettingsKind::User, std::to_string(targets.size() + 2),
+                                        account_tree("old", 10)));
+    std::vector<platform::FileLock> stalled;
+    for (const fs::path& target : targets) {
+        cut_off_write(target, std::vector<std::uint8_t>(1024, 'n'));
+        auto lock = hold_lock(target);
+        ASSERT_TRUE(lock);
+        stalled.push_back(std::move(*lock));
+    }
+    const fs::path staged = tree.write("tranquility/settings_Other/backups/.backup.0123456789ab.tmp", "x");
+    auto staging = platform::lock_file_within(platform::lock_path_of(staged), std::chrono::milliseconds(0));
+    ASSERT_TRUE(staging && *staging);
+    constexpr std::chrono::milliseconds bound{150};
+    HeldLockWaits waits;
+
+    const auto scan = scan_settings(tree.app_paths(), bound);
+
+    ASSERT_TRUE(scan) << scan.error();
+    std::vector<RecoveredWrite> busy;
+    for (const fs::path& target : targets)
+        busy.push_back({platform::path_text(target), RecoveredWrite::Outcome::busy, {}});
+    std::ranges::sort(busy, {}, &RecoveredWrite::path);
+    auto found = scan->recovered_writes;
+    std::ranges::sort(found, {}, &RecoveredWrite::path);
+    EXPECT_EQ(found, busy);
+    EXPECT_EQ(scan->busy_staged_files,
+              std::vector<std::string>{platform::path_text(fs::path(staged).make_preferred())});
+    EXPECT_GE(waits.held(), 4);
+    EXPECT_LE(waits.waited(), bound);
+}
+
+// A write never waits for good on a lock another process holds (a hung Corvel, another user's planted lock): once
+// the write's wait is over, that target is not written, with the reason, and the other targets are.
+TEST(HeldLock, AWriteGivesUpOnAHeldLockAndTheOtherTargetsGoOn)
+{
+    const SettingsTree tree;
+    const fs::path source = tree.add_file("tq", "Default", SettingsKind::User, "1", account_tree("source", 10));
+    const fs::path held = tree.add_file("tq", "Default", SettingsKind::User, "2", account_tree("held", 10));
+    const fs::path free = tree.add_file("tq", "Default", SettingsKind::User, "3", account_tree("free", 10));
+    const auto held_bytes = bytes_at(held);
+    auto holder = hold_lock(held);
+    ASSERT_TRUE(holder);
+    fs::create_directories(tree.data_dir());
+    auto aliases_holder =
+        platform::lock_file_within(platform::lock_path_of(aliases_path(tree.data_dir())), std::chrono::milliseconds(0));
+    ASSERT_TRUE(aliases_holder && *aliases_holder);
+    // However long a write would wait, the lock stays held: the wait is cut to nothing.
+    testing::FaultyFileSystem files;
+    files.cap_lock_waits(std::chrono::milliseconds(0));
+    const std::string reason = "Failed to write settings file: " + std::string(platform::lock_held_text);
+
+    const std::vector<std::string> targets{platform::path_text(held), platform::path_text(free)};
+    const auto whole = copy_settings_file_report(platform::path_text(source), targets);
+    ASSERT_TRUE(whole) << whole.error();
+    EXPECT_EQ(whole->written, 1u);
+    EXPECT_EQ(whole->skipped, (std::vector<SkippedTarget>{{targets[0], reason}}));
+    EXPECT_EQ(bytes_at(held), held_bytes);
+    EXPECT_EQ(bytes_at(free), bytes_at(source));
+
+    const auto selective = selective_copy_report(platform::path_text(source), targets, {}, false);
+    ASSERT_TRUE(selective) << selective.error();
+    EXPECT_EQ(selective->written, 1u);
+    EXPECT_EQ(selective->skipped, (std::vector<SkippedTarget>{{targets[0], reason}}));
+    EXPECT_EQ(bytes_at(held), held_bytes);
+
+    const auto alias = save_alias(tree.app_paths(), "2", "Main");
+    EXPECT_EQ(alias, std::unexpected(std::string(platform::lock_held_text)));
+}
+
+// On Windows another program can hold a lock file open without sharing it, as backup, sync and antivirus tools do: the
+// scan waits for it no longer than for a stalled write, and leaves the file for the next scan.
+TEST(CutOffWrites, ALockFileAnotherProgramHoldsOpenLeavesTheFileForTheNextScan)
+{
+    const SettingsTree tree;
+    const fs::path target = tree.add_file("tranquility", "Default", SettingsKind::User, "2", account_tree("old", 10));
+    cut_off_write(target, std::vector<std::uint8_t>(1024, 'n'));
+    const fs::path lock = tree.write(fs::relative(platform::lock_path_of(target), tree.root()), "");
+    const testing::HeldOpenFile holder(lock);
+    if (!holder.held())
+        GTEST_SKIP() << "only Windows lets a program keep others from opening a file it holds open";
+
+    const auto scan = scan_settings(tree.app_paths(), std::chrono::milliseconds(50));
+
+    ASSERT_TRUE(scan) << scan.error();
+    EXPECT_EQ(scan->recovered_writes,
+              (std::vector<RecoveredWrite>{{platform::path_text(target), RecoveredWrite::Outcome::busy, {}}}));
+}
+
+// A named pipe, a device or a folder where a settings file or a backup should be is refused at once, as not a regular
+// file, by every read and write, and the scan lists it neither as a file nor as a backup: opening a pipe would wait
+// for its writer for good, and every write queued behind it with it.
+TEST(NotAFile, APipeOrFolderInPlaceOfAGameFileOrBackupIsRefusedAtOnce)
+{
+    const SettingsTree tree;
+    const fs::path source =
+        tree.add_file("tranquility", "Default", SettingsKind::Char, "90000001", account_tree("source", 10));
+    const fs::path kept =
+        tree.add_file("tranquility", "Default", SettingsKind::Char, "90000002", account_tree("kept", 10));
+    const fs::path backups = tree.profile("tranquility", "Default") / "backups";
+    std::vector<fs::path> others{
+        tree.write("tranquility/settings_Default/core_char_90000003.dat/inside", "x").parent_path(),
+        tree.write("tranquility/settings_Default/backups/folder_char_90000001_1700000100.bak/inside", "x")
+            .parent_path()};
+#ifndef _WIN32
+    const testing::NamedPipe file_pipe(tree.profile("tranquility", "Default") / "core_char_90000004.dat");
+    const testing::NamedPipe backup_pipe(backups / "fifo_char_90000001_1700000100.bak");
+    ASSERT_FALSE(file_pipe.absent());
+    ASSERT_FALSE(backup_pipe.absent());
+    others.push_back(file_pipe.path());
+    others.push_back(backup_pipe.path());
+#endif
+    const std::string refused = "Failed to read file: not a regular file";
+    for (const fs::path& other : others) {
+        SCOPED_TRACE(other.string());
+        EXPECT_EQ(decode_settings_file(other).error(), refused);
+        const std::vector<std::string> targets{platform::path_text(kept)};
+        EXPECT_EQ(copy_settings_file_report(platform::path_text(other), targets).error(), refused);
+        const std::vector<std::string> onto{platform::path_text(other), platform::path_text(kept)};
+        const auto copied = copy_settings_file_report(platform::path_text(source), onto);
+        ASSERT_TRUE(copied) << copied.error();
+        EXPECT_EQ(copied->skipped, (std::vector<SkippedTarget>{{onto[0], refused}}));
+        EXPECT_EQ(copied->written, 1u);
+    }
+
+    const auto scan = scan_settings(tree.app_paths());
+    ASSERT_TRUE(scan) << scan.error();
+    ASSERT_EQ(scan->servers.size(), 1u);
+    ASSERT_EQ(scan->servers[0].profiles.size(), 1u);
+    std::vector<std::string> listed;
+    for (const auto& file : scan->servers[0].profiles[0].chars)
+        listed.push_back(file.id);
+    EXPECT_EQ(listed, (std::vector<std::string>{"90000001", "90000002"}));
+    EXPECT_TRUE(scan->backups.empty());
 }
 
 } // namespace

@@ -511,11 +511,7 @@ TEST(ShareFile, RefusesFilesThatAreNotShareFiles)
 
     EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path() / "missing.cvshare")),
               "Failed to open file: " + corvel_core::testing::missing_file_text());
-#ifdef _WIN32
-    // Windows refuses to open a folder.
-    EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path())),
-              "Failed to open file: " + corvel_core::testing::folder_in_place_of_file_text());
-#endif
+    EXPECT_EQ(error_of(corvel_core::read_share_file(dir.path())), "Failed to open file: not a regular file");
 }
 
 // What is not a regular file is refused before it is read: a named pipe nobody writes to would otherwise hold the

@@ -1,5 +1,8 @@
 #include <corvel_core/support/platform_files.hpp>
 
+#include "corvel-core/tests/testing/held_open_file.hpp"
+#include "corvel-core/tests/testing/named_pipe.hpp"
+#include "corvel-core/tests/testing/platform_texts.hpp"
 #include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,54 @@ TEST(LockFileWithin, GivesUpOnAHeldLockAndTakesAFreeOne)
     ASSERT_TRUE(taken) << taken.error();
     EXPECT_TRUE(*taken);
     EXPECT_TRUE(fs::exists(lock_file));
+}
+
+// On Windows another program can hold a lock file open without sharing it (backup, sync and antivirus tools do): the
+// lock cannot be taken then, and a bounded wait ends at its end with the lock found held, not failed.
+TEST(LockFileWithin, ALockFileAnotherProgramHoldsOpenIsFoundHeldOnceTheWaitIsOver)
+{
+    TempDir dir;
+    const fs::path lock_file = dir.write(".core_char_1.dat.corvel-lock", "");
+    const corvel_core::testing::HeldOpenFile holder(lock_file);
+    if (!holder.held())
+        GTEST_SKIP() << "only Windows lets a program keep others from opening a file it holds open";
+
+    const auto waited = platform::lock_file_within(lock_file, std::chrono::milliseconds(50));
+
+    ASSERT_TRUE(waited) << waited.error();
+    EXPECT_FALSE(*waited);
+}
+
+// Only a regular file opens, to be read or written: a named pipe would hold the open for good, a device give or
+// swallow bytes without end, and a folder fail only at the first read. Each is refused at once, in every mode, and
+// names no system error of its own; a regular file still opens, and a later failure is told with its own text.
+TEST(OpenFile, RefusesWhatIsNotARegularFileInEveryMode)
+{
+    TempDir dir;
+    std::vector<fs::path> others{dir.make_dir("folder.dat")};
+#ifdef _WIN32
+    others.push_back(dir.path() / "CON");
+    others.push_back(dir.path() / "nul.dat");
+#else
+    const corvel_core::testing::NamedPipe pipe(dir.path() / "pipe.dat");
+    ASSERT_FALSE(pipe.absent());
+    others.push_back(pipe.path());
+    others.push_back("/dev/null");
+#endif
+    const auto modes = {"rb", "r+b", "wb", "ab"};
+    for (const fs::path& other : others)
+        for (const char* mode : modes) {
+            EXPECT_EQ(platform::open_file(other, mode), nullptr) << other << ' ' << mode;
+            EXPECT_EQ(platform::last_file_error_text(), "not a regular file") << other << ' ' << mode;
+        }
+    EXPECT_EQ(platform::open_regular_file(others.front()).error(), "not a regular file");
+    EXPECT_TRUE(fs::is_directory(others.front()));
+
+    const fs::path file = dir.write("file.dat", "x");
+    for (const char* mode : modes)
+        EXPECT_NE(platform::open_file(file, mode), nullptr) << mode;
+    EXPECT_EQ(platform::open_file(dir.path() / "missing.dat", "rb"), nullptr);
+    EXPECT_EQ(platform::last_file_error_text(), corvel_core::testing::missing_file_text());
 }
 
 TEST(MoveFile, ReplacingOrOnlyOntoAFreeName)

@@ -38,8 +38,8 @@ TEST(FileSha256, HashesTheWholeFileAndNamesThePathWhenItCannotBeRead)
     EXPECT_EQ(file_sha256(temp.path() / "missing.dat"),
               std::unexpected("Failed to read " + (temp.path() / "missing.dat").string() + ": " +
                               corvel_core::testing::missing_file_text()));
-    EXPECT_EQ(file_sha256(temp.path()), std::unexpected("Failed to read " + temp.path().string() + ": " +
-                                                        corvel_core::testing::folder_in_place_of_file_text()));
+    EXPECT_EQ(file_sha256(temp.path()),
+              std::unexpected("Failed to read " + temp.path().string() + ": not a regular file"));
 }
 
 } // namespace

@@ -288,13 +288,6 @@ Result<void> FaultyFileSystem::remove(const std::filesystem::path& path)
     return target().remove(path);
 }
 
-Result<platform::FileLock> FaultyFileSystem::lock(const std::filesystem::path& lock_file)
-{
-    if (const auto fault = meet(FileCall::lock, lock_file))
-        return std::unexpected(fail(*fault).error());
-    return target().lock(lock_file);
-}
-
 Result<std::optional<platform::FileLock>> FaultyFileSystem::lock_within(const std::filesystem::path& lock_file,
                                                                         std::chrono::milliseconds wait)
 {

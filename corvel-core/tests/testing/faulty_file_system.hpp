@@ -118,8 +118,8 @@ public:
     // does at that moment, such as the game saving the file.
     void before(FileCall call, std::string path_part, std::function<void()> action);
 
-    // From now on, a wait for a lock that is bounded lasts at most `cap` (none at all for zero): a lock held
-    // elsewhere is then found held at once, however long the caller would wait.
+    // From now on, a wait for a lock lasts at most `cap` (none at all for zero): a lock held elsewhere is then found
+    // held at once, however long the caller would wait.
     void cap_lock_waits(std::chrono::milliseconds cap);
 
     // From now on, keeps the content of each file at each flush.
@@ -142,7 +142,6 @@ public:
     Result<void> replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Result<bool> move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Result<void> remove(const std::filesystem::path& path) override;
-    Result<platform::FileLock> lock(const std::filesystem::path& lock_file) override;
     Result<std::optional<platform::FileLock>> lock_within(const std::filesystem::path& lock_file,
                                                           std::chrono::milliseconds wait) override;
 

@@ -8,7 +8,8 @@
 // texts come from the same error codes the library reports, never from a table of one system's wording.
 namespace corvel_core::testing {
 
-// Opening a folder for writing as if it were a file: "Is a directory"; on Windows the system's access-denied text.
+// Putting a file in a folder's place (a rename onto it): "Is a directory"; on Windows the system's access-denied text.
+// (Opening a folder as a file is the library's own refusal, "not a regular file".)
 std::string folder_in_place_of_file_text();
 
 // Opening or starting a file that does not exist: "No such file or directory"; on Windows the system's

@@ -96,6 +96,8 @@ void log_recovered_writes(const corvel_core::ScanResult& scan)
         }
     for (const auto& staged : scan.swept_staged_files)
         log->info("Removed {}, the temporary file of a cut-off write", staged);
+    for (const auto& staged : scan.busy_staged_files)
+        log->warn("Left {} for the next scan: a write that seems stalled still holds its lock", staged);
 }
 
 // A settings folder that exists but shows nothing: the log says why, once until the reason changes, since every

@@ -1,3 +1,4 @@
+#include "corvel-core/tests/testing/named_pipe.hpp"
 #include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
 #include "corvel/tests/testing/tab_cycle.hpp"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace corvel::layout_editor {
@@ -123,6 +125,24 @@ TEST(LayoutEditorWindow, AnUndecodableFileShowsTheFailureFaceAndRetryReadsAgain)
         QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
     EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("editor-face"))->isVisible());
     EXPECT_FALSE(editor.document().entries().empty());
+}
+
+// A named pipe where the file should be is refused at once: the editor shows why, not the loading face for good (an
+// ordinary open of the pipe would wait for a writer that never comes).
+TEST(LayoutEditorWindow, APipeInPlaceOfTheFileShowsTheFailureFace)
+{
+    LayoutEditorFixture fixture;
+    std::filesystem::remove(fixture.path());
+    const corvel_core::testing::NamedPipe pipe(fixture.path());
+    if (pipe.absent())
+        GTEST_SKIP() << "this system cannot make a named pipe at a file's name";
+
+    auto& editor = fixture.open();
+
+    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+    EXPECT_TRUE(editor.document().load_state().error.ends_with(": not a regular file"))
+        << editor.document().load_state().error;
+    EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("editor-load-failed"))->isVisible());
 }
 
 // The object names the focus visits, Tab after Tab from `first` until it comes back there; a location chip is

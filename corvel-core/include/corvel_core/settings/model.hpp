@@ -107,6 +107,8 @@ struct ScanResult {
     // Staged files of backups, imports and saves of Corvel's own files cut off, removed from the profile and backups
     // folders and the application's folder (paths as text).
     std::vector<std::string> swept_staged_files{};
+    // Staged files that a running or stalled write still held after the scan's wait: left for the next scan.
+    std::vector<std::string> busy_staged_files{};
 };
 
 // The kind and id text a settings file's name gives.

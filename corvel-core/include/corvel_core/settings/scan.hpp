@@ -2,8 +2,10 @@
 
 #include <corvel_core/settings/model.hpp>
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/result.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -17,10 +19,11 @@ namespace corvel_core {
 // install folders of one server the one whose settings files were written last is listed, the others with profiles
 // named in its older_installs. Writes only to undo game-file writes found cut off (under the root and in data_dir),
 // to remove what was planted at a lock's name, and to remove the staged files that cut-off backups, imports and
-// saves left in the profile and backups folders and in data_dir, before the walk; what it found is in
-// `recovered_writes` and `swept_staged_files`, for the caller to log. Waits for no lock longer than
-// recovery_lock_wait: a file whose lock is held that long is left for the next scan.
-Result<ScanResult> scan_settings(const AppPaths& paths);
+// saves left in the profile and backups folders, in data_dir and in the backups folders where an import puts its
+// pre-import copies, before the walk; what it found is in `recovered_writes`, `swept_staged_files` and
+// `busy_staged_files`, for the caller to log. Waits for locks at most `lock_wait` in all, however many are held: a
+// file whose lock is still held then is left for the next scan.
+Result<ScanResult> scan_settings(const AppPaths& paths, std::chrono::milliseconds lock_wait = recovery_lock_wait);
 
 // The player character ids of every file, ascending, without repeats.
 std::vector<std::int64_t> player_character_ids(const ScanResult& scan);

@@ -63,16 +63,16 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
                                                       std::span<const std::uint8_t> bytes,
                                                       const PreviousContent& previous);
 
-// How long the scan waits for a write that holds a file's lock before it leaves that file for the next scan: a write
-// takes well under a second, so a holder past this has stalled or hangs.
+// How long the scan waits in all for writes that hold files' locks before it leaves those files for the next scan: a
+// write takes well under a second, so a holder past this has stalled or hangs.
 inline constexpr std::chrono::milliseconds recovery_lock_wait{3000};
 
 // Puts back the old bytes of every write cut off in `folder` (whose journal is still there and whose lock comes free
-// within `lock_wait`) and removes its journal and the lock files such writes left; removes what stands at a lock
-// file's name and is no file. Only a journal of this user is acted on, and only once it has been claimed (moved to a
-// name still known as its file's journal), so that one that cannot be removed afterwards is set aside, never acted
-// on twice, and a put-back cut off midway is done again by the next scan. What was found, in name order; nothing when
-// the folder holds none or cannot be listed.
+// in time: the waits for locks take at most `lock_wait` in all, however many are held) and removes its journal and the
+// lock files such writes left; removes what stands at a lock file's name and is no file. Only a journal of this user is
+// acted on, and only once it has been claimed (moved to a name still known as its file's journal), so that one that
+// cannot be removed afterwards is set aside, never acted on twice, and a put-back cut off midway is done again by the
+// next scan. What was found, in name order; nothing when the folder holds none or cannot be listed.
 std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder,
                                                        std::chrono::milliseconds lock_wait = recovery_lock_wait);
 

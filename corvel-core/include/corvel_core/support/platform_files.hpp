@@ -29,13 +29,14 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens the file with an fopen mode ("rb", "r+b", "wb", "wbx", "ab"); on Windows through the path's own UTF-16 text,
 // so every name opens, and sharing read, write and delete, so that the game can still replace or rename a file that
-// is open here. Null on failure, with errno set.
+// is open here. Only a regular file opens, links followed: a named pipe, a device or a folder is refused before
+// anything is read from or written to it, and the open itself never waits (an ordinary open of a pipe waits for its
+// other end, for good when none comes). POSIX opens with O_NONBLOCK and checks with fstat; Windows checks the open
+// handle's type, the folder's attribute and the device names. Null on failure, with the error kept for
+// last_file_error_text: the platform's text, or "not a regular file".
 FileHandle open_file(const std::filesystem::path& path, const char* mode);
 
-// Opens the file for reading ("rb") only when it is a regular file, links followed: a named pipe, a device or a
-// folder is refused before anything is read from it, and the open itself never waits (an ordinary open of a pipe
-// waits for a writer, for good when none comes). POSIX opens with O_NONBLOCK and checks with fstat; Windows checks
-// the open handle's type. Error: the platform's text, or "not a regular file".
+// open_file for reading ("rb"), the failure as its text.
 Result<FileHandle> open_regular_file(const std::filesystem::path& path);
 
 // Creates the file for writing and opens it, failing when anything already has that name, a link included, which
@@ -134,14 +135,27 @@ private:
 // The lock file that guards the writes of `file`: ".<name>.corvel-lock" beside it.
 std::filesystem::path lock_path_of(const std::filesystem::path& file);
 
-// Waits until the lock on `lock_file` is free and takes it. Error: the platform's text (the folder is missing or
-// cannot be written, or a link stands at the lock file's name).
-Result<FileLock> lock_file(const std::filesystem::path& lock_file);
+// How long a write waits for another one that holds the lock of its file: a write takes well under a second, so a
+// holder past this has stalled or hangs (or another program holds the lock file open), and the write gives up rather
+// than hold up every write queued behind it and the quitting that waits for them.
+inline constexpr std::chrono::milliseconds write_lock_wait{10000};
 
-// lock_file, but waits at most `wait` for the holder to let go: absent when it still holds the lock by then, so that
-// a holder that hangs holds up no one who can leave the work for later.
+// Why lock_file gave up: the lock was still held after write_lock_wait.
+inline constexpr std::string_view lock_held_text = "another write still holds the file's lock";
+
+// Waits at most `wait` for the holder of the lock on `lock_file` to let go and takes it: absent when it still holds
+// the lock by then, or when anything else (on Windows another program holding the lock file open) keeps it from
+// being taken, so that a holder that hangs holds up no one. Error: the platform's text (the folder is missing or
+// cannot be written, or a link stands at the lock file's name).
 Result<std::optional<FileLock>> lock_file_within(const std::filesystem::path& lock_file,
                                                  std::chrono::milliseconds wait);
+
+// What is left until `deadline` of a wait shared by several waits for locks, so that together they end by then:
+// nothing once it has passed.
+std::chrono::milliseconds wait_left(std::chrono::steady_clock::time_point deadline);
+
+// lock_file_within for a write, waiting write_lock_wait. Error: the platform's text, or lock_held_text.
+Result<FileLock> lock_file(const std::filesystem::path& lock_file);
 
 // Whether what stands at the path (a link itself, not followed) belongs to the user this process runs as, on POSIX
 // systems; true on Windows, whose files are not told apart by owner here. Error: the platform's text.
@@ -182,7 +196,6 @@ public:
     virtual ~FileSystem() = default;
 
     virtual FileHandle open(const std::filesystem::path& path, const char* mode) = 0;
-    virtual Result<FileHandle> open_regular(const std::filesystem::path& path) = 0;
     virtual FileHandle create_new(const std::filesystem::path& path, unsigned mode) = 0;
     virtual Result<std::size_t> read(std::FILE* file, std::span<std::uint8_t> into) = 0;
     virtual Result<void> write(std::FILE* file, std::span<const std::uint8_t> bytes) = 0;
@@ -197,7 +210,6 @@ public:
     virtual Result<void> replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual Result<bool> move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual Result<void> remove(const std::filesystem::path& path) = 0;
-    virtual Result<FileLock> lock(const std::filesystem::path& lock_file) = 0;
     virtual Result<std::optional<FileLock>> lock_within(const std::filesystem::path& lock_file,
                                                         std::chrono::milliseconds wait) = 0;
 };
@@ -215,7 +227,6 @@ public:
     explicit FileSystemWrapper(FileSystem& target = current_file_system()) : target_(target) {}
 
     FileHandle open(const std::filesystem::path& path, const char* mode) override;
-    Result<FileHandle> open_regular(const std::filesystem::path& path) override;
     FileHandle create_new(const std::filesystem::path& path, unsigned mode) override;
     Result<std::size_t> read(std::FILE* file, std::span<std::uint8_t> into) override;
     Result<void> write(std::FILE* file, std::span<const std::uint8_t> bytes) override;
@@ -230,7 +241,6 @@ public:
     Result<void> replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Result<bool> move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Result<void> remove(const std::filesystem::path& path) override;
-    Result<FileLock> lock(const std::filesystem::path& lock_file) override;
     Result<std::optional<FileLock>> lock_within(const std::filesystem::path& lock_file,
                                                 std::chrono::milliseconds wait) override;
 
