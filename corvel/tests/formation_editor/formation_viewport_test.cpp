@@ -1,13 +1,16 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/formation_editor_fixture.hpp"
 #include "corvel/tests/testing/pointer_events.hpp"
+#include "formation_editor/scanner_painter.hpp"
 #include "formation_editor/scanner_projection.hpp"
 #include "formation_editor/units.hpp"
 #include "formation_editor/view_camera.hpp"
 #include "formation_editor/viewport.hpp"
 #include "ui/wheel_delta.hpp"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -99,6 +102,64 @@ TEST(ScannerGrid, RingLabelsFollowTheExtent)
     EXPECT_EQ(labels(10 * AU_KM), (QStringList{"3.34 AU", "6.68 AU", "10.03 AU"}));
     EXPECT_EQ(formation_extent({at(0, 0, 0)}), 1.0);
     EXPECT_EQ(formation_extent({at(-7.5, 2, NaN), at(1, 0, 3)}), 7.5);
+}
+
+// Qt's warnings while it lives.
+class QtWarnings {
+public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::record); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+
+    static QStringList& texts()
+    {
+        static QStringList recorded;
+        return recorded;
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& text) { texts() << text; }
+
+    QtMessageHandler previous_;
+};
+
+TEST(ScannerDrawing, ProbesTooFarForTheViewAreLeftOutAndTheRestDrawn)
+{
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    constexpr double HUGE_KM = std::numeric_limits<double>::max() / 2;
+    EXPECT_EQ(formation_extent({at(INF, 0, 0), at(0, -INF, 5), at(3, 0, 0)}), 5.0) << "infinities pass over";
+
+    // Each beside an ordinary probe, selected so its label is drawn too.
+    const std::vector<std::vector<Probe>> formations{
+        {at(INF, 0, 0), at(1000, 0, 0)},
+        {at(NaN, NaN, NaN), at(1000, 0, 0)},
+        {at(HUGE_KM, HUGE_KM, -HUGE_KM), at(1000, 0, 0)},
+    };
+    for (const auto& probes : formations) {
+        for (const std::size_t selected : {0, 1}) {
+            SCOPED_TRACE(::testing::PrintToString(probes[0].x) + " selected " + std::to_string(selected));
+            QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::gray);
+            QtWarnings warnings;
+            QtWarnings::texts().clear();
+            {
+                QPainter painter(&image);
+                ScannerPaintInput input;
+                input.formation = Formation{"Far", probes};
+                input.selected_probe = selected;
+                input.hovered_probe = 1 - selected;
+                input.launch_caption = QStringLiteral("launch center");
+                paint_scanner(painter, {0, 0, 300, 200}, input);
+            }
+            EXPECT_EQ(QtWarnings::texts(), QStringList());
+            int lit = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    lit += image.pixel(x, y) != QColor(Qt::gray).rgba() ? 1 : 0;
+            EXPECT_GT(lit, 1000) << "the grid and axes are drawn";
+        }
+    }
 }
 
 TEST(ViewCameraRules, AnAnimationEndsOnThePresetWhenItLayWithinHalfATurn)
