@@ -1,6 +1,8 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/formation_editor_fixture.hpp"
+#include "corvel/tests/testing/laid_out_apart.hpp"
 #include "corvel/tests/testing/pointer_events.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
 #include "formation_editor/scanner_painter.hpp"
 #include "formation_editor/scanner_projection.hpp"
 #include "formation_editor/units.hpp"
@@ -460,6 +462,36 @@ TEST_F(FormationViewportTest, ClosingTheWindowStopsTheAnimation)
     editor.window()->close();
     QTest::qWait(300);
     EXPECT_TRUE(alive.isNull());
+}
+
+// The view's overlays keep apart at every size, down to a small logical screen (800 x 500: 1600 x 1000 at scale 2),
+// where the side panes give way: a long name is elided clear of the view chips, the hint wraps whole.
+TEST_F(FormationViewportTest, ItsOverlaysKeepApartAndALongNameIsElidedClearOfTheChips)
+{
+    const std::string long_name = "Wormhole chain sweep across the whole constellation of Aridia";
+    int account_id = 100;
+    for (const char* locale : {"en", "zh-CN"}) {
+        for (const QRect screen : {QRect(0, 0, 800, 500), QRect(0, 0, 1280, 680), QRect(0, 0, 1600, 960)}) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(screen.width()));
+            i18n::set_current_locale(locale);
+            const testing::ScopedScreenArea area(screen);
+            auto& editor = open(account(std::to_string(account_id++), {formation(long_name, {{1000, 0, 0, AU32}})}));
+            view_ = editor.findChild<FormationViewport*>(QStringLiteral("scanner"));
+            ASSERT_NE(view_, nullptr);
+            QApplication::processEvents();
+            EXPECT_TRUE(screen.contains(editor.window()->geometry()));
+            EXPECT_GE(view_->width(), 300) << "the side panes give way";
+            const auto& name = *view_->findChild<QLabel*>(QStringLiteral("viewport-formation-name"));
+            EXPECT_NE(name.text(), QString::fromStdString(long_name));
+            EXPECT_TRUE(name.text().endsWith(QChar(0x2026))) << name.text().toStdString();
+            EXPECT_EQ(name.toolTip(), QString::fromStdString(long_name));
+            testing::expect_nothing_over_anything(*view_);
+            testing::expect_nothing_over_anything(*editor.window()->findChild<QWidget*>("formation-toolbar"));
+            editor.window()->close();
+            QApplication::processEvents();
+        }
+    }
+    i18n::set_current_locale("en");
 }
 
 TEST_F(FormationViewportTest, TheInformationBlockNamesTheShownFormation)
