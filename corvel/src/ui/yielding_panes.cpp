@@ -12,7 +12,7 @@ public:
     YieldingPanes(QWidget& container, std::vector<PaneWidth> panes, int centre_least)
         : QObject(&container), container_(container), panes_(std::move(panes)), centre_least_(centre_least)
     {
-        // Fitted once the container has its size: a width from before it is laid out would narrow the panes for nothing.
+        // Fitted once the container has its size: its width before it is laid out would narrow the panes for nothing.
         container.installEventFilter(this);
     }
 
