@@ -73,9 +73,15 @@ BalanceSection::BalanceSection(FormationEditor& editor) : editor_(editor)
     balance_ = new ui::TextButton(QStringLiteral("balance"), translate("formationEditor.balance"),
                                   ui::ButtonStyle::Outline, ui::ButtonSize::ExtraSmall);
     balance_->set_icon_path("icons/scale.svg");
-    connect(balance_, &QPushButton::clicked, &editor_.document(), &FormationDocument::balance);
+    refused_ = new RefusalNote(editor_.document(), QStringLiteral("balance-refused"));
+    refused_->setContentsMargins(ui::rem(1), 0, ui::rem(1), ui::rem(0.625));
+    connect(balance_, &QPushButton::clicked, this, [this] {
+        if (!editor_.document().balance())
+            refused_->refuse(nullptr);
+    });
     layout->addWidget(balance_);
     section_->body().addWidget(row);
+    section_->body().addWidget(refused_);
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, &BalanceSection::sync);
     sync();
 }

@@ -10,6 +10,7 @@ class TextButton;
 namespace corvel::formation_editor {
 
 class CollapsibleSection;
+class RefusalNote;
 class FormationEditor;
 
 // The Balance section: whether the formation launches as drawn (its mean position within half a kilometre of the
@@ -29,6 +30,7 @@ private:
     QWidget* dot_;
     ui::ElidedLabel* message_;
     ui::TextButton* balance_;
+    RefusalNote* refused_;
 };
 
 } // namespace corvel::formation_editor

@@ -1,6 +1,7 @@
 #include "formation_editor/coordinate_field_filter.hpp"
 
 #include "formation_editor/formation_editor.hpp"
+#include "formation_editor/inspector_parts.hpp"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,8 +26,9 @@ std::optional<double> coordinate_step(int key, Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-CoordinateFieldFilter::CoordinateFieldFilter(FormationEditor& editor, std::size_t probe, Axis axis, QObject* parent)
-    : QObject(parent), editor_(editor), probe_(probe), axis_(axis)
+CoordinateFieldFilter::CoordinateFieldFilter(FormationEditor& editor, RefusalNote& refused, std::size_t probe,
+                                             Axis axis, QObject* parent)
+    : QObject(parent), editor_(editor), refused_(refused), probe_(probe), axis_(axis)
 {
 }
 
@@ -42,8 +44,8 @@ bool CoordinateFieldFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto step = coordinate_step(key->key(), key->modifiers());
-        if (step)
-            editor_.document().step_coordinate(probe_, axis_, *step);
+        if (step && !editor_.document().step_coordinate(probe_, axis_, *step))
+            refused_.refuse(nullptr);
         return step.has_value();
     }
     case QEvent::MouseButtonPress:

@@ -6,11 +6,21 @@
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/viewport.hpp"
 #include "ui/reading_order.hpp"
+#include "ui/yielding_panes.hpp"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace corvel::formation_editor {
+namespace {
+
+// On a small screen (800 x 500 at scale 2) the side panes give way until the 3-D view keeps this much, down to
+// widths their rows still fit in.
+constexpr int VIEWPORT_LEAST_WIDTH = 300;
+constexpr int LIST_LEAST_WIDTH = 184;
+constexpr int INSPECTOR_LEAST_WIDTH = 296;
+
+} // namespace
 
 EditorFrame::EditorFrame(FormationEditor& editor) : QWidget(&editor)
 {
@@ -33,6 +43,10 @@ EditorFrame::EditorFrame(FormationEditor& editor) : QWidget(&editor)
     panes->addWidget(viewport_slot_, 1);
     panes->addWidget(inspector_);
     column->addLayout(panes, 1);
+    ui::yield_panes_to_centre(*this,
+                              {{list_panel_, list_panel_->minimumWidth(), LIST_LEAST_WIDTH},
+                               {inspector_, inspector_->minimumWidth(), INSPECTOR_LEAST_WIDTH}},
+                              VIEWPORT_LEAST_WIDTH);
     toolbar_ = new EditorToolbar(editor);
     column->addWidget(toolbar_);
 

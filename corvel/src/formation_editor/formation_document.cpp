@@ -45,12 +45,37 @@ void FormationDocument::record()
     history_.record(snapshot(), std::nullopt);
 }
 
-template <class Edit> void FormationDocument::edit_probes(Edit&& edit)
+namespace {
+
+bool same_positions(const std::vector<Probe>& a, const std::vector<Probe>& b)
 {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Probe& p, const Probe& q) { return p.x == q.x && p.y == q.y && p.z == q.z; });
+}
+
+// A file may hold a formation beyond the bound already: changing only its ranges is no move past it.
+bool keeps_coordinate_bound(const std::vector<Probe>& before, const std::vector<Probe>& after)
+{
+    return within_coordinate_bound(after) || same_positions(before, after);
+}
+
+} // namespace
+
+template <class Edit> bool FormationDocument::edit_probes(Edit&& edit)
+{
+    auto* probes = selected_probes();
+    std::vector<Probe> edited;
+    if (probes != nullptr) {
+        edited = *probes;
+        edit(edited);
+        if (!keeps_coordinate_bound(*probes, edited))
+            return false;
+    }
     record();
-    if (auto* probes = selected_probes())
-        edit(*probes);
+    if (probes != nullptr)
+        *probes = std::move(edited);
     settle();
+    return true;
 }
 
 void FormationDocument::settle()
@@ -210,6 +235,8 @@ void FormationDocument::add_from_preset(const FormationPreset& preset)
     Formation formation{preset.id == "blank" ? QStringLiteral("Formation %1").arg(formations_.size() + 1).toStdString()
                                              : preset_label(preset).toStdString(),
                         preset.generator()};
+    if (!within_coordinate_bound(formation.probes))
+        return;
     record();
     formations_.push_back(std::move(formation));
     selected_ = formations_.size() - 1;
@@ -217,20 +244,25 @@ void FormationDocument::add_from_preset(const FormationPreset& preset)
     settle();
 }
 
-std::size_t FormationDocument::import_formations(const std::vector<Formation>& imported)
+ImportCounts FormationDocument::import_formations(const std::vector<Formation>& imported)
 {
+    ImportCounts counts;
     std::vector<Formation> fresh;
-    for (const auto& formation : imported)
-        if (std::find(formations_.begin(), formations_.end(), formation) == formations_.end())
+    for (const auto& formation : imported) {
+        if (!within_coordinate_bound(formation.probes))
+            ++counts.beyond_bound;
+        else if (std::find(formations_.begin(), formations_.end(), formation) == formations_.end())
             fresh.push_back(formation);
+    }
+    counts.added = fresh.size();
     if (fresh.empty())
-        return 0;
+        return counts;
     record();
     selected_ = formations_.size();
     selected_probe_.reset();
     formations_.insert(formations_.end(), fresh.begin(), fresh.end());
     settle();
-    return fresh.size();
+    return counts;
 }
 
 // ---- Fields typed into ----
@@ -262,17 +294,20 @@ void FormationDocument::set_coordinate(std::size_t probe, Axis axis, double valu
 
 // ---- The selected formation's probes ----
 
-void FormationDocument::apply_pattern(PatternKind kind, double spread, Axis axis, double range)
+bool FormationDocument::apply_pattern(PatternKind kind, double spread, Axis axis, double range)
 {
     if (!(spread > 0))
-        return;
-    selected_probe_.reset();
-    edit_probes([&](std::vector<Probe>& probes) { probes = pattern_probes(kind, spread, axis, range); });
+        return true;
+    const auto previous_probe = std::exchange(selected_probe_, std::nullopt);
+    if (edit_probes([&](std::vector<Probe>& probes) { probes = pattern_probes(kind, spread, axis, range); }))
+        return true;
+    selected_probe_ = previous_probe;
+    return false;
 }
 
-void FormationDocument::balance()
+bool FormationDocument::balance()
 {
-    edit_probes([](std::vector<Probe>& probes) { balance_probes(probes); });
+    return edit_probes([](std::vector<Probe>& probes) { balance_probes(probes); });
 }
 
 void FormationDocument::fill_probes()
@@ -280,14 +315,14 @@ void FormationDocument::fill_probes()
     edit_probes([](std::vector<Probe>& probes) { formation_editor::fill_probes(probes); });
 }
 
-void FormationDocument::scale(double factor)
+bool FormationDocument::scale(double factor)
 {
-    edit_probes([factor](std::vector<Probe>& probes) { scale_probes(probes, factor); });
+    return edit_probes([factor](std::vector<Probe>& probes) { scale_probes(probes, factor); });
 }
 
-void FormationDocument::rotate(double degrees, Axis axis)
+bool FormationDocument::rotate(double degrees, Axis axis)
 {
-    edit_probes([degrees, axis](std::vector<Probe>& probes) { rotate_probes(probes, degrees, axis); });
+    return edit_probes([degrees, axis](std::vector<Probe>& probes) { rotate_probes(probes, degrees, axis); });
 }
 
 void FormationDocument::mirror(Axis axis)
@@ -295,9 +330,9 @@ void FormationDocument::mirror(Axis axis)
     edit_probes([axis](std::vector<Probe>& probes) { mirror_probes(probes, axis); });
 }
 
-void FormationDocument::move(double distance, double sign, Axis axis)
+bool FormationDocument::move(double distance, double sign, Axis axis)
 {
-    edit_probes([=](std::vector<Probe>& probes) { move_probes(probes, distance, sign, axis); });
+    return edit_probes([=](std::vector<Probe>& probes) { move_probes(probes, distance, sign, axis); });
 }
 
 void FormationDocument::set_probe_range(std::size_t probe, double range)
@@ -316,9 +351,9 @@ void FormationDocument::set_all_ranges(double range)
     });
 }
 
-void FormationDocument::step_coordinate(std::size_t probe, Axis axis, double delta)
+bool FormationDocument::step_coordinate(std::size_t probe, Axis axis, double delta)
 {
-    edit_probes([=](std::vector<Probe>& probes) {
+    return edit_probes([=](std::vector<Probe>& probes) {
         if (probe < probes.size()) {
             auto& value = coordinate(probes[probe], axis);
             value = round_to_metre(value + delta);
@@ -335,6 +370,8 @@ void FormationDocument::begin_scrub(std::size_t probe)
 
 void FormationDocument::scrub_to(std::size_t probe, Axis axis, double value)
 {
+    if (!within_coordinate_bound(value))
+        return;
     if (auto* target = probe_at(probe))
         coordinate(*target, axis) = value;
     emit probe_replaced(probe);

@@ -17,6 +17,12 @@ namespace corvel::formation_editor {
 
 struct FormationPreset;
 
+// What an import took in: the formations added and those left out for a probe beyond the coordinate bound.
+struct ImportCounts {
+    std::size_t added = 0;
+    std::size_t beyond_bound = 0;
+};
+
 // A save as it starts: what goes to the file, what the file holds once written (as a read gives it back) and the
 // list it was taken from.
 struct SaveStart {
@@ -80,28 +86,32 @@ public:
     // one).
     void add_from_preset(const FormationPreset& preset);
     // Appends those of `imported` the list does not hold yet (compared with the list before this import, so two
-    // equal ones of one pack both come in) as one step, the first of them selected. Result: how many came in.
-    std::size_t import_formations(const std::vector<Formation>& imported);
+    // equal ones of one pack both come in) as one step, the first of them selected; one with a probe beyond the
+    // coordinate bound is left out.
+    ImportCounts import_formations(const std::vector<Formation>& imported);
 
     // ---- Fields typed into (a run of typing in one field is one undo step) ----
     void rename_selected(const std::string& name);
     void set_coordinate(std::size_t probe, Axis axis, double value);
 
     // ---- The selected formation's probes ----
+    // An edit that would move a probe beyond the coordinate bound (within_coordinate_bound) changes nothing and
+    // records nothing; those that can return false then.
     // `spread` km between probes; a spread not above 0 changes nothing.
-    void apply_pattern(PatternKind kind, double spread, Axis axis, double range);
-    void balance();
+    bool apply_pattern(PatternKind kind, double spread, Axis axis, double range);
+    bool balance();
     void fill_probes();
-    void scale(double factor);
-    void rotate(double degrees, Axis axis);
+    bool scale(double factor);
+    bool rotate(double degrees, Axis axis);
     void mirror(Axis axis);
-    void move(double distance, double sign, Axis axis);
+    bool move(double distance, double sign, Axis axis);
     void set_probe_range(std::size_t probe, double range);
     void set_all_ranges(double range);
     // Adds `delta` km to a coordinate, rounded to the metre.
-    void step_coordinate(std::size_t probe, Axis axis, double delta);
+    bool step_coordinate(std::size_t probe, Axis axis, double delta);
     // A scrub of one coordinate: it selects the probe and starts at the state now; each move sets the value with
-    // no step of its own; its end keeps one step for the whole scrub when it changed anything.
+    // no step of its own (a value beyond the bound is passed over); its end keeps one step for the whole scrub when
+    // it changed anything.
     void begin_scrub(std::size_t probe);
     void scrub_to(std::size_t probe, Axis axis, double value);
     void end_scrub();
@@ -127,8 +137,9 @@ private:
     Probe* probe_at(std::size_t probe);
     // Keeps the state now as the undo step of the edit about to be made.
     void record();
-    // Runs `edit` on the probes of the selected formation as one undo step, then settles.
-    template <class Edit> void edit_probes(Edit&& edit);
+    // Runs `edit` on the probes of the selected formation as one undo step, then settles; refuses (false) a result
+    // that moves a probe beyond the coordinate bound.
+    template <class Edit> bool edit_probes(Edit&& edit);
     void typed(FormationSnapshot before, const std::string& key);
     // Clamps the selection and the probe indices to the list, then tells the views.
     void settle();

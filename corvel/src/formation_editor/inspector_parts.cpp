@@ -1,12 +1,14 @@
 #include "formation_editor/inspector_parts.hpp"
 
 #include "formation_editor/formation_editor.hpp"
+#include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
 #include "ui/focus_ring.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
 #include "ui/option_chips.hpp"
 #include "ui/plain_labels.hpp"
+#include "ui/style_sheet.hpp"
 #include "ui/text_style.hpp"
 #include "ui/theme.hpp"
 
@@ -161,6 +163,46 @@ void CollapsibleSection::sync_header()
     chevron_->setPixmap(ui::icon_pixmap(collapsed() ? "icons/chevron-right.svg" : "icons/chevron-down.svg", tone,
                                         ui::ICON_SIZE_XSMALL, devicePixelRatioF()));
     set_style_sheet(*title_, QStringLiteral("color: %1;").arg(ui::css(tone)));
+}
+
+RefusalNote::RefusalNote(const FormationDocument& document, const QString& id)
+{
+    setObjectName(id);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    ui::set_text_size(*this, ui::SMALL_TEXT_PX);
+    hide();
+    sync_colour();
+    connect(&ui::Theme::instance(), &ui::Theme::changed, this, &RefusalNote::sync_colour);
+    connect(&document, &FormationDocument::replaced, this, &RefusalNote::clear);
+}
+
+void RefusalNote::refuse(QLineEdit* field)
+{
+    clear();
+    const auto reason = translate("formationEditor.beyondBound");
+    setText(reason);
+    show();
+    field_ = field;
+    if (field_) {
+        ui::set_style_property(*field_, "invalid", true);
+        field_->setToolTip(reason);
+    }
+}
+
+void RefusalNote::clear()
+{
+    hide();
+    if (field_) {
+        ui::set_style_property(*field_, "invalid", false);
+        field_->setToolTip({});
+    }
+    field_.clear();
+}
+
+void RefusalNote::sync_colour()
+{
+    set_style_sheet(*this, QStringLiteral("color: %1;").arg(ui::css(ui::theme().danger)));
 }
 
 QWidget* labeled_field_row(const QString& label)

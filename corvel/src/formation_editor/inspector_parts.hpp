@@ -3,11 +3,12 @@
 #include "formation_editor/tool_choices.hpp"
 
 #include <QFrame>
+#include <QLabel>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 
-class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -19,6 +20,7 @@ class ChipStrip;
 // and the unit suffix.
 namespace corvel::formation_editor {
 
+class FormationDocument;
 class FormationEditor;
 
 // One collapsible section: a 36 px header (chevron and upper-case title, element id "section-<id>") whose click
@@ -47,6 +49,22 @@ private:
     QWidget* body_;
     QVBoxLayout* body_layout_;
     bool hovered_ = false;
+};
+
+// The line under a tool that says why it refused a change: a probe would lie beyond the coordinate bound. The tool
+// field the change was read from, when there is one, carries the error border meanwhile. Both go once the formations
+// change or clear() is called (the field was edited).
+class RefusalNote final : public QLabel {
+public:
+    RefusalNote(const FormationDocument& document, const QString& id);
+
+    void refuse(QLineEdit* field);
+    void clear();
+
+private:
+    void sync_colour();
+
+    QPointer<QLineEdit> field_;
 };
 
 // A row of a 72 px muted label followed by the controls the caller appends.

@@ -98,6 +98,9 @@ PatternSection::PatternSection(FormationEditor& editor) : editor_(editor)
     apply->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(apply, &QPushButton::clicked, this, &PatternSection::apply);
     apply_layout->addWidget(apply);
+    refused_ = new RefusalNote(editor_.document(), QStringLiteral("pattern-refused"));
+    apply_layout->addWidget(refused_);
+    connect(spread_, &QLineEdit::textEdited, refused_, &RefusalNote::clear);
     auto* hint = new QLabel(translate("formationEditor.patternHint"));
     hint->setObjectName(QStringLiteral("pattern-hint"));
     hint->setWordWrap(true);
@@ -120,7 +123,8 @@ void PatternSection::apply()
     if (!spread)
         return;
     const auto& choices = editor_.choices();
-    editor_.document().apply_pattern(choices.pattern_kind, *spread, choices.pattern_axis, choices.pattern_range);
+    if (!editor_.document().apply_pattern(choices.pattern_kind, *spread, choices.pattern_axis, choices.pattern_range))
+        refused_->refuse(spread_);
 }
 
 void PatternSection::sync()

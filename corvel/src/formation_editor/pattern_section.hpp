@@ -12,6 +12,7 @@ class TextButton;
 namespace corvel::formation_editor {
 
 class CollapsibleSection;
+class RefusalNote;
 class FormationEditor;
 
 // The Pattern section: kind, spread, axis and scan range of a generated formation of eight probes, and Apply,
@@ -25,7 +26,8 @@ public:
     void sync();
 
 private:
-    // Replaces the selected formation's probes by the pattern; a spread that does not parse does nothing.
+    // Replaces the selected formation's probes by the pattern; a spread that does not parse does nothing, one that
+    // puts a probe beyond the coordinate bound is refused with the reason.
     void apply();
 
     FormationEditor& editor_;
@@ -34,6 +36,7 @@ private:
     ui::ChipStrip* kinds_;
     ui::ChipStrip* axes_;
     ui::TextButton* range_;
+    RefusalNote* refused_;
 };
 
 } // namespace corvel::formation_editor

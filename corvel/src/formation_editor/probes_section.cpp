@@ -63,7 +63,7 @@ private:
 // hovered here or in the 3-D view; the pointer entering and leaving it lights its probe.
 class ProbeRow final : public QFrame {
 public:
-    ProbeRow(FormationEditor& editor, std::size_t probe) : editor_(editor), probe_(probe)
+    ProbeRow(FormationEditor& editor, RefusalNote& refused, std::size_t probe) : editor_(editor), probe_(probe)
     {
         setObjectName(QStringLiteral("probe-row-%1").arg(probe));
         auto* cells = new QHBoxLayout(this);
@@ -84,8 +84,15 @@ public:
                 *input, {parse_coordinate, [this, axis] { return coordinate_now(axis); },
                          [this, axis](double km) { editor_.document().set_coordinate(probe_, axis, km); },
                          [this] { show_coordinates(); }});
+            // A distance past the bound says why it is refused; the binding marks every refused text.
+            connect(input, &QLineEdit::textEdited, &refused, [&refused](const QString& text) {
+                if (parse_distance(text) && !parse_coordinate(text))
+                    refused.refuse(nullptr);
+                else
+                    refused.clear();
+            });
             new editor::FieldUndoKeys(*input);
-            input->installEventFilter(new CoordinateFieldFilter(editor_, probe, axis, input));
+            input->installEventFilter(new CoordinateFieldFilter(editor_, refused, probe, axis, input));
             cells->addWidget(ui::table_cell(COORDINATE_COLUMN, field_cell(*input)), 1);
             inputs_[column] = input;
         }
@@ -212,10 +219,13 @@ ProbesSection::ProbesSection(FormationEditor& editor) : editor_(editor)
     header_row->addWidget(ui::table_cell(RANGE_COLUMN, all_ranges));
     body.addWidget(header);
 
+    refused_ = new RefusalNote(editor_.document(), QStringLiteral("probes-refused"));
+    refused_->setContentsMargins(ui::rem(1), ui::rem(0.5), ui::rem(1), 0);
     for (std::size_t probe = 0; probe < rows_.size(); ++probe) {
-        rows_[probe] = new ProbeRow(editor_, probe);
+        rows_[probe] = new ProbeRow(editor_, *refused_, probe);
         body.addWidget(rows_[probe]);
     }
+    body.addWidget(refused_);
 
     auto* note_holder = new QWidget;
     auto* note_margin = new QVBoxLayout(note_holder);

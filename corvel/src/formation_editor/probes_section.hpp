@@ -14,6 +14,7 @@ class TextButton;
 namespace corvel::formation_editor {
 
 class CollapsibleSection;
+class RefusalNote;
 class FormationEditor;
 class ProbeRow;
 
@@ -35,6 +36,7 @@ private:
     std::array<ProbeRow*, 8> rows_{};
     QWidget* note_;
     QLabel* note_text_;
+    RefusalNote* refused_;
     ui::TextButton* fill_;
 };
 

@@ -21,10 +21,17 @@ namespace {
 
 constexpr double TURN = 2.0 * std::numbers::pi;
 
+bool finite(QPointF point)
+{
+    return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
 // A dash and a gap in reference pixels.
 using Dash = std::pair<double, double>;
 
-// The scanner's pens and fonts for one frame; sizes are reference pixels, scaled by the pixel factor.
+// The scanner's pens and fonts for one frame; sizes are reference pixels, scaled by the pixel factor. A shape or
+// label at a place that is not finite (a probe of a file too far out for the view's floats) is left out: Qt would
+// draw it wrongly or warn.
 class ScannerBrush {
 public:
     ScannerBrush(QPainter& painter, float pixel_factor)
@@ -59,6 +66,8 @@ public:
 
     void disc(QPointF centre, float radius, const QColor& colour)
     {
+        if (!finite(centre) || !std::isfinite(radius))
+            return;
         painter_.setPen(Qt::NoPen);
         painter_.setBrush(colour);
         painter_.drawEllipse(centre, radius, radius);
@@ -67,6 +76,8 @@ public:
     // One line of text at `size` reference pixels, centred vertically on y; it starts at x, or is centred on it.
     void label(const QString& text, QPointF anchor, double size, bool bold, const QColor& colour, bool centred = false)
     {
+        if (!finite(anchor))
+            return;
         painter_.setFont(font(size * pixel_factor_, bold));
         painter_.setPen(colour);
         const double line_height = 1.2 * size * pixel_factor_;
@@ -85,6 +96,8 @@ private:
 
     void stroke(const QPolygonF& points, bool closed, double width, const QColor& colour, std::optional<Dash> dash)
     {
+        if (!std::ranges::all_of(points, finite))
+            return;
         QPen pen(colour, width * pixel_factor_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(4);
         // Qt counts dashes, and their offset, in pen widths.

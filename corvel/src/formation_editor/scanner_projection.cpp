@@ -24,7 +24,9 @@ double formation_extent(const std::vector<Probe>& probes)
 {
     double extent = 1.0;
     for (const auto& probe : probes)
-        extent = std::fmax(extent, std::fmax(std::fabs(probe.x), std::fmax(std::fabs(probe.y), std::fabs(probe.z))));
+        for (const double value : {probe.x, probe.y, probe.z})
+            if (std::isfinite(value))
+                extent = std::fmax(extent, std::fabs(value));
     return extent;
 }
 

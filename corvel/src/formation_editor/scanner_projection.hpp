@@ -39,7 +39,7 @@ struct ScannerProjection {
     float marker_radius(double depth) const;
 };
 
-// The largest absolute x, y or z of the probes, at least 1 km; a coordinate that is not a number is passed over.
+// The largest absolute x, y or z of the probes, at least 1 km; a coordinate that is not finite is passed over.
 double formation_extent(const std::vector<Probe>& probes);
 
 ScannerProjection make_projection(const ViewBounds& bounds, const ViewCamera& camera, const std::vector<Probe>& probes);

@@ -53,13 +53,20 @@ void FormationEditor::import_share(const corvel_core::Result<corvel_core::ShareP
         ui::toast_error(window_, failed_title, translate("formationEditor.noSharedFormations"));
         return;
     }
-    const auto count = document_->import_formations(imported);
-    if (count == 0) {
-        ui::toast(window_, translate("formationEditor.importedTitle"), translate("formationEditor.nothingNew"));
+    const auto counts = document_->import_formations(imported);
+    const auto left_out =
+        translate("formationEditor.importBeyondBound", {{"count", QString::number(counts.beyond_bound)}});
+    if (counts.added == 0) {
+        if (counts.beyond_bound > 0)
+            ui::toast_error(window_, failed_title, left_out);
+        else
+            ui::toast(window_, translate("formationEditor.importedTitle"), translate("formationEditor.nothingNew"));
         return;
     }
-    ui::toast(window_, translate("formationEditor.importedTitle"),
-              translate("formationEditor.importedDesc", {{"count", QString::number(count)}}));
+    auto message = translate("formationEditor.importedDesc", {{"count", QString::number(counts.added)}});
+    if (counts.beyond_bound > 0)
+        message += QLatin1Char(' ') + left_out;
+    ui::toast(window_, translate("formationEditor.importedTitle"), message);
 }
 
 } // namespace corvel::formation_editor

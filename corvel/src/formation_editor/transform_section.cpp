@@ -104,7 +104,11 @@ TransformSection::TransformSection(FormationEditor& editor) : editor_(editor)
     apply->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(apply, &QPushButton::clicked, this, &TransformSection::apply);
     apply_layout->addWidget(apply);
+    refused_ = new RefusalNote(editor_.document(), QStringLiteral("transform-refused"));
+    apply_layout->addWidget(refused_);
     body.addWidget(apply_row);
+    for (auto* field : {factor_, degrees_, distance_})
+        connect(field, &QLineEdit::textEdited, refused_, &RefusalNote::clear);
     sync();
 }
 
@@ -112,23 +116,30 @@ void TransformSection::apply()
 {
     const auto& choices = editor_.choices();
     auto& document = editor_.document();
+    QLineEdit* read = nullptr;
+    bool applied = true;
     switch (choices.transform_tool) {
     case TransformTool::Scale:
+        read = factor_;
         if (const auto factor = parse_number_input(*factor_))
-            document.scale(*factor);
+            applied = document.scale(*factor);
         break;
     case TransformTool::Rotate:
+        read = degrees_;
         if (const auto degrees = parse_number_input(*degrees_))
-            document.rotate(*degrees, choices.rotate_axis);
+            applied = document.rotate(*degrees, choices.rotate_axis);
         break;
     case TransformTool::Mirror:
         document.mirror(choices.mirror_axis);
         break;
     case TransformTool::Move:
+        read = distance_;
         if (const auto distance = parse_distance(distance_->text()))
-            document.move(*distance, choices.move_sign, choices.move_axis);
+            applied = document.move(*distance, choices.move_sign, choices.move_axis);
         break;
     }
+    if (!applied)
+        refused_->refuse(read);
 }
 
 void TransformSection::sync()
@@ -136,6 +147,10 @@ void TransformSection::sync()
     section_->sync();
     const auto& choices = editor_.choices();
     const auto tool = static_cast<std::size_t>(choices.transform_tool);
+    // The reason stands beside the tool that was refused.
+    if (tool != shown_tool_)
+        refused_->clear();
+    shown_tool_ = tool;
     for (std::size_t rows = 0; rows < tool_rows_.size(); ++rows)
         tool_rows_[rows]->setVisible(rows == tool);
     show_chosen_chip(*tools_, static_cast<int>(tool));

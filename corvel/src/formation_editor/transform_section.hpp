@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
 
 class QLineEdit;
 
@@ -13,6 +14,7 @@ class ChipStrip;
 namespace corvel::formation_editor {
 
 class CollapsibleSection;
+class RefusalNote;
 class FormationEditor;
 
 // The Transform section: the tool strip (Scale, Rotate, Mirror, Move), the chosen tool's rows and Apply, which
@@ -27,7 +29,8 @@ public:
     void sync();
 
 private:
-    // Runs the chosen tool on the selected formation; a field that does not parse stops it.
+    // Runs the chosen tool on the selected formation; a field that does not parse stops it, a result beyond the
+    // coordinate bound is refused with the reason.
     void apply();
 
     FormationEditor& editor_;
@@ -41,6 +44,8 @@ private:
     ui::ChipStrip* directions_;
     // The rows of each tool, by its value.
     std::array<QWidget*, 4> tool_rows_{};
+    RefusalNote* refused_;
+    std::size_t shown_tool_ = 0;
 };
 
 } // namespace corvel::formation_editor

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -141,10 +142,22 @@ std::optional<double> parse_distance(const QString& text)
     return finite(*number * factor);
 }
 
+bool within_coordinate_bound(double km)
+{
+    return std::abs(km) <= MAX_COORDINATE_KM;
+}
+
+bool within_coordinate_bound(const std::vector<Probe>& probes)
+{
+    return std::all_of(probes.begin(), probes.end(), [](const Probe& probe) {
+        return within_coordinate_bound(probe.x) && within_coordinate_bound(probe.y) && within_coordinate_bound(probe.z);
+    });
+}
+
 std::optional<double> parse_coordinate(const QString& text)
 {
     const auto km = parse_distance(text);
-    if (!km || std::abs(*km) > MAX_COORDINATE_KM)
+    if (!km || !within_coordinate_bound(*km))
         return std::nullopt;
     return km;
 }

@@ -29,7 +29,12 @@ std::optional<double> parse_distance(const QString& text);
 // still a short label in the 3-D view and a finite number of metres in the file.
 inline constexpr double MAX_COORDINATE_KM = 1e15;
 
-// A typed probe coordinate in km: a distance (parse_distance) of at most MAX_COORDINATE_KM either way.
+// Whether a coordinate in km is a finite number of at most MAX_COORDINATE_KM either way.
+bool within_coordinate_bound(double km);
+// Whether every coordinate of every probe is.
+bool within_coordinate_bound(const std::vector<Probe>& probes);
+
+// A typed probe coordinate in km: a distance (parse_distance) within the coordinate bound.
 std::optional<double> parse_coordinate(const QString& text);
 
 // The input's text trimmed of white space as a plain decimal number (no separators, no unit); absent when it is not

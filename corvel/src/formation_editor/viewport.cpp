@@ -143,6 +143,8 @@ FormationViewport::FormationViewport(FormationEditor& editor, QWidget* parent) :
     hint_->setTextFormat(Qt::PlainText);
     hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hint_->setAlignment(Qt::AlignCenter);
+    // A narrow view wraps the hint rather than cutting it.
+    hint_->setWordWrap(true);
 
     ui::style_with_theme(*this, [](const ui::ThemeColors&) { return pane_sheet(); });
     connect(this, &FormationViewport::camera_changed, this, &FormationViewport::sync);
@@ -158,12 +160,13 @@ void FormationViewport::sync()
     const auto& camera = camera_;
     views_->set_selected(current_chip(camera));
     const auto* formation = editor_.document().selected_formation();
-    formation_name_->setText(formation != nullptr ? QString::fromStdString(formation->name) : QString());
+    formation_name_->setProperty("full-name",
+                                 formation != nullptr ? QString::fromStdString(formation->name) : QString());
     probe_count_->setText(translate("formationEditor.probesCount",
                                     {{"count", QString::number(formation != nullptr ? formation->probes.size() : 0)}}));
     zoom_->setText(
         translate("formationEditor.zoomPercent", {{"percent", format_number(std::round(camera.zoom * 100))}}));
-    info_->adjustSize();
+    place_overlays();
     if (orbiting())
         setCursor(Qt::ClosedHandCursor);
     else if (editor_.document().hovered_probe())
@@ -177,18 +180,35 @@ void FormationViewport::sync_texts()
 {
     views_->set_labels(view_labels());
     hint_->setText(translate("formationEditor.viewportHint"));
+    hint_->setWordWrap(false);
+    hint_line_width_ = hint_->sizeHint().width();
+    hint_->setWordWrap(true);
     place_overlays();
 }
 
 void FormationViewport::place_overlays()
 {
+    const int edge = ui::rem(1);
+    const int top = ui::rem(0.75);
     toolbar_->adjustSize();
-    toolbar_->move((width() - toolbar_->width()) / 2, ui::rem(0.75));
+    toolbar_->move((width() - toolbar_->width()) / 2, top);
+    // The name stays clear of the view chips: elided in the room left of them, or, where that room is too small for
+    // a few letters, the information goes below them.
+    const int gap = ui::rem(0.75);
+    const int beside = toolbar_->x() - gap - edge;
+    const bool below = beside < 10 * formation_name_->fontMetrics().averageCharWidth();
+    const int room = std::max(0, below ? width() - 2 * edge : beside);
+    const auto name = formation_name_->property("full-name").toString();
+    const auto shown = formation_name_->fontMetrics().elidedText(name, Qt::ElideRight, room);
+    if (formation_name_->text() != shown)
+        formation_name_->setText(shown);
+    formation_name_->setToolTip(shown != name ? name : QString());
     info_->adjustSize();
-    info_->move(ui::rem(1), ui::rem(0.75));
-    hint_->setMaximumWidth(std::max(0, width() - 2 * ui::rem(1)));
-    hint_->adjustSize();
-    hint_->move((width() - hint_->width()) / 2, height() - ui::rem(0.75) - hint_->height());
+    info_->move(edge, below ? toolbar_->geometry().bottom() + 1 + ui::rem(0.5) : top);
+    const int hint_room = std::max(0, width() - 2 * edge);
+    const int hint_width = std::min(hint_line_width_, hint_room);
+    hint_->setFixedSize(hint_width, hint_->heightForWidth(hint_width));
+    hint_->move((width() - hint_width) / 2, height() - top - hint_->height());
 }
 
 void FormationViewport::paintEvent(QPaintEvent*)

@@ -85,6 +85,8 @@ private:
     QLabel* probe_count_;
     QLabel* zoom_;
     QLabel* hint_;
+    // The hint's width on one line, taken whenever its text changes.
+    int hint_line_width_ = 0;
 };
 
 } // namespace corvel::formation_editor

@@ -17,15 +17,26 @@
 namespace corvel::layout_editor {
 namespace {
 
-void add_divider(QHBoxLayout& row)
+// The divider with its spacing, in a box of its own so that it can go with the row it divides.
+QWidget* divider()
 {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(ui::rem(0.25), 0, ui::rem(0.25), 0);
     auto* line = new QWidget;
     line->setProperty("role", "toolbar-divider");
     line->setAttribute(Qt::WA_StyledBackground);
     line->setFixedSize(1, ui::rem(1));
-    row.addSpacing(ui::rem(0.25));
-    row.addWidget(line);
-    row.addSpacing(ui::rem(0.25));
+    row->addWidget(line);
+    return box;
+}
+
+QHBoxLayout* group_row(QWidget& group)
+{
+    auto* row = new QHBoxLayout(&group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(ui::rem(0.25));
+    return row;
 }
 
 QLabel* monospace_label()
@@ -51,13 +62,19 @@ CanvasToolbar::CanvasToolbar(LayoutDocument& document, QWidget* parent) : QFrame
     setAttribute(Qt::WA_StyledBackground);
     // Presses between the controls must not reach the canvas (a pan, or clearing the selection).
     setAttribute(Qt::WA_NoMousePropagation);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(ui::rem(0.5), ui::rem(0.125), ui::rem(0.125), ui::rem(0.125));
-    row->setSpacing(ui::rem(0.25));
+    rows_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    rows_->setContentsMargins(ui::rem(0.5), ui::rem(0.125), ui::rem(0.125), ui::rem(0.125));
+    rows_->setSpacing(ui::rem(0.25));
+    auto* place = new QWidget;
+    place->setObjectName(QStringLiteral("canvas-toolbar-place"));
+    auto* row = group_row(*place);
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("canvas-toolbar-view"));
 
     screen_size_ = monospace_label();
+    screen_size_->setObjectName(QStringLiteral("screen-size"));
     row->addWidget(screen_size_);
-    add_divider(*row);
+    row->addWidget(divider());
     location_ = ui::option_chips(QStringLiteral("location"),
                                  {translate("layoutEditor.inSpace"), translate("layoutEditor.docked")}, 0,
                                  [this](int index) { document_.set_docked(index != 0); });
@@ -66,14 +83,17 @@ CanvasToolbar::CanvasToolbar(LayoutDocument& document, QWidget* parent) : QFrame
     for (auto* chip : location_->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
         chip->setFocusPolicy(Qt::TabFocus);
     row->addWidget(location_);
-    add_divider(*row);
+    rows_->addWidget(place, 0, Qt::AlignLeft);
+    rows_divider_ = divider();
+    rows_->addWidget(rows_divider_);
+    row = group_row(*view);
     snap_ = toggle("snap", "icons/magnet.svg", "layoutEditor.snap");
     connect(snap_, &QToolButton::clicked, this, [this] { document_.toggle_snap(); });
     row->addWidget(snap_);
     show_closed_ = toggle("show-closed", "icons/eye-off.svg", "layoutEditor.showClosed");
     connect(show_closed_, &QToolButton::clicked, this, [this] { document_.toggle_show_closed(); });
     row->addWidget(show_closed_);
-    add_divider(*row);
+    row->addWidget(divider());
     auto* zoom_out = new ui::IconButton("zoom-out", "icons/minus.svg", "layoutEditor.zoomOut");
     connect(zoom_out, &QToolButton::clicked, this, [this] { document_.zoom_out_clicked(); });
     row->addWidget(zoom_out);
@@ -90,6 +110,7 @@ CanvasToolbar::CanvasToolbar(LayoutDocument& document, QWidget* parent) : QFrame
     fit_->set_icon_path("icons/maximize.svg");
     connect(fit_, &QPushButton::clicked, this, [this] { document_.fit_clicked(); });
     row->addWidget(fit_);
+    rows_->addWidget(view, 0, Qt::AlignLeft);
 
     sync_colours();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, &CanvasToolbar::sync_colours);
@@ -105,6 +126,16 @@ void CanvasToolbar::sync_colours()
                                  "QToolButton:checked { background: %4; }")
                       .arg(ui::css(ui::with_alpha(colors.background, 0.8)), ui::css(colors.border),
                            ui::css(colors.muted_foreground), ui::css(colors.muted)));
+}
+
+void CanvasToolbar::fit_to(int room)
+{
+    rows_->setDirection(QBoxLayout::LeftToRight);
+    rows_divider_->show();
+    if (rows_->totalSizeHint().width() <= room)
+        return;
+    rows_->setDirection(QBoxLayout::TopToBottom);
+    rows_divider_->hide();
 }
 
 void CanvasToolbar::sync()

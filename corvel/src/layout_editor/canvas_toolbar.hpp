@@ -2,6 +2,7 @@
 
 #include <QFrame>
 
+class QBoxLayout;
 class QLabel;
 
 namespace corvel::ui {
@@ -15,7 +16,8 @@ namespace corvel::layout_editor {
 class LayoutDocument;
 
 // The floating box at the top of the canvas: the screen size, the location chips, the snap and closed-windows
-// toggles and the zoom controls. A press anywhere on it stays on it (no pan, no deselection below).
+// toggles and the zoom controls. A press anywhere on it stays on it (no pan, no deselection below). Where one row
+// does not fit, the toggles and the zoom controls go below the screen size and the location.
 class CanvasToolbar final : public QFrame {
     Q_OBJECT
 
@@ -23,11 +25,15 @@ public:
     CanvasToolbar(LayoutDocument& document, QWidget* parent);
 
     void sync();
+    // Lays the controls out in one row when it fits `room` px, else in two.
+    void fit_to(int room);
 
 private:
     void sync_colours();
 
     LayoutDocument& document_;
+    QBoxLayout* rows_;
+    QWidget* rows_divider_;
     QLabel* screen_size_;
     ui::ChipStrip* location_;
     ui::IconButton* snap_;

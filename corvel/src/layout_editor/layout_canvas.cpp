@@ -73,6 +73,7 @@ void LayoutCanvas::sync_bounds()
 void LayoutCanvas::place_overlays()
 {
     const int margin = ui::rem(0.5);
+    toolbar_->fit_to(std::max(0, width() - 2 * margin));
     toolbar_->adjustSize();
     const int toolbar_width = std::min(toolbar_->sizeHint().width(), std::max(0, width() - 2 * margin));
     toolbar_->setGeometry((width() - toolbar_width) / 2, margin, toolbar_width,

@@ -10,11 +10,21 @@
 #include "layout_editor/window_inspector.hpp"
 #include "layout_editor/window_list.hpp"
 #include "ui/reading_order.hpp"
+#include "ui/yielding_panes.hpp"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace corvel::layout_editor {
+namespace {
+
+// On a small screen (800 x 500 at scale 2) the side panes give way until the canvas keeps this much, down to widths
+// their rows still fit in.
+constexpr int CANVAS_LEAST_WIDTH = 360;
+constexpr int LIST_LEAST_WIDTH = 184;
+constexpr int INSPECTOR_LEAST_WIDTH = 232;
+
+} // namespace
 
 QString window_title(const QString& name)
 {
@@ -41,6 +51,10 @@ LayoutEditor::LayoutEditor(store::Store& store, std::filesystem::path path, std:
     panes->addWidget(canvas_, 1);
     panes->addWidget(inspector_);
     content_column->addLayout(panes, 1);
+    ui::yield_panes_to_centre(*content,
+                              {{list_, list_->minimumWidth(), LIST_LEAST_WIDTH},
+                               {inspector_, inspector_->minimumWidth(), INSPECTOR_LEAST_WIDTH}},
+                              CANVAS_LEAST_WIDTH);
     content_column->addWidget(new LayoutToolbar(
         *document_, [this] { files_->save(); }, *canvas_));
 

@@ -20,14 +20,30 @@ TitleBar::TitleBar(QWidget* window) : QWidget(window), window_(window), content_
     content_->setSpacing(8);
     row->addLayout(content_, 1);
     auto* minimize = new IconButton("window-minimize", "icons/minus.svg", "titleBar.minimize", this);
-    auto* maximize = new IconButton("window-maximize", "icons/square.svg", "titleBar.maximize", this);
+    maximize_ = new IconButton("window-maximize", "icons/square.svg", "titleBar.maximize", this);
     auto* close = new IconButton("window-close", "icons/x.svg", "common.close", this);
     connect(minimize, &QToolButton::clicked, window_, &QWidget::showMinimized);
-    connect(maximize, &QToolButton::clicked, this, &TitleBar::toggle_maximized);
+    connect(maximize_, &QToolButton::clicked, this, &TitleBar::toggle_maximized);
     connect(close, &QToolButton::clicked, window_, &QWidget::close);
     row->addWidget(minimize);
-    row->addWidget(maximize);
+    row->addWidget(maximize_);
     row->addWidget(close);
+    window_->installEventFilter(this);
+    sync_maximize_button();
+}
+
+bool TitleBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::WindowStateChange)
+        sync_maximize_button();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TitleBar::sync_maximize_button()
+{
+    const bool maximized = window_->isMaximized();
+    maximize_->set_icon_path(maximized ? "icons/copy.svg" : "icons/square.svg");
+    maximize_->set_tooltip_key(maximized ? "titleBar.restore" : "titleBar.maximize");
 }
 
 void TitleBar::mousePressEvent(QMouseEvent* event)

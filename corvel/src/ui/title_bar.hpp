@@ -9,7 +9,8 @@ namespace corvel::ui {
 class IconButton;
 
 // The title bar a frameless window draws itself: callers fill content(); the window buttons sit at the right end.
-// Dragging it moves the window, a double click maximises or restores it.
+// Dragging it moves the window, a double click maximises or restores it. The maximise button shows what it would
+// do: one square and "Maximize", or two and "Restore down" while the window is maximised.
 class TitleBar final : public QWidget {
     Q_OBJECT
 
@@ -24,14 +25,17 @@ public:
     void set_centre(QWidget* centre);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void toggle_maximized();
+    void sync_maximize_button();
 
     QWidget* window_;
+    IconButton* maximize_;
     QHBoxLayout* content_;
     QWidget* centre_ = nullptr;
 };

@@ -285,10 +285,11 @@ TEST_F(FormationDocumentTest, ImportTakesOnlyFormationsTheListLacks)
 {
     auto& document = loaded();
     const Formation fresh{"Fresh", probes(2, 3)};
-    EXPECT_EQ(document.import_formations({three()[0], three()[2]}), 0u);
+    EXPECT_EQ(document.import_formations({three()[0], three()[2]}).added, 0u);
     EXPECT_EQ(steps(), 0u) << "nothing new, no step";
 
-    EXPECT_EQ(document.import_formations({three()[1], fresh, fresh}), 2u) << "two equal ones of one pack both come";
+    EXPECT_EQ(document.import_formations({three()[1], fresh, fresh}).added, 2u)
+        << "two equal ones of one pack both come";
     EXPECT_EQ(document.formations().size(), 5u);
     EXPECT_EQ(document.selected(), 3u) << "the first one taken in";
     EXPECT_EQ(steps(), 1u);

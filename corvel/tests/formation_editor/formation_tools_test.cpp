@@ -5,7 +5,11 @@
 #include "corvel/tests/testing/formation_editor_widgets.hpp"
 #include "formation_editor/units.hpp"
 
+#include <corvel_core/share/share_build.hpp>
+
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -291,6 +295,158 @@ TEST_F(FormationToolsTest, ChoicesAreTheWindowsAndSurviveUndo)
     EXPECT_EQ(editor.choices().pattern_kind, PatternKind::Ring) << "undo leaves the tool choices alone";
     EXPECT_EQ(editor.choices().pattern_axis, Axis::X);
     EXPECT_EQ(editor.document().formations()[0].probes, (std::vector<Probe>{{1, 2, 3, 4}}));
+}
+
+// Every tool that moves probes is held to the bound a typed coordinate is: a change past it is refused whole (no
+// probe moves, no undo step), and the note under the tool, with the field it read marked, says why.
+TEST_F(FormationToolsTest, AChangePastTheCoordinateBoundIsRefusedWithTheReason)
+{
+    const auto reason = translate("formationEditor.beyondBound");
+    const auto move_by = [](const char* distance) {
+        return [=](FormationEditor& e) {
+            choose(e, "transform-tool", MOVE);
+            type_into(testing::tool_field(e, "move-distance"), QString::fromUtf8(distance));
+        };
+    };
+    struct BoundCase {
+        const char* name;
+        std::vector<Probe> start;
+        std::function<void(FormationEditor&)> setup;
+        const char* button; // none: the setup's last key made the change
+        const char* note;
+        const char* field; // the field marked; none when the change read no tool field
+    };
+    const std::vector<BoundCase> cases{
+        {"move 1e300", three_probes(), move_by("1e300"), "apply-transform", "transform-refused", "move-distance"},
+        {"move just past",
+         {{0, 0, 9e14, 4}},
+         move_by("100000000000001"),
+         "apply-transform",
+         "transform-refused",
+         "move-distance"},
+        {"scale 1e300 after a big move", three_probes(),
+         [&](FormationEditor& e) {
+             move_by("1e14")(e);
+             click(e, "apply-transform");
+             choose(e, "transform-tool", SCALE);
+             type_into(testing::tool_field(e, "scale-factor"), "1e300");
+         },
+         "apply-transform", "transform-refused", "scale-factor"},
+        {"rotate a corner out",
+         {{9e14, 0, 9e14, 4}},
+         transform(ROTATE,
+                   [](FormationEditor& e) {
+                       choose(e, "rotate-axis", UD);
+                       type_into(testing::tool_field(e, "rotate-degrees"), "45");
+                   }),
+         "apply-transform",
+         "transform-refused",
+         "rotate-degrees"},
+        {"ring of spread 1e300", three_probes(), pattern(1, UD, "1e300"), "apply-pattern", "pattern-refused",
+         "pattern-spread"},
+        {"line of spread 3e14: its ends pass", three_probes(), pattern(2, UD, "3e14"), "apply-pattern",
+         "pattern-refused", "pattern-spread"},
+        {"balance needing a counterweight past it",
+         {{6e14, 0, 0, 4}, {6e14, 0, 0, 4}},
+         nothing(),
+         "balance",
+         "balance-refused",
+         nullptr},
+        {"a step past it",
+         {{0, 0, 1e15 - 10, 4}},
+         [](FormationEditor& e) {
+             auto& north = testing::probe_input(e, 0, 0);
+             north.setFocus();
+             QTest::keyClick(&north, Qt::Key_Up);
+         },
+         nullptr,
+         "probes-refused",
+         nullptr},
+    };
+    std::vector<corvel_core::StoredFormation> formations;
+    for (const auto& bound : cases)
+        formations.push_back(formation_to_stored({bound.name, bound.start}, formations.size()));
+    const auto path = account("100", formations);
+    auto& editor = open(path);
+    click(editor, "section-3");
+    for (std::size_t position = 0; position < cases.size(); ++position) {
+        const auto& bound = cases[position];
+        SCOPED_TRACE(bound.name);
+        editor.document().select_formation(position);
+        const auto& note = child<QLabel>(editor, bound.note);
+        bound.setup(editor);
+        const auto before = editor.document().formations();
+        const auto steps = editor.document().history().undo_entries().size();
+        if (bound.button != nullptr)
+            click(editor, bound.button);
+
+        EXPECT_EQ(editor.document().formations(), before);
+        EXPECT_EQ(editor.document().history().undo_entries().size(), steps);
+        EXPECT_TRUE(note.isVisible());
+        EXPECT_EQ(note.text(), reason);
+        if (bound.field != nullptr) {
+            const auto& field = testing::tool_field(editor, bound.field);
+            EXPECT_TRUE(field.property("invalid").toBool());
+            EXPECT_EQ(field.toolTip(), reason);
+            // Typing a new value takes the reason away.
+            type_into(testing::tool_field(editor, bound.field), "1");
+            EXPECT_FALSE(note.isVisible());
+            EXPECT_FALSE(field.property("invalid").toBool());
+        }
+        else {
+            // Any change of the formations takes it away.
+            editor.document().set_all_ranges(2);
+            EXPECT_FALSE(note.isVisible());
+        }
+    }
+
+    // A coordinate typed past the bound says so too, and is not kept once the focus leaves.
+    editor.document().select_formation(0);
+    auto& north = testing::probe_input(editor, 0, 0);
+    const auto stored_north = editor.document().formations()[0].probes[0].z;
+    type_into(north, "2e15");
+    EXPECT_TRUE(child(editor, "probes-refused").isVisible());
+    testing::name_input(editor).setFocus();
+    EXPECT_EQ(editor.document().formations()[0].probes[0].z, stored_north);
+    type_into(north, "1e15");
+    EXPECT_FALSE(child(editor, "probes-refused").isVisible());
+    testing::name_input(editor).setFocus();
+    EXPECT_EQ(editor.document().formations()[0].probes[0].z, 1e15);
+
+    // What is saved holds only finite metres, none past the bound.
+    click(editor, "save");
+    ASSERT_EVENTUALLY(!editor.document().is_dirty());
+    for (const auto& saved : testing::formations_on_disk(path))
+        for (const auto& probe : saved.probes)
+            for (const double metres : {probe.x, probe.y, probe.z})
+                EXPECT_LE(std::abs(metres), MAX_COORDINATE_KM * METRES_PER_KM) << saved.name;
+}
+
+TEST_F(FormationToolsTest, AnImportLeavesOutTheFormationsPastTheCoordinateBound)
+{
+    auto& editor = open(account("100", {formation_to_stored({"Here", {{1, 2, 3, 4}}}, 0)}));
+    const auto pack_of = [](std::vector<Formation> formations) {
+        std::vector<corvel_core::StoredFormation> stored;
+        for (const auto& formation : formations)
+            stored.push_back(formation_to_stored(formation, stored.size()));
+        auto pack = corvel_core::build_formation_share(stored, std::nullopt);
+        EXPECT_TRUE(pack) << pack.error();
+        return *pack;
+    };
+    const Formation far{"Far", {{0, 0, 1e300, 4}}};
+    const Formation near{"Near", {{0, 0, 1e15, 4}}};
+
+    editor.import_share(pack_of({far}));
+    EXPECT_EQ(editor.document().formations().size(), 1u);
+    EXPECT_TRUE(editor.document().history().undo_entries().empty());
+    EXPECT_EQ(last_toast(editor), std::make_pair(QStringLiteral("Import failed"),
+                                                 translate("formationEditor.importBeyondBound", {{"count", "1"}})));
+
+    editor.import_share(pack_of({far, near}));
+    ASSERT_EQ(editor.document().formations().size(), 2u);
+    EXPECT_EQ(editor.document().formations()[1].probes, near.probes);
+    EXPECT_EQ(last_toast(editor).second, translate("formationEditor.importedDesc", {{"count", "1"}}) + " " +
+                                             translate("formationEditor.importBeyondBound", {{"count", "1"}}));
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/formation_editor_fixture.hpp"
+#include "corvel/tests/testing/laid_out_apart.hpp"
 #include "corvel/tests/testing/pointer_events.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
+#include "formation_editor/scanner_painter.hpp"
 #include "formation_editor/scanner_projection.hpp"
 #include "formation_editor/units.hpp"
 #include "formation_editor/view_camera.hpp"
 #include "formation_editor/viewport.hpp"
 #include "ui/wheel_delta.hpp"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -99,6 +104,64 @@ TEST(ScannerGrid, RingLabelsFollowTheExtent)
     EXPECT_EQ(labels(10 * AU_KM), (QStringList{"3.34 AU", "6.68 AU", "10.03 AU"}));
     EXPECT_EQ(formation_extent({at(0, 0, 0)}), 1.0);
     EXPECT_EQ(formation_extent({at(-7.5, 2, NaN), at(1, 0, 3)}), 7.5);
+}
+
+// Qt's warnings while it lives.
+class QtWarnings {
+public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::record); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+
+    static QStringList& texts()
+    {
+        static QStringList recorded;
+        return recorded;
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& text) { texts() << text; }
+
+    QtMessageHandler previous_;
+};
+
+TEST(ScannerDrawing, ProbesTooFarForTheViewAreLeftOutAndTheRestDrawn)
+{
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    constexpr double HUGE_KM = std::numeric_limits<double>::max() / 2;
+    EXPECT_EQ(formation_extent({at(INF, 0, 0), at(0, -INF, 5), at(3, 0, 0)}), 5.0) << "infinities pass over";
+
+    // Each beside an ordinary probe, selected so its label is drawn too.
+    const std::vector<std::vector<Probe>> formations{
+        {at(INF, 0, 0), at(1000, 0, 0)},
+        {at(NaN, NaN, NaN), at(1000, 0, 0)},
+        {at(HUGE_KM, HUGE_KM, -HUGE_KM), at(1000, 0, 0)},
+    };
+    for (const auto& probes : formations) {
+        for (const std::size_t selected : {0, 1}) {
+            SCOPED_TRACE(::testing::PrintToString(probes[0].x) + " selected " + std::to_string(selected));
+            QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::gray);
+            QtWarnings warnings;
+            QtWarnings::texts().clear();
+            {
+                QPainter painter(&image);
+                ScannerPaintInput input;
+                input.formation = Formation{"Far", probes};
+                input.selected_probe = selected;
+                input.hovered_probe = 1 - selected;
+                input.launch_caption = QStringLiteral("launch center");
+                paint_scanner(painter, {0, 0, 300, 200}, input);
+            }
+            EXPECT_EQ(QtWarnings::texts(), QStringList());
+            int lit = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    lit += image.pixel(x, y) != QColor(Qt::gray).rgba() ? 1 : 0;
+            EXPECT_GT(lit, 1000) << "the grid and axes are drawn";
+        }
+    }
 }
 
 TEST(ViewCameraRules, AnAnimationEndsOnThePresetWhenItLayWithinHalfATurn)
@@ -399,6 +462,36 @@ TEST_F(FormationViewportTest, ClosingTheWindowStopsTheAnimation)
     editor.window()->close();
     QTest::qWait(300);
     EXPECT_TRUE(alive.isNull());
+}
+
+// The view's overlays keep apart at every size, down to a small logical screen (800 x 500: 1600 x 1000 at scale 2),
+// where the side panes give way: a long name is elided clear of the view chips, the hint wraps whole.
+TEST_F(FormationViewportTest, ItsOverlaysKeepApartAndALongNameIsElidedClearOfTheChips)
+{
+    const std::string long_name = "Wormhole chain sweep across the whole constellation of Aridia";
+    int account_id = 100;
+    for (const char* locale : {"en", "zh-CN"}) {
+        for (const QRect screen : {QRect(0, 0, 800, 500), QRect(0, 0, 1280, 680), QRect(0, 0, 1600, 960)}) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(screen.width()));
+            i18n::set_current_locale(locale);
+            const testing::ScopedScreenArea area(screen);
+            auto& editor = open(account(std::to_string(account_id++), {formation(long_name, {{1000, 0, 0, AU32}})}));
+            view_ = editor.findChild<FormationViewport*>(QStringLiteral("scanner"));
+            ASSERT_NE(view_, nullptr);
+            QApplication::processEvents();
+            EXPECT_TRUE(screen.contains(editor.window()->geometry()));
+            EXPECT_GE(view_->width(), 300) << "the side panes give way";
+            const auto& name = *view_->findChild<QLabel*>(QStringLiteral("viewport-formation-name"));
+            EXPECT_NE(name.text(), QString::fromStdString(long_name));
+            EXPECT_TRUE(name.text().endsWith(QChar(0x2026))) << name.text().toStdString();
+            EXPECT_EQ(name.toolTip(), QString::fromStdString(long_name));
+            testing::expect_nothing_over_anything(*view_);
+            testing::expect_nothing_over_anything(*editor.window()->findChild<QWidget*>("formation-toolbar"));
+            editor.window()->close();
+            QApplication::processEvents();
+        }
+    }
+    i18n::set_current_locale("en");
 }
 
 TEST_F(FormationViewportTest, TheInformationBlockNamesTheShownFormation)

@@ -184,6 +184,7 @@ constexpr std::string_view program_keys[] = {
     "formationEditor.balance",
     "formationEditor.balanceInfo",
     "formationEditor.balanced",
+    "formationEditor.beyondBound",
     "formationEditor.copyAll",
     "formationEditor.copySelected",
     "formationEditor.count",
@@ -199,6 +200,7 @@ constexpr std::string_view program_keys[] = {
     "formationEditor.fillProbes",
     "formationEditor.formation",
     "formationEditor.formations",
+    "formationEditor.importBeyondBound",
     "formationEditor.importClipboard",
     "formationEditor.importFailed",
     "formationEditor.importFile",
@@ -417,6 +419,7 @@ constexpr std::string_view program_keys[] = {
     "titleBar.maximize",
     "titleBar.minimize",
     "titleBar.preview",
+    "titleBar.restore",
     "titleBar.settings",
     "titleBar.toggleTheme",
     "toast.applyFailed",
@@ -524,7 +527,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 473u);
+    ASSERT_EQ(expected.size(), 476u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

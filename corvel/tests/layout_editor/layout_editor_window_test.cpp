@@ -1,7 +1,9 @@
 #include "corvel-core/tests/testing/named_pipe.hpp"
+#include "corvel/tests/testing/laid_out_apart.hpp"
 #include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
 #include "corvel/tests/testing/tab_cycle.hpp"
+#include "i18n/i18n.hpp"
 #include "layout_editor/window_row.hpp"
 #include "ui/focus_ring.hpp"
 #include "ui/text_button.hpp"
@@ -69,6 +71,28 @@ TEST(LayoutEditorWindow, FitsSmallScreensWithItsTitleBarAndSaveReachable)
         auto& editor = fixture.open();
         testing::expect_fits(fixture.window(), screen.area, editor.findChild<QPushButton*>(QStringLiteral("save")));
     }
+}
+
+// At scale 2 a 1600 x 1000 screen is 800 x 500, below the editor's minimum: the side panes give way and the canvas
+// toolbar takes two rows, and nothing is drawn over anything, in either language.
+TEST(LayoutEditorWindow, ASmallLogicalScreenDrawsNoControlOverAnother)
+{
+    for (const char* locale : {"en", "zh-CN"}) {
+        for (const QRect screen : {QRect(0, 0, 800, 500), QRect(0, 0, 1280, 680)}) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(screen.width()));
+            i18n::set_current_locale(locale);
+            const testing::ScopedScreenArea area(screen);
+            LayoutEditorFixture fixture;
+            auto& editor = fixture.open();
+            QApplication::processEvents();
+            EXPECT_EQ(fixture.window().size(), screen.size());
+            const auto& toolbar = *editor.findChild<QWidget*>(QStringLiteral("canvas-toolbar"));
+            EXPECT_TRUE(editor.canvas().rect().contains(QRect(toolbar.pos(), toolbar.size())));
+            testing::expect_nothing_over_anything(toolbar);
+            testing::expect_nothing_over_anything(*editor.findChild<QWidget*>(QStringLiteral("layout-toolbar")));
+        }
+    }
+    i18n::set_current_locale("en");
 }
 
 TEST(LayoutEditorWindow, StartsWithTheDefaultViewAndListsSectionsWithOpenCounts)

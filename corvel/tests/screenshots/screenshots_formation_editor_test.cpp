@@ -1,5 +1,6 @@
 #include "corvel/tests/testing/formation_editor_fixture.hpp"
 #include "corvel/tests/testing/formation_editor_widgets.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
 #include "corvel/tests/testing/screenshots.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
@@ -76,6 +77,16 @@ TEST_P(FormationEditorScreenshots, EditorWithUnsavedEditsAndTheFileChangedBanner
 }
 
 // A save refused because the file changed on disk since it was read: the banner with its two choices.
+// 1600 x 1000 at scale 2: the side panes give way to the 3-D view, the long name is elided clear of the view chips.
+TEST_P(FormationEditorScreenshots, ASmallLogicalScreen)
+{
+    const testing::ScopedScreenArea area(QRect(0, 0, 800, 500));
+    auto& editor = open(account_with_formations("100"), "Aria Voss");
+    editor.document().select_formation(1);
+    QApplication::processEvents();
+    testing::save_screenshot(*editor.window(), file("formation-editor-800x500"));
+}
+
 TEST_P(FormationEditorScreenshots, ASaveRefusedBecauseTheFileChangedOnDisk)
 {
     const auto path = account_with_formations("100");

@@ -1,4 +1,5 @@
 #include "corvel/tests/testing/layout_editor_fixture.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
 #include "corvel/tests/testing/screenshots.hpp"
 
 #include <corvel_core/sections/window_layout.hpp>
@@ -66,6 +67,17 @@ TEST_P(LayoutEditorScreenshots, EditorWithSelectionBannerFailureAndLoadingFaces)
         editor.document().begin_load();
         testing::save_screenshot(fixture.window(), file("layout-editor-loading"));
     }
+}
+
+// 1600 x 1000 at scale 2: the side panes give way to the canvas, whose toolbar takes two rows.
+TEST_P(LayoutEditorScreenshots, ASmallLogicalScreen)
+{
+    apply_look();
+    const testing::ScopedScreenArea area(QRect(0, 0, 800, 500));
+    testing::LayoutEditorFixture fixture(testing::layout_settings(testing::realistic_windows()));
+    fixture.open("Aria Voss");
+    QApplication::processEvents();
+    testing::save_screenshot(fixture.window(), file("layout-editor-800x500"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, LayoutEditorScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);

@@ -1,4 +1,6 @@
+#include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "i18n/i18n.hpp"
 #include "ui/frameless_window.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/title_bar.hpp"
@@ -82,6 +84,36 @@ TEST_F(Frameless, EdgesResizeTheBarsOwnRoomMovesAndButtonsAndContentStayTheWindo
 }
 
 // Under Wine only as far as it goes: Windows' snapping itself is not there, the styles and answers it acts on are.
+// The maximise button shows what a click on it does next, however the window was maximised or restored.
+TEST_F(Frameless, TheMaximiseButtonOffersRestoreDownWhileTheWindowIsMaximised)
+{
+    auto& button = *window_.findChild<IconButton*>(QStringLiteral("window-maximize"));
+    const auto shows = [&](bool maximized) {
+        EXPECT_EQ(window_.isMaximized(), maximized);
+        EXPECT_EQ(button.icon_path(), maximized ? "icons/copy.svg" : "icons/square.svg");
+        EXPECT_EQ(button.toolTip(), translate(maximized ? "titleBar.restore" : "titleBar.maximize"));
+    };
+    shows(false);
+    const struct {
+        const char* how;
+        std::function<void()> act;
+    } ways[] = {
+        {"the button", [&] { QTest::mouseClick(&button, Qt::LeftButton); }},
+        {"a double click on the bar",
+         [&] { QTest::mouseDClick(window_.windowHandle(), Qt::LeftButton, {}, in_title_bar(200)); }},
+        {"the system", [&] { window_.setWindowState(window_.windowState() ^ Qt::WindowMaximized); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.act();
+        ASSERT_EVENTUALLY(window_.isMaximized());
+        shows(true);
+        way.act();
+        ASSERT_EVENTUALLY(!window_.isMaximized());
+        shows(false);
+    }
+}
+
 TEST_F(Frameless, OnWindowsTheSystemMovesResizesAndMaximisesItWithoutDrawingAFrame)
 {
 #ifndef Q_OS_WIN
