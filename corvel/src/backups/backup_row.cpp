@@ -99,7 +99,8 @@ private:
 
 BackupRow::BackupRow(QWidget* parent)
     : QWidget(parent), row_(new ui::ListRow(QString(), std::nullopt)), tick_(new ui::CheckBox), kind_cell_(new QWidget),
-      name_(new ui::ElidedLabel), owner_(new ui::ElidedLabel), place_(new ui::ElidedLabel), age_(new QLabel),
+      name_(new ui::ElidedLabel), owner_(new ui::ElidedLabel), place_(new ui::ElidedLabel),
+      age_(ui::row_age_label(static_cast<int>(BACKUP_TIME_WIDTH))),
       menu_(new ui::IconButton("menu", "icons/ellipsis.svg", "common.moreActions", this))
 {
     setFixedHeight(BACKUP_ROW_HEIGHT);
@@ -115,8 +116,6 @@ BackupRow::BackupRow(QWidget* parent)
     owner_->setObjectName(QStringLiteral("owner"));
     place_->setProperty("role", "row-detail");
     place_->setObjectName(QStringLiteral("place"));
-    age_->setProperty("role", "row-age");
-    age_->setTextFormat(Qt::PlainText);
 
     names_ = new BackupNameLine(*name_, *owner_, *place_);
 
@@ -124,7 +123,7 @@ BackupRow::BackupRow(QWidget* parent)
     cells->addWidget(ui::check_cell(tick_));
     cells->addWidget(ui::table_cell(ui::TableColumn{BACKUP_KIND_WIDTH, false}, kind_cell_));
     cells->addWidget(ui::table_cell(ui::TableColumn{}, names_), 1);
-    cells->addWidget(ui::table_cell(ui::TableColumn{BACKUP_TIME_WIDTH, false}, age_));
+    cells->addWidget(age_);
     cells->addWidget(ui::table_cell(ui::TableColumn{BACKUP_MENU_WIDTH, true}, menu_));
 
     connect(tick_, &QCheckBox::clicked, this, [this](bool checked) { emit tick_changed(backup_.path, checked); });

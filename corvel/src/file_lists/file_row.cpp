@@ -9,8 +9,8 @@
 #include "ui/metrics.hpp"
 #include "ui/relative_time.hpp"
 #include "ui/retire.hpp"
-#include "ui/text_style.hpp"
 #include "ui/theme.hpp"
+#include "ui/wrapped_lines.hpp"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace corvel::file_lists {
 namespace {
@@ -101,8 +102,10 @@ protected:
     void changeEvent(QEvent* event) override
     {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
+        if (event->type() == QEvent::FontChange) {
+            text_height_.reset();
             updateGeometry();
+        }
     }
 
 private:
@@ -137,7 +140,14 @@ private:
     }
     QSize trailing_size() const { return trailing_ != nullptr ? trailing_->sizeHint() : QSize(); }
 
-    int line_height() const { return std::max(fontMetrics().height(), trailing_size().height()); }
+    // As high as the texts' line, whichever fonts draw them (a name in Chinese beside a Latin font stands taller);
+    // measured once per font, since every paint places the parts.
+    int line_height() const
+    {
+        if (!text_height_)
+            text_height_ = std::max(ui::one_line_height(font(), name_), ui::one_line_height(font(), detail_));
+        return std::max(*text_height_, trailing_size().height());
+    }
 
     // The parts from the left with a gap between them, centred on the line's height. What does not fit is taken
     // from the name first where the detail stays whole, else from the detail.
@@ -171,13 +181,14 @@ private:
     QString detail_;
     Detail detail_form_;
     QWidget* trailing_;
+    mutable std::optional<int> text_height_;
 };
 
 } // namespace
 
 FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
     : QWidget(parent), file_(file), row_(ui::list_row(text_of(file.path))),
-      cells_(static_cast<QHBoxLayout*>(row_->layout())), age_(new QLabel),
+      cells_(static_cast<QHBoxLayout*>(row_->layout())), age_(ui::row_age_label(TIME_COLUMN_WIDTH)),
       source_button_(
           ui::row_button(element_id(file.path, ":source"), "icons/arrow-up-from-line.svg", "actions.source")),
       target_button_(
@@ -189,14 +200,6 @@ FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
     auto* outer = tight_row(this, 0);
     outer->addWidget(row_);
 
-    age_->setObjectName(QStringLiteral("age"));
-    ui::set_text_tone(*age_, ui::TextTone::Muted);
-    age_->setTextFormat(Qt::PlainText);
-    // A blank before the age, taken from the name's room, so a long name or corporation never runs into it, as the
-    // header keeps one before its label; the age's text stays under the header's.
-    age_->setContentsMargins(ui::rem(0.5), 0, 0, 0);
-    age_->setFixedWidth(TIME_COLUMN_WIDTH + ui::rem(0.5));
-    age_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* buttons = new QWidget;
     buttons->setFixedWidth(BUTTONS_COLUMN_WIDTH);
     buttons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -6,6 +6,7 @@
 #include "i18n/i18n.hpp"
 #include "share/share_clipboard.hpp"
 #include "ui/icons.hpp"
+#include "ui/submenu_room.hpp"
 #include "ui/theme.hpp"
 
 #include <QMenu>
@@ -53,6 +54,7 @@ QMenu* presets_menu(FormationEditor& editor)
     auto* directional = menu->addMenu(ui::icon("icons/compass.svg", ui::theme().foreground),
                                       translate("formationEditor.presetDirectional"));
     directional->setObjectName(QStringLiteral("preset-directional"));
+    ui::hold_beside_parent(*directional);
     add_presets(*directional, editor, DIRECTIONAL_PRESETS);
     return menu;
 }

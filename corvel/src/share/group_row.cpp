@@ -3,6 +3,7 @@
 #include "i18n/i18n.hpp"
 #include "share/share_texts.hpp"
 #include "ui/check_box.hpp"
+#include "ui/line_clamped_label.hpp"
 #include "ui/metrics.hpp"
 #include "ui/text_style.hpp"
 
@@ -40,13 +41,12 @@ GroupRow::GroupRow(const std::string& group, const QString& detail, const std::o
     setAttribute(Qt::WA_Hover);
     build_header(detail, true);
     if (summary) {
-        auto* text = small_label(*summary, ui::TextTone::Faint, this);
+        // At most two lines, the first two: a longer summary ends in "…".
+        auto* text = new ui::LineClampedLabel(*summary, 2, this);
+        ui::set_text_size(*text, ui::SMALL_TEXT_PX);
+        ui::set_text_tone(*text, ui::TextTone::Faint);
         text->setObjectName(QStringLiteral("share-summary-") + id_text(group_));
-        text->setWordWrap(true);
         text->setContentsMargins(ui::rem(1.5), 0, 0, 0);
-        // At most two lines, the first two: the rest of a long summary is cut off below them.
-        text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        text->setMaximumHeight(2 * text->fontMetrics().lineSpacing());
         layout()->addWidget(text);
     }
 }

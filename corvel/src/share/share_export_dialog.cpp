@@ -16,6 +16,7 @@
 #include "ui/plain_labels.hpp"
 #include "ui/text_button.hpp"
 #include "ui/theme.hpp"
+#include "ui/wrapped_lines.hpp"
 
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/share/share_build.hpp>
@@ -54,7 +55,8 @@ QWidget* privacy_hint()
     icon->setPixmap(ui::icon_pixmap("icons/info.svg", ui::theme().muted_foreground, ui::ICON_SIZE_SMALL,
                                     hint->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setFixedSize(ui::ICON_SIZE_SMALL, std::max(ui::ICON_SIZE_SMALL, text->fontMetrics().lineSpacing()));
+    icon->setFixedSize(ui::ICON_SIZE_SMALL,
+                       std::max(ui::ICON_SIZE_SMALL, ui::one_line_height(text->font(), text->text())));
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(text, 1, Qt::AlignTop);
     return hint;

@@ -18,8 +18,10 @@
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/relative_time.hpp"
+#include "ui/screen_area.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
+#include "ui/wrapped_lines.hpp"
 
 #include <corvel_core/support/platform.hpp>
 
@@ -27,12 +29,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace corvel::share {
 namespace {
 
-// The most lines of a note shown at once; a longer one scrolls. A screen too low for the whole dialog leaves it two.
+// The most lines of a note shown at once; a longer one scrolls. A screen too low for the whole dialog leaves it two,
+// before the group list gives up any of its room.
 constexpr int note_lines = 4;
 constexpr int least_note_lines = 2;
 
@@ -87,11 +91,10 @@ ShareImportDialog::ShareImportDialog(main_view::MainView& view, corvel_core::Set
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     ui::set_text_size(*note_, ui::rem(0.875));
-    const int line = note_->fontMetrics().lineSpacing();
-    note_box_ = new ui::FittingScrollArea(least_note_lines * line);
+    // Its height is always whole lines of the note (fit_note_box).
+    note_box_ = new ui::FittingScrollArea(0);
     note_box_->setObjectName(QStringLiteral("share-note"));
     note_box_->set_content(note_);
-    note_box_->setMaximumHeight(note_lines * line);
     meta_column->addWidget(note_box_);
     meta_text_ = small_muted_text({});
     meta_text_->setObjectName(QStringLiteral("share-meta-text"));
@@ -241,7 +244,33 @@ void ShareImportDialog::sync()
     for (auto* row : rows_)
         row->set_ticked(ticked_.contains(row->group()));
     confirm_->setEnabled(ready != nullptr && !ticked_.empty());
+    if (ready != nullptr && ready->analysis.pack.note)
+        fit_note_box();
     dialogs::fit_to_content(*this);
+}
+
+void ShareImportDialog::fit_note_box()
+{
+    // The note's width as the dialog lays it out at its fixed width, in the fonts the style sheet gives; the box's
+    // own layout too, which a dialog not yet shown leaves for later.
+    ensurePolished();
+    layout()->activate();
+    meta_->layout()->activate();
+    const int width = note_box_->width() - 2 * note_box_->frameWidth();
+    const auto& font = note_->font();
+    const auto text = note_->text();
+    const auto height_of = [&](int lines) {
+        if (ui::wrapped_line_count(font, text, width) <= lines)
+            return ui::wrapped_lines_height(font, text, width);
+        // The rest scrolls, and the scroll bar takes its width from the lines'.
+        return ui::wrapped_lines_height(font, text, width - note_box_->verticalScrollBar()->sizeHint().width(), lines);
+    };
+    const int room = ui::screen_area(parentWidget() != nullptr ? parentWidget()->window() : this).height();
+    for (int lines = note_lines;; --lines) {
+        note_box_->setFixedHeight(height_of(lines) + 2 * note_box_->frameWidth());
+        if (lines == least_note_lines || room <= 0 || layout()->totalHeightForWidth(this->width()) <= room)
+            return;
+    }
 }
 
 void open_share_import_dialog(main_view::MainView& view, const corvel_core::SettingsFile& file)

@@ -85,6 +85,8 @@ public:
 private:
     void rebuild_rows();
     void sync();
+    // Gives the note box the height of whole lines of the note.
+    void fit_note_box();
 
     corvel_core::SettingsFile target_;
     QPointer<main_view::MainView> main_view_;

@@ -4,6 +4,7 @@
 #include "ui/icons.hpp"
 #include "ui/list_row.hpp"
 #include "ui/metrics.hpp"
+#include "ui/text_style.hpp"
 #include "ui/theme.hpp"
 
 #include <QHBoxLayout>
@@ -149,6 +150,20 @@ std::optional<QColor> list_row_accent(const QFrame& row)
 QWidget* text_cell(const TableColumn& column, const QString& text)
 {
     return table_cell(column, new ElidedLabel(text));
+}
+
+QLabel* row_age_label(int column_width)
+{
+    auto* age = new QLabel;
+    age->setObjectName(QStringLiteral("age"));
+    set_text_tone(*age, TextTone::Muted);
+    age->setTextFormat(Qt::PlainText);
+    // The blank is the label's own margin, the text staying under the header's, as the header keeps one before its
+    // label.
+    age->setContentsMargins(rem(0.5), 0, 0, 0);
+    age->setFixedWidth(column_width + rem(0.5));
+    age->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return age;
 }
 
 QWidget* check_cell(QWidget* check_box)

@@ -51,6 +51,10 @@ QWidget* table_cell(const TableColumn& column, QWidget* content);
 // The same cell for a text: one line of plain text, cut with "…" when the cell is narrower.
 QWidget* text_cell(const TableColumn& column, const QString& text);
 
+// A row's age ("2d ago"): muted plain text under its header's label of a column `column_width` px wide, with a blank
+// before it taken from the cell to its left, so a long name there never runs into it ("age").
+QLabel* row_age_label(int column_width);
+
 // The 32 px first cell of the backups list, holding `check_box`.
 QWidget* check_cell(QWidget* check_box);
 

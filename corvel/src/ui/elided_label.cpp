@@ -1,5 +1,7 @@
 #include "ui/elided_label.hpp"
 
+#include "ui/wrapped_lines.hpp"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
@@ -34,7 +36,19 @@ QSize ElidedLabel::sizeHint() const
     const auto margins = contentsMargins();
     // Whole pixels above the fractional advance: at the rounded-down width the text would be cut.
     const auto advance = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(one_line()))) + 1;
-    return QSize(advance + margins.left() + margins.right(), fontMetrics().height() + margins.top() + margins.bottom());
+    return QSize(advance + margins.left() + margins.right(), line_height() + margins.top() + margins.bottom());
+}
+
+int ElidedLabel::line_height() const
+{
+    // As high as the line of its text: a name in a fallback font (Chinese beside a Latin font) stands taller. Layouts
+    // ask often; the text is laid out again only once it or the font changed.
+    if (measured_text_ != text() || measured_font_ != font()) {
+        measured_text_ = text();
+        measured_font_ = font();
+        measured_height_ = one_line_height(font(), one_line());
+    }
+    return measured_height_;
 }
 
 QSize ElidedLabel::minimumSizeHint() const

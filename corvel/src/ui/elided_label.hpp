@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 
 namespace corvel::ui {
@@ -23,6 +24,11 @@ protected:
 
 private:
     QString one_line() const;
+    int line_height() const;
+
+    mutable QString measured_text_;
+    mutable QFont measured_font_;
+    mutable int measured_height_ = 0;
 };
 
 } // namespace corvel::ui

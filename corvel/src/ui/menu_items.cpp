@@ -1,6 +1,7 @@
 #include "ui/menu_items.hpp"
 
 #include "ui/icons.hpp"
+#include "ui/submenu_room.hpp"
 #include "ui/theme.hpp"
 
 #include <QAbstractButton>
@@ -43,6 +44,8 @@ QMenu* add_submenu(QMenu& menu, const QString& label, std::string_view icon_path
 {
     auto* submenu = menu.addMenu(label);
     set_icon(*submenu->menuAction(), icon_path);
+    // Long items (a backup's or a file's name) would open it over its parent.
+    hold_beside_parent(*submenu);
     return submenu;
 }
 

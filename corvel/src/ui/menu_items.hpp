@@ -20,7 +20,8 @@ QString menu_text(const QString& text);
 QAction* add_menu_item(QMenu& menu, const QString& label, std::string_view icon_path, bool enabled,
                        std::function<void()> clicked);
 
-// Appends a submenu with its icon; the caller fills it at once.
+// Appends a submenu with its icon; the caller fills it at once. It opens beside its parent, its long items elided
+// (hold_beside_parent).
 QMenu* add_submenu(QMenu& menu, const QString& label, std::string_view icon_path);
 
 // Appends a separator only where it separates: after an item, never first and never twice in a row.

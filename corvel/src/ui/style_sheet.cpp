@@ -126,8 +126,7 @@ QString style_sheet(const ThemeColors& c)
     // A pseudo-state of an ancestor does not count in Qt's selectors, so the sort header marks its hover itself.
     sheet += QStringLiteral("*[role=\"sort-header\"][hovered=\"true\"] QLabel { color: %1; }\n"
                             "*[role=\"sort-header\"][hovered=\"true\"] QLabel[role=\"count-badge\"] { color: %4; }\n"
-                            "QLabel[role=\"row-detail\"] { font-size: %2px; color: %3; }\n"
-                            "QLabel[role=\"row-age\"] { color: %3; }\n")
+                            "QLabel[role=\"row-detail\"] { font-size: %2px; color: %3; }\n")
                  .arg(css(c.foreground), small, css(c.muted_foreground), css(with_alpha(c.muted_foreground, 0.7)));
     sheet += QStringLiteral("QWidget[tone=\"muted\"] { color: %1; }\n"
                             "QWidget[tone=\"faint\"] { color: %2; }\n"

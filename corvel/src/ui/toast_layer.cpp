@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,14 +65,14 @@ QLabel* text_label(const char* role, const QString& text, QWidget* parent)
 
 // A word too wide for a line, fitted to it. A path (as a rule the one such word) loses folders from its middle, so
 // its start and its whole file name show; a file name too wide for a line even alone follows "…/" and wraps over
-// lines of its own. Any other word is elided in its middle.
-QString fitted_word(const QString& word, const QFontMetrics& metrics, int width)
+// lines of its own. Any other word keeps every character and wraps where it must.
+QString fitted_word(const QString& word, const QFontMetricsF& metrics, qreal width)
 {
     if (metrics.horizontalAdvance(word) <= width)
         return word;
     const auto separator = std::max(word.lastIndexOf(QLatin1Char('/')), word.lastIndexOf(QLatin1Char('\\')));
     if (separator <= 0 || separator == word.size() - 1)
-        return metrics.elidedText(word, Qt::ElideMiddle, width);
+        return breakable_text(word);
     const auto file_name = word.mid(separator + 1);
     const auto folders =
         metrics.elidedText(word.left(separator + 1), Qt::ElideMiddle, width - metrics.horizontalAdvance(file_name));
@@ -82,23 +82,22 @@ QString fitted_word(const QString& word, const QFontMetrics& metrics, int width)
     return QStringLiteral("\u2026") + word.at(separator) + breakable_text(file_name);
 }
 
-// The message with every word too wide for a line fitted to it; the whole message is the label's tooltip.
-QString fitted_message(const QString& message, const QFontMetrics& metrics, int width)
+// The message with every word too wide for a line of `width` px fitted to it; the whole message is the label's
+// tooltip.
+QString fitted_message(const QString& message, const QFont& font, int width)
 {
+    const QFontMetricsF metrics(font);
+    // Advances add up in fractions of a pixel, at a screen's scale too: a word measured to the last pixel of the
+    // line would wrap after all.
+    const qreal room = width - 1.0;
     QStringList lines;
     for (const auto& line : message.split(QLatin1Char('\n'))) {
         QStringList words;
         for (const auto& word : line.split(QLatin1Char(' ')))
-            words.push_back(fitted_word(word, metrics, width));
+            words.push_back(fitted_word(word, metrics, room));
         lines.push_back(words.join(QLatin1Char(' ')));
     }
     return lines.join(QLatin1Char('\n'));
-}
-
-int wrapped_height(const QLabel& label, int width)
-{
-    const QFontMetrics metrics(label.font());
-    return metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, label.text()).height();
 }
 
 } // namespace
@@ -166,22 +165,19 @@ QFrame& ToastLayer::add(ToastKind kind, const QString& title, const QString& mes
 
 void ToastLayer::set_message(QFrame& toast, const QString& message)
 {
-    auto* title_label = toast.findChild<QLabel*>(QStringLiteral("toast-title"));
     auto* message_label = toast.findChild<QLabel*>(QStringLiteral("toast-message"));
     // A toast without a message is one line high.
     message_label->setVisible(!message.isEmpty());
-    // Word-wrapped texts only know their height for a width: fix it now, so the layer can stack the toasts.
+    // The width the message gets is the toast's layout's to say (its border, margins and icon taken off): laid out
+    // now at the toast's fixed width, in the fonts the style sheet gives.
     toast.ensurePolished();
-    // A plain toast has no icon: its texts take the icon's room.
-    const bool has_icon = toast.findChild<QLabel*>(QStringLiteral("toast-icon")) != nullptr;
-    const int text_width = toast_width - 28 - (has_icon ? ICON_SIZE_MEDIUM + icon_gap : 0);
-    message_label->ensurePolished();
-    message_label->setText(fitted_message(message, QFontMetrics(message_label->font()), text_width));
+    toast.layout()->activate();
+    message_label->setText(fitted_message(message, message_label->font(), message_label->contentsRect().width()));
     message_label->setToolTip(message);
-    int height = 24 + wrapped_height(*title_label, text_width);
-    if (!message.isEmpty())
-        height += text_gap + wrapped_height(*message_label, text_width);
-    toast.setFixedHeight(height);
+    // Word-wrapped texts only know their height for a width: the toast takes what its layout asks at its width,
+    // every line of both texts as they will be drawn, so the layer can stack the toasts and nothing is cut.
+    toast.layout()->invalidate();
+    toast.setFixedHeight(toast.heightForWidth(toast.width()));
     place();
 }
 

@@ -1,5 +1,6 @@
 #include "backups/backup_row_menu.hpp"
 #include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/fresh_screen.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "file_lists/row_menus.hpp"
 #include "i18n/i18n.hpp"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -139,6 +141,50 @@ TEST_F(RowMenus, ARestoreItemOpensTheConfirmationForItsOwnFileAndBackup)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
               "Restore \"named\" to 100? This will overwrite current settings.");
+}
+
+// On a 1280 x 720 screen, the window maximised: a backup whose name is longer than the room beside the row's menu
+// opens "Restore from backup" beside the menu, never over it, its item elided with its whole name as the tooltip.
+TEST(RowMenusOnAScreen, ALongBackupNamesRestoreSubmenuOpensBesideTheRowsMenu)
+{
+    testing::on_fresh_screen(1280, 720, "1", [] {
+        MainWindowOnTree fixture;
+        const std::string name = "Before the fleet moved its jump freighters and every alt to the new staging system "
+                                 "in the south, with the overview packs of the whole corporation";
+        fixture.add_backup("Default", name, SettingsKind::User, "100", MainWindowOnTree::now - 2 * 86400);
+        fixture.rescan();
+        auto& window = fixture.window();
+        window.showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(1280, 720); }));
+        QCoreApplication::processEvents();
+        auto* button = window.findChild<QWidget*>(
+            QString::fromStdString(fixture.file("Default", SettingsKind::User, "100").string() + ":menu"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+        auto* restore = action_labelled(*menu, QStringLiteral("Restore from backup"));
+        ASSERT_TRUE(restore != nullptr && restore->menu() != nullptr);
+        menu->setActiveAction(restore);
+        QTest::keyClick(menu, Qt::Key_Right);
+        auto* submenu = restore->menu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return submenu->isVisible(); }));
+        // Qt lets a submenu overlap its parent's edge by a pixel; never more of its items.
+        const QRect entry(menu->mapToGlobal(menu->actionGeometry(restore).topLeft()),
+                          menu->actionGeometry(restore).size());
+        EXPECT_LE(submenu->geometry().intersected(entry).width(), 1)
+            << "the entry spans " << entry.left() << ".." << entry.right() << ", the submenu "
+            << submenu->geometry().left() << ".." << submenu->geometry().right();
+        EXPECT_TRUE(window.screen()->availableGeometry().contains(submenu->geometry()));
+        QAction* item = nullptr;
+        for (auto* action : submenu->actions())
+            if (action->toolTip().contains(QStringLiteral("whole corporation")))
+                item = action;
+        ASSERT_NE(item, nullptr) << "the whole name is the long item's tooltip";
+        EXPECT_TRUE(item->text().contains(QChar(0x2026)));
+        EXPECT_TRUE(item->text().endsWith(QStringLiteral("2d ago"))) << item->text().toStdString();
+        menu->close();
+    });
 }
 
 TEST_F(RowMenus, ItemsOfOtherPartsReachTheirHooksWithTheRowsRecord)

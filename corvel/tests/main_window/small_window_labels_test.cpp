@@ -1,3 +1,4 @@
+#include "backups/backup_row.hpp"
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/main_window_fixture.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
@@ -29,6 +30,17 @@ constexpr QRect SCALED_SCREEN(0, 0, 800, 476);
 class SmallWindowLabelsTest : public ::testing::TestWithParam<const char*> {
 protected:
     ~SmallWindowLabelsTest() override { i18n::set_current_locale("en"); }
+
+    // The kit's look on the opened window alone (the application keeps its own), once its scan is in.
+    void show_scanned_in_kit_look()
+    {
+        QFont font;
+        font.setFamilies(ui::font_families());
+        font.setPixelSize(14);
+        f.window->setFont(font);
+        f.window->setStyleSheet(ui::style_sheet(ui::theme()));
+        ASSERT_EVENTUALLY_WITHIN(f.store->scan() && !f.store->loading(), 10000);
+    }
 
     testing::MainWindowFixture f;
 };
@@ -76,13 +88,7 @@ TEST_P(SmallWindowLabelsTest, TabLabelsAreWholeOrElidedAndTheNameChevronKeepsCle
                     "1003");
     const testing::ScopedScreenArea area(SCALED_SCREEN);
     f.open_window(std::nullopt);
-    // The kit's look on this window alone: the application keeps its own.
-    QFont font;
-    font.setFamilies(ui::font_families());
-    font.setPixelSize(14);
-    f.window->setFont(font);
-    f.window->setStyleSheet(ui::style_sheet(ui::theme()));
-    ASSERT_EVENTUALLY_WITHIN(f.store->scan() && !f.store->loading(), 10000);
+    ASSERT_NO_FATAL_FAILURE(show_scanned_in_kit_look());
     QCoreApplication::processEvents();
     ASSERT_EQ(f.window->size(), SCALED_SCREEN.size());
     auto& window = *f.window;
@@ -139,6 +145,44 @@ TEST_P(SmallWindowLabelsTest, TabLabelsAreWholeOrElidedAndTheNameChevronKeepsCle
         EXPECT_LE(rect_in(*line, window).right() + 2, age_text.left()) << age->text().toStdString();
     }
     EXPECT_GT(rows, 0);
+    f.window->drone_catalog_job().waitForFinished();
+}
+
+// A backup's long name, owner or place ends in "…" before the age, with a blank between them, as in a file row.
+TEST_P(SmallWindowLabelsTest, BackupNamesEndBeforeTheAgeWithABlank)
+{
+    i18n::set_current_locale(GetParam());
+    auto backups = testing::eight_backups();
+    backups.push_back({"Before the fleet moved its jump freighters to the new staging system",
+                       corvel_core::SettingsKind::User, "1001", 2 * 86400});
+    backups.push_back({"Tranquility main before the patch", corvel_core::SettingsKind::Char, "90000001", 3 * 86400});
+    f.build_realistic_root(backups);
+    const testing::ScopedScreenArea area(SCALED_SCREEN);
+    f.open_window(std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(show_scanned_in_kit_look());
+    (void)f.view().select_server_tab(ServerTab::Backups);
+    f.view().sync();
+    QCoreApplication::processEvents();
+    auto& window = *f.window;
+
+    int cut = 0;
+    int rows = 0;
+    for (const auto* row : window.findChildren<backups::BackupRow*>()) {
+        const auto* age = row->findChild<QLabel*>(QStringLiteral("age"));
+        if (!row->isVisible() || age == nullptr || age->text().isEmpty())
+            continue;
+        ++rows;
+        const auto age_text = text_rect(*age, window);
+        for (const auto* part : row->findChildren<ui::ElidedLabel*>()) {
+            if (!part->isVisible() || part->text().isEmpty() || part->width() == 0)
+                continue;
+            cut += part->shown_text() != part->text() ? 1 : 0;
+            EXPECT_LE(text_rect(*part, window).right() + 2, age_text.left())
+                << part->shown_text().toStdString() << " runs into " << age->text().toStdString();
+        }
+    }
+    EXPECT_GT(rows, 0);
+    EXPECT_GT(cut, 0) << "a long text was cut";
     f.window->drone_catalog_job().waitForFinished();
 }
 

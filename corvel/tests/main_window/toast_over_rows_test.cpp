@@ -3,11 +3,16 @@
 
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
+#include "i18n/i18n.hpp"
+#include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
 #include "ui/toast_layer.hpp"
 #include "ui/toasts.hpp"
 
+#include <QAction>
 #include <QFrame>
+#include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -54,6 +59,80 @@ TEST(ToastOverRows, WhatItCoveredIsShownAgainOnceItGoes)
     const auto afresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), afresh.size());
     EXPECT_EQ(shown.copy(covered), afresh.copy(covered)) << "what the toasts covered is drawn again";
+}
+
+// Clicks the item `label` of the menu the button `name` of `window` opens, as a player does.
+void choose_from_row_menu(QWidget& window, const QString& name, const QString& label)
+{
+    auto* button = window.findChild<QWidget*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* item = nullptr;
+    for (auto* action : menu->actions())
+        if (action->text() == label)
+            item = action;
+    ASSERT_NE(item, nullptr) << label.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
+}
+
+// As a player met it: on a window of 1280 x 720, a share text copied from one account's dialog raises the toast over
+// that account's row; the next account's menu opens and its import dialog opens from it while the toast shows; the
+// toast goes while that dialog is open. Where the toast was, the window shows what it draws afresh, the row's
+// highlight included, with the dialog open and once it is closed.
+TEST(ToastOverRows, WhatItCoveredIsShownAgainAfterAMenuAndADialogOpenedWhileItShowed)
+{
+    MainWindowOnTree fixture;
+    auto& window = fixture.window();
+    window.setGeometry(0, 0, 1280, 720);
+    QCoreApplication::processEvents();
+    const auto button = [&](const char* id) {
+        return QString::fromStdString(fixture.file("Default", SettingsKind::User, id).string() + ":menu");
+    };
+
+    choose_from_row_menu(window, button("100"), translate("actions.shareSettings"));
+    auto* exporting = qobject_cast<share::ShareExportDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(exporting, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !std::holds_alternative<share::ExportLoading>(exporting->status()); }, 10000));
+    auto* copy = exporting->findChild<QPushButton*>(QStringLiteral("share-copy"));
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+    auto* layer = window.findChild<QWidget*>(QStringLiteral("toast-layer"));
+    ASSERT_NE(layer, nullptr);
+    QCoreApplication::processEvents();
+    const QRect covered(layer->mapTo(&window, QPoint(0, 0)), layer->size());
+    ASSERT_FALSE(covered.isEmpty()) << "the toast shows";
+
+    choose_from_row_menu(window, button("101"), translate("actions.importShared"));
+    auto* importing = QApplication::activeModalWidget();
+    ASSERT_NE(importing, nullptr);
+    QCoreApplication::processEvents();
+    for (auto* shown_toast : window.findChildren<QFrame*>(QStringLiteral("toast")))
+        ToastLayer::of(window).remove(*shown_toast);
+    QTest::qWait(20);
+
+    const auto expect_drawn_afresh = [&](const char* when) {
+        const auto shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const auto afresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), afresh.size());
+        QRect differ;
+        for (int y = covered.top(); y <= covered.bottom(); ++y)
+            for (int x = covered.left(); x <= covered.right(); ++x)
+                if (shown.pixel(x, y) != afresh.pixel(x, y))
+                    differ |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(differ.isEmpty()) << "what the toast covered is drawn again " << when << ": x " << differ.left()
+                                      << ".." << differ.right() << ", y " << differ.top() << ".." << differ.bottom()
+                                      << " shows " << std::hex << shown.pixel(differ.center()) << " for "
+                                      << afresh.pixel(differ.center());
+    };
+    expect_drawn_afresh("with the dialog open");
+    importing->close();
+    QTest::qWait(20);
+    expect_drawn_afresh("once the dialog is closed");
 }
 
 } // namespace

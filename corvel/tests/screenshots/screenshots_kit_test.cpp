@@ -146,6 +146,30 @@ TEST_P(KitScreenshots, ButtonsSwitchesAndToasts)
     testing::save_screenshot(window, file("kit"));
 }
 
+// Toasts whose texts wrap over several lines: a file set aside under a long name, a save that failed for a long
+// reason, a saved share file whose folders are elided while its name stays whole.
+TEST_P(KitScreenshots, ToastsWithLongTexts)
+{
+    apply_look();
+    ui::FramelessWindow window;
+    window.resize(760, 520);
+    window.set_content(new QWidget);
+    window.show();
+    const auto folder = QStringLiteral("/home/pilot/.wine/drive_c/users/pilot/AppData/Local/CCP/EVE/"
+                                       "c_eve_sharedcache_tq_tranquility/settings_Default/");
+    ui::toast_error(
+        window, translate("toast.fileSetAside"),
+        translate("toast.fileSetAsideTooLargeDesc", {{"path", QStringLiteral("/home/pilot/.config/com.zemblor.corvel/"
+                                                                             "settings.json.broken-1797458257")}}));
+    ui::toast_error(window, translate("formationEditor.saveFailed"),
+                    ui::failure_text(folder + QStringLiteral("core_user_1000100.dat"),
+                                     QStringLiteral("Failed to decode settings file: invalid marshal stream: long "
+                                                    "integer wider than 128 bytes")));
+    ui::toast_success(window, translate("share.saved"),
+                      folder + QStringLiteral("Tranquility-Default-1000002-probes.cvshare"));
+    testing::save_screenshot(window, file("toasts-long-texts"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, KitScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "corvel/tests/testing/screenshots.hpp"
 #include "main_view/main_view.hpp"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -81,6 +84,59 @@ TEST_P(MainWindowScreenshots, BackupsTabWithALongOwnerAlias)
     (void)f.view().select_server_tab(ServerTab::Backups);
     f.view().sync();
     testing::save_screenshot(*f.window, file("main-window-long-owner-alias"));
+}
+
+// Backups with long names on the narrowest window (1600 x 1000 at 200 % less a 48 px task bar): each name, owner and
+// place ends in "…" before the age, a blank between them.
+TEST_P(MainWindowScreenshots, BackupsTabWithLongNamesOnAScreenAtTwiceTheScale)
+{
+    auto backups = testing::eight_backups();
+    backups.push_back({"Before the fleet moved its jump freighters to the new staging system",
+                       corvel_core::SettingsKind::User, "1001", 2 * 86400});
+    backups.push_back({"Tranquility main before the patch", corvel_core::SettingsKind::Char, "90000001", 3 * 86400});
+    f.build_realistic_root(backups);
+    const testing::ScopedScreenArea area(QRect(0, 0, 800, 476));
+    f.open_window(std::nullopt);
+    wait_for_scan();
+    (void)f.view().select_server_tab(ServerTab::Backups);
+    f.view().sync();
+    testing::save_screenshot(*f.window, file("main-window-backups-long-names-scale2"));
+}
+
+// A file row's menu with "Restore from backup" open on a backup whose name is longer than the screen has room for
+// beside the menu: the submenu opens beside it, its item elided in the middle, its age kept.
+TEST_P(MainWindowScreenshots, RestoreSubmenuOfALongBackupName)
+{
+    auto backups = testing::eight_backups();
+    backups.push_back(
+        {"Before the fleet moved its jump freighters and every alt to the new staging system in the south",
+         corvel_core::SettingsKind::User, "1001", 2 * 86400});
+    f.build_realistic_root(backups);
+    // The offscreen screen, 800 x 600, which menus are placed on.
+    const testing::ScopedScreenArea area(QRect(0, 0, 800, 600));
+    f.open_window(std::nullopt);
+    wait_for_scan();
+    QString button_name;
+    for (const auto& server : f.store->scan()->servers)
+        for (const auto& profile : server.profiles)
+            for (const auto& account : profile.users)
+                if (account.id == "1001" && profile.name == "Default")
+                    button_name = QString::fromStdString(account.path + ":menu");
+    auto* button = f.window->findChild<QWidget*>(button_name);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* restore = nullptr;
+    for (auto* action : menu->actions())
+        if (action->menu() != nullptr)
+            restore = action;
+    ASSERT_NE(restore, nullptr);
+    menu->setActiveAction(restore);
+    QTest::keyClick(menu, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restore->menu()->isVisible(); }));
+    testing::save_composed_screenshot(*f.window, {menu, restore->menu()}, file("restore-submenu-long-name"));
+    menu->close();
 }
 
 // The window on a 1024 x 576 free area (1280 x 720 at a 1.25 scale): it opens smaller and wholly on the screen.

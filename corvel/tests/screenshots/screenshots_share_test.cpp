@@ -114,6 +114,10 @@ TEST_P(ShareScreenshots, ShareDialogsOnLowScreens)
         corvel_core::build_settings_share(sharer_, SettingsKind::Char,
                                           std::vector<std::string>{"windows", "neocom", "chat"}, note.substr(0, 780))
             .value();
+    const auto account_pack = corvel_core::build_settings_share(
+                                  account, SettingsKind::User,
+                                  std::vector<std::string>{"suppress", "overview", "camera_graphics"}, std::nullopt)
+                                  .value();
     const std::pair<const char*, QRect> screens[] = {{"720", QRect(0, 0, 1280, 680)},
                                                      {"scale2", QRect(0, 0, 800, 476)}};
     for (const auto& [name, area] : screens) {
@@ -138,6 +142,15 @@ TEST_P(ShareScreenshots, ShareDialogsOnLowScreens)
                                           testing::screenshot_path(what("share-import-tooltip").c_str(), GetParam()));
         QToolTip::hideText();
         delete importing;
+        // The account's 40 suppressed dialogs imported into another account: the summaries' two whole lines.
+        open_share_import_dialog(fixture_.view(), fixture_.record(fixture_.file("Default", SettingsKind::User, "100")));
+        importing = qobject_cast<ShareImportDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(importing, nullptr);
+        desktop::put_on_clipboard(QString::fromStdString(corvel_core::encode_share_text(account_pack).value()));
+        importing->paste_import_pack();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !std::holds_alternative<ImportAnalyzing>(importing->status()); }, 10000));
+        shoot(importing, what("share-import-account").c_str());
     }
 }
 

@@ -10,9 +10,11 @@
 #include "share/share_import_dialog.hpp"
 #include "share/status_line.hpp"
 #include "ui/check_box.hpp"
+#include "ui/line_clamped_label.hpp"
 #include "ui/metrics.hpp"
 #include "ui/screen_area.hpp"
 #include "ui/text_button.hpp"
+#include "ui/wrapped_lines.hpp"
 
 #include <corvel_core/share/diff.hpp>
 #include <corvel_core/share/share_build.hpp>
@@ -91,11 +93,23 @@ protected:
     }
     ShareExportDialog* open_export(const std::filesystem::path& file)
     {
-        return choose<ShareExportDialog>(file, QStringLiteral("Share settings..."));
+        return choose<ShareExportDialog>(file, translate("actions.shareSettings"));
     }
     ShareImportDialog* open_import(const std::filesystem::path& file)
     {
-        return choose<ShareImportDialog>(file, QStringLiteral("Import shared settings..."));
+        return choose<ShareImportDialog>(file, translate("actions.importShared"));
+    }
+    // The import dialog of `file` with `pack` pasted, its analysis in; null when it did not come.
+    ShareImportDialog* import_pasted(const std::filesystem::path& file, const corvel_core::SharePack& pack)
+    {
+        desktop::put_on_clipboard(QString::fromStdString(text_of(pack)));
+        auto* dialog = open_import(file);
+        if (dialog == nullptr)
+            return nullptr;
+        click(*dialog, QStringLiteral("share-paste"));
+        EXPECT_TRUE(wait_until_analysed(*dialog));
+        QTest::qWait(20);
+        return dialog;
     }
 
     template <class Widget = QWidget> static Widget& child(const QWidget& dialog, const QString& name)
@@ -421,8 +435,29 @@ TEST_F(ShareDialogs, OnALowScreenTheListShrinksAndEveryBlockKeepsItsRoom)
     }
 }
 
-// The rows whose drawing the fonts decide: a summary longer than its two lines shows the first two from the top,
-// none cut; the privacy hint's icon stands on its text's first line. In both languages.
+// A summary longer than its two lines shows two whole lines from the top, the second ending in "…": the box is as tall
+// as those lines laid out in the fonts that draw them (in Chinese beside DejaVu Sans the CJK fallback's lines are
+// taller than the Latin font's), so neither is cut through its glyphs.
+void expect_two_whole_summary_lines(QLabel& summary)
+{
+    const auto* clamped = qobject_cast<const ui::LineClampedLabel*>(&summary);
+    ASSERT_NE(clamped, nullptr);
+    ASSERT_GT(ui::wrapped_line_count(summary.font(), clamped->full_text(), summary.contentsRect().width()), 2)
+        << "the summary is longer than its room";
+    EXPECT_TRUE(summary.text().endsWith(QChar(0x2026))) << summary.text().toStdString();
+    EXPECT_GE(summary.height(), summary.QLabel::heightForWidth(summary.width())) << "the lines shown fit the box";
+    const auto lines = ink_bands(summary.grab().toImage(), summary.contentsRect());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_GT(lines.front().first, 0) << "the first line's top is cut off";
+    EXPECT_GE(lines.front().second - lines.front().first, summary.fontMetrics().capHeight() - 1)
+        << "the first line is drawn whole";
+    EXPECT_GE(lines.back().second - lines.back().first, lines.front().second - lines.front().first - 2)
+        << "the last line is drawn as tall as the first: " << lines.back().first << ".." << lines.back().second
+        << " in a box of " << summary.height();
+}
+
+// The rows whose drawing the fonts decide, in the export and the import dialog: the summaries' whole lines; the
+// privacy hint's icon stands on its text's first line. In both languages.
 TEST_F(ShareDialogs, SummariesShowTheirFirstLinesWholeAndTheHintsIconStandsOnItsLine)
 {
     const auto account = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::User, "200",
@@ -438,13 +473,7 @@ TEST_F(ShareDialogs, SummariesShowTheirFirstLinesWholeAndTheHintsIconStandsOnIts
         ASSERT_TRUE(wait_until_loaded(*dialog));
         QTest::qWait(20);
 
-        auto& summary = child<QLabel>(*dialog, QStringLiteral("share-summary-suppress"));
-        ASSERT_GT(summary.heightForWidth(summary.width()), summary.height()) << "the summary is longer than its room";
-        const auto lines = ink_bands(summary.grab().toImage(), summary.contentsRect());
-        ASSERT_FALSE(lines.empty());
-        EXPECT_GT(lines.front().first, 0) << "the first line's top is cut off";
-        EXPECT_GE(lines.front().second - lines.front().first, summary.fontMetrics().capHeight() - 1)
-            << "the first line is drawn whole";
+        expect_two_whole_summary_lines(child<QLabel>(*dialog, QStringLiteral("share-summary-suppress")));
 
         auto& hint = child(*dialog, QStringLiteral("share-privacy-hint"));
         const auto& icon = child(*dialog, QStringLiteral("share-privacy-icon"));
@@ -459,6 +488,52 @@ TEST_F(ShareDialogs, SummariesShowTheirFirstLinesWholeAndTheHintsIconStandsOnIts
         EXPECT_LE(std::abs(middle({icon_ink.front().first, icon_ink.back().second}) - middle(text_lines.front())), 2.5)
             << "icon at " << icon_ink.front().first << ".." << icon_ink.back().second << ", first line at "
             << text_lines.front().first << ".." << text_lines.front().second;
+        delete dialog;
+
+        const auto pack = corvel_core::build_settings_share(account, SettingsKind::User,
+                                                            std::vector<std::string>{"suppress"}, std::nullopt)
+                              .value();
+        auto* importing = import_pasted(account_, pack);
+        ASSERT_NE(importing, nullptr);
+        expect_two_whole_summary_lines(child<QLabel>(*importing, QStringLiteral("share-summary-suppress")));
+        delete importing;
+    }
+}
+
+// A note longer than its box shows whole lines only: four where the screen has room; on a lower screen fewer, down
+// to two, which it gives up before the group list gives up any of its room.
+TEST_F(ShareDialogs, ALongNoteShowsWholeLinesAndGivesWayBeforeTheGroupList)
+{
+    std::string note;
+    while (note.size() < 780)
+        note += "Windows for the weekend roam, neocom as the fleet uses it. ";
+    const auto pack =
+        corvel_core::build_settings_share(sharer_, SettingsKind::Char, sharer_groups, note.substr(0, 780)).value();
+    const std::pair<const char*, QRect> screens[] = {
+        {"the tests' desktop", testing::DESKTOP_AREA},
+        {"1280 x 720 with a 40 px task bar", QRect(0, 0, 1280, 680)},
+        {"1600 x 1000 at 200 % with a 24 px task bar", QRect(0, 0, 800, 476)},
+    };
+    for (const auto& [name, area] : screens) {
+        SCOPED_TRACE(name);
+        const testing::ScopedScreenArea screen(area);
+        auto* dialog = import_pasted(receiver_, pack);
+        ASSERT_NE(dialog, nullptr);
+        const auto& box = child(*dialog, QStringLiteral("share-note"));
+        const auto& text = child<QLabel>(*dialog, QStringLiteral("share-note-text"));
+        const auto& list = child(*dialog, QStringLiteral("share-import-groups"));
+        int lines = 0;
+        for (int count = 1; count <= 4; ++count)
+            if (ui::wrapped_lines_height(text.font(), text.text(), text.contentsRect().width(), count) == box.height())
+                lines = count;
+        EXPECT_GE(lines, 2) << "a box of " << box.height() << " px holds whole lines";
+        if (area == testing::DESKTOP_AREA) {
+            EXPECT_EQ(lines, 4);
+        }
+        if (lines > 2) {
+            EXPECT_GE(list.height(), list.sizeHint().height()) << "the list gave way first";
+        }
+        EXPECT_TRUE(ui::screen_area(dialog).contains(dialog->frameGeometry()));
         delete dialog;
     }
 }

@@ -205,6 +205,16 @@ public:
     LoopbackWeb web;
     std::unique_ptr<AppShell> shell;
 
+    // Writes a backup of `kind` and owner `id` named `name`, made at `created`, into the profile's backups folder.
+    void add_backup(const std::string& profile, const std::string& name, corvel_core::SettingsKind kind,
+                    const std::string& id, std::int64_t created) const
+    {
+        const auto bytes = corvel_core::testing::settings_bytes(settings_of(id == "100" ? "7" : id));
+        tree.write(std::filesystem::path(install) / ("settings_" + profile) / "backups" /
+                       corvel_core::backup_file_name(name, kind, id, static_cast<std::uint64_t>(created)),
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+
 private:
     struct FileToMake {
         const char* profile;
@@ -218,15 +228,6 @@ private:
                 {"Default", SettingsKind::User, "102"},      {"Default", SettingsKind::Char, "90000001"},
                 {"Default", SettingsKind::Char, "90000002"}, {"Alt", SettingsKind::User, "200"},
                 {"Alt", SettingsKind::Char, "90000003"}};
-    }
-
-    void add_backup(const std::string& profile, const std::string& name, corvel_core::SettingsKind kind,
-                    const std::string& id, std::int64_t created) const
-    {
-        const auto bytes = corvel_core::testing::settings_bytes(settings_of(id == "100" ? "7" : id));
-        tree.write(std::filesystem::path(install) / ("settings_" + profile) / "backups" /
-                       corvel_core::backup_file_name(name, kind, id, static_cast<std::uint64_t>(created)),
-                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 };
 

@@ -13,6 +13,8 @@
 #include "ui/frameless_window.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/icons.hpp"
+#include "ui/line_clamped_label.hpp"
+#include "ui/menu_items.hpp"
 #include "ui/popover.hpp"
 #include "ui/reading_order.hpp"
 #include "ui/switch.hpp"
@@ -20,6 +22,7 @@
 #include "ui/text_style.hpp"
 #include "ui/theme.hpp"
 #include "ui/toasts.hpp"
+#include "ui/wrapped_lines.hpp"
 
 #include <corvel_core/settings/config.hpp>
 
@@ -31,8 +34,10 @@
 #include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -280,6 +285,91 @@ TEST_F(Kit, ElidedLabelsShowOutsideTextAsWrittenOnOneLine)
     EXPECT_EQ(label.shown_text(), label.text());
     label.setText(QStringLiteral("two\nlines"));
     EXPECT_EQ(label.shown_text(), QStringLiteral("two lines"));
+}
+
+// Text is measured as a label lays it out, in the kit's fonts: Latin, Chinese drawn by the CJK fallback (taller
+// lines than the Latin font's), both mixed, and line breaks. The first lines of a longer text end in "…" and take
+// no more lines than asked.
+TEST_F(Kit, WrappedTextIsMeasuredAsALabelLaysItOut)
+{
+    init_kit();
+    const QString texts[] = {
+        QStringLiteral("Auto-accept fleet invites, Warp to zero, Jump confirmation, Undock without cargo, Log off"),
+        QStringLiteral("自动接受舰队邀请，跃迁至零距离，跳跃确认，无货物离站，退出游戏，删除角色前确认，出售物品"),
+        QStringLiteral("Fleet 舰队邀请 Warp 跃迁至零 Jump 跳跃确认 Undock 无货物离站 Quit 退出游戏 Sell 出售物品"),
+        QStringLiteral("First line\nSecond line that runs on well past the width of the label\nThird"),
+    };
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QLabel label(text);
+        label.setTextFormat(Qt::PlainText);
+        label.setWordWrap(true);
+        label.setFont(font);
+        for (const int width : {120, 233, 400}) {
+            SCOPED_TRACE(width);
+            EXPECT_EQ(wrapped_lines_height(font, text, width), label.heightForWidth(width));
+            const int lines = wrapped_line_count(font, text, width);
+            ASSERT_GT(lines, 1);
+            const auto two = first_lines(font, text, width, 2);
+            EXPECT_LE(wrapped_line_count(font, two, width), 2) << two.toStdString();
+            EXPECT_EQ(two.endsWith(QChar(0x2026)), lines > 2) << two.toStdString();
+            label.setText(two);
+            const int two_lines = label.heightForWidth(width);
+            EXPECT_EQ(wrapped_lines_height(font, text, width, 2), two_lines) << two.toStdString();
+            label.setText(text);
+
+            // A label held to two lines shows those and is as tall as a label of them.
+            LineClampedLabel clamped(text, 2);
+            clamped.setFont(font);
+            clamped.resize(width, 100);
+            clamped.show(); // which tells it its width
+            EXPECT_EQ(clamped.text(), two);
+            EXPECT_EQ(clamped.heightForWidth(width), two_lines);
+            EXPECT_EQ(clamped.toolTip().isEmpty(), lines <= 2);
+        }
+    }
+}
+
+// A submenu wider than the room beside its parent is held to that room, its long items elided with their whole
+// text as their tooltip, so it opens beside the parent wherever the parent stands on the screen, never over it.
+TEST_F(Kit, ASubmenuOpensBesideItsParentWhereverItStands)
+{
+    init_kit();
+    const auto screen = QApplication::primaryScreen()->availableGeometry();
+    const auto long_name = QStringLiteral("Before the fleet moved its jump freighters and every alt to the new staging "
+                                          "system in the south  \u00b7  2d ago");
+    for (const int left : {0, screen.width() / 2 - 120, screen.width() - 240}) {
+        SCOPED_TRACE(left);
+        QMenu parent;
+        parent.addAction(QStringLiteral("Create backup"));
+        auto* submenu = add_submenu(parent, QStringLiteral("Restore from backup"), "icons/rotate-ccw.svg");
+        add_menu_item(*submenu, QStringLiteral("weekly  \u00b7  5m ago"), {}, true, {});
+        add_menu_item(*submenu, menu_text(long_name), {}, true, {});
+        parent.setFixedWidth(240);
+        parent.popup(QPoint(screen.left() + left, screen.top() + 40));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        parent.setActiveAction(submenu->menuAction());
+        QTest::keyClick(&parent, Qt::Key_Right);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return submenu->isVisible(); }, 5000));
+        // Qt lets a submenu overlap its parent's edge by a pixel; never more of its items.
+        const QRect entry(parent.mapToGlobal(parent.actionGeometry(submenu->menuAction()).topLeft()),
+                          parent.actionGeometry(submenu->menuAction()).size());
+        EXPECT_LE(submenu->geometry().intersected(entry).width(), 1)
+            << "the entry spans " << entry.left() << ".." << entry.right() << ", the submenu "
+            << submenu->geometry().left() << ".." << submenu->geometry().right();
+        EXPECT_TRUE(screen.contains(submenu->geometry()));
+        const auto* item = submenu->actions().back();
+        EXPECT_TRUE(item->text().contains(QChar(0x2026))) << item->text().toStdString();
+        EXPECT_TRUE(item->text().endsWith(QStringLiteral("2d ago"))) << "the age stays";
+        EXPECT_NE(item->toolTip().indexOf(QStringLiteral("new staging")), -1) << item->toolTip().toStdString();
+        EXPECT_EQ(submenu->actions().front()->text(), QStringLiteral("weekly  \u00b7  5m ago"));
+        EXPECT_TRUE(submenu->actions().front()->toolTip() == submenu->actions().front()->text() ||
+                    submenu->actions().front()->toolTip().isEmpty());
+        submenu->close();
+        parent.close();
+    }
 }
 
 TEST_F(Kit, TextTonesFollowTheTheme)

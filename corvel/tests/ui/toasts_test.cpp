@@ -1,14 +1,20 @@
+#include "corvel/tests/testing/app_state.hpp"
+#include "corvel/tests/testing/fresh_screen.hpp"
 #include "corvel/tests/testing/program_log.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/screenshots.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
+#include "i18n/i18n.hpp"
 #include "ui/progress_toast.hpp"
+#include "ui/toast_layer.hpp"
 #include "ui/toasts.hpp"
 
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -133,6 +139,81 @@ TEST_F(Toasts, ALongPathLosesFoldersNeverItsFileName)
         EXPECT_TRUE(shown.contains(file_name + QStringLiteral(" Not a directory"))) << shown.toStdString();
         EXPECT_LT(shown.size(), (folders + file_name).size()) << "folders went";
     }
+}
+
+// Toasts whose texts took more lines than the toast was measured for: a path that fills its line, a long reason,
+// a success toast's one-word message beside its icon. Each label is as tall as its text laid out at the width it
+// has, in the fonts the style sheet gives, so no line is cut; a path keeps its whole file name. In both languages.
+void expect_whole_toasts()
+{
+    const testing::KeptAppState kept;
+    const auto english = qScopeGuard([] { i18n::set_current_locale("en"); });
+    const auto folder = QStringLiteral("/home/pilot/.wine/drive_c/users/pilot/AppData/Local/CCP/EVE/"
+                                       "c_eve_sharedcache_tq_tranquility/settings_Default/");
+    for (const char* locale : {"en", "zh-CN"}) {
+        SCOPED_TRACE(locale);
+        testing::apply_look({"dark", locale});
+        QWidget window;
+        window.resize(1280, 720);
+        window.show();
+        const struct {
+            ToastKind kind;
+            QString title;
+            QString message;
+            QString file_name; // shown whole
+            QString ending;    // the message's last words, shown
+        } cases[] = {
+            {ToastKind::Error,
+             translate("toast.fileSetAside"),
+             translate(
+                 "toast.fileSetAsideTooLargeDesc",
+                 {{"path", QStringLiteral("/home/pilot/.config/com.zemblor.corvel/settings.json.broken-1797458257")}}),
+             QStringLiteral("settings.json.broken-1797458257"),
+             {}},
+            {ToastKind::Error, translate("formationEditor.saveFailed"),
+             failure_text(folder + QStringLiteral("core_user_1000100.dat"),
+                          QStringLiteral("Failed to decode settings file: invalid marshal stream: long integer wider "
+                                         "than 128 bytes")),
+             QStringLiteral("core_user_1000100.dat"), QStringLiteral("wider than 128 bytes")},
+            {ToastKind::Success,
+             translate("share.saved"),
+             folder + QStringLiteral("Tranquility-Default-1000002-probes.cvshare"),
+             QStringLiteral("Tranquility-Default-1000002-probes.cvshare"),
+             {}},
+        };
+        for (const auto& [kind, title, message, file_name, ending] : cases) {
+            SCOPED_TRACE(message.toStdString());
+            ToastLayer::of(window).push(kind, title, message);
+            QApplication::processEvents();
+            const auto toasts = window.findChildren<QFrame*>(QStringLiteral("toast"));
+            ASSERT_FALSE(toasts.empty());
+            auto* toast = toasts.back();
+            for (const auto* label : toast->findChildren<QLabel*>()) {
+                if (label->objectName() == QStringLiteral("toast-icon"))
+                    continue;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << label->objectName().toStdString() << " is cut: " << label->text().toStdString();
+            }
+            auto shown = toast->findChild<QLabel*>(QStringLiteral("toast-message"))->text();
+            shown.remove(QChar(0x200B));
+            EXPECT_TRUE(shown.contains(file_name)) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(ending.isEmpty() ? message.right(8) : ending)) << shown.toStdString();
+            ToastLayer::of(window).remove(*toast);
+        }
+    }
+}
+
+TEST_F(Toasts, AToastHoldsItsWholeTextAndAPathsFileName)
+{
+    expect_whole_toasts();
+}
+
+TEST_F(Toasts, AToastHoldsItsWholeTextAndAPathsFileNameAtTwiceTheScale)
+{
+    testing::on_fresh_screen(2560, 1440, "2", [] {
+        ASSERT_EQ(qApp->devicePixelRatio(), 2.0);
+        expect_whole_toasts();
+    });
 }
 
 } // namespace
