@@ -60,7 +60,7 @@ double ms_since(Clock::time_point start)
 class PaintWatch final : public QObject {
 public:
     explicit PaintWatch(std::function<bool()> filled) : filled_(std::move(filled)) { qApp->installEventFilter(this); }
-    void watch(const QWidget* window) { window_ = window; }
+    void watch(std::function<const QWidget*()> window) { window_ = std::move(window); }
     bool painted() const { return painted_; }
     bool painted_filled() const { return painted_filled_; }
 
@@ -68,7 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const auto* widget = event->type() == QEvent::Paint ? qobject_cast<const QWidget*>(watched) : nullptr;
-        if (widget != nullptr && window_ != nullptr && widget->window() == window_) {
+        if (widget != nullptr && window_ && widget->window() == window_()) {
             painted_ = true;
             painted_filled_ = painted_filled_ || filled_();
         }
@@ -77,7 +77,7 @@ protected:
 
 private:
     std::function<bool()> filled_;
-    const QWidget* window_ = nullptr;
+    std::function<const QWidget*()> window_;
     bool painted_ = false;
     bool painted_filled_ = false;
 };
@@ -88,10 +88,12 @@ struct Opening {
     double cpu_ms = 0;
 };
 
-// Times `open` (which returns the window it opened or will fill) to the first paint of that window once `filled`
-// holds, then closes it with `close`.
-Opening time_opening(const std::function<QWidget*()>& open, const std::function<bool(QWidget&)>& filled,
-                     const std::function<void(QWidget&)>& close)
+// Times `open` (which returns the window it opened, or one the opened window is found from by `shown`) to the first
+// paint of the shown window once `filled` holds, then closes it with `close`.
+Opening time_opening(
+    const std::function<QWidget*()>& open, const std::function<bool(QWidget&)>& filled,
+    const std::function<void(QWidget&)>& close,
+    const std::function<const QWidget*(const QWidget&)>& shown = [](const QWidget& window) { return &window; })
 {
     Opening opening;
     QWidget* window = nullptr;
@@ -99,7 +101,7 @@ Opening time_opening(const std::function<QWidget*()>& open, const std::function<
     const auto started = Clock::now();
     const double cpu = process_cpu_ms();
     window = open();
-    paints.watch(window);
+    paints.watch([&] { return shown(*window); });
     while (!paints.painted())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     opening.frame_ms = ms_since(started);
@@ -314,7 +316,8 @@ void BM_OpenConfirmationsEditor(benchmark::State& state)
             [host](QWidget&) {
                 if (auto* dialog = open_dialog_of(*host))
                     delete dialog;
-            });
+            },
+            [host](const QWidget&) -> const QWidget* { return open_dialog_of(*host); });
     };
     run_pairs(
         state,
