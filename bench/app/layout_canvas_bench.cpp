@@ -1,5 +1,6 @@
 // The layout editor's canvas on a big layout: one full repaint, and one drag step snapping against every other
 // window. Runs offscreen.
+#include "editor/editor_face.hpp"
 #include "layout_editor/layout_canvas.hpp"
 #include "layout_editor/layout_document.hpp"
 #include "layout_editor/layout_editor.hpp"
@@ -66,7 +67,8 @@ Editor& editor()
         corvel::store::set_global_store(*made->store);
         corvel::layout_editor::open_layout_editor(*made->store, path, "90000001");
         made->editor = made->store->editor_window(path.string())->findChild<LayoutEditor*>();
-        while (made->editor->document().load_state().kind == corvel::editor::LoadState::Kind::Loading)
+        while (made->editor->document().load_state().kind == corvel::editor::LoadState::Kind::Loading ||
+               !made->editor->face().built())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         QApplication::processEvents();
         return made;

@@ -7,6 +7,7 @@
 #include "i18n/i18n.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
+#include "ui/lazy_column.hpp"
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/reading_order.hpp"
@@ -14,13 +15,11 @@
 #include "ui/text_button.hpp"
 #include "ui/theme.hpp"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -184,11 +183,8 @@ QWidget* ConfirmationsDialog::build_body()
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll_);
-    rows_layout_ = new QVBoxLayout(content);
-    rows_layout_->setContentsMargins(0, 0, ui::rem(0.25), 0);
-    rows_layout_->setSpacing(0);
-    rows_.assign(entries_.size(), nullptr);
-    shown_.assign(entries_.size(), false);
+    auto* rows_layout = new QVBoxLayout(content);
+    rows_layout->setContentsMargins(0, 0, ui::rem(0.25), 0);
     for (const auto& entry : entries_)
         previews_.push_back(body_preview(entry.body).has_value());
     empty_notice_ = new QWidget(content);
@@ -202,8 +198,10 @@ QWidget* ConfirmationsDialog::build_body()
                       Qt::AlignHCenter);
     notice->addStretch(1);
     scroll_->setWidget(content);
-    scroll_->viewport()->installEventFilter(this);
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill_view(); });
+    rows_ = new ui::LazyColumn(*scroll_, *rows_layout, [this](std::size_t index) { return make_row(listed_[index]); },
+                               {.before = {}, .filler = empty_notice_});
+    // The new rows join Tab's chain where they are shown.
+    connect(rows_, &ui::LazyColumn::rows_built, this, [this] { ui::order_tab_chain(*this); });
     list->addWidget(scroll_, 1);
     column->addLayout(list, 1);
     return body;
@@ -248,23 +246,28 @@ void ConfirmationsDialog::sync()
 {
     if (parentWidget() != nullptr)
         main_row_->setFixedHeight(main_row_height(parentWidget()->window()->height()));
+    // The built rows first, so that they are placed at their heights now.
+    for (std::size_t index = 0; index < listed_.size(); ++index)
+        if (auto* built = static_cast<ConfirmationRow*>(rows_->built(index)))
+            sync_row(*built, entries_[listed_[index]]);
     const EntryFilter filter{category_, suppressed_only_, search_query(search_->text())};
-    std::size_t count = 0;
     std::size_t on = 0;
+    listed_.clear();
+    std::vector<ui::LazyColumn::Item> items;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const auto& entry = entries_[i];
-        shown_[i] = matches_filter(filter, suppressed_, entry);
-        const bool is_on = suppressed_.contains(entry.key);
-        if (shown_[i]) {
-            if (rows_[i] != nullptr)
-                rows_[i]->sync(is_on, expanded_.contains(entry.key));
-            ++count;
-            on += is_on ? 1 : 0;
-        }
+        if (!matches_filter(filter, suppressed_, entry))
+            continue;
+        listed_.push_back(i);
+        // A collapsed row's lines are single and elided, so its height does not follow the width: rows of one
+        // shape are of one height until built.
+        items.push_back({entry.key, previews_[i] ? 1 : 0});
+        on += suppressed_.contains(entry.key) ? 1 : 0;
     }
+    const auto count = listed_.size();
     empty_notice_->setVisible(count == 0);
-    lay_out();
-    fill_view();
+    // The rows the filters keep stay built, at their new places.
+    rows_->set_items(std::move(items));
     shown_count_->setText(
         translate("confirmations.shown", {{"on", QString::number(on)}, {"count", QString::number(count)}}));
     all_on_->setEnabled(on != count);
@@ -292,127 +295,20 @@ void ConfirmationsDialog::sync()
     save_->setEnabled(changes > 0);
 }
 
-ConfirmationRow& ConfirmationsDialog::row(std::size_t index)
+ConfirmationRow* ConfirmationsDialog::make_row(std::size_t entry_index)
 {
-    if (rows_[index] == nullptr) {
-        const auto& entry = entries_[index];
-        const auto key = entry.key;
-        rows_[index] = new ConfirmationRow(
-            entry, [this, key] { toggle_expanded(key); }, [this, key](bool on) { set_suppressed(key, on); },
-            scroll_->widget());
-        rows_[index]->sync(suppressed_.contains(key), expanded_.contains(key));
-    }
-    return *rows_[index];
+    const auto& entry = entries_[entry_index];
+    const auto key = entry.key;
+    auto* made = new ConfirmationRow(
+        entry, [this, key] { toggle_expanded(key); }, [this, key](bool on) { set_suppressed(key, on); },
+        scroll_->widget());
+    sync_row(*made, entry);
+    return made;
 }
 
-int ConfirmationsDialog::collapsed_height(bool with_preview)
+void ConfirmationsDialog::sync_row(ConfirmationRow& row, const ConfirmationEntry& entry) const
 {
-    int& height = collapsed_heights_[with_preview ? 1 : 0];
-    if (height > 0)
-        return height;
-    // A collapsed row's lines are single and elided, so its height does not follow the width: the first row of the
-    // shape, built and polished, gives it for every other.
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (previews_[i] == with_preview && !expanded_.contains(entries_[i].key)) {
-            auto& measured = row(i);
-            measured.ensurePolished();
-            height = measured.sizeHint().height();
-            break;
-        }
-    return height;
-}
-
-int ConfirmationsDialog::height_of(std::size_t index)
-{
-    const auto* built = rows_[index];
-    if (built == nullptr)
-        return collapsed_height(previews_[index]);
-    if (!built->hasHeightForWidth())
-        return built->sizeHint().height();
-    const auto margins = rows_layout_->contentsMargins();
-    return built->heightForWidth(scroll_->viewport()->width() - margins.left() - margins.right());
-}
-
-void ConfirmationsDialog::lay_out()
-{
-    // Measured first, so that a row built for its measure is placed in this pass.
-    collapsed_height(false);
-    collapsed_height(true);
-    while (auto* item = rows_layout_->takeAt(0))
-        delete item;
-    // Rows not built yet hold their places with space of a collapsed row's height.
-    int unbuilt = 0;
-    const auto hold_place = [&] {
-        if (unbuilt > 0)
-            rows_layout_->addSpacing(unbuilt);
-        unbuilt = 0;
-    };
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        auto* built = rows_[i];
-        if (!shown_[i]) {
-            if (built != nullptr)
-                built->hide();
-            continue;
-        }
-        if (built == nullptr) {
-            unbuilt += collapsed_height(previews_[i]);
-            continue;
-        }
-        hold_place();
-        rows_layout_->addWidget(built);
-        built->show();
-    }
-    hold_place();
-    rows_layout_->addWidget(empty_notice_, 1);
-    rows_layout_->addStretch(0);
-}
-
-bool ConfirmationsDialog::build_near_view()
-{
-    // Enough past either edge that Tab always finds the next row built and a wheel step finds its rows built.
-    const int margin = 2 * std::max(collapsed_height(true), collapsed_height(false));
-    const int scrolled = scroll_->verticalScrollBar()->value();
-    const int from = scrolled - margin;
-    const int to = scrolled + scroll_->viewport()->height() + margin;
-    int top = rows_layout_->contentsMargins().top();
-    bool built = false;
-    for (std::size_t i = 0; i < entries_.size() && top < to; ++i) {
-        if (!shown_[i])
-            continue;
-        const int height = height_of(i);
-        if (rows_[i] == nullptr && top + height > from) {
-            (void)row(i);
-            built = true;
-        }
-        top += height;
-    }
-    return built;
-}
-
-void ConfirmationsDialog::fill_view()
-{
-    // Placing the rows can move the scroll bar, which asks again from inside the layout's own pass.
-    if (filling_)
-        return;
-    filling_ = true;
-    bool built = false;
-    while (build_near_view()) {
-        built = true;
-        lay_out();
-        // Placed now, not at the next layout pass, so a new row never shows for a frame at the top.
-        rows_layout_->activate();
-    }
-    filling_ = false;
-    // The new rows join Tab's chain where they are shown.
-    if (built)
-        ui::order_tab_chain(*this);
-}
-
-bool ConfirmationsDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
-        fill_view();
-    return QDialog::eventFilter(watched, event);
+    row.sync(suppressed_.contains(entry.key), expanded_.contains(entry.key));
 }
 
 void ConfirmationsDialog::set_suppressed(const std::string& key, bool on)

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -20,8 +19,9 @@ class QVBoxLayout;
 class QWidget;
 
 namespace corvel::ui {
+class LazyColumn;
 class TextButton;
-}
+} // namespace corvel::ui
 
 namespace corvel::confirmations {
 
@@ -30,7 +30,8 @@ class ConfirmationRow;
 // The editor of an account's suppressed game dialogs: category chips, a search, the "Suppressed" filter, bulk
 // buttons, one row per listed dialog with its switch, and Save, which hands the set on and closes at once. A row is
 // built only once it comes within a few rows of the view; until then space of a collapsed row's height holds its
-// place, so a catalog of hundreds of dialogs opens as fast as one of ten; what is built stays.
+// place, so a catalog of hundreds of dialogs opens as fast as one of ten; a built row stays while the filters list
+// its dialog.
 class ConfirmationsDialog final : public QDialog {
     Q_OBJECT
 
@@ -43,9 +44,6 @@ public:
 
     const std::set<std::string>& suppressed() const { return suppressed_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void sync();
     QWidget* build_navigation();
@@ -55,12 +53,8 @@ private:
     void toggle_expanded(const std::string& key);
     void set_shown(bool on);
     std::vector<const ConfirmationEntry*> shown_entries() const;
-    ConfirmationRow& row(std::size_t index);
-    int collapsed_height(bool with_preview);
-    int height_of(std::size_t index);
-    void lay_out();
-    bool build_near_view();
-    void fill_view();
+    ConfirmationRow* make_row(std::size_t entry_index);
+    void sync_row(ConfirmationRow& row, const ConfirmationEntry& entry) const;
     void save_clicked();
 
     std::filesystem::path path_;
@@ -83,13 +77,9 @@ private:
     ui::TextButton* all_off_ = nullptr;
     QWidget* empty_notice_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    QVBoxLayout* rows_layout_ = nullptr;
-    std::vector<ConfirmationRow*> rows_; // in entry order, null until built
-    std::vector<bool> shown_;            // in entry order, as the last sync filtered
-    std::vector<bool> previews_;         // in entry order: whether a collapsed row shows a preview line
-    // A collapsed row's height with and without a preview line, measured on the first row of each; 0 until then.
-    std::array<int, 2> collapsed_heights_{};
-    bool filling_ = false;
+    ui::LazyColumn* rows_ = nullptr;
+    std::vector<std::size_t> listed_; // the entries the filters list, in order: the rows' entries
+    std::vector<bool> previews_;      // in entry order: whether a collapsed row shows a preview line
     QLabel* summary_ = nullptr;
     QLabel* changes_ = nullptr;
     ui::TextButton* save_ = nullptr;

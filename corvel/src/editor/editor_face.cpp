@@ -3,6 +3,7 @@
 #include "editor/document_state.hpp"
 #include "editor/file_changed_banner.hpp"
 #include "editor/load_bodies.hpp"
+#include "editor/staged_build.hpp"
 #include "ui/reading_order.hpp"
 
 #include <QStackedLayout>
@@ -42,6 +43,11 @@ EditorFace::EditorFace(DocumentState& document, EditorFaceSpec spec, QWidget* pa
     faces_->addWidget(failed_);
     faces_->addWidget(content_);
     column->addLayout(faces_, 1);
+    build_ = new StagedBuild(*this, std::move(spec.parts));
+    connect(build_, &StagedBuild::built, this, [this] {
+        sync();
+        emit parts_built();
+    });
 
     // Connected after the content's views, which are built first: the faces and the tab chain follow views already
     // in line with the document.
@@ -49,9 +55,14 @@ EditorFace::EditorFace(DocumentState& document, EditorFaceSpec spec, QWidget* pa
     sync();
 }
 
+bool EditorFace::built() const
+{
+    return build_->finished();
+}
+
 void EditorFace::focus_content()
 {
-    auto* target = focus_();
+    auto* target = built() ? focus_() : content_;
     (target->isVisible() ? target : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
 }
 
@@ -67,7 +78,7 @@ void EditorFace::sync()
         faces_->setCurrentWidget(failed_);
         break;
     case LoadState::Kind::Loaded:
-        faces_->setCurrentWidget(content_);
+        faces_->setCurrentWidget(built() ? content_ : loading_);
         break;
     }
     banner_->setVisible(document_.file_changed());

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QStackedLayout;
 
@@ -12,15 +13,18 @@ namespace corvel::editor {
 class DocumentState;
 class FileChangedBanner;
 class LoadFailedBody;
+class StagedBuild;
 
 // What an editor's face is made of, fixed when it is built.
 struct EditorFaceSpec {
     // The failure face's title.
     std::string failed_title_key;
-    // The editor face: the editor's panes and its save bar.
+    // The editor face: the editor's panes and its save bar, filled by `parts` (each builds one pane or bar into it)
+    // once the window shows its loading face.
     QWidget* content = nullptr;
+    std::vector<std::function<void()>> parts;
     // The widget in the content that the keyboard goes back to once a button of the face did its work (the button
-    // is hidden or disabled by then).
+    // is hidden or disabled by then); asked only once the parts are built.
     std::function<QWidget*()> focus;
     // Reads the file again, and saves the edits (the editor's file flows).
     std::function<void()> reload;
@@ -28,8 +32,9 @@ struct EditorFaceSpec {
 };
 
 // The one face of every editor, following its document: the file-changed banner (Reload, Save over it) above the
-// face of the load state: the loading text, the failure with its text and Retry, or the editor itself. The tab
-// chain follows whatever it shows.
+// face of the load state: the loading text, the failure with its text and Retry, or the editor itself. The face is
+// shown first, with the loading text; the editor's parts are built after that frame, and the editor shows once its
+// file is read and its parts are built. The tab chain follows whatever it shows.
 class EditorFace final : public QWidget {
     Q_OBJECT
 
@@ -39,6 +44,12 @@ public:
     // Puts the keyboard on the content's focus widget, or on the face itself while the content is not shown; it
     // goes on to the content once the content shows.
     void focus_content();
+
+    // Whether the editor's parts are built (the editor shows once its file is read too).
+    bool built() const;
+
+signals:
+    void parts_built();
 
 private:
     void sync();
@@ -50,6 +61,7 @@ private:
     QWidget* loading_;
     LoadFailedBody* failed_;
     QWidget* content_;
+    StagedBuild* build_;
 };
 
 } // namespace corvel::editor

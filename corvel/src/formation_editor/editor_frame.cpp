@@ -22,42 +22,61 @@ constexpr int INSPECTOR_LEAST_WIDTH = 296;
 
 } // namespace
 
-EditorFrame::EditorFrame(FormationEditor& editor) : QWidget(&editor)
+EditorFrame::EditorFrame(FormationEditor& editor) : QWidget(&editor), editor_(editor)
 {
     setObjectName(QStringLiteral("formation-editor-loaded"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* panes = new QHBoxLayout;
-    panes->setContentsMargins(0, 0, 0, 0);
-    panes->setSpacing(0);
-    list_panel_ = new FormationListPanel(editor);
-    viewport_slot_ = new QWidget;
-    viewport_slot_->setObjectName(QStringLiteral("viewport-slot"));
-    viewport_slot_->setMinimumWidth(0);
-    auto* viewport = new QVBoxLayout(viewport_slot_);
-    viewport->setContentsMargins(0, 0, 0, 0);
-    viewport->addWidget(new FormationViewport(editor));
-    inspector_ = new FormationInspector(editor);
-    panes->addWidget(list_panel_);
-    panes->addWidget(viewport_slot_, 1);
-    panes->addWidget(inspector_);
-    column->addLayout(panes, 1);
-    ui::yield_panes_to_centre(*this,
-                              {{list_panel_, list_panel_->minimumWidth(), LIST_LEAST_WIDTH},
-                               {inspector_, inspector_->minimumWidth(), INSPECTOR_LEAST_WIDTH}},
-                              VIEWPORT_LEAST_WIDTH);
-    toolbar_ = new EditorToolbar(editor);
-    column->addWidget(toolbar_);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    panes_ = new QHBoxLayout;
+    panes_->setContentsMargins(0, 0, 0, 0);
+    panes_->setSpacing(0);
+    column_->addLayout(panes_, 1);
+}
 
-    // The document's changes also reach the editor's face, which orders the tab chain after them.
-    connect(&editor.document(), &FormationDocument::changed, this, &EditorFrame::sync);
-    connect(&editor, &FormationEditor::changed, this, [this] {
-        sync();
-        // Section bodies and tool fields come and go with the window's choices; Tab follows them in reading order.
-        ui::order_tab_chain(*window());
-    });
-    sync();
+std::vector<std::function<void()>> EditorFrame::parts()
+{
+    // Each part takes the document as it is by then, and polishes what it built.
+    return {
+        [this] {
+            list_panel_ = new FormationListPanel(editor_);
+            panes_->addWidget(list_panel_);
+            list_panel_->ensurePolished();
+        },
+        [this] {
+            viewport_slot_ = new QWidget;
+            viewport_slot_->setObjectName(QStringLiteral("viewport-slot"));
+            viewport_slot_->setMinimumWidth(0);
+            auto* viewport = new QVBoxLayout(viewport_slot_);
+            viewport->setContentsMargins(0, 0, 0, 0);
+            viewport->addWidget(new FormationViewport(editor_));
+            panes_->addWidget(viewport_slot_, 1);
+            viewport_slot_->ensurePolished();
+        },
+        [this] {
+            inspector_ = new FormationInspector(editor_);
+            panes_->addWidget(inspector_);
+            inspector_->ensurePolished();
+            ui::yield_panes_to_centre(*this,
+                                      {{list_panel_, list_panel_->minimumWidth(), LIST_LEAST_WIDTH},
+                                       {inspector_, inspector_->minimumWidth(), INSPECTOR_LEAST_WIDTH}},
+                                      VIEWPORT_LEAST_WIDTH);
+        },
+        [this] {
+            toolbar_ = new EditorToolbar(editor_);
+            column_->addWidget(toolbar_);
+            toolbar_->ensurePolished();
+            // The document's changes also reach the editor's face, which orders the tab chain after them.
+            connect(&editor_.document(), &FormationDocument::changed, this, &EditorFrame::sync);
+            connect(&editor_, &FormationEditor::changed, this, [this] {
+                sync();
+                // Section bodies and tool fields come and go with the window's choices; Tab follows them in
+                // reading order.
+                ui::order_tab_chain(*window());
+            });
+            sync();
+        },
+    };
 }
 
 void EditorFrame::sync()

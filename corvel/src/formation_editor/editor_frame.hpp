@@ -2,6 +2,12 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
 namespace corvel::formation_editor {
 
 class EditorToolbar;
@@ -10,12 +16,16 @@ class FormationInspector;
 class FormationListPanel;
 
 // The editor face of the formation editor: the three panes (list 232 px, the 3-D view filling the rest, the
-// inspector 360 px) above the toolbar. It syncs its views on every change of the editor and of its document.
+// inspector 360 px) above the toolbar, built by its parts after the window's first frame. Once built, it syncs its
+// views on every change of the editor and of its document.
 class EditorFrame final : public QWidget {
     Q_OBJECT
 
 public:
     explicit EditorFrame(FormationEditor& editor);
+
+    // The steps that build the panes and the toolbar, in order; the views below exist once the last has run.
+    std::vector<std::function<void()>> parts();
 
     FormationListPanel& list_panel() const { return *list_panel_; }
     // The centre pane, where the 3-D view goes; it takes the width the side panes leave.
@@ -25,10 +35,13 @@ public:
 private:
     void sync();
 
-    FormationListPanel* list_panel_;
-    QWidget* viewport_slot_;
-    FormationInspector* inspector_;
-    EditorToolbar* toolbar_;
+    FormationEditor& editor_;
+    QVBoxLayout* column_;
+    QHBoxLayout* panes_;
+    FormationListPanel* list_panel_ = nullptr;
+    QWidget* viewport_slot_ = nullptr;
+    FormationInspector* inspector_ = nullptr;
+    EditorToolbar* toolbar_ = nullptr;
 };
 
 } // namespace corvel::formation_editor

@@ -31,13 +31,16 @@ FormationEditor::FormationEditor(store::Store& store, std::filesystem::path path
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new editor::EditorFace(*document_, editor::EditorFaceSpec{
-                                                             .failed_title_key = "formationEditor.loadFailed",
-                                                             .content = new EditorFrame(*this),
-                                                             .focus = [this] { return static_cast<QWidget*>(this); },
-                                                             .reload = [this] { files_->load(); },
-                                                             .save = [this] { files_->save(); },
-                                                         }));
+    auto* frame = new EditorFrame(*this);
+    face_ = new editor::EditorFace(*document_, editor::EditorFaceSpec{
+                                                   .failed_title_key = "formationEditor.loadFailed",
+                                                   .content = frame,
+                                                   .parts = frame->parts(),
+                                                   .focus = [this] { return static_cast<QWidget*>(this); },
+                                                   .reload = [this] { files_->load(); },
+                                                   .save = [this] { files_->save(); },
+                                               });
+    column->addWidget(face_);
 }
 
 FormationEditor::~FormationEditor() = default;

@@ -22,6 +22,7 @@ class Store;
 }
 
 namespace corvel::editor {
+class EditorFace;
 class EditorWindow;
 template <class File> class FileFlows;
 } // namespace corvel::editor
@@ -59,6 +60,8 @@ public:
 
     FormationDocument& document() const { return *document_; }
     editor::FileFlows<FormationFile>& files() const { return *files_; }
+    // The face, whose views are built after the window's first frame (face().built()).
+    editor::EditorFace& face() const { return *face_; }
     const FormationDrag& drag() const { return drag_; }
     const WindowChoices& choices() const { return choices_; }
 
@@ -97,6 +100,7 @@ private:
     editor::EditorWindow& window_;
     FormationDocument* document_;
     std::unique_ptr<editor::FileFlows<FormationFile>> files_;
+    editor::EditorFace* face_ = nullptr;
     FormationDrag drag_;
     WindowChoices choices_;
 };

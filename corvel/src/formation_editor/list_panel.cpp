@@ -6,8 +6,10 @@
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icon_button.hpp"
+#include "ui/lazy_column.hpp"
 #include "ui/list_row.hpp"
 #include "ui/metrics.hpp"
+#include "ui/reading_order.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>
@@ -77,9 +79,16 @@ FormationListPanel::FormationListPanel(FormationEditor& editor, QWidget* parent)
     empty_->setObjectName(QStringLiteral("no-formations"));
     empty_->setWordWrap(true);
     empty_->setContentsMargins(ui::rem(1), ui::rem(0.75), ui::rem(1), ui::rem(0.75));
-    rows_layout_->addWidget(empty_);
-    rows_layout_->addStretch(1);
     scroll_->setWidget(rows);
+    rows_ = new ui::LazyColumn(*scroll_, *rows_layout_,
+                               [this](std::size_t position) {
+                                   auto row = make_row(position);
+                                   sync_row(row, position);
+                                   return row.frame;
+                               },
+                               {.before = {empty_}, .filler = nullptr});
+    // New rows join Tab's chain where they are shown.
+    connect(rows_, &ui::LazyColumn::rows_built, this, [this] { ui::order_tab_chain(*window()); });
     column->addWidget(scroll_, 1);
 
     drop_highlight_ = new QWidget(this);
@@ -123,13 +132,25 @@ FormationListPanel::Row FormationListPanel::make_row(std::size_t position)
     return row;
 }
 
-void FormationListPanel::sync_row(const Row& row, bool selected) const
+FormationListPanel::Row FormationListPanel::parts_of(QWidget& frame)
 {
+    return {static_cast<ui::ListRow*>(&frame), frame.findChild<ui::ElidedLabel*>(QStringLiteral("formation-row-name")),
+            frame.findChild<QLabel*>(QStringLiteral("formation-row-count"))};
+}
+
+void FormationListPanel::sync_row(const Row& row, std::size_t position) const
+{
+    const auto& formations = editor_.document().formations();
+    const bool selected = position == editor_.document().selected();
     row.frame->set_accent(selected ? std::optional<QColor>(ui::ACCENTS.blue) : std::nullopt);
     const auto& colours = ui::theme();
     // The selected name keeps the row's text colour; the others are muted.
     row.name->setStyleSheet(selected ? QString() : QStringLiteral("color: %1;").arg(ui::css(colours.muted_foreground)));
     row.count->setStyleSheet(QStringLiteral("color: %1;").arg(ui::css(colours.muted_foreground)));
+    const auto name = QString::fromStdString(formations[position].name);
+    if (row.name->text() != name)
+        row.name->setText(name);
+    row.count->setText(probe_count_text(formations[position].probes.size()));
 }
 
 void FormationListPanel::sync()
@@ -137,36 +158,27 @@ void FormationListPanel::sync()
     const auto& formations = editor_.document().formations();
     count_->setText(QString::number(formations.size()));
     empty_->setVisible(formations.empty());
-    while (rows_.size() > formations.size()) {
-        // The row may be handling the very release that removed it, so it goes later.
-        rows_.back().frame->hide();
-        rows_.back().frame->deleteLater();
-        rows_.pop_back();
+    // Rows are kept by position: a change of the count adds or removes rows at the end only.
+    if (rows_->size() != formations.size()) {
+        std::vector<ui::LazyColumn::Item> items;
+        for (std::size_t position = 0; position < formations.size(); ++position)
+            items.push_back({row_id(position).toStdString()});
+        rows_->set_items(std::move(items));
     }
-    while (rows_.size() < formations.size()) {
-        rows_.push_back(make_row(rows_.size()));
-        rows_layout_->insertWidget(static_cast<int>(rows_.size()), rows_.back().frame);
-        rows_.back().frame->show();
-    }
-    for (std::size_t position = 0; position < formations.size(); ++position) {
-        const auto& row = rows_[position];
-        sync_row(row, position == editor_.document().selected());
-        const auto name = QString::fromStdString(formations[position].name);
-        if (row.name->text() != name)
-            row.name->setText(name);
-        row.count->setText(probe_count_text(formations[position].probes.size()));
-    }
+    for (std::size_t position = 0; position < formations.size(); ++position)
+        if (auto* frame = rows_->built(position))
+            sync_row(parts_of(*frame), position);
 }
 
 QFrame* FormationListPanel::row(std::size_t position) const
 {
-    return position < rows_.size() ? rows_[position].frame : nullptr;
+    return static_cast<QFrame*>(rows_->built(position));
 }
 
 std::optional<std::size_t> FormationListPanel::position_of(const QObject* frame) const
 {
-    for (std::size_t position = 0; position < rows_.size(); ++position)
-        if (rows_[position].frame == frame)
+    for (std::size_t position = 0; position < rows_->size(); ++position)
+        if (rows_->built(position) == frame)
             return position;
     return std::nullopt;
 }
@@ -175,9 +187,9 @@ std::optional<std::size_t> FormationListPanel::row_at(QPoint global) const
 {
     if (!scroll_->viewport()->rect().contains(scroll_->viewport()->mapFromGlobal(global)))
         return std::nullopt;
-    for (std::size_t position = 0; position < rows_.size(); ++position) {
-        const auto* frame = rows_[position].frame;
-        if (frame->isVisible() && frame->rect().contains(frame->mapFromGlobal(global)))
+    for (std::size_t position = 0; position < rows_->size(); ++position) {
+        const auto* frame = rows_->built(position);
+        if (frame != nullptr && frame->isVisible() && frame->rect().contains(frame->mapFromGlobal(global)))
             return position;
     }
     return std::nullopt;
@@ -185,11 +197,11 @@ std::optional<std::size_t> FormationListPanel::row_at(QPoint global) const
 
 void FormationListPanel::set_drop_target(std::optional<std::size_t> position)
 {
-    if (!position || *position >= rows_.size()) {
+    auto* frame = position ? rows_->built(*position) : nullptr;
+    if (frame == nullptr) {
         drop_highlight_->hide();
         return;
     }
-    auto* frame = rows_[*position].frame;
     drop_highlight_->setParent(frame);
     drop_highlight_->setGeometry(frame->rect());
     drop_highlight_->show();

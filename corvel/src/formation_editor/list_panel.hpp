@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace corvel::ui {
 class ElidedLabel;
 class IconButton;
+class LazyColumn;
 class ListRow;
 } // namespace corvel::ui
 
@@ -34,10 +35,10 @@ public:
     explicit FormationListPanel(FormationEditor& editor, QWidget* parent = nullptr);
 
     // Brings the count and the rows in line: rows are kept by position and only added or removed at the end, so
-    // typing a name never rebuilds the list.
+    // typing a name never rebuilds the list. A row is built only once it comes near the view.
     void sync();
 
-    // The row of `position`; null when there is none.
+    // The row of `position`; null when there is none or it is not built yet.
     QFrame* row(std::size_t position) const;
     // The pill of the drag in progress; null when none.
     list::FormationDragPreview* drag_preview() const { return preview_; }
@@ -59,7 +60,8 @@ private:
     };
 
     Row make_row(std::size_t position);
-    void sync_row(const Row& row, bool selected) const;
+    static Row parts_of(QWidget& frame);
+    void sync_row(const Row& row, std::size_t position) const;
     std::optional<std::size_t> position_of(const QObject* frame) const;
     std::optional<std::size_t> row_at(QPoint global) const;
     void set_drop_target(std::optional<std::size_t> position);
@@ -71,7 +73,7 @@ private:
     QScrollArea* scroll_;
     QVBoxLayout* rows_layout_;
     QLabel* empty_;
-    std::vector<Row> rows_;
+    ui::LazyColumn* rows_;
     std::optional<Press> press_;
     QPointer<list::FormationDragPreview> preview_;
     // The tint over the row under a dragged formation.

@@ -15,6 +15,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <vector>
+
 namespace corvel::layout_editor {
 namespace {
 
@@ -44,30 +47,50 @@ LayoutEditor::LayoutEditor(store::Store& store, std::filesystem::path path, std:
     auto* panes = new QHBoxLayout;
     panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
-    list_ = new WindowList(*document_);
-    canvas_ = new LayoutCanvas(*document_);
-    inspector_ = new WindowInspector(*document_);
-    panes->addWidget(list_);
-    panes->addWidget(canvas_, 1);
-    panes->addWidget(inspector_);
     content_column->addLayout(panes, 1);
-    ui::yield_panes_to_centre(*content,
-                              {{list_, list_->minimumWidth(), LIST_LEAST_WIDTH},
-                               {inspector_, inspector_->minimumWidth(), INSPECTOR_LEAST_WIDTH}},
-                              CANVAS_LEAST_WIDTH);
-    content_column->addWidget(new LayoutToolbar(
-        *document_, [this] { files_->save(); }, *canvas_));
+    // Built after the window's first frame, one part a turn; each takes the document as it is by then.
+    std::vector<std::function<void()>> parts{
+        [this, panes] {
+            list_ = new WindowList(*document_);
+            panes->addWidget(list_);
+            list_->sync();
+            list_->ensurePolished();
+        },
+        [this, panes] {
+            canvas_ = new LayoutCanvas(*document_);
+            panes->addWidget(canvas_, 1);
+            canvas_->sync();
+            canvas_->ensurePolished();
+        },
+        [this, panes, content] {
+            inspector_ = new WindowInspector(*document_);
+            panes->addWidget(inspector_);
+            inspector_->ensurePolished();
+            ui::yield_panes_to_centre(*content,
+                                      {{list_, list_->minimumWidth(), LIST_LEAST_WIDTH},
+                                       {inspector_, inspector_->minimumWidth(), INSPECTOR_LEAST_WIDTH}},
+                                      CANVAS_LEAST_WIDTH);
+        },
+        [this, content_column] {
+            auto* toolbar = new LayoutToolbar(
+                *document_, [this] { files_->save(); }, *canvas_);
+            content_column->addWidget(toolbar);
+            toolbar->ensurePolished();
+        },
+    };
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new editor::EditorFace(*document_, editor::EditorFaceSpec{
-                                                             .failed_title_key = "layoutEditor.loadFailed",
-                                                             .content = content,
-                                                             .focus = [this] { return static_cast<QWidget*>(canvas_); },
-                                                             .reload = [this] { files_->load(); },
-                                                             .save = [this] { files_->save(); },
-                                                         }));
+    face_ = new editor::EditorFace(*document_, editor::EditorFaceSpec{
+                                                   .failed_title_key = "layoutEditor.loadFailed",
+                                                   .content = content,
+                                                   .parts = std::move(parts),
+                                                   .focus = [this] { return static_cast<QWidget*>(canvas_); },
+                                                   .reload = [this] { files_->load(); },
+                                                   .save = [this] { files_->save(); },
+                                               });
+    column->addWidget(face_);
 }
 
 LayoutEditor::~LayoutEditor() = default;

@@ -7,8 +7,9 @@
 #include <string>
 
 namespace corvel::editor {
+class EditorFace;
 template <class File> class FileFlows;
-}
+} // namespace corvel::editor
 
 namespace corvel::store {
 class Store;
@@ -36,6 +37,8 @@ public:
 
     LayoutDocument& document() const { return *document_; }
     editor::FileFlows<LayoutFile>& files() const { return *files_; }
+    editor::EditorFace& face() const { return *face_; }
+    // The panes, built after the window's first frame (face().built()).
     LayoutCanvas& canvas() const { return *canvas_; }
     WindowInspector& inspector() const { return *inspector_; }
 
@@ -45,6 +48,7 @@ protected:
 private:
     LayoutDocument* document_;
     std::unique_ptr<editor::FileFlows<LayoutFile>> files_;
+    editor::EditorFace* face_ = nullptr;
     WindowList* list_ = nullptr;
     LayoutCanvas* canvas_ = nullptr;
     WindowInspector* inspector_ = nullptr;

@@ -84,6 +84,9 @@ WindowInspector::WindowInspector(LayoutDocument& document) : document_(document)
     };
     sync_colours();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, sync_colours);
+    // Built after the editor's first frame, when the document may hold a file already.
+    sync();
+    rewrite_inputs();
 }
 
 QWidget* WindowInspector::build_details()

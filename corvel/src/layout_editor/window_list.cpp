@@ -4,14 +4,33 @@
 #include "layout_editor/layout_document.hpp"
 #include "layout_editor/window_row.hpp"
 #include "ui/builders.hpp"
+#include "ui/lazy_column.hpp"
 #include "ui/metrics.hpp"
+#include "ui/reading_order.hpp"
 
 #include <QApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace corvel::layout_editor {
+namespace {
+
+enum Shape { HEADER, ROW };
+
+// What a line shows, so that a line showing the same is kept when the sections change.
+std::string header_key(const WindowSection& section)
+{
+    return "header:" + std::string(category_name(section.category)) + ":" + std::to_string(section.open_count) + "/" +
+           std::to_string(section.rows.size());
+}
+
+std::string row_key(const WindowRowModel& model)
+{
+    return "row:" + model.id + "\x1f" + model.label.toStdString() + "\x1f" + model.icon + (model.open ? "+" : "-") +
+           (model.locked ? "+" : "-");
+}
+
+} // namespace
 
 WindowList::WindowList(LayoutDocument& document) : document_(document)
 {
@@ -23,13 +42,14 @@ WindowList::WindowList(LayoutDocument& document) : document_(document)
     // Tab goes to the rows themselves; the list scrolls to the focused one.
     setFocusPolicy(Qt::NoFocus);
     setProperty("role", "window-list");
-    content_ = new QWidget;
-    content_->setObjectName(QStringLiteral("window-list-content"));
-    column_ = new QVBoxLayout(content_);
-    column_->setContentsMargins(0, 0, 0, ui::rem(0.75));
-    column_->setSpacing(0);
-    column_->addStretch(1);
-    setWidget(content_);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("window-list-content"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, ui::rem(0.75));
+    setWidget(content);
+    column_ = new ui::LazyColumn(*this, *column, [this](std::size_t index) { return build_line(index); }, {});
+    // New rows join Tab's chain where they are shown.
+    connect(column_, &ui::LazyColumn::rows_built, this, [this] { ui::order_tab_chain(*window()); });
     connect(&document, &LayoutDocument::changed, this, &WindowList::sync);
 }
 
@@ -43,19 +63,50 @@ void WindowList::sync()
     sync_selection();
 }
 
+WindowRow* WindowList::row(const std::string& id) const
+{
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (const auto& line = lines_[i]; line.row && sections_[line.section].rows[*line.row].id == id)
+            return static_cast<WindowRow*>(column_->built(i));
+    return nullptr;
+}
+
 void WindowList::rebuild()
 {
-    const bool had_focus = content_->isAncestorOf(QApplication::focusWidget());
-    while (column_->count() > 1) {
-        auto* item = column_->takeAt(0);
-        // Later: the rebuild may run inside a click of one of these rows.
-        item->widget()->setParent(nullptr);
-        item->widget()->deleteLater();
-        delete item;
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const bool had_focus = widget()->isAncestorOf(focused);
+    lines_.clear();
+    std::vector<ui::LazyColumn::Item> items;
+    for (std::size_t k = 0; k < sections_.size(); ++k) {
+        const auto& section = sections_[k];
+        lines_.push_back({k, std::nullopt});
+        items.push_back({header_key(section), HEADER});
+        for (std::size_t r = 0; r < section.rows.size(); ++r) {
+            lines_.push_back({k, r});
+            items.push_back({row_key(section.rows[r]), ROW});
+        }
     }
-    rows_.clear();
-    int position = 0;
-    for (const auto& section : sections_) {
+    column_->set_items(std::move(items));
+    // The focused row was replaced: the focus stays in the list, on the selected window's row when it is built.
+    if (!had_focus || widget()->isAncestorOf(focused))
+        return;
+    const auto& selected = document_.selected();
+    auto* target = selected ? row(*selected) : nullptr;
+    if (target == nullptr)
+        for (auto* built : column_->built_rows())
+            if (auto* window_row = qobject_cast<WindowRow*>(built)) {
+                target = window_row;
+                break;
+            }
+    if (target != nullptr)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* WindowList::build_line(std::size_t index)
+{
+    const auto& line = lines_[index];
+    const auto& section = sections_[line.section];
+    if (!line.row) {
         auto* header = new QWidget;
         auto* header_box = new QVBoxLayout(header);
         header_box->setContentsMargins(ui::rem(0.75), ui::rem(0.75), ui::rem(0.75), ui::rem(0.125));
@@ -63,33 +114,23 @@ void WindowList::rebuild()
         header_box->addWidget(
             ui::section_header(translate("layoutEditor.category." + std::string(category)),
                                QStringLiteral("%1/%2").arg(section.open_count).arg(section.rows.size())));
-        column_->insertWidget(position++, header);
-        // Shown now, not when the layout's queued show comes: the tab chain is ordered, and the focus kept, with
-        // the rows as they are at the end of this change.
-        header->show();
-        for (const auto& model : section.rows) {
-            auto* row = new WindowRow(model);
-            connect(row, &WindowRow::clicked, this,
-                    [this, id = model.id, open = model.open] { document_.select_window(id, open); });
-            column_->insertWidget(position++, row);
-            row->show();
-            rows_.push_back(row);
-        }
+        return header;
     }
-    // The focused row was replaced: the focus stays in the list, on the selected window's row when it has one.
-    if (had_focus && !rows_.empty()) {
-        const auto& selected = document_.selected();
-        const auto found =
-            std::ranges::find_if(rows_, [&](const WindowRow* row) { return selected && row->model().id == *selected; });
-        (found != rows_.end() ? *found : rows_.front())->setFocus(Qt::OtherFocusReason);
-    }
+    const auto& model = section.rows[*line.row];
+    auto* made = new WindowRow(model);
+    const auto& selected = document_.selected();
+    made->set_selected(selected && *selected == model.id);
+    connect(made, &WindowRow::clicked, this,
+            [this, id = model.id, open = model.open] { document_.select_window(id, open); });
+    return made;
 }
 
 void WindowList::sync_selection()
 {
     const auto& selected = document_.selected();
-    for (auto* row : rows_)
-        row->set_selected(selected && *selected == row->model().id);
+    for (auto* built : column_->built_rows())
+        if (auto* window_row = qobject_cast<WindowRow*>(built))
+            window_row->set_selected(selected && *selected == window_row->model().id);
 }
 
 } // namespace corvel::layout_editor

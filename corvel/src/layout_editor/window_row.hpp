@@ -17,6 +17,7 @@ public:
     explicit WindowRow(WindowRowModel model);
 
     const WindowRowModel& model() const { return model_; }
+    bool selected() const { return selected_; }
     void set_selected(bool selected);
 
 signals:

@@ -1,26 +1,18 @@
 #include "tasks/background_job.hpp"
 
-#include <corvel_core/support/platform_memory.hpp>
-
-#include <atomic>
+#include "tasks/freed_memory.hpp"
 
 namespace corvel::tasks {
 namespace detail {
-namespace {
-
-std::atomic<int> running_jobs{0};
-
-} // namespace
 
 RunningJob::RunningJob()
 {
-    ++running_jobs;
+    MemoryHandBack::instance().job_started();
 }
 
 RunningJob::~RunningJob()
 {
-    if (--running_jobs == 0)
-        corvel_core::platform::give_back_freed_memory();
+    MemoryHandBack::instance().job_ended();
 }
 
 } // namespace detail

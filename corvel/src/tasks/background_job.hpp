@@ -27,8 +27,8 @@ void wait_for_write_jobs();
 
 namespace detail {
 
-// Counts the background jobs running; once the last one ends, the heaps hand back what the jobs freed (a copy's
-// trees, an editor's file), so the program comes back to its size between jobs.
+// Counts the background jobs running; once the last one ends, a hand-back of what the jobs freed (a copy's trees, an
+// editor's file) is asked for, so the program comes back to its size between bursts of jobs.
 class RunningJob {
 public:
     RunningJob();

@@ -13,7 +13,10 @@ public:
         : QObject(&container), container_(container), panes_(std::move(panes)), centre_least_(centre_least)
     {
         // Fitted once the container has its size: its width before it is laid out would narrow the panes for nothing.
+        // Panes built after the window is shown meet a container that has its size already.
         container.installEventFilter(this);
+        if (container.isVisible())
+            fit();
     }
 
 protected:

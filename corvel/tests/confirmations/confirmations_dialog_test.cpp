@@ -87,7 +87,12 @@ protected:
 
     void click(const QString& name) { QTest::mouseClick(&find(name), Qt::LeftButton); }
     void click_switch(const QString& key) { QTest::mouseClick(&find(QStringLiteral("switch-") + key), Qt::LeftButton); }
-    bool row_shown(const QString& key) const { return find(QStringLiteral("confirmation-") + key).isVisible(); }
+    // A row the filters leave out is not built (or no longer).
+    bool row_shown(const QString& key) const
+    {
+        const auto* row = dialog_->findChild<QWidget*>(QStringLiteral("confirmation-") + key);
+        return row != nullptr && row->isVisible();
+    }
     QString text(const QString& name) const { return find<QLabel>(name).text(); }
     QString summary() const { return find<QLabel>(QStringLiteral("confirmations-summary")).text(); }
 

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace corvel::layout_editor {
 namespace {
@@ -29,7 +32,14 @@ std::vector<std::string> list_lines(const LayoutEditor& editor)
 {
     std::vector<std::string> lines;
     auto* content = editor.findChild<QWidget*>(QStringLiteral("window-list-content"));
-    for (auto* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    content->layout()->activate();
+    // Kept rows stay where they were made among the children: the list's order is where they stand.
+    std::vector<QWidget*> children;
+    for (auto* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isHidden())
+            children.push_back(child);
+    std::ranges::stable_sort(children, {}, [](const QWidget* child) { return child->y(); });
+    for (auto* child : children) {
         if (auto* row = qobject_cast<WindowRow*>(child)) {
             lines.push_back(row->model().label.toStdString() + (row->model().open ? "" : " (closed)"));
             continue;
@@ -254,15 +264,17 @@ TEST(LayoutEditorWindow, TabVisitsEveryControlInReadingOrderWithItsRing)
     EXPECT_TRUE(editor.canvas().ringed());
     EXPECT_FALSE(ringed(row));
 
-    // An undo from a row that rebuilds the list keeps the focus there, on the selected window's new row.
+    // An undo from a row it replaces keeps the focus in the list, on the selected window's new row.
     ASSERT_TRUE(testing::entry_of(editor, "market").open == false);
     QTest::mouseClick(editor.findChild<QWidget*>(QStringLiteral("flag-open")), Qt::LeftButton);
-    editor.findChild<QWidget*>(QStringLiteral("list-bytes:droneview"))->setFocus(Qt::TabFocusReason);
+    const QPointer<QWidget> opened_row = editor.findChild<QWidget*>(QStringLiteral("list-bytes:market"));
+    opened_row->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_FALSE(testing::entry_of(editor, "market").open) << "the undo closed it again";
     auto* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->objectName(), QStringLiteral("list-bytes:market"));
+    EXPECT_NE(focused, opened_row.data()) << "the row of the closed window is a new one";
 }
 
 } // namespace

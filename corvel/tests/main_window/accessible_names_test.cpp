@@ -5,6 +5,7 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
+#include "editor/editor_face.hpp"
 #include "file_lists/row_menus.hpp"
 #include "formation_editor/formation_document.hpp"
 #include "formation_editor/formation_editor.hpp"
@@ -114,7 +115,9 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
     (void)formation_editor::open_formation_editor(fixture_.store(), sharer_.string(), "Sharer");
     auto* formations = open_editor<formation_editor::FormationEditor>();
     ASSERT_NE(formations, nullptr);
-    ASSERT_EVENTUALLY_WITHIN(formations->document().load_state().kind != editor::LoadState::Kind::Loading, 10000);
+    ASSERT_EVENTUALLY_WITHIN(formations->document().load_state().kind != editor::LoadState::Kind::Loading &&
+                                 formations->face().built(),
+                             10000);
     QTest::qWait(20);
     EXPECT_EQ(unnamed_controls(*formations->window()), std::vector<std::string>{}) << "the formation editor";
 
@@ -122,7 +125,8 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
                                       "100");
     auto* layout = open_editor<layout_editor::LayoutEditor>();
     ASSERT_NE(layout, nullptr);
-    ASSERT_EVENTUALLY_WITHIN(layout->document().load_state().kind != editor::LoadState::Kind::Loading, 10000);
+    ASSERT_EVENTUALLY_WITHIN(
+        layout->document().load_state().kind != editor::LoadState::Kind::Loading && layout->face().built(), 10000);
     QTest::qWait(20);
     EXPECT_EQ(unnamed_controls(*layout->window()), std::vector<std::string>{}) << "the layout editor";
 }

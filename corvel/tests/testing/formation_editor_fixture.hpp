@@ -8,6 +8,7 @@
 #include "corvel/tests/testing/idle_store_jobs.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
+#include "editor/editor_face.hpp"
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/open_formation_editor.hpp"
 #include "i18n/i18n.hpp"
@@ -78,7 +79,7 @@ protected:
             corvel_core::testing::with_formations(corvel_core::testing::sample_settings(), formations));
     }
 
-    // Opens the editor on `path` and waits until its first load ended.
+    // Opens the editor on `path` and waits until its first load ended and its views are built.
     formation_editor::FormationEditor& open(const std::filesystem::path& path, const std::string& name = "Alt")
     {
         auto& editor = formation_editor::open_formation_editor(*store_, path.string(), name);
@@ -90,7 +91,8 @@ protected:
 
     static void wait_loaded(const formation_editor::FormationEditor& editor)
     {
-        ASSERT_EVENTUALLY_WITHIN(editor.document().load_state().kind != editor::LoadState::Kind::Loading, 10000);
+        ASSERT_EVENTUALLY_WITHIN(
+            editor.document().load_state().kind != editor::LoadState::Kind::Loading && editor.face().built(), 10000);
     }
 
     // The titles and messages of the toasts the editor's window shows, oldest first.

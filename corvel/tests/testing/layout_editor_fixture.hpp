@@ -4,6 +4,7 @@
 #include "corvel/tests/testing/layout_files.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
+#include "editor/editor_face.hpp"
 #include "layout_editor/layout_canvas.hpp"
 #include "layout_editor/layout_document.hpp"
 #include "layout_editor/layout_editor.hpp"
@@ -64,14 +65,14 @@ public:
     const std::filesystem::path& path() const { return path_; }
     store::Store& store() const { return *store_; }
 
-    // Opens (or brings forward) the editor of the file and waits until its read ended.
+    // Opens (or brings forward) the editor of the file and waits until its read ended and its panes are built.
     layout_editor::LayoutEditor& open(const std::string& name = CHARACTER_ID)
     {
         layout_editor::open_layout_editor(*store_, path_.string(), name);
         auto* window = store_->editor_window(path_.string());
         auto* editor = window->findChild<layout_editor::LayoutEditor*>();
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return editor->document().load_state().kind != editor::LoadState::Kind::Loading;
+            return editor->document().load_state().kind != editor::LoadState::Kind::Loading && editor->face().built();
         })) << "visible "
             << window->isVisible() << " editor window " << (editor->window() == window);
         return *editor;

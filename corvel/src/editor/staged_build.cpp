@@ -1,0 +1,54 @@
+#include "editor/staged_build.hpp"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace corvel::editor {
+
+StagedBuild::StagedBuild(QWidget& shown, std::vector<Part> parts)
+    : QObject(&shown), parts_(std::move(parts)), building_(std::make_unique<tasks::MemoryHandBack::ViewBuilding>())
+{
+    // The window itself is painted first and always (its children may cover the widget): once shown, the window is
+    // watched too.
+    shown.installEventFilter(this);
+}
+
+StagedBuild::~StagedBuild() = default;
+
+bool StagedBuild::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Show && !started_)
+        static_cast<QWidget*>(parent())->window()->installEventFilter(this);
+    // After the paint, not in it: the frame reaches the screen first.
+    if (event->type() == QEvent::Paint && !started_)
+        QMetaObject::invokeMethod(this, &StagedBuild::start, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void StagedBuild::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    auto* shown = static_cast<QWidget*>(parent());
+    shown->removeEventFilter(this);
+    shown->window()->removeEventFilter(this);
+    build_next();
+}
+
+void StagedBuild::build_next()
+{
+    if (next_ < parts_.size())
+        parts_[next_++]();
+    if (next_ < parts_.size()) {
+        // Behind whatever the part posted (its polish, layout and paint requests): the next frame comes between.
+        QMetaObject::invokeMethod(this, &StagedBuild::build_next, Qt::QueuedConnection);
+        return;
+    }
+    parts_.clear();
+    next_ = 0;
+    building_.reset();
+    emit built();
+}
+
+} // namespace corvel::editor
