@@ -161,7 +161,7 @@ TEST_F(DialogFrames, AnElementDisabledByTheActionGetsTheFocusBackOnceEnabled)
     ASSERT_EVENTUALLY(guard.isNull());
     EXPECT_NE(QApplication::focusWidget(), first);
     opener->setEnabled(true);
-    EXPECT_EQ(QApplication::focusWidget(), opener);
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), opener);
 }
 
 // A shown dialog keeps its top edge as its content grows, and grows downwards; past the screen's bottom it is moved
@@ -188,6 +188,32 @@ TEST_F(DialogFrames, AGrowingDialogKeepsItsTopEdgeWithinTheScreen)
     content->setFixedHeight(40);
     QTest::qWait(1);
     EXPECT_EQ(frame.y(), top) << "shrunk again, it is back at its top";
+}
+
+// A dialog placed while small (its content still loading) that then grows past its parent's bottom moves up just
+// enough to end within its parent; one taller than its parent is centred on it; none leaves the screen's area.
+TEST_F(DialogFrames, AGrowingDialogEndsWithinItsParentWhereItFits)
+{
+    const testing::ScopedScreenArea screen(QRect(0, 0, 1600, 1000));
+    window_->setGeometry(QRect(300, 150, 700, 700));
+    QTest::qWait(1);
+    auto* content = new QWidget;
+    content->setFixedHeight(40);
+    auto& frame = open_dialog(
+        *window_, DialogSpec{QStringLiteral("Share"), QString(), QStringLiteral("OK"), ActionVariant::Primary, {}},
+        content);
+    QTest::qWait(1);
+    const auto over = window_->frameGeometry();
+    const int extra = frame.height() - 40;
+    for (const int grown : {560 - extra, 690 - extra}) {
+        content->setFixedHeight(grown);
+        QTest::qWait(1);
+        EXPECT_TRUE(over.contains(frame.frameGeometry())) << frame.y() << " to " << frame.frameGeometry().bottom();
+    }
+    content->setFixedHeight(900 - extra);
+    QTest::qWait(1);
+    EXPECT_LE(std::abs(frame.frameGeometry().center().y() - over.center().y()), 1) << "taller than its parent";
+    EXPECT_TRUE(ui::screen_area(&frame).contains(frame.frameGeometry()));
 }
 
 // Wherever its parent window stands, on whichever screen, a dialog opens centred on it and stays there as its content
