@@ -193,19 +193,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Once the change that enabled it is done: a view brought in line may enable it only on the way to
-        // disabling it again.
-        if (watched == &widget_ && event->type() == QEvent::EnabledChange && widget_.isEnabled())
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (!widget_.isEnabled())
-                        return;
-                    if (widget_.window()->focusWidget() == waiting_.data() && widget_.isVisible())
-                        widget_.setFocus(Qt::OtherFocusReason);
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
+        if (watched == &widget_ && event->type() == QEvent::EnabledChange && widget_.isEnabled()) {
+            if (widget_.window()->focusWidget() == waiting_.data() && widget_.isVisible())
+                widget_.setFocus(Qt::OtherFocusReason);
+            deleteLater();
+        }
         return QObject::eventFilter(watched, event);
     }
 

@@ -161,7 +161,7 @@ TEST_F(DialogFrames, AnElementDisabledByTheActionGetsTheFocusBackOnceEnabled)
     ASSERT_EVENTUALLY(guard.isNull());
     EXPECT_NE(QApplication::focusWidget(), first);
     opener->setEnabled(true);
-    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), opener);
+    EXPECT_EQ(QApplication::focusWidget(), opener);
 }
 
 // A shown dialog keeps its top edge as its content grows, and grows downwards; past the screen's bottom it is moved
