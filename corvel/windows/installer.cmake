@@ -40,6 +40,7 @@ set(corvel_about_url "https://github.com/corvel/corvel-app")
 set(corvel_licenses
     "Qt=/usr/share/doc/qt6-base-dev/copyright"
     "Qt-SVG=/usr/share/doc/qt6-svg-dev/copyright"
+    "Qt-translations=/usr/share/doc/qt6-translations-l10n/copyright"
     "LGPL-3=/usr/share/common-licenses/LGPL-3"
     "GPL-3=/usr/share/common-licenses/GPL-3"
     "libcurl=/usr/share/doc/libcurl4-openssl-dev/copyright"
@@ -63,6 +64,13 @@ foreach(license ${corvel_licenses})
     list(APPEND license_files "${license_file}")
 endforeach()
 
+# Qt's own texts in the program's other language, for what Qt draws itself (a field's context menu): Debian's
+# translations of the same Qt version, which the program reads from translations\ beside it.
+set(corvel_qt_translation "/usr/share/qt6/translations/qtbase_zh_CN.qm")
+if(NOT EXISTS "${corvel_qt_translation}")
+    message(FATAL_ERROR "Qt's translation ${corvel_qt_translation} not found: run scripts/setup")
+endif()
+
 # The finish page's picture: Corvel's icon on its accent blue.
 set(wizard_bitmap "${installer_folder}/wizard.bmp")
 add_custom_command(
@@ -77,13 +85,14 @@ add_custom_command(
 add_custom_command(
     OUTPUT "${corvel_setup}"
     COMMAND Python3::Interpreter "${CMAKE_CURRENT_SOURCE_DIR}/windows/stage_app.py" "--strip=${CMAKE_STRIP}"
-            ${license_options} "${CMAKE_OBJDUMP}" "$<TARGET_FILE:corvel>" "${QT6_INSTALL_PREFIX}"
+            ${license_options} "--file=translations/qtbase_zh_CN.qm=${corvel_qt_translation}" "${CMAKE_OBJDUMP}"
+            "$<TARGET_FILE:corvel>" "${QT6_INSTALL_PREFIX}"
             "${runtime_folders}" "${installer_folder}/stage" ${corvel_qt_plugins}
     COMMAND "${CORVEL_MAKENSIS}" -V2 "-DVERSION=${installer_version}" "-DFILES=${installer_folder}"
             "-DOUTFILE=${corvel_setup}" "-DICON=${corvel_ico}" "-DABOUT_URL=${corvel_about_url}"
             "-DWIZARD_BITMAP=${wizard_bitmap}"
             "${CMAKE_CURRENT_SOURCE_DIR}/windows/corvel.nsi"
     DEPENDS corvel "${CMAKE_CURRENT_SOURCE_DIR}/windows/stage_app.py" "${CMAKE_CURRENT_SOURCE_DIR}/windows/corvel.nsi"
-            "${corvel_ico}" "${wizard_bitmap}" ${license_files}
+            "${corvel_ico}" "${wizard_bitmap}" ${license_files} "${corvel_qt_translation}"
     VERBATIM)
 add_custom_target(corvel-installer ALL DEPENDS "${corvel_setup}")

@@ -2,7 +2,7 @@
 """Gathers the Windows program with exactly the DLLs and Qt plugins it loads into a staging folder, and writes the
 installer's lists of the files to install and to remove.
 
-usage: stage_app.py [--strip STRIP] [--license NAME=FILE]... OBJDUMP PROGRAM QT_PREFIX RUNTIME_FOLDERS STAGE PLUGIN...
+usage: stage_app.py [--strip STRIP] [--license NAME=FILE]... [--file RELATIVE=FILE]... OBJDUMP PROGRAM QT_PREFIX RUNTIME_FOLDERS STAGE PLUGIN...
 
 RUNTIME_FOLDERS: the toolchain's DLL folders, ';'-separated, searched after Qt's for DLLs a file imports.
 PLUGIN: a plugin path below Qt's plugins folder (platforms/qwindows.dll), installed at the same place beside the
@@ -11,7 +11,8 @@ Every imported DLL found in none of those folders is the system's own and is not
 --strip: the staged copies of the program and the DLLs lose their debug information and symbols (the files in the
 build tree keep theirs, for reading backtraces).
 --license: a bundled component's licence text, installed as licenses/NAME.txt; all of them, in the order given,
-also go into licenses-page.txt beside the stage, the text of the installer's licence page."""
+also go into licenses-page.txt beside the stage, the text of the installer's licence page.
+--file: a data file installed as it is at RELATIVE beside the program (translations/qtbase_zh_CN.qm)."""
 
 import argparse
 import pathlib
@@ -46,6 +47,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--strip")
     parser.add_argument("--license", action="append", default=[], type=lambda text: tuple(text.split("=", 1)))
+    parser.add_argument("--file", action="append", default=[], type=lambda text: tuple(text.split("=", 1)))
     parser.add_argument("objdump")
     parser.add_argument("program")
     parser.add_argument("qt_prefix", type=pathlib.Path)
@@ -67,11 +69,11 @@ def main():
     stage.mkdir(parents=True)
     installed = []  # relative paths, in install order
 
-    def install(source, relative):
+    def install(source, relative, binary=True):
         target = stage / relative
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copy2(source, target)
-        if arguments.strip:
+        if binary and arguments.strip:
             subprocess.run([arguments.strip, "--strip-unneeded", str(target)], check=True)
         installed.append(relative)
 
@@ -93,6 +95,8 @@ def main():
             install(available[key], pathlib.PurePosixPath(available[key].name))
             pending.append(available[key])
 
+    for relative, source in arguments.file:
+        install(source, pathlib.PurePosixPath(relative), binary=False)
     installed.extend(write_licenses(stage, arguments.license))
 
     def windows(relative):

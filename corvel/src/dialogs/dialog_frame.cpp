@@ -104,17 +104,9 @@ DialogFrame& open_dialog(QWidget& window, DialogSpec spec, QWidget* content)
 
 void close_dialog_clicked()
 {
-    auto* top = QApplication::activeModalWidget();
-    if (top == nullptr)
-        return;
-    auto* below = top->parentWidget() != nullptr ? top->parentWidget()->window() : nullptr;
-    top->close();
-    // The dialog has given the focus back to the element that held it; when that is gone, the window takes it.
-    const auto* focus = QApplication::focusWidget();
-    if (below != nullptr && (focus == nullptr || focus->window() != below)) {
-        below->activateWindow();
-        below->setFocus(Qt::OtherFocusReason);
-    }
+    // The dialog gives the focus back as it closes (make_modal_dialog).
+    if (auto* top = QApplication::activeModalWidget())
+        top->close();
 }
 
 } // namespace corvel::dialogs

@@ -62,8 +62,8 @@ private:
 // dialog already open. Returns at once; the frame is Qt's to delete when it closes.
 DialogFrame& open_dialog(QWidget& window, DialogSpec spec, QWidget* content = nullptr);
 
-// The Cancel and Later buttons' handler: closes the topmost dialog and gives the focus back to the element that held
-// it before the dialog opened, or to the window under it when that element is gone.
+// The Cancel and Later buttons' handler: closes the topmost dialog, which gives the focus back to the element that
+// held it before the dialog opened, or to the content of the window under it when that element is gone.
 void close_dialog_clicked();
 
 } // namespace corvel::dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/modal_dialog.hpp"
 
 #include "tasks/freed_memory.hpp"
+#include "ui/focus_home.hpp"
 #include "ui/reading_order.hpp"
 #include "ui/screen_area.hpp"
 
@@ -74,8 +75,10 @@ private:
 // and never more than the screen's area: a dialog whose content is taller takes that room from its scrolling lists,
 // and its footer stays on the screen. It follows every change of its content by itself.
 // Its place is worked out from its parent's, never read back from the dialog itself, whose position is the screen's
-// corner until it has been placed: centred on the parent when it shows; as its height changes it keeps its top edge,
-// so that nothing moves under the pointer, and is moved up just enough when it would reach past the area's bottom.
+// corner until it has been placed: centred on the parent when it shows. Many dialogs grow once their content has
+// loaded, so the place follows every new height: the top edge stays, so that nothing moves under the pointer, as long
+// as the dialog stays within its parent; one that would reach past the parent's bottom moves up just enough, one
+// taller than its parent is centred on it, and none leaves the screen's area.
 class FitOverParent final : public QObject {
 public:
     explicit FitOverParent(QDialog& dialog) : QObject(&dialog), dialog_(dialog)
@@ -157,14 +160,20 @@ private:
         const auto room = area();
         const auto* parent = parent_window();
         const QRect over = parent != nullptr ? parent->frameGeometry() : room;
+        const int width = dialog_.width();
+        const int height = dialog_.height();
         // Within the area where it fits, at the area's top or left where it does not.
         const auto within = [&room](int start, int length, int room_start, int room_length) {
             return room.isEmpty() ? start : std::max(room_start, std::min(start, room_start + room_length - length));
         };
+        const int centred_top = over.center().y() - height / 2;
         if (!top_)
-            top_ = within(over.center().y() - dialog_.height() / 2, dialog_.height(), room.top(), room.height());
-        const QPoint place(within(over.center().x() - dialog_.width() / 2, dialog_.width(), room.left(), room.width()),
-                           within(*top_, dialog_.height(), room.top(), room.height()));
+            top_ = centred_top;
+        // The top it opened at is kept for when it shrinks again.
+        const int top =
+            height <= over.height() ? std::clamp(*top_, over.top(), over.top() + over.height() - height) : centred_top;
+        const QPoint place(within(over.center().x() - width / 2, width, room.left(), room.width()),
+                           within(top, height, room.top(), room.height()));
         if (dialog_.pos() != place)
             dialog_.move(place);
     }
@@ -173,16 +182,19 @@ private:
     std::optional<int> top_;
 };
 
-// Gives `widget` the focus the next time it is enabled, unless the user has put the focus on a control meanwhile.
+// Gives `widget` the focus the next time it is enabled, unless the focus has moved on from `waiting` meanwhile.
 class FocusWhenEnabled final : public QObject {
 public:
-    explicit FocusWhenEnabled(QWidget& widget) : QObject(&widget), widget_(widget) { widget.installEventFilter(this); }
+    FocusWhenEnabled(QWidget& widget, QWidget* waiting) : QObject(&widget), widget_(widget), waiting_(waiting)
+    {
+        widget.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == &widget_ && event->type() == QEvent::EnabledChange && widget_.isEnabled()) {
-            if (QApplication::focusWidget() == widget_.window() && widget_.isVisible())
+            if (widget_.window()->focusWidget() == waiting_.data() && widget_.isVisible())
                 widget_.setFocus(Qt::OtherFocusReason);
             deleteLater();
         }
@@ -191,6 +203,7 @@ protected:
 
 private:
     QWidget& widget_;
+    QPointer<QWidget> waiting_;
 };
 
 // Swallows Enter in one field before it reaches the dialog's default button.
@@ -230,20 +243,23 @@ private:
     QLineEdit& field_;
 };
 
-// Gives the element that held the focus before a dialog opened the focus again, once the dialog is gone.
-void give_focus_back(const QPointer<QWidget>& held)
+// Once a dialog is gone, gives the element that held the focus before it opened the focus again; when that element
+// is gone or hidden (its row rebuilt), the window under the dialog gives it to its content (ui::focus_home), else
+// holds it itself, on no control a stray key could press.
+void give_focus_back(const QPointer<QWidget>& held, QWidget& below)
 {
-    if (held.isNull() || !held->isVisible())
-        return;
-    held->window()->activateWindow();
-    if (held->isEnabled()) {
+    auto& window = held && held->isVisible() ? *held->window() : below;
+    window.activateWindow();
+    if (held && held->isVisible() && held->isEnabled()) {
         held->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // The dialog's action disabled the element while it runs (a copy): the focus waits on the window, on no control
-    // a stray key could press, and comes back once the element can be used again.
-    held->window()->setFocus(Qt::OtherFocusReason);
-    new FocusWhenEnabled(*held);
+    if (!ui::focus_home(window))
+        window.setFocus(Qt::OtherFocusReason);
+    // The dialog's action disabled the element while it runs (a copy): it gets the focus back once it can be used
+    // again, unless the user has moved it meanwhile.
+    if (held && held->isVisible())
+        new FocusWhenEnabled(*held, window.focusWidget());
 }
 
 } // namespace
@@ -262,12 +278,20 @@ void make_modal_dialog(QDialog& dialog, const QString& title, int width)
     new FitOverParent(dialog);
     // However the dialog ends, the element that held the focus before it opened gets it back.
     const QPointer<QWidget> held = QApplication::focusWidget();
-    QObject::connect(&dialog, &QDialog::finished, &dialog, [held] {
+    const QPointer<QWidget> below = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window()
+                                    : held                           ? held->window()
+                                                                     : nullptr;
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [held, below] {
         // After what the action asked of the window: a view brings itself in line with a queued call, which may
-        // disable the element, so this is queued behind it.
-        if (held)
+        // disable or rebuild the element, so this is queued behind it.
+        if (below)
             QMetaObject::invokeMethod(
-                held.data(), [held] { give_focus_back(held); }, Qt::QueuedConnection);
+                below.data(),
+                [held, below] {
+                    if (below)
+                        give_focus_back(held, *below);
+                },
+                Qt::QueuedConnection);
     });
 }
 

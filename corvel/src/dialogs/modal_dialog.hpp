@@ -12,8 +12,9 @@ namespace corvel::dialogs {
 // dialog style, deleted once closed, `width` px wide and titled `title` (shown by the content as it likes). Its
 // height follows its content, measured at that width, and never passes the screen's area (ui::screen_area), whose
 // room a dialog taller than it takes from its scrolling lists (ui::FittingScrollArea). It shows centred on its parent
-// window and keeps its top edge as its height changes, within the area. When it closes, the focus goes back to the
-// element that held it when this was called, if that is still shown.
+// window and keeps its top edge as its height changes, as long as it stays within its parent (else it moves up just
+// enough, or is centred on a parent lower than itself), and always within the area. When it closes, the focus goes
+// back to the element that held it when this was called, if that is still shown.
 void make_modal_dialog(QDialog& dialog, const QString& title, int width);
 
 // Fits a dialog built on make_modal_dialog to its content at once, as it would by itself once control is back in the

@@ -2,6 +2,7 @@
 
 #include "i18n/builtin_tables.hpp"
 #include "i18n/locale_table.hpp"
+#include "i18n/qt_translations.hpp"
 
 #include <atomic>
 #include <memory>
@@ -56,6 +57,8 @@ std::string current_locale()
 
 void set_current_locale(std::string locale)
 {
+    // Qt's own texts follow ours, so a dialog Qt draws speaks the same language as the window under it.
+    use_qt_translations(locale);
     locale_slot().store(std::make_shared<const std::string>(std::move(locale)));
 }
 

@@ -10,7 +10,8 @@
 
 namespace corvel::i18n {
 
-// The locale every lookup uses: "en" at start, then the configured or chosen one. Any thread may read it.
+// The locale every lookup uses: "en" at start, then the configured or chosen one. Any thread may read it; it is set
+// on the UI thread, and Qt's own texts follow it (use_qt_translations).
 std::string current_locale();
 void set_current_locale(std::string locale);
 

@@ -135,15 +135,13 @@ void ContentStates::sync()
     }
 }
 
-void ContentStates::focus_content()
+QWidget* ContentStates::focus_target() const
 {
-    QWidget* target = nullptr;
     if (currentWidget() == body_page_)
-        target = browser_->shown_list();
-    else if (currentWidget() == empty_page_)
-        target = set_custom_path_;
-    if (target != nullptr && target->isVisible() && target->isEnabled())
-        target->setFocus(Qt::OtherFocusReason);
+        return browser_->shown_list();
+    if (currentWidget() == empty_page_)
+        return set_custom_path_;
+    return nullptr;
 }
 
 } // namespace corvel::main_window

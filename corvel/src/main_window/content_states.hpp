@@ -30,9 +30,8 @@ public:
     // Builds the empty state and the two-pane body; once only.
     void build_pages();
     void sync();
-    // Gives the focus to what the shown state offers: the shown list, or the empty state's button; nothing while
-    // loading.
-    void focus_content();
+    // What takes the focus in the shown state: the shown list, or the empty state's button; null while loading.
+    QWidget* focus_target() const;
 
     // After build_pages: the two-pane body: the browser pane first; the copy panel goes after it.
     QHBoxLayout* body() const { return body_; }

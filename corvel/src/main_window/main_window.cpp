@@ -19,6 +19,7 @@
 #include "store/global_store.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
+#include "ui/focus_home.hpp"
 #include "ui/icon_button.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
@@ -113,6 +114,9 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Ass
     view_->add_pane_sync([this] { content_->sync(); });
     content_->sync();
     set_content(view_);
+    // A focus nobody placed (Refresh busy with its scan, a rebuilt row, a dialog whose opener is gone) goes to the
+    // content, never to the title bar's buttons, where a stray Space opens the settings or minimises the window.
+    ui::set_focus_home(*view_, [this] { return content_->focus_target(); });
 
     title_bar()->set_centre(title_box());
     settings_ = new ui::IconButton("settings", "icons/settings.svg", "titleBar.settings", title_bar());
@@ -176,12 +180,11 @@ void MainWindow::build_panes()
 
 void MainWindow::keep_focus_on_content()
 {
-    // The button is disabled while the scan runs: Qt would hand its focus down the chain to the window's own
-    // buttons, and a window holding none gives it to Settings when next activated, where a stray Space minimises
-    // the window or opens the settings. The content keeps the focus it has, or takes it.
+    // The button is disabled while the scan runs: the content keeps the focus it has, or takes it, before Qt hands
+    // it on to the window's own buttons.
     if (const auto* focused = QApplication::focusWidget(); focused != nullptr && content_->isAncestorOf(focused))
         return;
-    content_->focus_content();
+    ui::focus_home(*this);
 }
 
 void MainWindow::sync_title_bar()

@@ -190,6 +190,32 @@ TEST_F(DialogFrames, AGrowingDialogKeepsItsTopEdgeWithinTheScreen)
     EXPECT_EQ(frame.y(), top) << "shrunk again, it is back at its top";
 }
 
+// A dialog placed while small (its content still loading) that then grows past its parent's bottom moves up just
+// enough to end within its parent; one taller than its parent is centred on it; none leaves the screen's area.
+TEST_F(DialogFrames, AGrowingDialogEndsWithinItsParentWhereItFits)
+{
+    const testing::ScopedScreenArea screen(QRect(0, 0, 1600, 1000));
+    window_->setGeometry(QRect(300, 150, 700, 700));
+    QTest::qWait(1);
+    auto* content = new QWidget;
+    content->setFixedHeight(40);
+    auto& frame = open_dialog(
+        *window_, DialogSpec{QStringLiteral("Share"), QString(), QStringLiteral("OK"), ActionVariant::Primary, {}},
+        content);
+    QTest::qWait(1);
+    const auto over = window_->frameGeometry();
+    const int extra = frame.height() - 40;
+    for (const int grown : {560 - extra, 690 - extra}) {
+        content->setFixedHeight(grown);
+        QTest::qWait(1);
+        EXPECT_TRUE(over.contains(frame.frameGeometry())) << frame.y() << " to " << frame.frameGeometry().bottom();
+    }
+    content->setFixedHeight(900 - extra);
+    QTest::qWait(1);
+    EXPECT_LE(std::abs(frame.frameGeometry().center().y() - over.center().y()), 1) << "taller than its parent";
+    EXPECT_TRUE(ui::screen_area(&frame).contains(frame.frameGeometry()));
+}
+
 // Wherever its parent window stands, on whichever screen, a dialog opens centred on it and stays there as its content
 // grows; content taller than the screen makes it as tall as the screen's area and no taller, its list scrolling and
 // its footer on the screen.

@@ -435,6 +435,62 @@ TEST_F(ShareDialogs, OnALowScreenTheListShrinksAndEveryBlockKeepsItsRoom)
     }
 }
 
+// Both dialogs open small (loading, or waiting for a pack) and grow once their content is in: they end over their
+// parent window, within it where they fit, and on the screen, wherever the window stands.
+TEST_F(ShareDialogs, AGrownDialogEndsWithinItsWindowAndTheScreen)
+{
+    const auto account = fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::User, "200",
+                                                testing::full_account_settings(12));
+    fixture_.rescan();
+    auto& window = fixture_.window();
+    const QRect kept = window.geometry();
+    const auto put_back = qScopeGuard([&] { window.setGeometry(kept); });
+    struct Case {
+        const char* name;
+        QRect area;
+        QRect window;
+    };
+    const Case cases[] = {
+        {"a window in the middle of a 1280 x 1024 screen", QRect(0, 0, 1280, 984), QRect(140, 150, 1000, 600)},
+        {"a window low on a 1600 x 1000 screen", QRect(0, 0, 1600, 1000), QRect(300, 380, 1000, 620)},
+        {"a window taller than the screen's room below its middle", QRect(0, 0, 1600, 666), QRect(0, 40, 1000, 626)},
+    };
+    const auto expect_within = [&](const QDialog& dialog) {
+        QTest::qWait(20);
+        const auto placed = dialog.frameGeometry();
+        const auto over = window.frameGeometry();
+        EXPECT_TRUE(ui::screen_area(&dialog).contains(placed)) << placed.top() << " to " << placed.bottom();
+        if (placed.height() <= over.height()) {
+            EXPECT_TRUE(over.contains(placed))
+                << placed.top() << " to " << placed.bottom() << " over " << over.top() << " to " << over.bottom();
+        }
+        EXPECT_LE(std::abs(placed.center().x() - over.center().x()), 1);
+    };
+    desktop::put_on_clipboard(QString::fromStdString(text_of(sharer_pack())));
+    for (const auto& [name, area, placed] : cases) {
+        SCOPED_TRACE(name);
+        const testing::ScopedScreenArea screen(area);
+        window.setGeometry(placed);
+        QTest::qWait(20);
+        auto* exporting = open_export(account);
+        ASSERT_NE(exporting, nullptr);
+        ASSERT_TRUE(wait_until_loaded(*exporting));
+        expect_within(*exporting);
+        delete exporting;
+
+        auto* importing = open_import(receiver_);
+        ASSERT_NE(importing, nullptr);
+        QTest::qWait(20);
+        const int opened_at = importing->height();
+        click(*importing, QStringLiteral("share-paste"));
+        ASSERT_TRUE(wait_until_analysed(*importing));
+        ASSERT_TRUE(std::holds_alternative<ImportReady>(importing->status()));
+        EXPECT_GT(importing->height(), opened_at) << "the preview made it grow";
+        expect_within(*importing);
+        delete importing;
+    }
+}
+
 // A summary longer than its two lines shows two whole lines from the top, the second ending in "…": the box is as tall
 // as those lines laid out in the fonts that draw them (in Chinese beside DejaVu Sans the CJK fallback's lines are
 // taller than the Latin font's), so neither is cut through its glyphs.

@@ -264,6 +264,55 @@ TEST_F(UpdateDialogTest, UpToDateAndFailedChecksAreToastsOnRequestAndSilentAtSta
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// Check for updates is pressed in the settings popover, which stays open: the toast it ends in, up to date or failed,
+// shows beside the popover, within the window and over everything else in it.
+TEST_F(UpdateDialogTest, TheCheckFromTheSettingsPopoverShowsItsToastBesideIt)
+{
+    start();
+    auto& window = shell_->main_window();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    struct Case {
+        const char* name;
+        int status;
+        std::string reply;
+        QString title;
+    };
+    const Case cases[] = {
+        {"up to date", 200, release_json("v0.8.1", "https://example.invalid/r", ""),
+         QStringLiteral("You're up to date")},
+        {"the feed fails", 500, "", QStringLiteral("Couldn't check for updates")},
+    };
+    for (const auto& [name, status, reply, title] : cases) {
+        SCOPED_TRACE(name);
+        web_.server().set_reply(RELEASE_PATH, status, reply);
+        QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("settings")), Qt::LeftButton);
+        QTest::qWait(20);
+        auto* popover = QApplication::activePopupWidget();
+        ASSERT_NE(popover, nullptr);
+        ASSERT_EQ(popover->objectName(), QStringLiteral("settings-popover"));
+        const auto before = toasts().size();
+        QTest::mouseClick(popover->findChild<QWidget*>(QStringLiteral("check-updates")), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toasts().size() > before; }, 10000));
+        QTest::qWait(20);
+        EXPECT_TRUE(toasts().back().startsWith(title));
+        ASSERT_TRUE(popover->isVisible()) << "the popover stays open";
+        const auto shown = window.findChildren<QFrame*>(QStringLiteral("toast"));
+        const auto* toast = shown.back();
+        ASSERT_TRUE(toast->isVisible());
+        const QRect on_screen(toast->mapToGlobal(QPoint()), toast->size());
+        EXPECT_FALSE(on_screen.intersects(popover->frameGeometry())) << "under the popover";
+        EXPECT_TRUE(window.frameGeometry().contains(on_screen)) << "outside the window";
+        // Nothing of the window is drawn over it.
+        const auto middle = window.mapFromGlobal(on_screen.center());
+        const auto* drawn = window.childAt(middle);
+        EXPECT_TRUE(drawn == toast || toast->isAncestorOf(drawn))
+            << (drawn != nullptr ? drawn->objectName().toStdString() : std::string("nothing"));
+        popover->close();
+        QTest::qWait(20);
+    }
+}
+
 TEST(UpdateNotes, AreCutAfterThreeHundredCharactersNeverInsideOne)
 {
     const QString chinese(301, QChar(u'\u4E2D'));
