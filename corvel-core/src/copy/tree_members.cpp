@@ -52,22 +52,6 @@ bool append_rebuilt(EncodedMember& member, const MarshalValue& value)
     return back && append_fragment(member, *back);
 }
 
-// Whether the JSON form of a node of this kind is an object: a dict, or the one-member object of a tuple,
-// instance, reduce record or callback.
-bool has_object_form(const MarshalValue& value)
-{
-    switch (value.kind()) {
-    case MarshalValue::Kind::Dict:
-    case MarshalValue::Kind::Tuple:
-    case MarshalValue::Kind::Instance:
-    case MarshalValue::Kind::Reduce:
-    case MarshalValue::Kind::Callback:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 std::string_view TreeMember::text() const
@@ -121,7 +105,7 @@ EncodedMember encode_member(const TreeMember& member)
     EncodedMember encoded;
     // The JSON form's reader makes the key from its member name: that is the key itself for a scalar the JSON
     // form gives back; anything else is read from the name as the reader would.
-    const bool scalar = !has_object_form(*member.key) && member.key->kind() != MarshalValue::Kind::List;
+    const bool scalar = !keelcodec::is_container(*member.key);
     std::optional<MarshalValue> parsed;
     if (!scalar || !keelcodec::json_form_round_trips(*member.key)) {
         auto from_name = keelcodec::parse_tagged_text(member.name);
