@@ -159,6 +159,32 @@ Json reduce_json(const Reduce& reduce)
     return one_member("reduce", std::move(inner));
 }
 
+// What an object of the JSON form stands for: one of the four one-member shapes, or else a dict. A dict's member
+// names always carry a prefix, so it never looks like one of the shapes.
+enum class ObjectShape { Dict, Tuple, Instance, Reduce, Callback };
+
+ObjectShape object_shape(const Json& object)
+{
+    if (object.size() != 1)
+        return ObjectShape::Dict;
+    const auto& [name, member] = *object.get_ref<const Json::object_t&>().begin();
+    if (name == "tuple" && member.is_array())
+        return ObjectShape::Tuple;
+    if (name == "instance" && member.is_object())
+        return ObjectShape::Instance;
+    if (name == "reduce" && member.is_object())
+        return ObjectShape::Reduce;
+    if (name == "callback")
+        return ObjectShape::Callback;
+    return ObjectShape::Dict;
+}
+
+// The one member of a shaped object.
+const Json& shape_member(const Json& object)
+{
+    return object.get_ref<const Json::object_t&>().begin()->second;
+}
+
 // Builds the value tree of a JSON form in place, node by node, into nodes its parent already holds (as the
 // decoder does), so no node is moved once built; the first fault is kept and ends the walk.
 class FormReader {
@@ -291,21 +317,17 @@ bool FormReader::read_reduce(const Json& inner, MarshalValue& out, std::uint32_t
 
 bool FormReader::read_object(const Json& object, MarshalValue& out, std::uint32_t depth)
 {
-    // The four one-member shapes; a Dict's member names always carry a prefix, so it never looks like one.
-    if (object.size() == 1) {
-        const auto& [name, member] = *object.get_ref<const Json::object_t&>().begin();
-        if (name == "tuple" && member.is_array()) {
-            return read_items(member, build_in_place<Tuple>(out).items, depth + 1);
-        }
-        if (name == "instance" && member.is_object()) {
-            return read_instance(member, out, depth);
-        }
-        if (name == "reduce" && member.is_object()) {
-            return read_reduce(member, out, depth);
-        }
-        if (name == "callback") {
-            return read(member, *build_in_place<Callback>(out).value, depth + 1);
-        }
+    switch (object_shape(object)) {
+    case ObjectShape::Tuple:
+        return read_items(shape_member(object), build_in_place<Tuple>(out).items, depth + 1);
+    case ObjectShape::Instance:
+        return read_instance(shape_member(object), out, depth);
+    case ObjectShape::Reduce:
+        return read_reduce(shape_member(object), out, depth);
+    case ObjectShape::Callback:
+        return read(shape_member(object), *build_in_place<Callback>(out).value, depth + 1);
+    case ObjectShape::Dict:
+        break;
     }
     return read_dict(object, out, depth);
 }
@@ -413,6 +435,11 @@ std::expected<MarshalValue, MarshalError> from_json_at(const Json& json, std::ui
         return std::unexpected(reader.take_error());
     }
     return value;
+}
+
+bool is_dict_form(const Json& json)
+{
+    return json.is_object() && object_shape(json) == ObjectShape::Dict;
 }
 
 std::expected<MarshalValue, MarshalError> from_json(const Json& json)

@@ -61,21 +61,6 @@ std::size_t key_hash(const MarshalValue& key)
         key.payload);
 }
 
-bool is_scalar_key(const MarshalValue& key)
-{
-    switch (key.kind()) {
-    case MarshalValue::Kind::Tuple:
-    case MarshalValue::Kind::List:
-    case MarshalValue::Kind::Dict:
-    case MarshalValue::Kind::Instance:
-    case MarshalValue::Kind::Reduce:
-    case MarshalValue::Kind::Callback:
-        return false;
-    default:
-        return true;
-    }
-}
-
 bool has_repeated_key(const std::vector<ValuePair>& pairs)
 {
     if (pairs.size() <= small_dict) {
@@ -139,7 +124,7 @@ bool json_form_round_trips(const MarshalValue& value)
             }
             else if constexpr (std::same_as<T, Dict>) {
                 for (const auto& [key, item] : payload.pairs) {
-                    if (!is_scalar_key(key) || !json_form_round_trips(key) || !json_form_round_trips(item)) {
+                    if (is_container(key) || !json_form_round_trips(key) || !json_form_round_trips(item)) {
                         return false;
                     }
                 }

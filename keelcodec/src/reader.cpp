@@ -727,6 +727,81 @@ std::unexpected<MarshalError> eof()
     return std::unexpected(MarshalError::unexpected_eof());
 }
 
+// Where the header of a stream that begins with a signature puts the rest: a sequential stream ('}' and a version
+// byte other than 0) has its values from byte 2 on; a stream with a shared-object map ('~', or '}' and version 0)
+// has the map's object count at `count_at` and its values after it. Absent when the input ends inside the header.
+struct StreamLayout {
+    bool sequential = false;
+    std::size_t count_at = 0;
+    std::size_t values_at = 0;
+};
+
+std::optional<StreamLayout> stream_layout(std::string_view input)
+{
+    std::size_t count_at = 1;
+    if (input[0] == static_cast<char>(header_versioned)) {
+        if (input.size() < 2) {
+            return std::nullopt;
+        }
+        if (input[1] != 0) {
+            return StreamLayout{true, 0, 2};
+        }
+        count_at = 2;
+    }
+    if (input.size() - count_at < 4) {
+        return std::nullopt;
+    }
+    return StreamLayout{false, count_at, count_at + 4};
+}
+
+// Whether a root value of this type is a dict; absent for what only decoding can judge: a reference, a mark, the
+// types decode refuses and those it does not know.
+std::optional<bool> is_dict_type(std::uint8_t type)
+{
+    switch (static_cast<Tag>(type)) {
+    case Tag::Dict:
+        return true;
+    case Tag::None:
+    case Tag::Global:
+    case Tag::Int64:
+    case Tag::Int32:
+    case Tag::Int16:
+    case Tag::Int8:
+    case Tag::IntMinus1:
+    case Tag::Int0:
+    case Tag::Int1:
+    case Tag::Float:
+    case Tag::Float0:
+    case Tag::Str:
+    case Tag::StrEmpty:
+    case Tag::StrChar:
+    case Tag::StrShort:
+    case Tag::StrTable:
+    case Tag::Unicode:
+    case Tag::Buffer:
+    case Tag::Tuple:
+    case Tag::List:
+    case Tag::Instance:
+    case Tag::Callback:
+    case Tag::True:
+    case Tag::False:
+    case Tag::Reduce:
+    case Tag::NewObj:
+    case Tag::Tuple0:
+    case Tag::Tuple1:
+    case Tag::List0:
+    case Tag::List1:
+    case Tag::Unicode0:
+    case Tag::Unicode1:
+    case Tag::Tuple2:
+    case Tag::Utf8:
+    case Tag::Long:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::optional<MarshalError> opening_fault(std::string_view opening)
@@ -738,6 +813,26 @@ std::optional<MarshalError> opening_fault(std::string_view opening)
     return MarshalError::invalid("missing marshal signature");
 }
 
+std::optional<bool> opening_root_is_dict(std::string_view opening)
+{
+    if (opening.empty() || opening_fault(opening)) {
+        return std::nullopt;
+    }
+    const auto layout = stream_layout(opening);
+    if (!layout) {
+        return std::nullopt;
+    }
+    // A check block stands before the value it covers: the root is the value after it.
+    std::size_t at = layout->values_at;
+    while (at < opening.size() && (opening[at] & type_mask) == tag_byte(Tag::CrcCheck)) {
+        at += 5;
+    }
+    if (at >= opening.size()) {
+        return std::nullopt;
+    }
+    return is_dict_type(static_cast<std::uint8_t>(opening[at]) & type_mask);
+}
+
 std::expected<DecodedMarshal, MarshalError> decode(std::string_view input)
 {
     if (input.empty()) {
@@ -746,21 +841,16 @@ std::expected<DecodedMarshal, MarshalError> decode(std::string_view input)
     if (auto fault = opening_fault(input)) {
         return std::unexpected(std::move(*fault));
     }
-    std::size_t count_at = 1;
-    if (input[0] == static_cast<char>(header_versioned)) {
-        if (input.size() < 2) {
-            return eof();
-        }
-        if (input[1] != 0) {
-            return Reader(input, 2, input.size(), SharedObjects::sequential(input.size()), true).read_root();
-        }
-        count_at = 2;
-    }
-    if (input.size() - count_at < 4) {
+    const auto layout = stream_layout(input);
+    if (!layout) {
         return eof();
     }
-    const std::int32_t count = int32_at(input, count_at);
-    const std::size_t values_at = count_at + 4;
+    if (layout->sequential) {
+        return Reader(input, layout->values_at, input.size(), SharedObjects::sequential(input.size()), true)
+            .read_root();
+    }
+    const std::int32_t count = int32_at(input, layout->count_at);
+    const std::size_t values_at = layout->values_at;
     if (count < 0) {
         return std::unexpected(MarshalError::invalid("negative mapcount"));
     }

@@ -51,6 +51,21 @@ bool operator==(const MarshalValue& a, const MarshalValue& b)
         a.payload);
 }
 
+bool is_container(const MarshalValue& value)
+{
+    switch (value.kind()) {
+    case MarshalValue::Kind::Tuple:
+    case MarshalValue::Kind::List:
+    case MarshalValue::Kind::Dict:
+    case MarshalValue::Kind::Instance:
+    case MarshalValue::Kind::Reduce:
+    case MarshalValue::Kind::Callback:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string_view type_name(std::uint8_t type)
 {
     static constexpr std::array<std::string_view, 48> names = {

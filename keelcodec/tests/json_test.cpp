@@ -45,6 +45,28 @@ TEST_P(JsonTable, FromJsonGivesExactValueOrError)
 
 INSTANTIATE_TEST_SUITE_P(FromJson, JsonTable, ::testing::ValuesIn(testing::json_cases()));
 
+// Whatever the reader takes for a dict, and only that, is a dict: the one-member objects of the other nodes are not.
+TEST(IsDictForm, AgreesWithWhatTheReaderMakesOfEveryObject)
+{
+    int objects = 0;
+    for (const testing::JsonCase& c : testing::json_cases()) {
+        const Json json = Json::parse(c.json);
+        const auto value = from_json(json);
+        if (!json.is_object() || !value)
+            continue;
+        ++objects;
+        EXPECT_EQ(is_dict_form(json), value->kind() == MarshalValue::Kind::Dict) << c.json;
+    }
+    EXPECT_GT(objects, 5);
+    for (const char* shaped : {R"({"tuple": [1]})", R"({"instance": {"class": "c", "state": 1}})",
+                               R"({"reduce": {"callable": null, "args": []}})", R"({"callback": 1})"})
+        EXPECT_FALSE(is_dict_form(Json::parse(shaped))) << shaped;
+    for (const char* dict : {"{}", R"({"bytes:tuple": [1]})", R"({"tuple": [1], "bytes:x": 1})"})
+        EXPECT_TRUE(is_dict_form(Json::parse(dict))) << dict;
+    for (const char* other : {"[]", "null", "1", R"("utf8:x")"})
+        EXPECT_FALSE(is_dict_form(Json::parse(other))) << other;
+}
+
 TEST(ToJson, WritesEachKind)
 {
     struct Case {

@@ -16,6 +16,7 @@ namespace keelcodec {
 namespace {
 
 using testing::from_hex;
+using namespace std::string_view_literals;
 
 std::string outcome(std::string_view stream)
 {
@@ -64,6 +65,61 @@ INSTANTIATE_TEST_SUITE_P(Decoder, StreamTable, ::testing::ValuesIn(testing::stre
     }
     return name;
 });
+
+// Told from the first bytes alone, whether the root is a dict is never wrong: over every stream of the table and
+// every opening of it, the answer is either absent or what decoding the whole stream finds.
+TEST(OpeningRootIsDict, NeverContradictsTheDecodedRoot)
+{
+    int told = 0;
+    for (const testing::StreamCase& c : testing::stream_cases()) {
+        const std::string stream = from_hex(c.stream_hex);
+        const auto decoded = decode(stream);
+        for (std::size_t size = 0; size <= stream.size(); ++size) {
+            const auto dict = opening_root_is_dict(std::string_view(stream).substr(0, size));
+            if (!dict) {
+                continue;
+            }
+            ++told;
+            if (decoded) {
+                EXPECT_EQ(*dict, decoded->value.kind() == MarshalValue::Kind::Dict) << c.name << ", " << size;
+            }
+        }
+    }
+    EXPECT_GT(told, 20);
+}
+
+// Every header, with and without a check block in front of the root: the root's tag tells, as soon as it is there.
+TEST(OpeningRootIsDict, TellsEveryKindOfRootUnderEveryHeader)
+{
+    const std::vector<MarshalValue> roots = {
+        MarshalValue{Dict{{{MarshalValue{Bytes{"ui"}}, MarshalValue{Dict{}}}}}},
+        MarshalValue{Dict{}},
+        MarshalValue{},
+        MarshalValue{std::int64_t{7}},
+        MarshalValue{Bytes{"ui"}},
+        MarshalValue{Tuple{{MarshalValue{Dict{}}}}},
+        MarshalValue{List{{MarshalValue{Dict{}}}}},
+        MarshalValue{Instance{"cls", MarshalValue{Dict{}}}},
+        MarshalValue{Callback{MarshalValue{Dict{}}}},
+    };
+    for (const MarshalValue& root : roots) {
+        for (const std::uint8_t version : {0, 1, 2}) {
+            for (const bool checksum : {false, true}) {
+                const auto stream = encode(root, {.checksum = checksum, .version = version});
+                ASSERT_TRUE(stream);
+                const std::size_t root_at = (version == 0 ? 5 : 2) + (checksum ? 5 : 0);
+                EXPECT_EQ(opening_root_is_dict(std::string_view(*stream).substr(0, root_at)), std::nullopt);
+                EXPECT_EQ(opening_root_is_dict(std::string_view(*stream).substr(0, root_at + 1)),
+                          root.kind() == MarshalValue::Kind::Dict)
+                    << to_json(root).dump() << ", version " << int(version) << ", checksum " << checksum;
+            }
+        }
+    }
+    // A lone None ahead of 16 MiB of zeros decodes; its root is told from its third byte.
+    EXPECT_EQ(opening_root_is_dict(std::string("}\x01\x01") + std::string(1 << 16, '\0')), false);
+    for (const std::string_view none_of_them : {""sv, "x"sv, "}"sv, "~\x00\x00\x00"sv, "\x01\x16"sv})
+        EXPECT_EQ(opening_root_is_dict(none_of_them), std::nullopt) << none_of_them;
+}
 
 TEST(Decoder, ReportsWhereTheRootEndsAndWhetherItWasChecked)
 {

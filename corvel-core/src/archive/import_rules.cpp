@@ -67,8 +67,11 @@ std::optional<std::string> content_refusal(std::string_view relative_path, std::
     }
     if (!holds_settings(relative_path))
         return std::nullopt;
-    if (const auto decoded = keelcodec::decode(bytes); !decoded)
+    const auto decoded = keelcodec::decode(bytes);
+    if (!decoded)
         return settings_refusal(decoded.error());
+    if (decoded->value.kind() != keelcodec::MarshalValue::Kind::Dict)
+        return std::string(settings_errors::unexpected_structure);
     return std::nullopt;
 }
 
@@ -78,6 +81,8 @@ std::optional<std::string> opening_refusal(std::string_view relative_path, std::
         return std::nullopt;
     if (const auto fault = keelcodec::opening_fault(opening))
         return settings_refusal(*fault);
+    if (keelcodec::opening_root_is_dict(opening) == false)
+        return std::string(settings_errors::unexpected_structure);
     return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 
 #include <corvel_core/settings/document.hpp>
 
+#include <keelcodec/json.hpp>
+
 #include <algorithm>
 
 namespace corvel_core {
@@ -104,7 +106,7 @@ std::string ui_section_key(std::span<const std::string> top_level_keys)
 
 std::string root_ui_section_key(const Json& root)
 {
-    if (root.is_object())
+    if (keelcodec::is_dict_form(root))
         for (const auto& [key, value] : root.get_ref<const Json::object_t&>())
             if (is_ui_section_key(key))
                 return key;

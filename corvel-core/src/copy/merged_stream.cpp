@@ -14,6 +14,11 @@ namespace {
 
 using keelcodec::MarshalValue;
 
+bool is_dict(const MarshalValue& value)
+{
+    return value.kind() == MarshalValue::Kind::Dict;
+}
+
 bool any_ui_group(std::span<const CopyGroup* const> groups)
 {
     return std::ranges::any_of(groups, &CopyGroup::in_ui_section);
@@ -39,7 +44,6 @@ const EncodedMember& new_ui_key()
 // One member of the merged tree and where its bytes come from.
 struct Planned {
     std::string_view name;
-    bool shape = false;
     const EncodedMember* encoded = nullptr; // its value and key as they stand; nullptr for a new ui section
     const TreeMember* member = nullptr;     // the member itself, for a section whose entries are changed
     const std::vector<TreeMember>* source_entries = nullptr;
@@ -61,7 +65,7 @@ template <class Member> std::vector<std::string_view> names_of(const std::vector
 
 Planned planned(const TreeMember& member, const EncodedMember* encoded)
 {
-    return {member.name, member.is_shape(), encoded, &member, nullptr, nullptr, nullptr, nullptr};
+    return {member.name, encoded, &member, nullptr, nullptr, nullptr, nullptr};
 }
 
 bool append_object(keelcodec::StreamBuilder& out, const std::vector<Planned>& members, std::uint32_t depth);
@@ -84,14 +88,6 @@ bool append_member(keelcodec::StreamBuilder& out, const Planned& member, std::ui
 // Writes an object's members as the node at `depth` their JSON object rebuilds to.
 bool append_object(keelcodec::StreamBuilder& out, const std::vector<Planned>& members, std::uint32_t depth)
 {
-    if (std::ranges::any_of(members, &Planned::shape)) {
-        // "tuple" and the others read back as their node only as an object's one member; beside others, the
-        // name carries no type prefix and the rebuild fails.
-        if (members.size() != 1 || !members.front().encoded->rebuilds || !fits(depth, members.front().encoded->levels))
-            return false;
-        out.append(members.front().encoded->value_bytes());
-        return true;
-    }
     if (!out.begin_dict(members.size()))
         return false;
     return std::ranges::all_of(members, [&](const Planned& member) { return append_member(out, member, depth + 1); });
@@ -105,8 +101,9 @@ public:
     {
         if (!needs_target_ui)
             return;
+        // A target ui section that is no dict holds none of the group's entries.
         const auto ui = std::ranges::find_if(target_, is_ui_section_key, &TreeMember::name);
-        if (ui != target_.end())
+        if (ui != target_.end() && is_dict(*ui->value))
             target_ui_ = ui->value;
     }
 
@@ -128,7 +125,7 @@ private:
         auto ui = std::ranges::find_if(sections_, is_ui_section_key, &Planned::name);
         if (ui == sections_.end()) {
             sections_.push_back(
-                {new_ui_section_key, false, nullptr, nullptr, nullptr, nullptr, nullptr, &entry_lists_.emplace_back()});
+                {new_ui_section_key, nullptr, nullptr, nullptr, nullptr, nullptr, &entry_lists_.emplace_back()});
             ui = std::prev(sections_.end());
         }
         if (!ui->entries && !ui->source_entries && !start_target_entries(*ui))
@@ -154,10 +151,10 @@ private:
     }
 
     // The entries of a section the target brought in, for a ui group to change (the source's ui sections come with
-    // their entries); false when its value has no object form (passed over).
+    // their entries); false when its value is no dict (passed over).
     bool start_target_entries(Planned& ui)
     {
-        if (!ui.member || !has_object_form(*ui.member->value))
+        if (!ui.member || !is_dict(*ui.member->value))
             return false;
         const std::vector<TreeMember>& members = held_.emplace_back(tree_members(*ui.member->value, all_keys));
         std::vector<Planned> entries;
@@ -208,7 +205,7 @@ CopySource::CopySource(MarshalValue root, std::span<const CopyGroup* const> kept
         const EncodedMember& encoded = encoded_sections_.emplace_back(encode_member(section));
         size_hint_ += encoded.bytes.size();
         auto& ui = ui_sections_.emplace_back();
-        if (!ui_groups || !is_ui_section_key(section.name) || section.is_shape() || !has_object_form(*section.value))
+        if (!ui_groups || !is_ui_section_key(section.name) || !is_dict(*section.value))
             continue;
         ui.emplace();
         ui->members = tree_members(*section.value, [](std::string_view) { return true; });
@@ -218,10 +215,10 @@ CopySource::CopySource(MarshalValue root, std::span<const CopyGroup* const> kept
     }
 }
 
-std::optional<std::string> CopySource::merged_with(const keelcodec::DecodedMarshal& target) const
+std::expected<std::string, CopySource::Refusal> CopySource::merged_with(const keelcodec::DecodedMarshal& target) const
 {
-    if (!has_object_form(root_) || !has_object_form(target.value))
-        return std::nullopt;
+    if (!is_dict(root_) || !is_dict(target.value))
+        return std::unexpected(Refusal::root_not_dict);
     std::vector<Planned> sections;
     sections.reserve(sections_.size() + groups_.size());
     for (std::size_t i = 0; i < sections_.size(); ++i) {
@@ -242,7 +239,7 @@ std::optional<std::string> CopySource::merged_with(const keelcodec::DecodedMarsh
     }
     keelcodec::StreamBuilder out({.checksum = target.checksum, .version = 1}, size_hint_ + 64);
     if (!append_object(out, merge ? merge->sections() : sections, out.root_depth()))
-        return std::nullopt;
+        return std::unexpected(Refusal::not_rebuilt);
     return std::move(out).finish();
 }
 

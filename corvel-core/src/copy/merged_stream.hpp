@@ -10,6 +10,7 @@
 
 #include <keelcodec/reader.hpp>
 
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,11 +27,14 @@ public:
     CopySource(const CopySource&) = delete;
     CopySource& operator=(const CopySource&) = delete;
 
+    // Why a target is skipped: a root on either side that is no dict (a tuple or another one-member shape of the
+    // JSON form is an object, but no dict), or a result that would not rebuild or encode.
+    enum class Refusal { root_not_dict, not_rebuilt };
+
     // The bytes to write over a target decoded as `target`: the source's tree where the kept groups hold the
-    // target's own content (its absence included), with a check block exactly when the target had one. Absent
-    // when the target must be skipped: a root on either side that is no object, or a result that would not
-    // rebuild or encode.
-    std::optional<std::string> merged_with(const keelcodec::DecodedMarshal& target) const;
+    // target's own content (its absence included), with a check block exactly when the target had one; else why
+    // the target must be skipped.
+    std::expected<std::string, Refusal> merged_with(const keelcodec::DecodedMarshal& target) const;
 
 private:
     struct UiSection {

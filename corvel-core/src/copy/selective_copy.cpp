@@ -44,7 +44,13 @@ std::optional<std::string> merged_bytes(const CopySource& source, const std::vec
         reason = "Failed to decode settings file: " + decoded.error().message();
         return std::nullopt;
     }
-    return source.merged_with(*decoded);
+    auto merged = source.merged_with(*decoded);
+    if (!merged) {
+        if (merged.error() == CopySource::Refusal::root_not_dict)
+            reason = settings_errors::unexpected_structure;
+        return std::nullopt;
+    }
+    return std::move(*merged);
 }
 
 TargetOutcome skipped(std::string reason)

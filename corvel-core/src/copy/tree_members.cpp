@@ -16,22 +16,6 @@ namespace {
 
 using keelcodec::MarshalValue;
 
-std::string_view shape_name(MarshalValue::Kind kind)
-{
-    switch (kind) {
-    case MarshalValue::Kind::Tuple:
-        return "tuple";
-    case MarshalValue::Kind::Instance:
-        return "instance";
-    case MarshalValue::Kind::Reduce:
-        return "reduce";
-    case MarshalValue::Kind::Callback:
-        return "callback";
-    default:
-        return {};
-    }
-}
-
 // The key text of a byte-string key that names itself ("bytes:" and the bytes): the bytes. Most keys of a settings
 // file are such names, and reading them so spares building every member name of a large ui section.
 std::optional<std::string_view> plain_bytes_text(const MarshalValue& key)
@@ -70,11 +54,6 @@ bool append_rebuilt(EncodedMember& member, const MarshalValue& value)
 
 } // namespace
 
-bool has_object_form(const MarshalValue& value)
-{
-    return value.kind() == MarshalValue::Kind::Dict || !shape_name(value.kind()).empty();
-}
-
 std::string_view TreeMember::text() const
 {
     return key_text(name);
@@ -84,12 +63,8 @@ std::vector<TreeMember> tree_members(const MarshalValue& node, const std::functi
 {
     std::vector<TreeMember> members;
     const auto* dict = node.get_if<keelcodec::Dict>();
-    if (!dict) {
-        const std::string_view shape = shape_name(node.kind());
-        if (!shape.empty() && wanted(shape))
-            members.push_back({std::string(shape), nullptr, &node});
+    if (!dict)
         return members;
-    }
     for (const auto& [key, value] : dict->pairs) {
         // A plain name is asked about before it is built: of a large ui section only a few entries are wanted.
         if (const auto plain = plain_bytes_text(key)) {
@@ -128,14 +103,9 @@ std::vector<TreeMember> tree_members(const MarshalValue& node, const std::functi
 EncodedMember encode_member(const TreeMember& member)
 {
     EncodedMember encoded;
-    if (member.is_shape()) {
-        encoded.rebuilds = append_rebuilt(encoded, *member.value);
-        encoded.key_at = encoded.bytes.size();
-        return encoded;
-    }
     // The JSON form's reader makes the key from its member name: that is the key itself for a scalar the JSON
     // form gives back; anything else is read from the name as the reader would.
-    const bool scalar = !has_object_form(*member.key) && member.key->kind() != MarshalValue::Kind::List;
+    const bool scalar = !keelcodec::is_container(*member.key);
     std::optional<MarshalValue> parsed;
     if (!scalar || !keelcodec::json_form_round_trips(*member.key)) {
         auto from_name = keelcodec::parse_tagged_text(member.name);

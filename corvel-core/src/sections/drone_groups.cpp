@@ -5,6 +5,8 @@
 
 #include "sections/section_writer.hpp"
 
+#include <keelcodec/json.hpp>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -72,9 +74,9 @@ bool label_starts_with(std::string_view label, std::string_view candidate)
 const Json* find_groups(const Json& root)
 {
     const Json* ui = find_ui_section(root);
-    const Json* entry = ui ? find_object(*ui, groups_key) : nullptr;
+    const Json* entry = ui ? find_member(*ui, groups_key) : nullptr;
     const Json* groups = entry ? tuple_value(*entry) : nullptr;
-    return groups && groups->is_object() ? groups : nullptr;
+    return groups && keelcodec::is_dict_form(*groups) ? groups : nullptr;
 }
 
 bool holds_drones(const Json& value)

@@ -5,6 +5,8 @@
 #include "sections/section_writer.hpp"
 #include "support/utf8.hpp"
 
+#include <keelcodec/json.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -31,7 +33,7 @@ const Json* find_formations(const Json& root)
     const Json* ui = find_ui_section(root);
     const Json* entry = ui ? find_member(*ui, formations_key) : nullptr;
     const Json* formations = entry ? tuple_value(*entry) : nullptr;
-    return formations && formations->is_object() ? formations : nullptr;
+    return formations && keelcodec::is_dict_form(*formations) ? formations : nullptr;
 }
 
 std::optional<Probe> read_probe(const Json& value)

@@ -4,6 +4,8 @@
 #include <corvel_core/settings/backups.hpp>
 #include <corvel_core/settings/settings_writer.hpp>
 
+#include <keelcodec/json.hpp>
+
 #include <string>
 #include <system_error>
 
@@ -60,12 +62,12 @@ Result<WriteOver> rewrite_settings_file_over(const std::filesystem::path& path, 
 
 Result<Json*> section_object(Json& root, std::string_view key, std::string_view section_error)
 {
-    if (!root.is_object())
+    if (!keelcodec::is_dict_form(root))
         return std::unexpected(std::string(settings_errors::unexpected_structure));
     auto found = root.find(key);
     if (found == root.end())
         found = root.emplace(std::string(key), Json::object()).first;
-    if (!found->is_object())
+    if (!keelcodec::is_dict_form(*found))
         return std::unexpected(std::string(section_error));
     return &*found;
 }
@@ -91,7 +93,7 @@ const Json* find_member(const Json& object, std::string_view key)
 const Json* find_object(const Json& object, std::string_view key)
 {
     const Json* member = find_member(object, key);
-    return member && member->is_object() ? member : nullptr;
+    return member && keelcodec::is_dict_form(*member) ? member : nullptr;
 }
 
 } // namespace corvel_core

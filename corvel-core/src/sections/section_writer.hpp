@@ -27,12 +27,13 @@ Result<void> rewrite_settings_file(const std::filesystem::path& path, bool auto_
 Result<WriteOver> rewrite_settings_file_over(const std::filesystem::path& path, const FileVersion& over,
                                              bool auto_backup, std::string_view reason, const TreeChange& change);
 
-// The object under `key` in the root, appended as an empty object when missing. Errors: "Settings file has an
-// unexpected structure" when the root is not an object, `section_error` when the member is not an object.
+// The dict under `key` in the root, appended as an empty object when missing. Errors: "Settings file has an
+// unexpected structure" when the root is not a dict, `section_error` when the member is not one (a tuple or another
+// one-member shape of the JSON form is an object, but no dict).
 Result<Json*> section_object(Json& root, std::string_view key, std::string_view section_error);
 
 // The file's ui section (the first top-level key whose key text is "ui"), or null when there is none or it is not
-// an object.
+// a dict.
 const Json* find_ui_section(const Json& root);
 
 // The file's ui section, appended as an empty object under new_ui_section_key when missing. Errors as section_object's,
@@ -42,7 +43,7 @@ Result<Json*> ui_section_object(Json& root);
 // The member `key` of `object`, or null when `object` is not an object or has no such member.
 const Json* find_member(const Json& object, std::string_view key);
 
-// The object under `key` of `object`, or null when there is none or it is not an object.
+// The dict under `key` of `object`, or null when there is none or it is not a dict.
 const Json* find_object(const Json& object, std::string_view key);
 
 } // namespace corvel_core

@@ -4,6 +4,8 @@
 
 #include "sections/section_writer.hpp"
 
+#include <keelcodec/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -44,7 +46,7 @@ const Json* setting(const Json* section, std::string_view key)
 const Json* setting_object(const Json* section, std::string_view key)
 {
     const Json* value = setting(section, key);
-    return value && value->is_object() ? value : nullptr;
+    return value && keelcodec::is_dict_form(*value) ? value : nullptr;
 }
 
 // Equality of tree values as the file sees them: an integer never equals a float, member order does not matter.
@@ -155,7 +157,7 @@ std::optional<std::int64_t> value_as_integer(const Json& value)
 WindowLayout window_layout_of(const Json& root)
 {
     WindowLayout layout;
-    if (!root.is_object())
+    if (!keelcodec::is_dict_form(root))
         return layout;
     const Json* ui = find_ui_section(root);
     if (const Json* compact = setting(ui, "bytes:window_compact_mode_default"); compact && compact->is_boolean())

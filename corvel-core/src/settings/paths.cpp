@@ -19,13 +19,14 @@ std::optional<std::filesystem::path> game_settings_root(const AppPaths& paths)
 {
     if (paths.eve_path) {
         std::error_code error;
+        // A folder typed into settings.json may use either separator; every path the scan reports shows the system's.
         if (std::filesystem::is_directory(*paths.eve_path, error))
-            return *paths.eve_path;
+            return std::filesystem::path(*paths.eve_path).make_preferred();
     }
     const auto local = platform::local_app_data_dir();
     if (!local)
         return std::nullopt;
-    return *local / "CCP/EVE";
+    return *local / "CCP" / "EVE";
 }
 
 } // namespace corvel_core

@@ -9,6 +9,8 @@
 #include "share/share_formation_merge.hpp"
 #include "support/json_members.hpp"
 
+#include <keelcodec/json.hpp>
+
 #include <algorithm>
 #include <set>
 
@@ -81,12 +83,12 @@ Result<ShareGroupDiff> group_diff(const CopyGroup& row, const Json& group, const
 std::map<std::string, Json> flatten_setting_entries(const Json& entries, bool in_ui_section)
 {
     std::map<std::string, Json> settings;
-    if (!entries.is_object())
+    if (!keelcodec::is_dict_form(entries))
         return settings;
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
         const Json& value = entry.value();
         const std::string_view name = key_text(entry.key());
-        if (!in_ui_section && value.is_object() && !value.contains("tuple")) {
+        if (!in_ui_section && keelcodec::is_dict_form(value)) {
             for (auto inner = value.begin(); inner != value.end(); ++inner)
                 settings.insert_or_assign(std::string(name) + "/" + std::string(key_text(inner.key())),
                                           diff_detail::unwrap_setting(inner.value()));
@@ -123,7 +125,7 @@ Result<std::vector<ShareGroupDiff>> diff_share_groups(const SharePack& pack,
         auto decoded = decode_settings_file(*path);
         if (!decoded)
             return std::unexpected(std::move(decoded.error()));
-        if (!decoded->root.is_object())
+        if (!keelcodec::is_dict_form(decoded->root))
             return std::unexpected(std::string(settings_errors::unexpected_structure));
         document = std::move(*decoded);
     }

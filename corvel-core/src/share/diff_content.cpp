@@ -5,6 +5,8 @@
 
 #include "support/unicode_lower.hpp"
 
+#include <keelcodec/json.hpp>
+
 #include <algorithm>
 #include <limits>
 #include <tuple>
@@ -15,7 +17,7 @@ namespace {
 // The value of the first member whose key text is `name`, or nullptr.
 const Json* member_by_text(const Json& object, std::string_view name)
 {
-    if (!object.is_object())
+    if (!keelcodec::is_dict_form(object))
         return nullptr;
     for (auto member = object.begin(); member != object.end(); ++member)
         if (key_text(member.key()) == name)
@@ -56,7 +58,7 @@ FormationsContent formations_content(const Json& group)
 std::vector<std::string> profile_names(const Json& presets)
 {
     std::vector<std::string> names;
-    if (!presets.is_object())
+    if (!keelcodec::is_dict_form(presets))
         return names;
     for (auto preset = presets.begin(); preset != presets.end(); ++preset) {
         const std::string_view name = key_text(preset.key());
@@ -69,7 +71,7 @@ std::vector<std::string> profile_names(const Json& presets)
 
 std::vector<OverviewTab> overview_tabs(const Json& tabs)
 {
-    if (!tabs.is_object())
+    if (!keelcodec::is_dict_form(tabs))
         return {};
     std::vector<std::tuple<std::int64_t, std::string, std::string>> ordered;
     for (auto tab = tabs.begin(); tab != tabs.end(); ++tab) {
@@ -93,7 +95,7 @@ OverviewContent overview_content(const Json& group)
 {
     OverviewContent content;
     const Json* section = member_by_text(group, "overview");
-    if (section == nullptr || !section->is_object())
+    if (section == nullptr || !keelcodec::is_dict_form(*section))
         return content;
     if (const Json* presets = member_by_text(*section, "overviewProfilePresets"))
         content.profile_names = profile_names(unwrap_setting(*presets));
@@ -105,7 +107,7 @@ OverviewContent overview_content(const Json& group)
 DialogsContent dialogs_content(const Json& group)
 {
     DialogsContent content;
-    const auto section = std::ranges::find_if(group, [](const Json& value) { return value.is_object(); });
+    const auto section = std::ranges::find_if(group, [](const Json& value) { return keelcodec::is_dict_form(value); });
     if (section == group.end())
         return content;
     for (auto dialog = section->begin(); dialog != section->end(); ++dialog)

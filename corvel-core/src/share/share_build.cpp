@@ -5,6 +5,8 @@
 #include "share/chosen_ids.hpp"
 #include "support/json_members.hpp"
 
+#include <keelcodec/json.hpp>
+
 #include <algorithm>
 
 namespace corvel_core {
@@ -14,12 +16,12 @@ namespace {
 // the root's own for a top-level group.
 const Json* source_entries(const CopyGroup& row, const Json& root)
 {
-    if (!root.is_object())
+    if (!keelcodec::is_dict_form(root))
         return nullptr;
     if (!row.in_ui_section)
         return &root;
     const auto ui = root.find(root_ui_section_key(root));
-    return ui != root.end() && ui->is_object() ? &*ui : nullptr;
+    return ui != root.end() && keelcodec::is_dict_form(*ui) ? &*ui : nullptr;
 }
 
 } // namespace
@@ -47,7 +49,7 @@ Result<SharePack> build_settings_share(const std::filesystem::path& path, Settin
     const auto document = decode_settings_file(path);
     if (!document)
         return std::unexpected(document.error());
-    if (!document->root.is_object())
+    if (!keelcodec::is_dict_form(document->root))
         return std::unexpected(std::string(settings_errors::unexpected_structure));
     SharePack pack = SharePack::create(kind, note);
     for (const std::string& id : ids) {

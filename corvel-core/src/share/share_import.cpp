@@ -13,6 +13,8 @@
 #include "support/fail.hpp"
 #include "support/json_members.hpp"
 
+#include <keelcodec/json.hpp>
+
 #include <algorithm>
 #include <span>
 #include <system_error>
@@ -39,7 +41,7 @@ void restamp(Json& value, const std::string& timestamp)
 Json import_value(const CopyGroup& row, const Json& value, const std::string& timestamp)
 {
     Json copy = value;
-    if (!row.in_ui_section && copy.is_object() && !copy.contains("tuple")) {
+    if (!row.in_ui_section && keelcodec::is_dict_form(copy)) {
         for (auto& entry : copy)
             restamp(entry, timestamp);
     }
@@ -60,7 +62,7 @@ using Members = std::span<const std::pair<const std::string, Json>>;
 // The members of a pack's group; none when it is not an object.
 Members members_of(const Json& group)
 {
-    if (!group.is_object())
+    if (!keelcodec::is_dict_form(group))
         return {};
     return group.get_ref<const Json::object_t&>();
 }
@@ -88,7 +90,7 @@ void rebuild_object(Json& object, std::span<const PlacedMember> plan, const Copy
 void apply_ui_group(const CopyGroup& row, Json& root, const Json& group, const std::string& timestamp)
 {
     Json& ui = root[root_ui_section_key(root)];
-    if (!ui.is_object())
+    if (!keelcodec::is_dict_form(ui))
         ui = Json::object();
     // Every entry of the pack's group is written, whether the group owns its key or not.
     const auto plan = replace_ui_entries(member_keys(ui), member_keys(group), row);
@@ -109,7 +111,7 @@ Result<void> apply_group(const CopyGroup& row, Json& root, const Json& group, co
 {
     if (row.id == "probes")
         return apply_formations(root, group);
-    if (!root.is_object())
+    if (!keelcodec::is_dict_form(root))
         return fail(settings_errors::unexpected_structure);
     if (row.in_ui_section)
         apply_ui_group(row, root, group, timestamp);

@@ -1,5 +1,7 @@
 #include "share/share_pack_reader.hpp"
 
+#include <keelcodec/json.hpp>
+
 #include <limits>
 
 namespace corvel_core::share_detail {
@@ -84,7 +86,7 @@ Result<SharePack> read_share_pack(Json value)
     if (!(*groups)->is_object())
         return damaged(wrong_type("groups", "an object"));
     for (auto& [id, group] : value["groups"].get_ref<Json::object_t&>()) {
-        if (!group.is_object())
+        if (!keelcodec::is_dict_form(group))
             return damaged("group `" + id + "` is not an object");
         pack.groups[id] = std::move(group);
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #ifdef _WIN32
@@ -93,16 +94,26 @@ std::optional<std::filesystem::path> absolute_from_env(const char* name)
     std::filesystem::path path(value);
     if (!path.is_absolute())
         return std::nullopt;
-    return path;
+    // Every path made of it is shown with the system's own separator, whichever the variable was written with.
+    return path.make_preferred();
 }
 
-std::optional<std::filesystem::path> xdg_folder(const char* variable, const char* below_home)
+// The folder `variable` names, else `below_home` (joined part by part) in HOME.
+std::optional<std::filesystem::path> xdg_folder(const char* variable, std::initializer_list<const char*> below_home)
 {
     if (auto folder = absolute_from_env(variable))
         return folder;
-    if (auto home = absolute_from_env("HOME"))
-        return *home / below_home;
-    return std::nullopt;
+    auto home = absolute_from_env("HOME");
+    if (!home)
+        return std::nullopt;
+    for (const char* part : below_home)
+        *home /= part;
+    return home;
+}
+
+std::optional<std::filesystem::path> xdg_data_folder()
+{
+    return xdg_folder("XDG_DATA_HOME", {".local", "share"});
 }
 
 #ifndef _WIN32
@@ -114,10 +125,14 @@ std::vector<std::filesystem::path> wine_prefixes()
     std::vector<std::filesystem::path> prefixes;
     const auto home = absolute_from_env("HOME");
     if (home) {
-        for (const char* steam :
-             {".steam/steam", ".local/share/Steam", ".var/app/com.valvesoftware.Steam/.local/share/Steam"})
+        const std::filesystem::path steams[] = {
+            std::filesystem::path(".steam") / "steam",
+            std::filesystem::path(".local") / "share" / "Steam",
+            std::filesystem::path(".var") / "app" / "com.valvesoftware.Steam" / ".local" / "share" / "Steam",
+        };
+        for (const auto& steam : steams)
             for (const auto& library : steam_libraries_of(*home / steam))
-                prefixes.push_back(library / "steamapps/compatdata/8500/pfx");
+                prefixes.push_back(library / "steamapps" / "compatdata" / "8500" / "pfx");
     }
     if (auto selected = absolute_from_env("WINEPREFIX"))
         prefixes.push_back(*selected);
@@ -131,13 +146,13 @@ std::optional<std::filesystem::path> local_folder_in_prefix(const std::filesyste
 {
     std::error_code error;
     std::vector<std::filesystem::path> users;
-    for (std::filesystem::directory_iterator it(prefix / "drive_c/users", error), end; !error && it != end;
+    for (std::filesystem::directory_iterator it(prefix / "drive_c" / "users", error), end; !error && it != end;
          it.increment(error))
         users.push_back(it->path());
     std::sort(users.begin(), users.end());
     for (const auto& user : users) {
-        const auto local = user / "AppData/Local";
-        if (std::filesystem::is_directory(local / "CCP/EVE", error))
+        const auto local = user / "AppData" / "Local";
+        if (std::filesystem::is_directory(local / "CCP" / "EVE", error))
             return local;
     }
     return std::nullopt;
@@ -173,15 +188,16 @@ std::string_view processor_name()
 
 std::optional<std::filesystem::path> roaming_app_data_dir()
 {
-    return known_folders_from_xdg() ? xdg_folder("XDG_CONFIG_HOME", ".config") : known_folder(FOLDERID_RoamingAppData);
+    return known_folders_from_xdg() ? xdg_folder("XDG_CONFIG_HOME", {".config"})
+                                    : known_folder(FOLDERID_RoamingAppData);
 }
 std::optional<std::filesystem::path> local_app_data_dir()
 {
-    return known_folders_from_xdg() ? xdg_folder("XDG_DATA_HOME", ".local/share") : known_folder(FOLDERID_LocalAppData);
+    return known_folders_from_xdg() ? xdg_data_folder() : known_folder(FOLDERID_LocalAppData);
 }
 std::optional<std::filesystem::path> downloads_dir()
 {
-    return known_folders_from_xdg() ? xdg_folder("XDG_DOWNLOAD_DIR", "Downloads") : known_folder(FOLDERID_Downloads);
+    return known_folders_from_xdg() ? xdg_folder("XDG_DOWNLOAD_DIR", {"Downloads"}) : known_folder(FOLDERID_Downloads);
 }
 std::optional<std::filesystem::path> user_profile_dir()
 {
@@ -192,7 +208,7 @@ std::optional<std::filesystem::path> user_profile_dir()
 
 std::optional<std::filesystem::path> roaming_app_data_dir()
 {
-    return xdg_folder("XDG_CONFIG_HOME", ".config");
+    return xdg_folder("XDG_CONFIG_HOME", {".config"});
 }
 std::optional<std::filesystem::path> local_app_data_dir()
 {
@@ -201,11 +217,11 @@ std::optional<std::filesystem::path> local_app_data_dir()
         if (auto local = local_folder_in_prefix(prefix))
             return local;
     }
-    return xdg_folder("XDG_DATA_HOME", ".local/share");
+    return xdg_data_folder();
 }
 std::optional<std::filesystem::path> downloads_dir()
 {
-    return xdg_folder("XDG_DOWNLOAD_DIR", "Downloads");
+    return xdg_folder("XDG_DOWNLOAD_DIR", {"Downloads"});
 }
 std::optional<std::filesystem::path> user_profile_dir()
 {

@@ -139,7 +139,7 @@ std::vector<std::filesystem::path> steam_library_folders(std::string_view vdf_te
 std::vector<std::filesystem::path> steam_libraries_of(const std::filesystem::path& steam_root)
 {
     std::vector<std::filesystem::path> libraries{steam_root};
-    const auto file = open_file(steam_root / "steamapps/libraryfolders.vdf", "rb");
+    const auto file = open_file(steam_root / "steamapps" / "libraryfolders.vdf", "rb");
     if (!file)
         return libraries;
     std::string text(STEAM_LIBRARY_FILE_LIMIT + 1, '\0');

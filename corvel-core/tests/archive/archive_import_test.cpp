@@ -18,6 +18,8 @@
 #include "corvel-core/tests/testing/write_leftovers.hpp"
 #include "corvel-core/tests/testing/zip_archives.hpp"
 
+#include "../../src/archive/import_rules.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <zip.h>
@@ -520,9 +522,66 @@ TEST(ArchiveImport, RefusesASettingsFileByItsFirstBytesWithoutInflatingTheRest)
     EXPECT_TRUE(fs::is_empty(fixture.root));
 }
 
+// A settings file's root is a dict, as every writer of the library requires: an entry whose root is something else
+// (a lone None followed by a megabyte of zeros decodes) is refused from its first bytes, past the header and any check
+// block in front of the root, and the rest of it is not inflated (so its damaged CRC-32 is never met), by the preview
+// and the import alike; the file beside it is imported.
+TEST(ArchiveImport, RefusesASettingsFileWhoseRootIsNoDictByItsFirstBytes)
+{
+    ImportFixture fixture;
+    const std::string zeros(std::size_t{1} << 20, '\0');
+    const std::string none = "tq/settings_a/core_char_1.dat";
+    const std::string tuple = "tq/settings_a/core_user_2.dat";
+    const std::string checked_list = "tq/settings_a/backups/b_char_1_1.bak";
+    const std::string beside = "tq/settings_a/core_char_3.dat";
+    write_export(fixture.archive, {{none, std::string("}\x01\x01", 3) + zeros},
+                                   {tuple, std::string("~\0\0\0\0\x14\0", 7) + zeros},
+                                   {checked_list, std::string("}\x01\x1c\0\0\0\0\x15\0", 9) + zeros},
+                                   {beside, settings_text("beside")}});
+    for (const std::string& crafted : {none, tuple, checked_list})
+        corrupt_crc(fixture.archive, crafted);
+    const std::string reason = "Settings file has an unexpected structure";
+    const std::vector<corvel_core::RefusedFile> refused = {{none, reason}, {tuple, reason}, {checked_list, reason}};
+
+    const auto preview = preview_import(fixture.paths(), fixture.archive);
+    ASSERT_TRUE(preview.has_value()) << preview.error();
+    EXPECT_EQ(preview->refused, refused);
+    EXPECT_EQ(preview->new_files, std::vector<std::string>{beside});
+    const auto outcome = import_archive(fixture.paths(), fixture.archive, {});
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->refused, refused);
+    EXPECT_EQ(outcome->imported, 1U);
+    EXPECT_EQ(snapshot(fixture.root),
+              (std::map<std::string, std::string>{
+                  {"tq", "<folder>"}, {"tq/settings_a", "<folder>"}, {beside, settings_text("beside")}}));
+}
+
+// Judged whole, an entry's root must be a dict too; judged by its opening, it is refused only when the whole would be.
+TEST(ArchiveImportRules, ASettingsFileWhoseRootIsNoDictIsRefusedAsTheWritersRefuseIt)
+{
+    const std::string path = "tq/settings_a/core_user_1.dat";
+    const struct {
+        std::string bytes;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {std::string("}\x01\x16\0", 4), std::nullopt},
+        {std::string("}\x01\x56\0", 4), std::nullopt}, // a dict stored for later references
+        {std::string("}\x01\x01", 3), "Settings file has an unexpected structure"},
+        {std::string("}\x01\x24", 3), "Settings file has an unexpected structure"},
+        {std::string("~\0\0\0\0\x26", 6), "Settings file has an unexpected structure"},
+        {std::string("}\x01\x1c\0\0\0\0\x09", 8), "not a settings file: adler32 checksum mismatch"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(corvel_core::content_refusal(path, c.bytes), c.refusal) << c.bytes.size();
+        const auto opening = corvel_core::opening_refusal(path, c.bytes);
+        EXPECT_TRUE(!opening || c.refusal) << *opening;
+    }
+    EXPECT_EQ(corvel_core::content_refusal("tq/settings_a/prefs.ini", "}\x01\x01"), std::nullopt);
+}
+
 // Every entry that passes its first bytes is inflated whole before it is judged, so a crafted archive of a few
-// hundred KB whose settings files decode (a None, then bytes the decoder does not look at) could still take seconds:
-// what the entries state together is bounded by the archive's own size too, above a floor.
+// hundred KB whose settings files decode (an empty dict, then bytes the decoder does not look at) could still take
+// seconds: what the entries state together is bounded by the archive's own size too, above a floor.
 TEST(ArchiveImport, RefusesAnArchiveWhoseEntriesStateFarMoreThanItsOwnSize)
 {
     constexpr std::uint64_t entry = corvel_core::MAX_ARCHIVE_ENTRY_BYTES;
@@ -530,7 +589,7 @@ TEST(ArchiveImport, RefusesAnArchiveWhoseEntriesStateFarMoreThanItsOwnSize)
     for (std::uint64_t i = 0; i <= corvel_core::IMPORT_INFLATION_FLOOR / entry; ++i)
         names.push_back("tq/settings_a/core_char_" + std::to_string(i) + ".dat");
     ImportFixture fixture;
-    const std::string decodes("}\x01\x01", 3);
+    const std::string decodes("}\x01\x16\0", 4);
     write_zip_of_copies(fixture.archive, names, entry, decodes);
     ASSERT_LT(fs::file_size(fixture.archive) * corvel_core::MAX_IMPORT_INFLATION, corvel_core::IMPORT_INFLATION_FLOOR);
 

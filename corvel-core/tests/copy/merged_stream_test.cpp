@@ -42,7 +42,9 @@ Outcome both_roads(const std::string& source, const std::string& target, const s
     if (!decoded_source || !decoded_target)
         return {};
     const CopySource copy(decoded_source->value, known_groups(keep));
-    return {corvel_core::testing::json_road_copy(source, target, keep), copy.merged_with(*decoded_target)};
+    auto merged = copy.merged_with(*decoded_target);
+    return {corvel_core::testing::json_road_copy(source, target, keep),
+            merged ? std::optional(std::move(*merged)) : std::nullopt};
 }
 
 // The ids to keep: each group of the kind ticked or not at random, now and then one of the other kind or an
@@ -64,7 +66,7 @@ std::vector<std::string> random_keep(std::mt19937_64& rng, SettingsKind kind)
 
 // The differential check: over generated trees of both kinds, every group kept or not, both headers, with and
 // without a check block and with shared objects, the tree road writes exactly the bytes of the JSON road and
-// skips exactly the targets it skips.
+// skips exactly the targets it skips (now and then a target whose root is a tuple, no dict).
 TEST(MergedStream, WritesByteForByteWhatTheJsonRoadWrites)
 {
     std::mt19937_64 rng(20261215);
@@ -76,8 +78,10 @@ TEST(MergedStream, WritesByteForByteWhatTheJsonRoadWrites)
             const MarshalValue target_tree = corvel_core::testing::copy_tree(rng, kind);
             const auto source = corvel_core::testing::stream_with_shared_values(
                 source_tree, i % 2 ? StreamHeader::Map : StreamHeader::Sequential, i % 3 == 0);
-            const auto target = corvel_core::testing::stream_with_shared_values(
-                target_tree, i % 4 < 2 ? StreamHeader::Map : StreamHeader::Sequential, i % 5 < 2);
+            const auto target =
+                i % 25 == 7 ? *keelcodec::encode(MarshalValue{keelcodec::Tuple{{target_tree}}}, {.checksum = true})
+                            : corvel_core::testing::stream_with_shared_values(
+                                  target_tree, i % 4 < 2 ? StreamHeader::Map : StreamHeader::Sequential, i % 5 < 2);
             const std::vector<std::string> keep = random_keep(rng, kind);
             const Outcome outcome = both_roads(source, target, keep);
             ASSERT_EQ(outcome.tree_road.has_value(), outcome.json_road.has_value()) << "case " << i;

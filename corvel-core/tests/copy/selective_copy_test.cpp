@@ -13,6 +13,7 @@
 #include "corvel-core/tests/testing/read_only_file.hpp"
 #include "corvel-core/tests/testing/scoped_clock.hpp"
 #include "corvel-core/tests/testing/temp_dir.hpp"
+#include "corvel-core/tests/testing/typed_forms.hpp"
 
 #include <gtest/gtest.h>
 
@@ -413,13 +414,49 @@ TEST_F(SelectiveCopy, ReportsEachTargetItGoesToOnce)
     EXPECT_EQ(record.reports(), corvel_core::testing::ProgressRecord::counting_to(3)) << "the source is no target";
 }
 
-TEST_F(SelectiveCopy, SourceRootThatIsNotAnObjectWritesNoTarget)
+// A root that is no dict, on either side, leaves the target as it was, with the reason; the object of a tuple,
+// instance, reduce record or callback is no dict either.
+TEST_F(SelectiveCopy, ARootThatIsNoDictOnEitherSideWritesNoTarget)
 {
-    write_tree(source, Json::array({1}));
-    const fs::path target = make_target("settings_Default/core_user_2.dat");
-    const auto before = bytes_of(target);
-    EXPECT_EQ(selective_copy(source.string(), std::vector{target.string()}, {}, true), 0u);
-    EXPECT_EQ(bytes_of(target), before);
+    for (const auto& [form, json] : corvel_core::testing::typed_forms()) {
+        for (const bool on_source : {true, false}) {
+            SCOPED_TRACE(form + (on_source ? " as the source's root" : " as the target's root"));
+            write_tree(source, on_source ? json : source_root);
+            const fs::path target = make_target("settings_Default/core_user_2.dat");
+            if (!on_source)
+                write_tree(target, json);
+            const auto before = bytes_of(target);
+
+            const auto report = selective_copy_report(source.string(), std::vector{target.string()}, {}, true);
+
+            ASSERT_TRUE(report) << report.error();
+            EXPECT_EQ(report->written, 0u);
+            EXPECT_EQ(report->skipped,
+                      (std::vector{SkippedTarget{target.string(), "Settings file has an unexpected structure"}}));
+            EXPECT_EQ(bytes_of(target), before);
+            EXPECT_FALSE(fs::exists(profile / "backups"));
+        }
+    }
+}
+
+// A kept ui group passes over a source ui section that is no dict: the target gets the source's section as it is,
+// and none of its own entries are merged into it.
+TEST_F(SelectiveCopy, AKeptUiGroupPassesOverASourceUiSectionThatIsNoDict)
+{
+    for (const auto& [form, json] : corvel_core::testing::typed_forms()) {
+        SCOPED_TRACE(form);
+        const Json root = {{"bytes:ui", json}, {"bytes:A", "utf8:source"}};
+        write_tree(source, root);
+        const fs::path target = make_target("settings_Default/core_user_2.dat");
+
+        const auto report = selective_copy_report(source.string(), std::vector{target.string()},
+                                                  std::vector<std::string>{"chat"}, false);
+
+        ASSERT_TRUE(report) << report.error();
+        EXPECT_TRUE(report->skipped.empty()) << report->skipped.front().reason;
+        EXPECT_EQ(report->written, 1u);
+        EXPECT_EQ(read_tree(target).root, root);
+    }
 }
 
 TEST_F(SelectiveCopy, EachTargetKeepsItsOwnChecksumFlag)

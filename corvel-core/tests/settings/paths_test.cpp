@@ -1,9 +1,11 @@
 #include <corvel_core/settings/paths.hpp>
+#include <corvel_core/settings/scan.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include "../../src/support/steam_libraries.hpp"
 #include "corvel-core/tests/testing/platform_texts.hpp"
 #include "corvel-core/tests/testing/scoped_environment.hpp"
+#include "corvel-core/tests/testing/settings_tree.hpp"
 #include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -278,6 +280,57 @@ TEST(GameSettingsRoot, ChosenFolderOnlyWhenItIsADirectory)
     env.unset("HOME");
     EXPECT_EQ(game_settings_root(AppPaths{"/data", std::nullopt}), std::nullopt);
     EXPECT_EQ(game_settings_root(AppPaths{"/data", chosen}), chosen);
+}
+
+// Every path shown to a player holds the system's own separator alone, however the folders it is made of were
+// written: the default root (below a HOME written with the other separator), a chosen root typed so, and every
+// path the scan reports below either.
+TEST(GameSettingsRoot, EveryPathTheScanReportsUsesTheSystemsOwnSeparator)
+{
+    constexpr char foreign = std::filesystem::path::preferred_separator == '/' ? '\\' : '/';
+    const auto foreign_in = [&](const std::filesystem::path& path) {
+        return platform::path_text(path).find(foreign) != std::string::npos;
+    };
+    ScopedEnvironment env;
+    env.set("HOME", env.home().generic_string());
+    env.unset("XDG_DATA_HOME");
+    corvel_core::testing::TempDir dir;
+    const auto chosen = dir.make_dir("chosen");
+
+    for (const auto& eve_path :
+         {std::optional<std::filesystem::path>(), std::optional(std::filesystem::path(chosen.generic_string()))}) {
+        const AppPaths paths{env.roaming(), eve_path};
+        const auto root = game_settings_root(paths);
+        ASSERT_TRUE(root);
+        EXPECT_FALSE(foreign_in(*root)) << platform::path_text(*root);
+        if (!eve_path) {
+            EXPECT_EQ(platform::path_text(*root), platform::path_text(env.home() / ".local" / "share" / "CCP" / "EVE"));
+        }
+
+        const auto profile = *root / "tranquility" / "settings_Default";
+        std::filesystem::create_directories(profile / "backups");
+        const auto bytes = corvel_core::testing::settings_bytes(corvel_core::testing::sample_settings());
+        std::ofstream(profile / "core_char_95000001.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(profile / "backups" / "old_char_95000001_100.bak") << "x";
+
+        const auto scan = scan_settings(paths);
+        ASSERT_TRUE(scan) << scan.error();
+        std::vector<std::string> shown;
+        for (const ServerInstall& server : scan->servers) {
+            shown.push_back(server.path);
+            for (const Profile& folder : server.profiles) {
+                shown.push_back(folder.path);
+                for (const SettingsFile& file : folder.chars)
+                    shown.push_back(file.path);
+            }
+        }
+        for (const BackupEntry& backup : scan->backups)
+            shown.push_back(backup.path);
+        EXPECT_EQ(shown.size(), 4u);
+        for (const std::string& path : shown)
+            EXPECT_EQ(path.find(foreign), std::string::npos) << path;
+    }
 }
 
 } // namespace

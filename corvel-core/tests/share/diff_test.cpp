@@ -8,6 +8,7 @@
 #include "corvel-core/tests/testing/scoped_clock.hpp"
 #include "corvel-core/tests/testing/settings_tree.hpp"
 #include "corvel-core/tests/testing/share_fixtures.hpp"
+#include "corvel-core/tests/testing/typed_forms.hpp"
 
 #include "corvel-core/tests/testing/result_helpers.hpp"
 #include <gmock/gmock.h>
@@ -150,11 +151,21 @@ TEST_F(DiffShareGroups, SummarisesWhatEachGroupHolds)
 
 TEST_F(DiffShareGroups, MalformedContentGivesEmptySummaries)
 {
-    const std::vector<Json> overviews{
+    std::vector<Json> overviews{
         Json{{"bytes:overview", 5}},
         Json{{"bytes:overview", Json{{"bytes:overviewProfilePresets", 1}, {"bytes:tabsettings_new", stamped(2)}}}},
         Json{{"bytes:defaultoverview", Json::object()}},
     };
+    // The one member of a tuple, instance, reduce record or callback names no profile, tab or dialog.
+    for (const auto& [form, json] : corvel_core::testing::typed_forms()) {
+        overviews.push_back(Json{{"bytes:overview", json}});
+        overviews.push_back(Json{{"bytes:overview", Json{{"bytes:overviewProfilePresets", stamped(json)},
+                                                         {"bytes:tabsettings_new", json}}}});
+        const auto dialogs = diff_share_groups(
+            pack_of(SettingsKind::User, {{"suppress", Json{{"bytes:suppress", json}}}}), std::nullopt);
+        ASSERT_TRUE(dialogs.has_value());
+        EXPECT_TRUE(std::get<corvel_core::DialogsContent>(dialogs->front().content).keys.empty()) << form;
+    }
     for (const Json& overview : overviews) {
         const auto diffs = diff_share_groups(pack_of(SettingsKind::User, {{"overview", overview}}), std::nullopt);
         ASSERT_TRUE(diffs.has_value());
@@ -260,8 +271,9 @@ TEST_F(DiffShareGroups, PassesOnFileErrors)
 {
     const auto pack = pack_of(SettingsKind::User, {{"audio", Json{{"bytes:audio", 1}}}});
     EXPECT_TRUE(error_of(diff_share_groups(pack, tree.root() / "missing.dat")).starts_with("Failed to read file: "));
-    EXPECT_EQ(error_of(diff_share_groups(pack, account_file(Json::array({1})))),
-              "Settings file has an unexpected structure");
+    for (const auto& [form, json] : corvel_core::testing::typed_forms())
+        EXPECT_EQ(error_of(diff_share_groups(pack, account_file(json))), "Settings file has an unexpected structure")
+            << form;
 }
 
 TEST(FlattenSettingEntries, UnwrapsEntriesAndSplitsTopLevelSections)

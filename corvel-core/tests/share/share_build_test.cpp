@@ -4,6 +4,7 @@
 #include "corvel-core/tests/testing/scoped_clock.hpp"
 #include "corvel-core/tests/testing/settings_tree.hpp"
 #include "corvel-core/tests/testing/share_fixtures.hpp"
+#include "corvel-core/tests/testing/typed_forms.hpp"
 
 #include "corvel-core/tests/testing/result_helpers.hpp"
 #include <gmock/gmock.h>
@@ -157,9 +158,18 @@ TEST_F(BuildSettingsShare, PassesOnFileErrors)
     const std::vector<std::string> ids{"audio"};
     EXPECT_TRUE(error_of(build_settings_share(tree.root() / "missing.dat", SettingsKind::User, ids, std::nullopt))
                     .starts_with("Failed to read file: "));
-    const auto listed = tree.add_file("tq", "Default", SettingsKind::User, "13", Json::array({1}));
-    EXPECT_EQ(error_of(build_settings_share(listed, SettingsKind::User, ids, std::nullopt)),
-              "Settings file has an unexpected structure");
+    for (const auto& [form, json] : corvel_core::testing::typed_forms()) {
+        const auto file = tree.add_file("tq", "Default", SettingsKind::User, "13", json);
+        EXPECT_EQ(error_of(build_settings_share(file, SettingsKind::User, ids, std::nullopt)),
+                  "Settings file has an unexpected structure")
+            << form;
+        // A ui section that is no dict holds no entry of a ui group.
+        const auto ui = tree.add_file("tq", "Default", SettingsKind::User, "14", Json{{"bytes:ui", json}});
+        EXPECT_EQ(
+            error_of(build_settings_share(ui, SettingsKind::User, std::vector<std::string>{"market"}, std::nullopt)),
+            "None of the selected settings exist in this file yet")
+            << form;
+    }
 }
 
 TEST_F(BuildSettingsShare, EncodedAndDecodedPackKeepsItsGroups)

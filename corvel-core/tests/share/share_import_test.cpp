@@ -8,6 +8,7 @@
 #include "corvel-core/tests/testing/settings_tree.hpp"
 #include "corvel-core/tests/testing/share_fixtures.hpp"
 #include "corvel-core/tests/testing/temp_dir.hpp"
+#include "corvel-core/tests/testing/typed_forms.hpp"
 
 #include "corvel-core/tests/testing/result_helpers.hpp"
 #include <gmock/gmock.h>
@@ -142,12 +143,16 @@ TEST_F(ApplyShare, UiGroupFindsOrMakesTheUiSection)
         Json root;
         Json expected;
     };
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         {"ui value is a number", Json{{"bytes:ui", 7}, {"bytes:z", 1}}, Json{{"bytes:ui", market}, {"bytes:z", 1}}},
         {"no ui section", Json{{"bytes:z", 1}}, Json{{"bytes:z", 1}, {"bytes:ui", market}}},
         {"ui under a text key", Json{{"utf8:ui", Json{{"bytes:k", 1}}}},
          Json{{"utf8:ui", Json{{"bytes:k", 1}, {"bytes:market_c", stamped(5)}}}}},
     };
+    // A ui value whose JSON form is the object of a tuple, instance, reduce record or callback is no dict either.
+    for (const auto& [form, json] : corvel_core::testing::typed_forms())
+        cases.push_back({"ui value is a " + form, Json{{"bytes:ui", json}, {"bytes:z", 1}},
+                         Json{{"bytes:ui", market}, {"bytes:z", 1}}});
     for (const Case& c : cases) {
         const auto path = account_file(c.root);
         ASSERT_TRUE(
@@ -191,7 +196,7 @@ TEST_F(ApplyShare, WritesNothingWhenAStepFails)
         corvel_core::SharePack pack;
         std::string error;
     };
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         {"content that does not encode", root,
          pack_of(SettingsKind::User, {{"market", Json{{"bytes:market_x", "no prefix"}}}}),
          "Failed to rebuild settings data: invalid JSON encoding: string value/key without a recognized prefix: "
@@ -204,6 +209,20 @@ TEST_F(ApplyShare, WritesNothingWhenAStepFails)
          pack_of(SettingsKind::User, {{"audio", Json{{"bytes:audio", 1}}}}),
          "Settings file has an unexpected structure"},
     };
+    for (const auto& [form, json] : corvel_core::testing::typed_forms()) {
+        cases.push_back({"formations into a ui section that is a " + form, Json{{"bytes:ui", json}},
+                         pack_of(SettingsKind::User, {{"probes", probes}}),
+                         "Settings 'ui' section has an unexpected structure"});
+        cases.push_back({"formations into a root that is a " + form, json,
+                         pack_of(SettingsKind::User, {{"probes", probes}}),
+                         "Settings file has an unexpected structure"});
+        cases.push_back({"a ui entry into a root that is a " + form, json,
+                         pack_of(SettingsKind::User, {{"market", Json{{"bytes:market_c", 1}}}}),
+                         "Settings file has an unexpected structure"});
+        cases.push_back({"a section into a root that is a " + form, json,
+                         pack_of(SettingsKind::User, {{"audio", Json{{"bytes:audio", 1}}}}),
+                         "Settings file has an unexpected structure"});
+    }
     for (const Case& c : cases) {
         const auto path = account_file(c.root);
         const std::string before = corvel_core::testing::read_text(path);

@@ -62,14 +62,14 @@ void keep_ui_group(Members& result, const Members& target, const CopyGroup& grou
     const std::string target_key = corvel_core::ui_section_key(keys_of(target));
     Members target_ui;
     if (const auto found = std::ranges::find(target, target_key, &Members::value_type::first);
-        found != target.end() && found->second.is_object())
+        found != target.end() && keelcodec::is_dict_form(found->second))
         target_ui = members_of(found->second);
     auto ui = find_key(result, source_key);
     if (ui == result.end()) {
         result.emplace_back(source_key, Json::object());
         ui = std::prev(result.end());
     }
-    if (!ui->second.is_object())
+    if (!keelcodec::is_dict_form(ui->second))
         return;
     Members entries = members_of(ui->second);
     std::erase_if(entries, [&](const auto& entry) { return corvel_core::group_owns_key(group, entry.first); });
@@ -111,7 +111,7 @@ std::optional<std::string> json_road_copy(std::string_view source_stream, std::s
         return std::nullopt;
     const Json source_json = keelcodec::to_json(source->value);
     const Json target_json = keelcodec::to_json(target->value);
-    if (!source_json.is_object() || !target_json.is_object())
+    if (!keelcodec::is_dict_form(source_json) || !keelcodec::is_dict_form(target_json))
         return std::nullopt;
     Members result = members_of(source_json);
     const Members target_members = members_of(target_json);

@@ -22,7 +22,7 @@ public:
 
     const std::filesystem::path& home() const { return home_; }
     std::filesystem::path roaming() const { return home_ / ".config"; }
-    std::filesystem::path local() const { return home_ / ".local/share"; }
+    std::filesystem::path local() const { return home_ / ".local" / "share"; }
     std::filesystem::path downloads() const { return home_ / "Downloads"; }
     std::filesystem::path temp() const { return temp_.path() / "tmp"; }
 

@@ -1,5 +1,7 @@
 #include "platform/platform.hpp"
 
+#include "platform/path_text.hpp"
+
 #include <corvel_core/support/platform.hpp>
 
 #include <QCryptographicHash>
@@ -94,9 +96,8 @@ QString instance_socket_name(const std::filesystem::path& data_dir)
     // The runtime folder is the user's alone and short enough for a socket path; the application folder is the
     // user's too, but its path may be long.
     const auto runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + QStringLiteral("/") + name + QStringLiteral(".sock");
-    return QString::fromStdU16String((data_dir / (name.toStdString() + ".sock")).u16string());
+    const auto socket_folder = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? path_from_qt(runtime) : data_dir;
+    return QString::fromStdU16String((socket_folder / (name.toStdString() + ".sock")).u16string());
 #endif
 }
 

@@ -32,6 +32,11 @@ bool json_form_round_trips(const MarshalValue& value);
 // which the decoder would refuse.
 std::expected<MarshalValue, MarshalError> from_json(const Json& json);
 
+// Whether `json` is the JSON form of a dict: an object, but not the one-member object of a tuple, instance,
+// reduce record or callback, which from_json reads as that node instead. Everything that asks whether a part of a
+// settings tree "is an object" asks this.
+bool is_dict_form(const Json& json);
+
 // The value of a prefixed text ("none", "bool:", "int:", "long:", "float:", "bytes:", "utf8:", "global:",
 // "json:"), as used for string values and member names of the JSON form. Fails with InvalidJson.
 std::expected<MarshalValue, MarshalError> parse_tagged_text(std::string_view text);

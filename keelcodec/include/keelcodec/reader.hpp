@@ -28,4 +28,10 @@ std::expected<DecodedMarshal, MarshalError> decode(std::string_view input);
 // can refuse one that is none before it reads the rest.
 std::optional<MarshalError> opening_fault(std::string_view opening);
 
+// Whether the root value of a stream that begins with `opening` is a dict, told from its header and the root's tag
+// (past any check block), so that a reader of a long stream can refuse one whose root is something else before it
+// reads the rest. Absent when the opening cannot tell: it is too short, has no signature, or the root's tag is one
+// only decoding can judge (a reference, or a type decode refuses).
+std::optional<bool> opening_root_is_dict(std::string_view opening);
+
 } // namespace keelcodec

@@ -183,6 +183,10 @@ struct MarshalValue {
     friend bool operator==(const MarshalValue& a, const MarshalValue& b);
 };
 
+// Whether the value holds other values: a tuple, list, dict, instance, reduce record or callback. Such a dict key
+// takes the "json:" form in the JSON form; any other is a scalar, named by its prefixed text.
+bool is_container(const MarshalValue& value);
+
 // The name of marshal type number `type` (a tag byte and 0x3F), e.g. "NONE", "MARK"; "UNKNOWN" when unassigned.
 std::string_view type_name(std::uint8_t type);
 

@@ -8,7 +8,8 @@ namespace corvel_core {
 
 // A target a copy left as it was: the target's text as given, and why, a fixed English text followed by
 // the system's reason ("Failed to read file: {}", "Failed to decode settings file: {}", "Failed to open file for
-// writing: {}", "Failed to back up file: {}", "Failed to write settings file: {}").
+// writing: {}", "Failed to back up file: {}", "Failed to write settings file: {}"), or "Settings file has an
+// unexpected structure" when the root of the source or the target is no dict.
 struct SkippedTarget {
     std::string target;
     std::string reason;

@@ -21,9 +21,9 @@ std::filesystem::path app_data_dir();
 // data_dir joined with "settings.json".
 std::filesystem::path settings_json_path(const std::filesystem::path& data_dir);
 
-// eve_path when it names an existing directory (links followed), else the local application-data folder joined
-// with "CCP/EVE" (existence not checked); absent when that known folder cannot be resolved
-// (callers report "EVE settings directory not found").
+// eve_path when it names an existing directory (links followed), written with the system's own separators, else
+// the local application-data folder joined with "CCP" and "EVE" (existence not checked); absent when that known
+// folder cannot be resolved (callers report "EVE settings directory not found").
 std::optional<std::filesystem::path> game_settings_root(const AppPaths& paths);
 
 } // namespace corvel_core
