@@ -1,6 +1,7 @@
 #include "keelcodec/big_int.hpp"
 
 #include <memory>
+#include <new>
 #include <type_traits>
 
 namespace keelcodec {
@@ -12,6 +13,16 @@ BigIntSlot::BigIntSlot(BigInt&& value) noexcept
 {
     static_assert(sizeof(BigInt) <= size && alignof(BigInt) <= alignment, "the slot must hold a BigInt");
     std::construct_at(reinterpret_cast<BigInt*>(storage_), std::move(value));
+}
+
+BigInt& BigIntSlot::get()
+{
+    return *std::launder(reinterpret_cast<BigInt*>(storage_));
+}
+
+const BigInt& BigIntSlot::get() const
+{
+    return *std::launder(reinterpret_cast<const BigInt*>(storage_));
 }
 
 BigIntSlot::BigIntSlot(const BigIntSlot& other)
