@@ -118,7 +118,8 @@ public:
         auto locked = system_lock(lock_file, std::nullopt);
         if (!locked)
             return std::unexpected(std::move(locked.error()));
-        return std::move(**locked);
+        // Without a time limit the lock is waited for until it is taken: there is always one.
+        return std::move(**locked); // NOLINT(bugprone-unchecked-optional-access)
     }
     Result<std::optional<FileLock>> lock_within(const std::filesystem::path& lock_file,
                                                 std::chrono::milliseconds wait) override
