@@ -35,7 +35,8 @@ BigIntSlot::BigIntSlot(BigIntSlot&& other) noexcept
     std::construct_at(reinterpret_cast<BigInt*>(storage_), std::move(other.get()));
 }
 
-BigIntSlot& BigIntSlot::operator=(const BigIntSlot& other)
+// The integer's own assignment, which takes self-assignment, does the work.
+BigIntSlot& BigIntSlot::operator=(const BigIntSlot& other) // NOLINT(bugprone-unhandled-self-assignment)
 {
     get() = other.get();
     return *this;
