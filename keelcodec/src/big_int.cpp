@@ -1,6 +1,7 @@
 #include "keelcodec/big_int.hpp"
 
 #include <memory>
+#include <new>
 #include <type_traits>
 
 namespace keelcodec {
@@ -14,6 +15,16 @@ BigIntSlot::BigIntSlot(BigInt&& value) noexcept
     std::construct_at(reinterpret_cast<BigInt*>(storage_), std::move(value));
 }
 
+BigInt& BigIntSlot::get()
+{
+    return *std::launder(reinterpret_cast<BigInt*>(storage_));
+}
+
+const BigInt& BigIntSlot::get() const
+{
+    return *std::launder(reinterpret_cast<const BigInt*>(storage_));
+}
+
 BigIntSlot::BigIntSlot(const BigIntSlot& other)
 {
     std::construct_at(reinterpret_cast<BigInt*>(storage_), other.get());
@@ -24,7 +35,8 @@ BigIntSlot::BigIntSlot(BigIntSlot&& other) noexcept
     std::construct_at(reinterpret_cast<BigInt*>(storage_), std::move(other.get()));
 }
 
-BigIntSlot& BigIntSlot::operator=(const BigIntSlot& other)
+// The integer's own assignment, which takes self-assignment, does the work.
+BigIntSlot& BigIntSlot::operator=(const BigIntSlot& other) // NOLINT(bugprone-unhandled-self-assignment)
 {
     get() = other.get();
     return *this;

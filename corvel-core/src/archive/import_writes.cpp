@@ -172,6 +172,8 @@ std::unique_ptr<ReadiedWrite> ready(SharedArchive& archive, const PlannedWrite& 
         if (copy_path)
             (void)folders.make(copy_path->parent_path()); // a failure shows in the copy
         if (previous && previous->bytes && copy_path)
+            // Checked just above; the check does not see through the two calls of the Result's operator->.
+            // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
             if (auto copy = StagedFile::write(*copy_path, *previous->bytes))
                 readied->copy.emplace(std::move(*copy));
         if (!readied->copy) {

@@ -104,8 +104,8 @@ Result<ExportManifest> parse_manifest(std::string_view text)
     ManifestBuilder builder(top);
     if (auto parsed = parse_json_into(text, builder); !parsed)
         return std::unexpected(std::move(parsed.error().reason));
-    if (builder.duplicate())
-        return std::unexpected("duplicate field \"" + *builder.duplicate() + "\"");
+    if (const auto& duplicate = builder.duplicate())
+        return std::unexpected("duplicate field \"" + *duplicate + "\"");
     return manifest_from(top);
 }
 

@@ -80,7 +80,7 @@ Result<std::vector<std::uint8_t>> ZipWriter::finish()
 {
     if (zip_close(archive_.get()) != 0)
         return std::unexpected(std::string(zip_strerror(archive_.get())));
-    archive_.release();
+    (void)archive_.release(); // zip_close freed it
     contents_.clear();
     zip_source_t* buffer = buffer_.get();
     if (zip_source_open(buffer) != 0)

@@ -224,12 +224,12 @@ std::expected<std::string, CopySource::Refusal> CopySource::merged_with(const ke
     for (std::size_t i = 0; i < sections_.size(); ++i) {
         const TreeMember& section = sections_[i];
         Planned member = planned(section, &encoded_sections_[i]);
-        if (ui_sections_[i]) {
-            member.source_entries = &ui_sections_[i]->members;
-            member.source_encoded = &ui_sections_[i]->encoded;
-            member.source_names = &ui_sections_[i]->names;
+        if (const auto& ui = ui_sections_[i]) {
+            member.source_entries = &ui->members;
+            member.source_encoded = &ui->encoded;
+            member.source_names = &ui->names;
         }
-        sections.push_back(std::move(member));
+        sections.push_back(member);
     }
     std::optional<Merge> merge;
     if (!groups_.empty()) {
@@ -238,6 +238,8 @@ std::expected<std::string, CopySource::Refusal> CopySource::merged_with(const ke
             merge->keep(*group);
     }
     keelcodec::StreamBuilder out({.checksum = target.checksum, .version = 1}, size_hint_ + 64);
+    // `sections` was moved from only when the merge was made, and then the merge's are written.
+    // NOLINTNEXTLINE(bugprone-use-after-move)
     if (!append_object(out, merge ? merge->sections() : sections, out.root_depth()))
         return std::unexpected(Refusal::not_rebuilt);
     return std::move(out).finish();

@@ -146,8 +146,11 @@ std::map<std::string, std::string, std::less<>> Record::language_map(std::string
     if (!value.is_object())
         throw Fault{wrong_kind(value, "a map of strings", where)};
     std::map<std::string, std::string, std::less<>> texts;
-    for (const auto& [language, text] : value.items())
-        texts.insert_or_assign(language, text_of(text, where + "." + language));
+    for (const auto& [language, text] : value.items()) {
+        std::string field = where;
+        field.append(".").append(language);
+        texts.insert_or_assign(language, text_of(text, field));
+    }
     return texts;
 }
 

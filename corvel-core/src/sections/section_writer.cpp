@@ -25,7 +25,8 @@ Result<WriteOver> rewrite(const std::filesystem::path& path, const FileVersion* 
         return std::unexpected(std::move(file.error()));
     // Checked on the bytes decoded: the write below goes only over the file they were read from.
     if (over) {
-        auto found = file_version(*file->previous.bytes);
+        // A file decoded for a rewrite always holds the bytes it was decoded from.
+        auto found = file_version(*file->previous.bytes); // NOLINT(bugprone-unchecked-optional-access)
         if (found != *over)
             return WriteOver{false, std::move(found)};
     }

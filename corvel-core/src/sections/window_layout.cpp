@@ -166,8 +166,9 @@ WindowLayout window_layout_of(const Json& root)
         layout.windows = read_windows(*windows);
     if (const Json* align = setting(ui, "bytes:neocomAlign"); align && align->is_number())
         layout.neocom_right = value_as_integer(*align) == 6;
-    if (const Json* width = setting(ui, "bytes:neocomWidth"); width && width->is_number())
-        layout.neocom_width = *value_as_integer(*width);
+    if (const Json* width = setting(ui, "bytes:neocomWidth"))
+        if (const auto pixels = value_as_integer(*width))
+            layout.neocom_width = *pixels;
     return layout;
 }
 

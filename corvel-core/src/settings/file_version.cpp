@@ -14,6 +14,8 @@ Result<Versioned<SettingsDocument>> decode_versioned(const std::filesystem::path
     auto file = decode_for_rewrite(path);
     if (!file)
         return std::unexpected(std::move(file.error()));
+    // A file decoded for a rewrite always holds the bytes it was decoded from.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     return Versioned<SettingsDocument>{std::move(file->document), file_version(*file->previous.bytes)};
 }
 

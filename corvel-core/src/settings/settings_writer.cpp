@@ -30,7 +30,8 @@ std::unexpected<WriteFailure> left_to_others(std::string_view reason)
 bool still_named(const fs::path& path, const platform::FileStamp& open)
 {
     const auto named = platform::file_stamp(path);
-    return named && *named && (*named)->same_file(open);
+    // Checked in the same expression, through the Result's operator*, which the check does not follow.
+    return named && *named && (*named)->same_file(open); // NOLINT(bugprone-unchecked-optional-access)
 }
 
 // A put-back whose own flush failed may still have left the old bytes in place.
@@ -40,10 +41,10 @@ bool holds(const fs::path& path, std::span<const std::uint8_t> content)
     return now && std::ranges::equal(*now, content);
 }
 
-// The file was there when read: it is overwritten through one open handle, checked to be the file read, so that
-// what was read, what is journalled and what is written all are one file.
+// The file was there when read (`old_bytes`, the previous content's): it is overwritten through one open handle,
+// checked to be the file read, so that what was read, what is journalled and what is written all are one file.
 std::expected<void, WriteFailure> overwrite(const fs::path& path, std::span<const std::uint8_t> bytes,
-                                            const PreviousContent& previous)
+                                            const PreviousContent& previous, std::span<const std::uint8_t> old_bytes)
 {
     platform::FileHandle file = platform::open_file(path, "r+b");
     if (!file) {
@@ -85,11 +86,11 @@ std::expected<void, WriteFailure> overwrite(const fs::path& path, std::span<cons
             return left_to_others(write_reasons::changed);
         }
     }
-    const bool put_back = file && write_journal::overwrite_open_file(file.get(), *previous.bytes).has_value() &&
+    const bool put_back = file && write_journal::overwrite_open_file(file.get(), old_bytes).has_value() &&
                           platform::close_file(std::move(file)).has_value();
     if (put_back)
         (void)write_journal::remove(path);
-    return failure(std::move(written.error()), put_back || holds(path, *previous.bytes));
+    return failure(std::move(written.error()), put_back || holds(path, old_bytes));
 }
 
 // No file was there when read: it is created, and removed again when the write fails.
@@ -183,7 +184,7 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
         if (recovered.outcome == RecoveredWrite::Outcome::foreign_kept)
             return failure(std::string(write_reasons::foreign_journal), true);
     }
-    return previous.bytes ? overwrite(path, bytes, previous) : create(path, bytes, previous);
+    return previous.bytes ? overwrite(path, bytes, previous, *previous.bytes) : create(path, bytes, previous);
 }
 
 std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder,

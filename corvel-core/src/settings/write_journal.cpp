@@ -32,8 +32,9 @@ constexpr std::string_view lock_end = ".corvel-lock";
 constexpr std::string_view first_magic = "CVJRNL01";
 constexpr std::string_view magic = "CVJRNL02";
 constexpr std::size_t fields_at = magic.size() + 1;
-constexpr std::size_t first_header_size = fields_at + 5 * 8;
-constexpr std::size_t header_size = fields_at + 6 * 8;
+constexpr std::size_t field_size = 8; // each field a little-endian u64
+constexpr std::size_t first_header_size = fields_at + 5 * field_size;
+constexpr std::size_t header_size = fields_at + 6 * field_size;
 constexpr std::size_t check_size = 4;
 constexpr std::string_view broken_end = ".broken-";
 
@@ -103,8 +104,8 @@ std::optional<Journal> parse(std::span<const std::uint8_t> content)
     const std::size_t head_size = first_kind ? first_header_size : header_size;
     if (content.size() < head_size + check_size)
         return std::nullopt;
-    const std::uint64_t old_length = get_u64(content, fields_at + 4 * 8);
-    const std::uint64_t new_length = first_kind ? 0 : get_u64(content, fields_at + 5 * 8);
+    const std::uint64_t old_length = get_u64(content, fields_at + 4 * field_size);
+    const std::uint64_t new_length = first_kind ? 0 : get_u64(content, fields_at + 5 * field_size);
     const std::size_t body_size = content.size() - head_size - check_size;
     if (old_length > body_size || new_length != body_size - old_length)
         return std::nullopt;
@@ -114,9 +115,10 @@ std::optional<Journal> parse(std::span<const std::uint8_t> content)
     Journal journal;
     journal.existed = content[magic.size()] != 0;
     journal.identity.device = get_u64(content, fields_at);
-    journal.identity.file = get_u64(content, fields_at + 8);
-    journal.identity.born = static_cast<std::int64_t>(get_u64(content, fields_at + 2 * 8));
-    journal.written = TimePoint(TimePoint::duration(static_cast<TimePoint::rep>(get_u64(content, fields_at + 3 * 8))));
+    journal.identity.file = get_u64(content, fields_at + field_size);
+    journal.identity.born = static_cast<std::int64_t>(get_u64(content, fields_at + 2 * field_size));
+    journal.written =
+        TimePoint(TimePoint::duration(static_cast<TimePoint::rep>(get_u64(content, fields_at + 3 * field_size))));
     const auto old_bytes = body.subspan(head_size, old_length);
     const auto new_bytes = body.subspan(head_size + old_length);
     if (first_kind && !journal.existed)
@@ -325,14 +327,17 @@ std::optional<RecoveredWrite> recover_from(const fs::path& target, const fs::pat
         // The write was to create the file: the plain file it left (a start of its new bytes) goes; anything else,
         // such as a file the game made after the write was cut off, was made by someone else.
         const auto left = *now ? read_file_bytes(target) : Result<std::vector<std::uint8_t>>();
-        const bool left_here = left && left->size() <= journal->new_bytes->size() &&
-                               std::equal(left->begin(), left->end(), journal->new_bytes->begin());
+        // Only a journal of the first kind whose file was there lacks the new bytes.
+        const auto& created = *journal->new_bytes; // NOLINT(bugprone-unchecked-optional-access)
+        const bool left_here =
+            left && left->size() <= created.size() && std::equal(left->begin(), left->end(), created.begin());
         if (*now && (fs::symlink_status(target, error).type() != fs::file_type::regular || !left_here))
             found.outcome = RecoveredWrite::Outcome::superseded;
         else if (*now)
             undo = Undo::remove_file;
     }
-    else if (!*now || !(*now)->same_file(journal->identity)) {
+    // Checked first, through the Result's operator*, which the check does not follow.
+    else if (!*now || !(*now)->same_file(journal->identity)) { // NOLINT(bugprone-unchecked-optional-access)
         found.outcome = RecoveredWrite::Outcome::superseded;
     }
     else if (const auto held = read_file_bytes(target); !held) {

@@ -136,9 +136,10 @@ Result<std::vector<ShareGroupDiff>> diff_share_groups(const SharePack& pack,
         auto diff = next_share_group_diff(pack, file_tree, next_row);
         if (!diff)
             return std::unexpected(std::move(diff.error()));
-        if (!*diff)
+        auto& next = *diff;
+        if (!next)
             return diffs;
-        diffs.push_back(std::move(**diff));
+        diffs.push_back(std::move(*next));
     }
 }
 

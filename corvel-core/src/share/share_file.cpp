@@ -46,7 +46,7 @@ Result<SharePack> read_share_file(const std::filesystem::path& path)
     // Read in chunks, so a small file costs its own size, not the limit's.
     static_assert(SHARE_TEXT_LIMIT > SHARE_JSON_LIMIT);
     std::string text;
-    std::array<char, 16 * 1024> chunk;
+    std::array<char, std::size_t{16} * 1024> chunk;
     while (text.size() <= SHARE_TEXT_LIMIT) {
         const std::size_t wanted = std::min(chunk.size(), SHARE_TEXT_LIMIT + 1 - text.size());
         const std::size_t read = std::fread(chunk.data(), 1, wanted, file->get());

@@ -10,7 +10,8 @@ namespace corvel_core::share_detail {
 
 // A pack's JSON text as parsed, and whether its top-level "format" member was an integer too large for any
 // number type (the parser keeps such a literal only as a double, which would hide that it is a newer format).
-struct ParsedShareJson {
+// Its implied moves are the JSON type's own, noexcept; the check follows a throw the JSON library cannot reach there.
+struct ParsedShareJson { // NOLINT(bugprone-exception-escape)
     Json value;
     bool format_is_huge_integer = false;
 };

@@ -113,7 +113,8 @@ void prepare_in_parallel_commit_in_order(std::size_t count, std::size_t workers,
         lock.unlock();
         if (error)
             std::rethrow_exception(error);
-        if (!commit(index, std::move(*value)))
+        // A finished slot holds a value unless it holds an error.
+        if (!commit(index, std::move(*value))) // NOLINT(bugprone-unchecked-optional-access)
             return;
     }
 }

@@ -198,7 +198,7 @@ Result<FileStamp> system_open_stamp(std::FILE* file)
         return std::unexpected(std::move(stamp.error()));
     if (!*stamp)
         return std::unexpected(error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
-    return **stamp;
+    return **stamp; // NOLINT(bugprone-unchecked-optional-access): checked above, through the Result's operator*
 }
 
 Result<std::optional<FileStamp>> system_stamp(const std::filesystem::path& path)

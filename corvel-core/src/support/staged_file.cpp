@@ -68,7 +68,8 @@ Result<StagedFile> StagedFile::write(const std::filesystem::path& final_path, st
                 return std::unexpected(std::move(failure));
         }
     }
-    StagedFile staged(path, std::move(*lock)); // removes the file on every failure below
+    // Removes the file on every failure below. The loop ends only on an attempt that took the lock and made the file.
+    StagedFile staged(path, std::move(*lock)); // NOLINT(bugprone-unchecked-optional-access)
     // The file is closed whatever happens, before it is removed: Windows removes no file that is open.
     if (auto written = platform::write_durably(std::move(file), {bytes}); !written)
         return std::unexpected(std::move(written.error()));

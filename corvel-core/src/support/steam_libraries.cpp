@@ -128,9 +128,9 @@ std::vector<std::filesystem::path> steam_library_folders(std::string_view vdf_te
             blocks.push_back(std::move(key->text));
             continue;
         }
-        if (blocks.size() == 2 && is_number(blocks[1]) && is_path_key(key->text))
-            take(value->text);
-        else if (blocks.size() == 1 && is_number(key->text))
+        // A library's "path" inside its numbered block, or, in the file's older form, the numbered key's own value.
+        if ((blocks.size() == 2 && is_number(blocks[1]) && is_path_key(key->text)) ||
+            (blocks.size() == 1 && is_number(key->text)))
             take(value->text);
     }
     return folders;

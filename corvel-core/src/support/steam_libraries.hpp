@@ -8,7 +8,7 @@
 namespace corvel_core::platform {
 
 // Longest libraryfolders.vdf read; Steam's own stays a few kilobytes, so a larger file is not Steam's.
-inline constexpr std::size_t STEAM_LIBRARY_FILE_LIMIT = 1024 * 1024;
+inline constexpr std::size_t STEAM_LIBRARY_FILE_LIMIT = std::size_t{1024} * 1024;
 // Most library folders taken from one file.
 inline constexpr std::size_t STEAM_LIBRARY_LIMIT = 64;
 

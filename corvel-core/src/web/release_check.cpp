@@ -75,13 +75,17 @@ Result<std::optional<UpdateInfo>> find_installable_update(const WebEndpoints& en
     if (!release) {
         return std::unexpected(release.error());
     }
-    if (!*release) {
+    auto& latest = *release;
+    if (!latest) {
         return std::nullopt;
     }
-    UpdateInfo info{std::nullopt, std::move(**release)};
-    if (auto offered = check_updater(endpoints, client);
-        offered && *offered && without_leading_v((*offered)->version) == info.release.latest_version) {
-        info.installable = std::move(**offered);
+    UpdateInfo info{std::nullopt, std::move(*latest)};
+    auto offered = check_updater(endpoints, client);
+    if (!offered) {
+        return info;
+    }
+    if (auto& update = *offered; update && without_leading_v(update->version) == info.release.latest_version) {
+        info.installable = std::move(*update);
     }
     return info;
 }

@@ -338,7 +338,7 @@ zip_int64_t zeros_source(void* state, void* data, zip_uint64_t length, zip_sourc
 }
 
 // An archive whose entries are first the named zero-filled entries, then the given ones.
-void write_zip_with_zeros(const fs::path& path, std::vector<std::pair<std::string, Zeros*>> zero_entries,
+void write_zip_with_zeros(const fs::path& path, const std::vector<std::pair<std::string, Zeros*>>& zero_entries,
                           const std::vector<ZipEntry>& entries)
 {
     zip_t* archive = corvel_core::testing::create_zip(path);

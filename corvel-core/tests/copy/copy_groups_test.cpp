@@ -16,6 +16,7 @@ TEST(CopyGroups, TableHoldsTheFourteenGroupsInTheirFixedOrder)
                                             "market",   "slots",      "tabgroups",  "windows",       "neocom",
                                             "chat",     "infopanels", "dockpanels", "search_history"};
     std::vector<std::string_view> actual;
+    actual.reserve(COPY_GROUPS.size());
     for (const CopyGroup& group : COPY_GROUPS)
         actual.push_back(group.id);
     EXPECT_EQ(actual, ids);

@@ -328,7 +328,7 @@ protected:
 
     fs::path make_target(const std::string& relative, bool checksum = false)
     {
-        const fs::path path = dir.path() / relative;
+        fs::path path = dir.path() / relative;
         write_tree(path, target_root, checksum);
         return path;
     }
@@ -390,6 +390,7 @@ TEST_F(SelectiveCopy, SkipsTargetsThatAreTheSourceOrCannotBeDecodedAndLeavesThem
     const std::vector<fs::path> untouched{source, backslashed, garbage, list_root};
     for (const auto& [name, targets, expected] : cases) {
         std::vector<std::vector<std::uint8_t>> before;
+        before.reserve(untouched.size());
         for (const fs::path& path : untouched)
             before.push_back(bytes_of(path));
         EXPECT_EQ(selective_copy(source_text, targets, {}, false), expected) << name;
@@ -739,6 +740,7 @@ TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
         targets.push_back(path.string());
     }
     std::vector<std::vector<std::uint8_t>> before;
+    before.reserve(targets.size());
     for (const std::string& target : targets)
         before.push_back(bytes_of(target));
 

@@ -287,8 +287,10 @@ TEST(OfferDroneCatalog, ReadersOnSeveralThreadsSeeWholeCatalogsWhileNewerOnesArr
         ASSERT_TRUE(offer_drone_catalog(catalog_with_build(first - 1, std::to_string(first - 1))));
         std::atomic<bool> done = false;
         std::atomic<int> faults = 0;
+        constexpr int reader_count = 4;
         std::vector<std::thread> readers;
-        for (int r = 0; r < 4; ++r)
+        readers.reserve(reader_count);
+        for (int r = 0; r < reader_count; ++r)
             readers.emplace_back([&] {
                 std::uint64_t last_seen = 0;
                 while (!done) {

@@ -9,7 +9,7 @@ namespace {
 
 using corvel_core::testing::SectionFile;
 
-Json entry(Json answer, std::string stamp = "long:5")
+Json entry(const Json& answer, const std::string& stamp = "long:5")
 {
     return Json{{"tuple", Json::array({stamp, answer})}};
 }

@@ -17,12 +17,12 @@ Json tuple(Json elements)
     return Json{{"tuple", std::move(elements)}};
 }
 
-Json probe_value(Json x, Json y, Json z, Json range)
+Json probe_value(const Json& x, const Json& y, const Json& z, const Json& range)
 {
     return tuple(Json::array({tuple(Json::array({x, y, z})), range}));
 }
 
-Json tree_with(Json formations, Json extra_ui = Json::object())
+Json tree_with(const Json& formations, const Json& extra_ui = Json::object())
 {
     Json ui{{"bytes:before", 1}, {"bytes:probescanning.customFormations", tuple(Json::array({"long:5", formations}))}};
     ui.update(extra_ui);
@@ -126,7 +126,7 @@ TEST(WriteFormations, ReplacesEveryEntryButTheNegativeIdsAndRestamps)
 TEST(WriteFormations, SelectedFormationMustNameAGivenOne)
 {
     SectionFile clock_pin(Json::object());
-    const auto selected = [](Json id) {
+    const auto selected = [](const Json& id) {
         return Json{{"bytes:probescanning.selectedFormationID", tuple(Json::array({"long:5", id, "utf8:extra"}))}};
     };
     const std::vector<StoredFormation> three = {{"A", {}, 0}, {"B", {}, 1}, {"C", {}, 2}};

@@ -16,7 +16,7 @@ Json tuple(Json elements)
 {
     return Json{{"tuple", std::move(elements)}};
 }
-Json entry(Json value, std::string stamp = "long:5")
+Json entry(Json value, const std::string& stamp = "long:5")
 {
     return tuple(Json::array({stamp, std::move(value)}));
 }

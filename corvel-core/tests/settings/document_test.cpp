@@ -105,7 +105,7 @@ TEST(SettingsDocument, FilesOverTheSizeBoundAreRefused)
     const auto file = decode_for_rewrite(at_bound);
     ASSERT_TRUE(file) << file.error();
     ASSERT_TRUE(file->previous.bytes);
-    EXPECT_EQ(file->previous.bytes->size(), bound);
+    EXPECT_EQ(file->previous.bytes->size(), bound); // NOLINT(bugprone-unchecked-optional-access): asserted above
 
     const std::string refused = "Failed to read file: file is larger than 16 MiB, too large for a settings file";
     EXPECT_EQ(decode_settings_file(over_bound).error(), refused);

@@ -84,7 +84,7 @@ TEST(Platform, LocalFolderIsTheFirstWinePrefixHoldingTheGame)
     const auto selected = env.home() / "games/eve-prefix";
     const auto wine = env.home() / ".wine";
     const auto game_in = [](const std::filesystem::path& prefix, const char* user) {
-        const auto local = prefix / "drive_c/users" / user / "AppData/Local";
+        auto local = prefix / "drive_c/users" / user / "AppData/Local";
         std::filesystem::create_directories(local / "CCP/EVE");
         return local;
     };
@@ -137,7 +137,7 @@ void list_steam_libraries(const std::filesystem::path& steam, const std::vector<
 // Where Steam's prefix of the game keeps the local application data, in one library.
 std::filesystem::path game_in_library(const std::filesystem::path& library)
 {
-    const auto local = library / "steamapps/compatdata/8500/pfx/drive_c/users/steamuser/AppData/Local";
+    auto local = library / "steamapps/compatdata/8500/pfx/drive_c/users/steamuser/AppData/Local";
     std::filesystem::create_directories(local / "CCP/EVE");
     return local;
 }

@@ -37,6 +37,7 @@ std::vector<std::string> listing_order(const std::filesystem::path& folder)
 std::vector<std::string> ids(const std::vector<SettingsFile>& files)
 {
     std::vector<std::string> result;
+    result.reserve(files.size());
     for (const auto& file : files)
         result.push_back(file.id);
     return result;
@@ -241,6 +242,7 @@ TEST(ScanSettings, AliasesThenCharacterNamesShowInFilesAndBackupOwners)
     const auto& named = result->servers[0].profiles[0];
     EXPECT_EQ(named.chars[0].display_name, "Pilot Name");
     ASSERT_TRUE(named.chars[0].character);
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted above
     EXPECT_EQ(named.chars[0].character->portrait, info.portrait);             // shared, not copied
     EXPECT_EQ(named.users[0].display_name, "Alias");                          // account files keep their alias
     EXPECT_EQ(result->servers[1].profiles[0].chars[0].display_name, "Alias"); // Serenity is not asked

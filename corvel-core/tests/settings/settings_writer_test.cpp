@@ -174,7 +174,7 @@ TEST(WriteSettingsFile, AFailedWriteLeavesTheFileAsItWasOrLeavesItsJournalForThe
         const auto recovered = recover_interrupted_writes(dir.path());
         EXPECT_EQ(recovered,
                   (std::vector<RecoveredWrite>{{platform::path_text(file), RecoveredWrite::Outcome::restored, {}}}));
-        EXPECT_EQ(read_text(file), *c.before);
+        EXPECT_EQ(std::optional(read_text(file)), c.before);
         EXPECT_EQ(leftovers(dir.path(), file), std::vector<std::string>());
     }
 }

@@ -497,7 +497,7 @@ fs::path plant_journal(const fs::path& target, bool existed, std::span<const std
     const auto check = static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), content.data(), content.size()));
     for (int shift = 0; shift < 32; shift += 8)
         content.push_back(static_cast<std::uint8_t>(check >> shift));
-    const fs::path journal = target.parent_path() / ("." + target.filename().string() + ".corvel-journal");
+    fs::path journal = target.parent_path() / ("." + target.filename().string() + ".corvel-journal");
     std::ofstream(journal, std::ios::binary)
         .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
     return journal;

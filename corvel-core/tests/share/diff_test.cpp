@@ -49,6 +49,7 @@ Json stamped(Json value, std::string stamp = "long:133485408000000000")
 std::vector<std::string> diff_groups(const std::vector<ShareGroupDiff>& diffs)
 {
     std::vector<std::string> groups;
+    groups.reserve(diffs.size());
     for (const ShareGroupDiff& diff : diffs)
         groups.push_back(diff.group);
     return groups;
@@ -91,9 +92,10 @@ TEST_F(DiffShareGroups, ListsGroupsInTableOrderAndOnlyKnownOnes)
     while (true) {
         auto diff = corvel_core::next_share_group_diff(pack, nullptr, next_row);
         ASSERT_TRUE(diff.has_value());
-        if (!*diff)
+        const auto& next = *diff;
+        if (!next)
             break;
-        walked.push_back((*diff)->group);
+        walked.push_back(next->group);
     }
     EXPECT_THAT(walked, ElementsAre("windows", "chat"));
     EXPECT_EQ(next_row, corvel_core::COPY_GROUPS.size());
@@ -371,7 +373,8 @@ TEST_F(DiffShareGroups, PredictsExactlyWhatTheImportChanges)
         if (diff.merge) {
             const auto old_count = corvel_core::read_formations(before_root).size();
             const auto new_count = corvel_core::read_formations(after_root).size();
-            EXPECT_EQ(new_count - old_count, diff.counts->added);
+            ASSERT_TRUE(diff.counts) << diff.group;
+            EXPECT_EQ(new_count - old_count, diff.counts->added); // NOLINT(bugprone-unchecked-optional-access)
             continue;
         }
         EXPECT_EQ(measured_change(row, pack.groups.at(diff.group), before_root, after_root), diff.counts) << diff.group;

@@ -28,6 +28,7 @@ using ::testing::ElementsAre;
 std::vector<std::string> group_ids(const SharePack& pack)
 {
     std::vector<std::string> ids;
+    ids.reserve(pack.groups.size());
     for (const auto& [id, group] : pack.groups)
         ids.push_back(id);
     return ids;

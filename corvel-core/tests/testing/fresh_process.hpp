@@ -1,5 +1,7 @@
 #pragma once
 
+#include "corvel-core/tests/testing/temp_dir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,7 +25,8 @@ inline void print_failures_to_stderr()
 
 // Runs `checks` in a fresh process of this test program (by GoogleTest's death-test machinery), for the tests that
 // change what the whole process shares and other tests read, such as the current drone catalog. The checks'
-// failures fail the test and are shown in its output.
+// failures fail the test and are shown in its output. The child ends without unwinding, so it removes the
+// temporary folders that its run of the test made itself.
 template <class Checks> void in_fresh_process(Checks&& checks)
 {
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -32,6 +35,7 @@ template <class Checks> void in_fresh_process(Checks&& checks)
         {
             std::forward<Checks>(checks)();
             print_failures_to_stderr();
+            remove_live_temp_dirs();
             std::exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");

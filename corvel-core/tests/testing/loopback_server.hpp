@@ -33,7 +33,8 @@ public:
             if (!request.params.empty()) {
                 std::string query;
                 for (const auto& [key, value] : request.params) {
-                    query += (query.empty() ? "?" : "&") + key + "=" + value;
+                    query += query.empty() ? '?' : '&';
+                    query.append(key).append("=").append(value);
                 }
                 path += query;
             }

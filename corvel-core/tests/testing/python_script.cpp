@@ -22,7 +22,7 @@ namespace {
 
 std::filesystem::path write_script(const std::filesystem::path& folder, const char* name, std::string_view source)
 {
-    const auto file = folder / name;
+    auto file = folder / name;
     std::ofstream(file, std::ios::binary) << source;
     return file;
 }

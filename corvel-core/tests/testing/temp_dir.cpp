@@ -4,12 +4,29 @@
 
 #include <atomic>
 #include <fstream>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 namespace corvel_core::testing {
+
+namespace {
+
+struct LiveFolders {
+    std::mutex mutex;
+    std::set<std::filesystem::path> paths;
+};
+
+LiveFolders& live_folders()
+{
+    static LiveFolders live;
+    return live;
+}
+
+} // namespace
 
 TempDir::TempDir()
 {
@@ -21,6 +38,9 @@ TempDir::TempDir()
         auto candidate = base / ("corvel-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
         if (std::filesystem::create_directory(candidate)) {
             path_ = std::filesystem::canonical(candidate);
+            auto& live = live_folders();
+            const std::scoped_lock lock(live.mutex);
+            live.paths.insert(path_);
             return;
         }
     }
@@ -45,14 +65,31 @@ void remove_tree(const std::filesystem::path& path)
     (void)files.remove(path);
 }
 
+void remove_folder(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    if (error)
+        remove_tree(path);
+}
+
 } // namespace
 
 TempDir::~TempDir()
 {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-    if (error)
-        remove_tree(path_);
+    remove_folder(path_);
+    auto& live = live_folders();
+    const std::scoped_lock lock(live.mutex);
+    live.paths.erase(path_);
+}
+
+void remove_live_temp_dirs()
+{
+    auto& live = live_folders();
+    const std::scoped_lock lock(live.mutex);
+    for (const auto& path : live.paths)
+        remove_folder(path);
+    live.paths.clear();
 }
 
 std::filesystem::path TempDir::make_dir(const std::filesystem::path& relative) const

@@ -25,6 +25,10 @@ private:
     std::filesystem::path path_;
 };
 
+// Removes the folder of every TempDir still alive in this process, for a process that ends with std::exit, which
+// runs no destructor of the stack: the child of in_fresh_process, whose test made its own TempDirs again.
+void remove_live_temp_dirs();
+
 // The whole content of a file as text; empty when it cannot be read.
 std::string read_text(const std::filesystem::path& path);
 

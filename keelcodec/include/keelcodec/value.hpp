@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,8 +40,9 @@ public:
     BigIntSlot& operator=(BigIntSlot&& other) noexcept;
     ~BigIntSlot();
 
-    BigInt& get() { return *std::launder(reinterpret_cast<BigInt*>(storage_)); }
-    const BigInt& get() const { return *std::launder(reinterpret_cast<const BigInt*>(storage_)); }
+    // Out of line: std::launder needs the complete type, which only big_int.cpp sees.
+    BigInt& get();
+    const BigInt& get() const;
 
     friend bool operator==(const BigIntSlot& a, const BigIntSlot& b);
 
@@ -156,6 +156,9 @@ struct MarshalValue {
     MarshalValue() = default;
     // Builds a node from any payload type, e.g. `MarshalValue{std::int64_t{5}}` or `MarshalValue{Str{"a"}}`.
     template <class T>
+    // The constraint admits only payload types, never a MarshalValue, so the copy and move constructors stay
+    // reachable; the check knows enable_if, not requires.
+    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
     requires is_alternative<std::remove_cvref_t<T>> MarshalValue(T&& value)
         : payload(std::forward<T>(value)) {}                                   // NOLINT(google-explicit-constructor)
     MarshalValue(Instance value) : payload(Box<Instance>(std::move(value))) {} // NOLINT(google-explicit-constructor)

@@ -23,7 +23,7 @@ std::string_view processor_name();
 
 // The stack of every thread that reads, merges or writes settings files: they nest up to 1000 levels and each level
 // is a call deeper, which a default thread stack (1 MiB on Windows) does not hold.
-inline constexpr std::size_t deep_thread_stack_size = 16u * 1024 * 1024;
+inline constexpr std::size_t deep_thread_stack_size = std::size_t{16} * 1024 * 1024;
 
 // The roaming application-data folder (Windows FOLDERID_RoamingAppData; else $XDG_CONFIG_HOME or $HOME/.config);
 // absent when it cannot be resolved.

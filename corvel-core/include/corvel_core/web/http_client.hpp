@@ -15,7 +15,7 @@ namespace corvel_core {
 // What one GET may take: the whole call (name resolution, connection, reply body) and the reply body's size.
 struct HttpLimits {
     std::chrono::milliseconds time_limit{15'000};
-    std::size_t max_body = 10 * 1024 * 1024;
+    std::size_t max_body = std::size_t{10} * 1024 * 1024;
 };
 
 // Where a GET failed: before the reply body began (no connection, time limit, error status 400 to 599, TLS

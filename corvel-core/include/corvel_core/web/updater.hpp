@@ -39,7 +39,7 @@ Result<std::optional<UpdateRecord>> check_updater(const WebEndpoints& endpoints,
 using InstallerLauncher = std::function<Result<void>(const std::filesystem::path& installer)>;
 
 // What a download of an installer may take.
-inline constexpr HttpLimits INSTALLER_DOWNLOAD_LIMITS{std::chrono::minutes(10), 512u * 1024 * 1024};
+inline constexpr HttpLimits INSTALLER_DOWNLOAD_LIMITS{std::chrono::minutes(10), std::size_t{512} * 1024 * 1024};
 
 // Downloads the record's installer into a new file (executable by the user alone, no link followed) in a fresh
 // folder "corvel-update-<random>" inside `folder` that only this user can change, writing the body as it arrives so

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""scripts/tidy's choice of what to check for a change, on a small fake tree: a changed source is checked itself, a
+changed header through one source that parses it, and each header's findings count only where it was chosen."""
+
+import importlib.machinery
+import importlib.util
+import os
+import pathlib
+import re
+import tempfile
+import unittest
+
+SCRIPT = pathlib.Path(__file__).resolve().parent.parent / "tidy"
+loader = importlib.machinery.SourceFileLoader("tidy", str(SCRIPT))
+tidy = importlib.util.module_from_spec(importlib.util.spec_from_loader("tidy", loader))
+loader.exec_module(tidy)
+
+TREE = {
+    "keelcodec/include/keelcodec/value.hpp": "",
+    "keelcodec/src/value.cpp": '#include "keelcodec/value.hpp"\n',
+    # Reached only through another header.
+    "keelcodec/src/tag.hpp": "",
+    "keelcodec/src/reader.hpp": '#include "tag.hpp"\n',
+    "keelcodec/src/reader.cpp": '#include "reader.hpp"\n',
+    # Two headers of one name: a source includes one of them by its path.
+    "corvel-core/src/copy/plan.hpp": "",
+    "corvel-core/src/share/plan.hpp": "",
+    "corvel-core/src/share/pack.cpp": '#include "share/plan.hpp"\n',
+    "corvel-core/src/orphan.hpp": "",
+    # A source that no target builds.
+    "fuzz/decode_fuzzer.cpp": '#include "keelcodec/value.hpp"\n',
+}
+BUILT = ["keelcodec/src/value.cpp", "keelcodec/src/reader.cpp", "corvel-core/src/share/pack.cpp"]
+
+
+class PlanForChange(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = self.folder.name
+        for name, text in TREE.items():
+            path = pathlib.Path(self.root, name)
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text, encoding="utf-8")
+        self.graph = tidy.include_graph_of(self.root)
+        self.sources = [self.path(name) for name in BUILT]
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.root, name)
+
+    def plan(self, *changed):
+        """Each planned source, relative to the tree, with the changed headers whose findings count there."""
+        planned = tidy.plan_changed([self.path(name) for name in changed], self.sources, self.graph)
+        return {os.path.relpath(source, self.root): sorted(name for name in TREE if re.match(header_filter,
+                                                                                           self.path(name)))
+                for source, header_filter in planned}
+
+    def test_each_change_is_checked_through_one_source(self):
+        cases = [
+            ("a source, none of its headers' findings", ["keelcodec/src/reader.cpp"],
+             {"keelcodec/src/reader.cpp": []}),
+            ("a header through its own source", ["keelcodec/include/keelcodec/value.hpp"],
+             {"keelcodec/src/value.cpp": ["keelcodec/include/keelcodec/value.hpp"]}),
+            ("a header reached only through another", ["keelcodec/src/tag.hpp"],
+             {"keelcodec/src/reader.cpp": ["keelcodec/src/tag.hpp"]}),
+            ("the header of that name the source names", ["corvel-core/src/share/plan.hpp"],
+             {"corvel-core/src/share/pack.cpp": ["corvel-core/src/share/plan.hpp"]}),
+            ("its namesake, which no source includes", ["corvel-core/src/copy/plan.hpp"], {}),
+            ("a source and headers at once",
+             ["keelcodec/src/reader.cpp", "keelcodec/src/reader.hpp", "keelcodec/src/tag.hpp"],
+             {"keelcodec/src/reader.cpp": ["keelcodec/src/reader.hpp", "keelcodec/src/tag.hpp"]}),
+            ("a header no source includes, a source no target builds",
+             ["corvel-core/src/orphan.hpp", "fuzz/decode_fuzzer.cpp"], {}),
+        ]
+        for name, changed, expected in cases:
+            self.assertEqual(self.plan(*changed), expected, name)
+
+
+if __name__ == "__main__":
+    unittest.main()
