@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -12,5 +13,10 @@ QRect screen_area(const QWidget* near = nullptr);
 // Makes screen_area answer `area` for every window (tests stand in for a screen with it); an empty rectangle goes back
 // to the screens' own.
 void set_screen_area(QRect area);
+
+// Gives the top-level `window` the size `size` centred on the primary screen's screen_area and the minimum size
+// `minimum`, both cut down to the area so that the whole window, its title bar included, lies on the screen. Result:
+// the size given.
+QSize place_on_screen(QWidget& window, QSize size, QSize minimum);
 
 } // namespace corvel::ui
