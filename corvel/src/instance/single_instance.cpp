@@ -1,5 +1,6 @@
 #include "instance/single_instance.hpp"
 
+#include "platform/path_text.hpp"
 #include "platform/platform.hpp"
 
 #include <QByteArray>
@@ -28,7 +29,7 @@ constexpr qint64 longest_request = 64;
 
 QString lock_file_path(const std::filesystem::path& folder)
 {
-    return QString::fromStdU16String((folder / "corvel.lock").u16string());
+    return platform::qt_text(folder / "corvel.lock");
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "store/store.hpp"
 #include "ui/builders.hpp"
 
+#include <corvel_core/support/platform.hpp>
+
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -44,10 +46,10 @@ void wire_file_list(main_view::MainView& view, file_lists::ServerFileList& list)
                      [v](const corvel_core::Profile& profile, corvel_core::SettingsKind kind) {
                          copy::add_all_targets_clicked(*v, profile, kind);
                      });
-    QObject::connect(&list, &file_lists::ServerFileList::bracket_text_requested, v,
-                     [v](const std::string& install_path, bool on) {
-                         file_lists::set_bracket_text_action(*v, std::filesystem::path(install_path), on);
-                     });
+    QObject::connect(
+        &list, &file_lists::ServerFileList::bracket_text_requested, v, [v](const std::string& install_path, bool on) {
+            file_lists::set_bracket_text_action(*v, corvel_core::platform::path_from_text(install_path), on);
+        });
     QObject::connect(&list, &file_lists::ServerFileList::scrolled, v,
                      [v](QPoint offset) { v->keep_file_scroll(offset); });
 }

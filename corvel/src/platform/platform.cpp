@@ -1,5 +1,7 @@
 #include "platform/platform.hpp"
 
+#include "platform/path_text.hpp"
+
 #include <corvel_core/support/platform.hpp>
 
 #include <QCryptographicHash>
@@ -96,7 +98,7 @@ QString instance_socket_name(const std::filesystem::path& data_dir)
     const auto runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime + QStringLiteral("/") + name + QStringLiteral(".sock");
-    return QString::fromStdU16String((data_dir / (name.toStdString() + ".sock")).u16string());
+    return qt_text(data_dir / (name.toStdString() + ".sock"));
 #endif
 }
 
