@@ -44,8 +44,8 @@ namespace corvel_core {
 namespace {
 
 namespace fs = std::filesystem;
-using corvel_core::testing::copy_settings_file;
-using corvel_core::testing::selective_copy;
+using corvel_core::testing::copy_settings_file_count;
+using corvel_core::testing::selective_copy_count;
 using testing::ChildEnd;
 using testing::SettingsTree;
 using testing::write_leftovers;
@@ -95,11 +95,11 @@ std::vector<Operation> operations()
          },
          [profile](const SettingsTree& tree) {
              const fs::path folder = profile(tree);
-             (void)selective_copy((folder / "core_user_1.dat").string(),
-                                  std::vector{(folder / "core_user_2.dat").string(),
-                                              (folder / "core_user_3.dat").string(),
-                                              (folder / "core_user_4.dat").string()},
-                                  std::vector<std::string>{"market"}, true);
+             (void)selective_copy_count((folder / "core_user_1.dat").string(),
+                                        std::vector{(folder / "core_user_2.dat").string(),
+                                                    (folder / "core_user_3.dat").string(),
+                                                    (folder / "core_user_4.dat").string()},
+                                        std::vector<std::string>{"market"}, true);
          }},
         {"share import",
          [](const SettingsTree& tree) {
@@ -127,8 +127,8 @@ std::vector<Operation> operations()
              const fs::path folder = profile(tree);
              const std::string backup = (folder / "backups" / "mine_user_2_100.bak").string();
              // A restore onto the backup's own file, then an apply to another one, as the two actions run it.
-             (void)copy_settings_file(backup, std::vector{(folder / "core_user_2.dat").string()});
-             (void)copy_settings_file(backup, std::vector{(folder / "core_user_3.dat").string()});
+             (void)copy_settings_file_count(backup, std::vector{(folder / "core_user_2.dat").string()});
+             (void)copy_settings_file_count(backup, std::vector{(folder / "core_user_3.dat").string()});
          }},
     };
 }
@@ -273,7 +273,7 @@ TEST(ConcurrentWrites, TwoProcessesCopyingOntoOneTargetNeverInterleave)
     const bool finished = testing::run_side_by_side(2, [&](std::size_t child) {
         const fs::path& source = child == 0 ? long_source : short_source;
         for (int round = 0; round < 25; ++round)
-            if (!selective_copy(source.string(), std::vector{target.string()}, {}, false))
+            if (!selective_copy_count(source.string(), std::vector{target.string()}, {}, false))
                 std::_Exit(1);
     });
 
@@ -1008,8 +1008,8 @@ TEST(GameSavesMeanwhile, ATargetReplacedOrRemovedBetweenItsReadAndItsWriteIsNeve
 
         auto running = std::async(std::launch::async, [&]() -> std::string {
             if (c.writer == Writer::selective_copy) {
-                const auto copied = selective_copy(source.string(), std::vector{target.string()},
-                                                   std::vector<std::string>{"market"}, true);
+                const auto copied = selective_copy_count(source.string(), std::vector{target.string()},
+                                                         std::vector<std::string>{"market"}, true);
                 return copied ? std::to_string(*copied) : copied.error();
             }
             SharePack pack = SharePack::create(SettingsKind::User, std::nullopt);
