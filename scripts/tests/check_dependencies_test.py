@@ -372,17 +372,17 @@ def no_system_tests(namespace):
 
 class CheckSystemTests(unittest.TestCase):
     def test_only_the_platform_folder_tests_the_operating_system(self):
-        platform = {**NAMESPACED, "platform/platform.cpp":
+        platform = {**NAMESPACED, "os/platform.cpp":
                     "#ifdef _WIN32\n#include <io.h>\n#elif defined(__APPLE__)\n#endif\n#if defined(Q_OS_MACOS)\n#endif\n",
                     "copy/texts.cpp": no_system_tests("corvel::copy")}
-        layers = NAMESPACE_LAYERS.replace("i18n", "i18n platform")
+        layers = NAMESPACE_LAYERS.replace("i18n", "i18n os")
         self.assertEqual(run(platform, layers=layers), (0, ""))
         cases = [(name, "copy/copy.cpp", text, f"copy/copy.cpp:{line}: tests the operating system, which only "
-                  "platform/ does") for name, text, line in HIDDEN_SYSTEM_TESTS]
+                  "os/ does") for name, text, line in HIDDEN_SYSTEM_TESTS]
         cases += [
             # name, file, text, what the report must say
             ("Windows in a feature, the directive quoted", "copy/copy.cpp", "#ifndef _WIN32\n#endif\n",
-             "copy/copy.cpp:1: tests the operating system, which only platform/ does: '#ifndef _WIN32'"),
+             "copy/copy.cpp:1: tests the operating system, which only os/ does: '#ifndef _WIN32'"),
             ("the continued directive quoted whole", "ui/keys.cpp", "#if HAVE_X || \\\n    defined(_WIN32)\n",
              "'#if HAVE_X || defined(_WIN32)'"),
             ("Linux in the shell", "main.cpp", "#elif defined(__linux__)\n", "main.cpp:1: tests the operating system"),

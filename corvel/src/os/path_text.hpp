@@ -5,7 +5,7 @@
 #include <filesystem>
 
 // Paths between Qt's texts and the file system.
-namespace corvel::platform {
+namespace corvel::os {
 
 // The path a Qt text names (a prompt's answer, a dropped file).
 std::filesystem::path path_from_qt(const QString& text);
@@ -14,4 +14,4 @@ std::filesystem::path path_from_qt(const QString& text);
 // becomes U+FFFD.
 QString qt_text(const std::filesystem::path& path);
 
-} // namespace corvel::platform
+} // namespace corvel::os

@@ -1,6 +1,6 @@
-#include "platform/platform.hpp"
+#include "os/platform.hpp"
 
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 
 #include <corvel_core/support/platform.hpp>
 
@@ -29,7 +29,7 @@
 #endif
 #endif
 
-namespace corvel::platform {
+namespace corvel::os {
 
 Appearance system_appearance()
 {
@@ -120,4 +120,4 @@ Qt::Modifier control_key()
 #endif
 }
 
-} // namespace corvel::platform
+} // namespace corvel::os
