@@ -143,7 +143,8 @@ void copy_selectively(benchmark::State& state, const Files& f, bool auto_backup)
     const CpuPerTarget cpu(state, f);
     const corvel_bench::ResidentSize memory(state);
     for (auto _ : state) {
-        const auto written = corvel_core::testing::selective_copy(f.source.string(), targets, kept_groups, auto_backup);
+        const auto written =
+            corvel_core::testing::selective_copy_count(f.source.string(), targets, kept_groups, auto_backup);
         if (!written || *written != targets.size())
             state.SkipWithError("selective copy did not write every target");
         if (auto_backup) {
@@ -190,7 +191,7 @@ void BM_CopySettingsFile(benchmark::State& state)
     const std::vector<std::string> targets = first_targets(state, f);
     const CpuPerTarget cpu(state, f);
     for (auto _ : state) {
-        const auto written = corvel_core::testing::copy_settings_file(f.source.string(), targets);
+        const auto written = corvel_core::testing::copy_settings_file_count(f.source.string(), targets);
         if (!written || *written != targets.size())
             state.SkipWithError("the whole-file copy did not write every target");
     }

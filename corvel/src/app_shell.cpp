@@ -6,8 +6,8 @@
 #include "logging/fatal_hook.hpp"
 #include "logging/logging.hpp"
 #include "main_window/main_window.hpp"
-#include "platform/platform.hpp"
-#include "platform/termination.hpp"
+#include "os/platform.hpp"
+#include "os/termination.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
@@ -46,7 +46,7 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
         i18n::set_current_locale(*loaded.locale);
     ui::Theme::instance().apply(loaded.theme ? ui::start_mode(loaded.theme) : system_mode);
 
-    platform::set_application_id("corvel");
+    os::set_application_id("corvel");
     window_ = std::make_unique<main_window::MainWindow>(
         endpoints, nullptr, main_window::MainWindow::Assembly::AfterFirstFrame,
         panes_at_the_latest.value_or(main_window::MainWindow::PANES_AT_THE_LATEST));
@@ -80,7 +80,7 @@ void AppShell::bring_forward() const
 
 void run_until_quit()
 {
-    platform::route_termination_requests([] { actions::quit_action().trigger(); }, tasks::wait_for_write_jobs);
+    os::route_termination_requests([] { actions::quit_action().trigger(); }, tasks::wait_for_write_jobs);
     (void)QApplication::exec();
     // A game file being overwritten in place is let finish.
     tasks::wait_for_write_jobs();

@@ -349,23 +349,71 @@ class CheckNamespaces(unittest.TestCase):
                 self.assertEqual(report.count("belongs in"), 1, report)
 
 
+# Each way a conditional directive can test the operating system, as (name, text, line of the directive).
+HIDDEN_SYSTEM_TESTS = [
+    ("#ifndef", "#ifndef _WIN32\n#endif\n", 1),
+    ("#elifdef", "#if HAVE_X\n#elifdef _WIN32\n#endif\n", 2),
+    ("#elifndef", "#ifdef HAVE_X\n#elifndef __APPLE__\n#endif\n", 2),
+    ("blanks after the hash", "\n  #   if defined(Q_OS_MACOS) || x\n#endif\n", 2),
+    ("continued on the next line", "#if HAVE_X || \\\n    defined(_WIN32)\n#endif\n", 1),
+    ("continued twice, blanks after the backslash", "\n#if A \\ \n || B \\\n || defined(__linux__)\n#endif\n", 2),
+    ("a block comment spanning lines", "#if A /* not B\n */ || defined(__MINGW32__)\n#endif\n", 1),
+    ("the hash's digraph", "%:ifdef __CYGWIN__\n%:endif\n", 1),
+]
+
+
+
+def no_system_tests(namespace):
+    """A file, its code in `namespace`, that names a system but tests none: in comments, literals, a definition."""
+    return ('// #ifdef _WIN32 in a comment\n/* #if defined(__APPLE__)\n#ifdef _WIN32 */\n'
+            f'namespace {namespace} {{\nconst char* how = "#ifdef _WIN32";\nconst char* raw = R"(\n#ifdef _WIN32\n)";\n}}\n'
+            "#define OUR_WIN32 1\n#if OUR_WIN32\n#endif\n")
+
+
 class CheckSystemTests(unittest.TestCase):
     def test_only_the_platform_folder_tests_the_operating_system(self):
-        platform = {**NAMESPACED, "platform/platform.cpp":
-                    "#ifdef _WIN32\n#include <io.h>\n#elif defined(__APPLE__)\n#endif\n#if defined(Q_OS_MACOS)\n#endif\n"}
-        layers = NAMESPACE_LAYERS.replace("i18n", "i18n platform")
+        platform = {**NAMESPACED, "os/platform.cpp":
+                    "#ifdef _WIN32\n#include <io.h>\n#elif defined(__APPLE__)\n#endif\n#if defined(Q_OS_MACOS)\n#endif\n",
+                    "copy/texts.cpp": no_system_tests("corvel::copy")}
+        layers = NAMESPACE_LAYERS.replace("i18n", "i18n os")
         self.assertEqual(run(platform, layers=layers), (0, ""))
-        cases = [
+        cases = [(name, "copy/copy.cpp", text, f"copy/copy.cpp:{line}: tests the operating system, which only "
+                  "os/ does") for name, text, line in HIDDEN_SYSTEM_TESTS]
+        cases += [
             # name, file, text, what the report must say
-            ("Windows in a feature", "copy/copy.cpp", "#ifndef _WIN32\n#endif\n",
-             "copy/copy.cpp:1: tests the operating system, which only platform/ does: '#ifndef _WIN32'"),
-            ("Qt's name for macOS in the kit", "ui/keys.cpp", "\n#  if defined(Q_OS_MACOS) || x\n#endif\n",
-             "ui/keys.cpp:2: tests the operating system"),
+            ("Windows in a feature, the directive quoted", "copy/copy.cpp", "#ifndef _WIN32\n#endif\n",
+             "copy/copy.cpp:1: tests the operating system, which only os/ does: '#ifndef _WIN32'"),
+            ("the continued directive quoted whole", "ui/keys.cpp", "#if HAVE_X || \\\n    defined(_WIN32)\n",
+             "'#if HAVE_X || defined(_WIN32)'"),
             ("Linux in the shell", "main.cpp", "#elif defined(__linux__)\n", "main.cpp:1: tests the operating system"),
         ]
         for name, path, text, message in cases:
             with self.subTest(name):
                 code, report = run({**platform, path: text}, layers=layers)
+                self.assertEqual(code, 1, report)
+                self.assertIn(message, report)
+
+    def test_only_the_library_platform_layer_tests_the_operating_system(self):
+        library = {**LIBRARY,
+                   "src/support/platform.cpp": "#ifdef _WIN32\n#include <windows.h>\n#elifdef __APPLE__\n#endif\n",
+                   "include/lib/support/platform.hpp": "#pragma once\n#if defined(_WIN32) || \\\n defined(__CYGWIN__)\n#endif\n",
+                   "src/support/platform_files_posix.cpp": "#ifdef __linux__\n#endif\n",
+                   "src/copy/texts.cpp": no_system_tests("lib")}
+        self.assertEqual(run_library(library), (0, ""))
+        cases = [(name, "src/copy/copy.cpp", text, f"src/copy/copy.cpp:{line + 2}: tests the operating system, "
+                  "which only support/platform* files do") for name, text, line in HIDDEN_SYSTEM_TESTS]
+        cases += [
+            # name, file, text, what the report must say
+            ("a public header of another folder", "include/lib/copy/copy.hpp",
+             "#ifdef _WIN32\n#endif\n", "include/lib/copy/copy.hpp:3:"),
+            ("a file named for the platform outside support/", "src/web/platform_installer.cpp",
+             "#ifdef _WIN32\n#endif\n", "src/web/platform_installer.cpp:1:"),
+            ("a file of support/ not of its platform layer", "src/support/large_stack_thread.cpp",
+             "#ifdef _WIN32\n#endif\n", "src/support/large_stack_thread.cpp:1:"),
+        ]
+        for name, path, text, message in cases:
+            with self.subTest(name):
+                code, report = run_library({**library, path: library.get(path, "") + text})
                 self.assertEqual(code, 1, report)
                 self.assertIn(message, report)
 

@@ -60,7 +60,7 @@ Result<CopyReport> copy_to_all(std::string_view source, std::span<const std::str
 
 } // namespace
 
-Result<CopyReport> copy_settings_file_report(std::string_view source, std::span<const std::string> targets)
+Result<CopyReport> copy_settings_file(std::string_view source, std::span<const std::string> targets)
 {
     try {
         return copy_to_all(source, targets);

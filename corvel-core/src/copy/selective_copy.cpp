@@ -130,9 +130,9 @@ Result<CopyReport> copy_all(std::string_view source, std::span<const std::string
 
 } // namespace
 
-Result<CopyReport> selective_copy_report(std::string_view source, std::span<const std::string> targets,
-                                         std::span<const std::string> keep_group_ids, bool auto_backup,
-                                         const Progress& progress)
+Result<CopyReport> selective_copy(std::string_view source, std::span<const std::string> targets,
+                                  std::span<const std::string> keep_group_ids, bool auto_backup,
+                                  const Progress& progress)
 {
     try {
         return copy_all(source, targets, keep_group_ids, auto_backup, progress);

@@ -1,5 +1,7 @@
 #include "settings/write_journal.hpp"
 
+#include "settings/journal_recovery.hpp"
+
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/file_io.hpp>
 #include <corvel_core/support/platform.hpp>
@@ -68,15 +70,6 @@ std::uint32_t crc_of(std::initializer_list<std::span<const std::uint8_t>> parts)
     return static_cast<std::uint32_t>(check);
 }
 
-struct Journal {
-    bool existed = false;
-    platform::FileStamp identity; // device, file and birth time only
-    TimePoint written;
-    std::vector<std::uint8_t> old_bytes; // empty when no file was there
-    // What the write was to leave; absent in a journal of the first kind whose file was there.
-    std::optional<std::vector<std::uint8_t>> new_bytes;
-};
-
 std::vector<std::uint8_t> journal_head(const PreviousContent& previous, TimePoint written, std::size_t old_length,
                                        std::size_t new_length)
 {
@@ -128,24 +121,6 @@ std::optional<Journal> parse(std::span<const std::uint8_t> content)
     if (!first_kind)
         journal.new_bytes.emplace(new_bytes.begin(), new_bytes.end());
     return journal;
-}
-
-// Whether the file could hold `now` because of the cut-off write alone: it writes the new bytes from the start over
-// the old ones, then cuts the file to their length, so its length lies between the two, and each byte is the old or
-// the new one at its offset; where the file grew past its old length, a power loss may also have left zero bytes.
-bool left_by_the_write(std::span<const std::uint8_t> now, std::span<const std::uint8_t> old_bytes,
-                       std::span<const std::uint8_t> new_bytes)
-{
-    if (now.size() < std::min(old_bytes.size(), new_bytes.size()) ||
-        now.size() > std::max(old_bytes.size(), new_bytes.size()))
-        return false;
-    for (std::size_t at = 0; at < now.size(); ++at) {
-        const bool as_new = at < new_bytes.size() && now[at] == new_bytes[at];
-        const bool as_old = at < old_bytes.size() ? now[at] == old_bytes[at] : now[at] == 0;
-        if (!as_new && !as_old)
-            return false;
-    }
-    return true;
 }
 
 Result<void> remove_durably(const fs::path& path)
@@ -282,103 +257,106 @@ Result<void> let_go(const fs::path& path, const fs::path& own_name, bool acted_o
     return {};
 }
 
-// Acts on the journal of `target` at `path`, its own name or, with `claimed`, the name it was claimed by.
-std::optional<RecoveredWrite> recover_from(const fs::path& target, const fs::path& path, bool claimed)
+// A journal being acted on: the file's, at `path`, its own name or, with `claimed`, the name it was claimed by.
+struct JournalAt {
+    fs::path target;
+    fs::path path;
+    bool claimed;
+};
+
+RecoveredWrite failed(RecoveredWrite found, std::string detail)
 {
-    std::error_code error;
-    const fs::file_type type = fs::symlink_status(path, error).type();
-    if (type == fs::file_type::not_found || type == fs::file_type::none)
-        return std::nullopt;
-    const fs::path own_name = journal_path(target);
-    RecoveredWrite found{platform::path_text(target), RecoveredWrite::Outcome::untouched, {}};
-    const auto failed = [&](std::string detail) {
-        found.outcome = RecoveredWrite::Outcome::failed;
-        found.detail = std::move(detail);
-        return found;
-    };
-    // Where others can make files (a shared folder, a sticky one), a journal at this name may be another user's: it
-    // tells nothing of a write of ours, and is not even read.
-    const auto ours = platform::owned_by_this_user(path);
-    if (!ours)
-        return failed(ours.error());
-    if (!*ours) {
-        auto aside = set_aside(path, own_name);
-        found.outcome = aside ? RecoveredWrite::Outcome::foreign : RecoveredWrite::Outcome::foreign_kept;
-        found.detail = aside ? platform::path_text(*aside) : std::move(aside.error());
-        return found;
-    }
-    // A link or anything else but a plain file is no journal the writer made, which it makes as a new plain file.
-    const auto content = type == fs::file_type::regular ? read_file_bytes(path) : std::vector<std::uint8_t>();
-    if (!content)
-        return failed(content.error());
-    const auto journal = parse(*content);
-    // Cut off while it was written: the file had not been touched yet.
-    if (!journal) {
-        if (auto removed = remove_durably(path); !removed)
-            return failed(removed.error());
+    found.outcome = RecoveredWrite::Outcome::failed;
+    found.detail = std::move(detail);
+    return found;
+}
+
+// Does what `step` says about the journal and its file, and reports it on `found`.
+RecoveredWrite carry_out(RecoveryStep step, const JournalAt& at, const Journal& journal, const FileNow& file,
+                         RecoveredWrite found)
+{
+    const fs::path own_name = journal_path(at.target);
+    switch (step) {
+    case RecoveryStep::unreadable:
+        return failed(std::move(found), file.bytes.error());
+    case RecoveryStep::set_aside: {
+        auto aside = set_aside(at.path, own_name);
+        if (!aside)
+            return failed(std::move(found), aside.error());
+        found.outcome = RecoveredWrite::Outcome::set_aside;
+        found.detail = platform::path_text(*aside);
         return found;
     }
-    const auto now = platform::file_stamp(target);
-    if (!now)
-        return failed(now.error());
-    enum class Undo { nothing, remove_file, put_back };
-    Undo undo = Undo::nothing;
-    if (!journal->existed) {
-        // The write was to create the file: the plain file it left (a start of its new bytes) goes; anything else,
-        // such as a file the game made after the write was cut off, was made by someone else.
-        const auto left = *now ? read_file_bytes(target) : Result<std::vector<std::uint8_t>>();
-        // Only a journal of the first kind whose file was there lacks the new bytes.
-        const auto& created = *journal->new_bytes; // NOLINT(bugprone-unchecked-optional-access)
-        const bool left_here =
-            left && left->size() <= created.size() && std::equal(left->begin(), left->end(), created.begin());
-        if (*now && (fs::symlink_status(target, error).type() != fs::file_type::regular || !left_here))
+    case RecoveryStep::untouched:
+    case RecoveryStep::superseded:
+        if (step == RecoveryStep::superseded)
             found.outcome = RecoveredWrite::Outcome::superseded;
-        else if (*now)
-            undo = Undo::remove_file;
-    }
-    // Checked first, through the Result's operator*, which the check does not follow.
-    else if (!*now || !(*now)->same_file(journal->identity)) { // NOLINT(bugprone-unchecked-optional-access)
-        found.outcome = RecoveredWrite::Outcome::superseded;
-    }
-    else if (const auto held = read_file_bytes(target); !held) {
-        return failed(held.error());
-    }
-    else if (*held != journal->old_bytes) {
-        // Rewritten in place since the write was cut off (an editor, a sync tool): the newer bytes stay, and the
-        // journal is kept aside, where the old ones can still be found. A journal of the first kind does not hold
-        // the new bytes, so it cannot tell a file the write left from one rewritten since. A put-back cut off
-        // midway left each byte old or new too: it passes, and is done again whole.
-        if (!journal->new_bytes || !left_by_the_write(*held, journal->old_bytes, *journal->new_bytes)) {
-            auto aside = set_aside(path, own_name);
-            if (!aside)
-                return failed(aside.error());
-            found.outcome = RecoveredWrite::Outcome::set_aside;
-            found.detail = platform::path_text(*aside);
-            return found;
-        }
-        undo = Undo::put_back;
-    }
-    if (undo == Undo::nothing) {
-        if (auto gone = let_go(path, own_name, claimed); !gone)
-            return failed(gone.error());
+        if (auto gone = let_go(at.path, own_name, at.claimed); !gone)
+            return failed(std::move(found), gone.error());
         return found;
+    case RecoveryStep::remove_file:
+    case RecoveryStep::put_back:
+        break;
     }
     // Claimed before the file is touched: one that could not be removed afterwards would be acted on again by every
     // later scan, over whatever the file holds by then. Under its claimed name it is still this file's journal, so
     // that a put-back cut off by a kill or a power loss is done again by the next scan or write.
-    const fs::path claimed_path = claimed ? path : claimed_journal_path(target);
-    if (!claimed)
-        if (auto moved = claim(path, claimed_path); !moved)
-            return failed(moved.error());
-    if (auto undone = undo == Undo::remove_file ? platform::remove_file(target) : put_back(target, *journal); !undone)
-        return failed(undone.error());
+    const fs::path claimed_path = at.claimed ? at.path : claimed_journal_path(at.target);
+    if (!at.claimed)
+        if (auto moved = claim(at.path, claimed_path); !moved)
+            return failed(std::move(found), moved.error());
+    if (auto undone =
+            step == RecoveryStep::remove_file ? platform::remove_file(at.target) : put_back(at.target, journal);
+        !undone)
+        return failed(std::move(found), undone.error());
     found.outcome = RecoveredWrite::Outcome::restored;
     // Only when removing it and setting it aside both fail, after its claim worked, does it stay to be acted on once
     // more: harmless over the old bytes it put back, but a file rewritten in place meanwhile with bytes each old or
     // new would be put back again. Reported failed, so that no write lands on the file while it stands.
     if (auto gone = let_go(claimed_path, own_name, true); !gone)
-        return failed(gone.error());
+        return failed(std::move(found), gone.error());
     return found;
+}
+
+// Reads the journal at `at.path` and the file as it is now, and acts on them; absent when there is no journal.
+std::optional<RecoveredWrite> recover_from(const JournalAt& at)
+{
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(at.path, error).type();
+    if (type == fs::file_type::not_found || type == fs::file_type::none)
+        return std::nullopt;
+    RecoveredWrite found{platform::path_text(at.target), RecoveredWrite::Outcome::untouched, {}};
+    // Where others can make files (a shared folder, a sticky one), a journal at this name may be another user's: it
+    // tells nothing of a write of ours, and is not even read.
+    const auto ours = platform::owned_by_this_user(at.path);
+    if (!ours)
+        return failed(std::move(found), ours.error());
+    if (!*ours) {
+        auto aside = set_aside(at.path, journal_path(at.target));
+        found.outcome = aside ? RecoveredWrite::Outcome::foreign : RecoveredWrite::Outcome::foreign_kept;
+        found.detail = aside ? platform::path_text(*aside) : std::move(aside.error());
+        return found;
+    }
+    // A link or anything else but a plain file is no journal the writer made, which it makes as a new plain file.
+    const auto content = type == fs::file_type::regular ? read_file_bytes(at.path) : std::vector<std::uint8_t>();
+    if (!content)
+        return failed(std::move(found), content.error());
+    const auto journal = parse(*content);
+    // Cut off while it was written: the file had not been touched yet.
+    if (!journal) {
+        if (auto removed = remove_durably(at.path); !removed)
+            return failed(std::move(found), removed.error());
+        return found;
+    }
+    const auto now = platform::file_stamp(at.target);
+    if (!now)
+        return failed(std::move(found), now.error());
+    FileNow file{*now};
+    if (needs_file_bytes(*journal, *now)) {
+        file.plain_file = fs::symlink_status(at.target, error).type() == fs::file_type::regular;
+        file.bytes = read_file_bytes(at.target);
+    }
+    return carry_out(recovery_step(*journal, file), at, *journal, file, std::move(found));
 }
 
 } // namespace
@@ -387,13 +365,13 @@ std::vector<RecoveredWrite> recover(const fs::path& target)
 {
     std::vector<RecoveredWrite> found;
     // A journal claimed by a scan killed while it acted on it comes first: its file may be put back only halfway.
-    if (auto claimed = recover_from(target, claimed_journal_path(target), true)) {
+    if (auto claimed = recover_from({target, claimed_journal_path(target), true})) {
         found.push_back(std::move(*claimed));
         if (found.back().outcome == RecoveredWrite::Outcome::failed ||
             found.back().outcome == RecoveredWrite::Outcome::foreign_kept)
             return found;
     }
-    if (auto journal = recover_from(target, journal_path(target), false))
+    if (auto journal = recover_from({target, journal_path(target), false}))
         found.push_back(std::move(*journal));
     return found;
 }

@@ -1,6 +1,6 @@
 #include "support/worker_pool.hpp"
 
-#include "support/large_stack_thread.hpp"
+#include "support/platform_thread.hpp"
 
 #include <algorithm>
 #include <atomic>

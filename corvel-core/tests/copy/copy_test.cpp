@@ -24,7 +24,7 @@ namespace corvel_core {
 namespace {
 
 namespace fs = std::filesystem;
-using corvel_core::testing::copy_settings_file;
+using corvel_core::testing::copy_settings_file_count;
 using corvel_core::testing::read_text;
 
 constexpr std::int64_t start_seconds = 1'700'000'000;
@@ -67,7 +67,7 @@ TEST_F(CopySettingsFile, ReplacesOrCreatesEveryTargetAndStampsThemWithTheStartTi
     const fs::path existing = dir.write("settings_Default/core_user_7.dat", "older content, longer than the new");
     const fs::path created = profile / "core_user_8.dat";
 
-    const auto written = copy_settings_file(source.string(), std::vector{existing.string(), created.string()});
+    const auto written = copy_settings_file_count(source.string(), std::vector{existing.string(), created.string()});
 
     ASSERT_EQ(written, 2u);
     for (const fs::path& target : {existing, created}) {
@@ -98,7 +98,7 @@ TEST_F(CopySettingsFile, SkipsTheSourceAndTargetsThatCannotBeWritten)
         {"the same target twice", {target, target}, 2},
     };
     for (const auto& [name, targets, expected] : cases) {
-        EXPECT_EQ(copy_settings_file(source_text, targets), expected) << name;
+        EXPECT_EQ(copy_settings_file_count(source_text, targets), expected) << name;
         EXPECT_EQ(read_text(source), backup_bytes) << name;
         EXPECT_EQ(fs::last_write_time(source), file_time_at(100)) << name;
         EXPECT_FALSE(fs::exists(dir.path() / "settings_Gone")) << name;
@@ -115,7 +115,7 @@ TEST_F(CopySettingsFile, StampsTheStartTimeWithItsFractionOfASecond)
                               std::chrono::milliseconds(250) + std::chrono::microseconds(125);
     clock.set(started);
     const fs::path target = profile / "core_user_8.dat";
-    ASSERT_EQ(copy_settings_file(platform::path_text(source), std::vector{platform::path_text(target)}), 1u);
+    ASSERT_EQ(copy_settings_file_count(platform::path_text(source), std::vector{platform::path_text(target)}), 1u);
     EXPECT_EQ(platform::last_write_time(target), started);
     EXPECT_EQ(platform::last_write_time(source), std::chrono::sys_seconds(std::chrono::seconds(100)));
 }
@@ -140,7 +140,7 @@ TEST_F(CopySettingsFile, ATargetTheGameSavesOrRemovesWhileTheCopyWaitsIsLeftAsTh
             fs::rename(saving, target);
         });
 
-        const auto report = copy_settings_file_report(source.string(), std::vector{target.string(), other.string()});
+        const auto report = copy_settings_file(source.string(), std::vector{target.string(), other.string()});
 
         ASSERT_TRUE(report) << report.error();
         EXPECT_EQ(report->written, 1u);
@@ -167,8 +167,8 @@ TEST_F(CopySettingsFile, ATargetHeldOpenByAnotherProgramIsSkippedAndKept)
     if (!holder.held())
         GTEST_SKIP() << "only Windows lets a program keep others from writing a file it holds open";
 
-    const auto written = copy_settings_file(platform::path_text(source),
-                                            std::vector{platform::path_text(held), platform::path_text(free)});
+    const auto written = copy_settings_file_count(platform::path_text(source),
+                                                  std::vector{platform::path_text(held), platform::path_text(free)});
     EXPECT_EQ(written, 1u);
     EXPECT_EQ(read_text(held), "held content");
     EXPECT_EQ(read_text(free), backup_bytes);
@@ -196,7 +196,7 @@ TEST_F(CopySettingsFile, ASourceThatIsMissingOrDoesNotDecodeFailsWithoutTouching
         {cut, "Backup file is damaged: unexpected end of stream"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(copy_settings_file(c.source, std::vector{target.string(), missing.string()}),
+        EXPECT_EQ(copy_settings_file_count(c.source, std::vector{target.string(), missing.string()}),
                   std::unexpected(c.error))
             << c.source;
         EXPECT_EQ(read_text(target), "the player's file") << c.source;
@@ -214,7 +214,7 @@ TEST_F(CopySettingsFile, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
     std::expected<std::uint64_t, std::string> written;
     {
         corvel_core::testing::FaultyFileSystem limit({corvel_core::testing::disk_full_past(16 * 1024)});
-        written = copy_settings_file(source.string(), std::vector{existing.string(), created.string()});
+        written = copy_settings_file_count(source.string(), std::vector{existing.string(), created.string()});
     }
 
     EXPECT_EQ(written, 0u);
@@ -232,7 +232,7 @@ TEST_F(CopySettingsFile, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLe
     std::expected<std::uint64_t, std::string> written;
     {
         corvel_core::testing::FaultyFileSystem writes({corvel_core::testing::half_written_writes(damaged, 2)});
-        written = copy_settings_file(source.string(), std::vector{damaged.string(), later.string()});
+        written = copy_settings_file_count(source.string(), std::vector{damaged.string(), later.string()});
     }
 
     EXPECT_EQ(written, std::unexpected("Failed to write settings file: " +
@@ -260,7 +260,7 @@ TEST_F(CopySettingsFile, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
         targets.push_back(written_ones.back().string());
     }
 
-    EXPECT_EQ(copy_settings_file(source.string(), targets), written_ones.size());
+    EXPECT_EQ(copy_settings_file_count(source.string(), targets), written_ones.size());
 
     for (const fs::path& target : written_ones) {
         EXPECT_EQ(read_text(target), backup_bytes) << target;
@@ -289,7 +289,7 @@ TEST_F(CopySettingsFile, ATargetListedAgainIsPutBackToWhatItsEarlierWritesLeftWh
     {
         corvel_core::testing::FaultyFileSystem flush(
             {corvel_core::testing::Fault(corvel_core::testing::FileCall::flush).after(7).failing(1)});
-        written = copy_settings_file(source.string(), targets);
+        written = copy_settings_file_count(source.string(), targets);
     }
 
     EXPECT_EQ(written, 7u);

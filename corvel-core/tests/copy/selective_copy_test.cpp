@@ -30,7 +30,7 @@ namespace corvel_core {
 namespace {
 
 namespace fs = std::filesystem;
-using corvel_core::testing::selective_copy;
+using corvel_core::testing::selective_copy_count;
 using namespace std::chrono_literals;
 
 constexpr std::int64_t start_seconds = 1'700'000'000;
@@ -78,7 +78,7 @@ protected:
     {
         write_tree(source, source_root);
         write_tree(target, target_root);
-        const auto written = selective_copy(source.string(), std::vector{target.string()}, keep, false);
+        const auto written = selective_copy_count(source.string(), std::vector{target.string()}, keep, false);
         EXPECT_EQ(written, 1u);
         return read_tree(target).root;
     }
@@ -205,7 +205,7 @@ TEST_F(SelectiveCopyTree, EveryTargetGetsTheSameResultFromTheOneDecodedSource)
     }
     const std::vector<std::string> keep{"overview", "market", "search_history", "tabgroups"};
 
-    ASSERT_EQ(selective_copy(source.string(), targets, keep, false), 3u);
+    ASSERT_EQ(selective_copy_count(source.string(), targets, keep, false), 3u);
 
     const Json first = read_tree(targets[0]).root;
     EXPECT_EQ(first["bytes:ui"]["bytes:unrelated"], entry("utf8:source"));
@@ -348,7 +348,7 @@ TEST_F(SelectiveCopy, SourceThatCannotBeDecodedFailsBeforeAnyTargetIsTouched)
         {profile / "core_user_3.dat", "Failed to decode settings file: "},
     };
     for (const auto& [bad_source, prefix] : cases) {
-        const auto result = selective_copy(bad_source.string(), std::vector{target.string()}, {}, true);
+        const auto result = selective_copy_count(bad_source.string(), std::vector{target.string()}, {}, true);
         ASSERT_FALSE(result) << bad_source;
         EXPECT_TRUE(result.error().starts_with(prefix)) << result.error();
         EXPECT_EQ(bytes_of(target), before);
@@ -393,7 +393,7 @@ TEST_F(SelectiveCopy, SkipsTargetsThatAreTheSourceOrCannotBeDecodedAndLeavesThem
         before.reserve(untouched.size());
         for (const fs::path& path : untouched)
             before.push_back(bytes_of(path));
-        EXPECT_EQ(selective_copy(source_text, targets, {}, false), expected) << name;
+        EXPECT_EQ(selective_copy_count(source_text, targets, {}, false), expected) << name;
         for (std::size_t i = 0; i < untouched.size(); ++i)
             EXPECT_EQ(bytes_of(untouched[i]), before[i]) << name << ": " << untouched[i];
         EXPECT_EQ(fs::last_write_time(source), file_time_at(100)) << name;
@@ -408,9 +408,9 @@ TEST_F(SelectiveCopy, ReportsEachTargetItGoesToOnce)
     const fs::path second = make_target("settings_Other/core_user_3.dat");
     const fs::path garbage = dir.write("settings_Default/core_user_4.dat", "not a marshal stream");
     corvel_core::testing::ProgressRecord record;
-    EXPECT_EQ(selective_copy(source.string(),
-                             std::vector{first.string(), source.string(), garbage.string(), second.string()}, {}, false,
-                             record.progress()),
+    EXPECT_EQ(selective_copy_count(source.string(),
+                                   std::vector{first.string(), source.string(), garbage.string(), second.string()}, {},
+                                   false, record.progress()),
               2u);
     EXPECT_EQ(record.reports(), corvel_core::testing::ProgressRecord::counting_to(3)) << "the source is no target";
 }
@@ -428,7 +428,7 @@ TEST_F(SelectiveCopy, ARootThatIsNoDictOnEitherSideWritesNoTarget)
                 write_tree(target, json);
             const auto before = bytes_of(target);
 
-            const auto report = selective_copy_report(source.string(), std::vector{target.string()}, {}, true);
+            const auto report = selective_copy(source.string(), std::vector{target.string()}, {}, true);
 
             ASSERT_TRUE(report) << report.error();
             EXPECT_EQ(report->written, 0u);
@@ -450,7 +450,7 @@ TEST_F(SelectiveCopy, AKeptUiGroupPassesOverASourceUiSectionThatIsNoDict)
         write_tree(source, root);
         const fs::path target = make_target("settings_Default/core_user_2.dat");
 
-        const auto report = selective_copy_report(source.string(), std::vector{target.string()},
+        const auto report = selective_copy(source.string(), std::vector{target.string()},
                                                   std::vector<std::string>{"chat"}, false);
 
         ASSERT_TRUE(report) << report.error();
@@ -467,7 +467,7 @@ TEST_F(SelectiveCopy, EachTargetKeepsItsOwnChecksumFlag)
     const fs::path without = make_target("settings_Default/core_user_3.dat", false);
     write_tree(source, source_root, false);
 
-    ASSERT_EQ(selective_copy(source.string(), std::vector{with.string(), without.string()}, {}, false), 2u);
+    ASSERT_EQ(selective_copy_count(source.string(), std::vector{with.string(), without.string()}, {}, false), 2u);
 
     EXPECT_TRUE(read_tree(with).checksum);
     EXPECT_FALSE(read_tree(without).checksum);
@@ -487,8 +487,8 @@ TEST_F(SelectiveCopy, BacksUpEveryTargetFirstAndStampsAllWithTheTimeReadOnce)
     const std::vector<std::uint8_t> first_before = bytes_of(first);
     const std::vector<std::uint8_t> second_before = bytes_of(second);
 
-    const auto written = selective_copy(source.string(), std::vector{first.string(), second.string()},
-                                        std::vector<std::string>{"chat"}, true);
+    const auto written = selective_copy_count(source.string(), std::vector{first.string(), second.string()},
+                                              std::vector<std::string>{"chat"}, true);
     set_clock_source({});
 
     ASSERT_EQ(written, 2u);
@@ -510,7 +510,7 @@ TEST_F(SelectiveCopy, BacksUpEveryTargetFirstAndStampsAllWithTheTimeReadOnce)
 TEST_F(SelectiveCopy, WithoutAutoBackupNoBackupAppears)
 {
     const fs::path target = make_target("settings_Default/core_user_2.dat");
-    ASSERT_EQ(selective_copy(source.string(), std::vector{target.string()}, {}, false), 1u);
+    ASSERT_EQ(selective_copy_count(source.string(), std::vector{target.string()}, {}, false), 1u);
     EXPECT_FALSE(fs::exists(profile / "backups"));
     EXPECT_EQ(read_tree(target).root, source_root);
 }
@@ -522,7 +522,7 @@ TEST_F(SelectiveCopy, TargetWhoseBackupFailsIsNotWrittenNorCounted)
     const fs::path fine = make_target("settings_Default/core_user_3.dat");
     const auto blocked_before = bytes_of(blocked);
 
-    EXPECT_EQ(selective_copy(source.string(), std::vector{blocked.string(), fine.string()}, {}, true), 1u);
+    EXPECT_EQ(selective_copy_count(source.string(), std::vector{blocked.string(), fine.string()}, {}, true), 1u);
 
     EXPECT_EQ(bytes_of(blocked), blocked_before);
     EXPECT_EQ(read_tree(fine).root, source_root);
@@ -539,7 +539,7 @@ TEST_F(SelectiveCopy, ReportsEveryTargetItLeftAsItWasWithItsReason)
     corvel_core::testing::make_unwritable_folder(dir.path() / "settings_Blocked" / "backups");
     const std::vector targets{missing.string(), fine.string(), source.string(), undecodable.string(), blocked.string()};
 
-    const auto report = selective_copy_report(source.string(), targets, {}, true);
+    const auto report = selective_copy(source.string(), targets, {}, true);
 
     ASSERT_TRUE(report) << report.error();
     EXPECT_EQ(report->written, 1u);
@@ -571,8 +571,8 @@ TEST_F(SelectiveCopy, ATargetRefusedForWritingIsSkippedWithoutABackup)
                  .opened_as("r+b")
                  .failing(corvel_core::testing::Fault::always)
                  .with(std::errc::permission_denied)});
-        written = selective_copy(source.string(), std::vector{refused.string()}, {}, true);
-        const auto report = selective_copy_report(source.string(), std::vector{refused.string()}, {}, true);
+        written = selective_copy_count(source.string(), std::vector{refused.string()}, {}, true);
+        const auto report = selective_copy(source.string(), std::vector{refused.string()}, {}, true);
         ASSERT_TRUE(report && report->skipped.size() == 1u);
         EXPECT_EQ(report->skipped[0].reason,
                   "Failed to open file for writing: " +
@@ -593,7 +593,7 @@ TEST_F(SelectiveCopy, ATargetThatIsReadOnlyIsSkippedWithoutABackup)
     {
         const corvel_core::testing::ReadOnlyFile locked(read_only);
         SKIP_UNLESS_READ_ONLY(locked);
-        written = selective_copy(source.string(), std::vector{read_only.string(), missing.string()}, {}, true);
+        written = selective_copy_count(source.string(), std::vector{read_only.string(), missing.string()}, {}, true);
     }
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(bytes_of(read_only), before);
@@ -609,13 +609,13 @@ TEST_F(SelectiveCopy, TargetWhoseWriteFailsMidwayIsPutBackAndNotCounted)
     std::expected<std::uint64_t, std::string> written;
     {
         corvel_core::testing::FaultyFileSystem limit({corvel_core::testing::disk_full_past(16 * 1024)});
-        const auto report = selective_copy_report(source.string(), std::vector{target.string()}, {}, false);
+        const auto report = selective_copy(source.string(), std::vector{target.string()}, {}, false);
         ASSERT_TRUE(report && report->skipped.size() == 1u);
         // The system's own reason, so a full disk is told as one.
         EXPECT_EQ(report->skipped[0].reason,
                   "Failed to write settings file: " +
                       platform::error_text(std::make_error_code(std::errc::no_space_on_device)));
-        written = selective_copy(source.string(), std::vector{target.string()}, {}, false);
+        written = selective_copy_count(source.string(), std::vector{target.string()}, {}, false);
     }
 
     EXPECT_EQ(written, 0u);
@@ -634,7 +634,7 @@ TEST_F(SelectiveCopy, TargetThatCannotBePutBackIsReportedAndLaterTargetsAreLeftA
     std::expected<std::uint64_t, std::string> written;
     {
         corvel_core::testing::FaultyFileSystem writes({corvel_core::testing::half_written_writes(damaged, 2)});
-        written = selective_copy(source.string(), std::vector{damaged.string(), later.string()}, {}, false);
+        written = selective_copy_count(source.string(), std::vector{damaged.string(), later.string()}, {}, false);
     }
 
     EXPECT_EQ(written, std::unexpected("Failed to write settings file: " +
@@ -701,7 +701,7 @@ TEST_F(SelectiveCopy, ManyTargetsEachEndAsARunOfTheirOwnWouldLeaveThem)
         targets.push_back(path.string());
     }
 
-    EXPECT_EQ(selective_copy(source.string(), targets, std::vector<std::string>{"windows"}, true), 21u);
+    EXPECT_EQ(selective_copy_count(source.string(), targets, std::vector<std::string>{"windows"}, true), 21u);
 
     Json deepest_result = source_root;
     deepest_result["bytes:windows"] = deepest_root["bytes:windows"];
@@ -749,7 +749,7 @@ TEST_F(SelectiveCopy, AWriteThatCannotBeUndoneStopsTheRunBeforeAnyLaterTarget)
     {
         corvel_core::testing::FaultyFileSystem files({corvel_core::testing::half_written_writes(targets[12], 2)});
         files.record_flushes();
-        written = selective_copy(source.string(), targets, std::vector<std::string>{"windows"}, false);
+        written = selective_copy_count(source.string(), targets, std::vector<std::string>{"windows"}, false);
         flushes = files.flushed();
     }
 
@@ -783,7 +783,7 @@ TEST_F(SelectiveCopy, ATargetListedAgainIsPutBackToWhatItsEarlierWritesLeftWhenA
     {
         corvel_core::testing::FaultyFileSystem flush(
             {corvel_core::testing::Fault(corvel_core::testing::FileCall::flush).after(7).failing(1)});
-        written = selective_copy(source.string(), targets, std::vector<std::string>{"market"}, false);
+        written = selective_copy_count(source.string(), targets, std::vector<std::string>{"market"}, false);
     }
     EXPECT_EQ(written, 7u);
     Json expected = source_root;

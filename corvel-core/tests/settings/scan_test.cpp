@@ -20,7 +20,7 @@
 #include <string>
 
 using namespace corvel_core;
-using corvel_core::testing::copy_settings_file;
+using corvel_core::testing::copy_settings_file_count;
 using corvel_core::testing::SettingsTree;
 
 namespace {
@@ -292,7 +292,7 @@ TEST(ScanSettings, FindsBackUpsAndCopiesSettingsUnderAUserNameThatIsNotAscii)
     EXPECT_EQ(platform::path_from_text(backup->path),
               profile / "backups" / ("before_user_1_" + std::to_string(backup->created) + ".bak"));
     const std::string copy_text = platform::path_text(profile / "core_user_2.dat");
-    EXPECT_EQ(copy_settings_file(user_file, std::vector{copy_text}), 1u);
+    EXPECT_EQ(copy_settings_file_count(user_file, std::vector{copy_text}), 1u);
     EXPECT_EQ(read_file_bytes(platform::path_from_text(copy_text)), bytes);
 }
 
@@ -325,7 +325,7 @@ TEST(ScanSettings, ARootWhoseFilesLieBeyondTheOldWindowsPathLimitIsScannedBacked
     const auto backup = create_backup(profile / "core_user_1.dat", "deep");
     ASSERT_TRUE(backup) << backup.error().reason;
     const std::string copy_text = platform::path_text(profile / "core_user_2.dat");
-    EXPECT_EQ(copy_settings_file(scanned.users[0].path, std::vector{copy_text}), 1u);
+    EXPECT_EQ(copy_settings_file_count(scanned.users[0].path, std::vector{copy_text}), 1u);
     EXPECT_EQ(read_file_bytes(platform::path_from_text(copy_text)), bytes);
 
     const auto again = scan_settings(paths);

@@ -36,13 +36,13 @@
 namespace {
 
 using namespace corvel_core;
-using corvel_core::testing::copy_settings_file;
+using corvel_core::testing::copy_settings_file_count;
 using corvel_core::testing::Fault;
 using corvel_core::testing::FaultyFileSystem;
 using corvel_core::testing::FileCall;
 using corvel_core::testing::read_text;
 using corvel_core::testing::sample_settings;
-using corvel_core::testing::selective_copy;
+using corvel_core::testing::selective_copy_count;
 using corvel_core::testing::SettingsTree;
 using corvel_core::testing::TempDir;
 namespace fs = std::filesystem;
@@ -477,7 +477,7 @@ TEST(GameFileWriters, AWriteThatFailsLeavesTheFileByteIdentical)
          [&](const SettingsTree& tree, const fs::path& file) {
              const fs::path source = tree.add_file("tq", "Other", SettingsKind::User, "7", source_root);
              return std::function<std::string()>([&, source, file] {
-                 return count_of(selective_copy(source.string(), std::vector{file.string()}, {}, false));
+                 return count_of(selective_copy_count(source.string(), std::vector{file.string()}, {}, false));
              });
          },
          "0"},
@@ -485,7 +485,7 @@ TEST(GameFileWriters, AWriteThatFailsLeavesTheFileByteIdentical)
          [&](const SettingsTree& tree, const fs::path& file) {
              const fs::path source = tree.add_file("tq", "Other", SettingsKind::User, "7", source_root);
              return std::function<std::string()>([&, source, file] {
-                 return count_of(copy_settings_file(source.string(), std::vector{file.string()}));
+                 return count_of(copy_settings_file_count(source.string(), std::vector{file.string()}));
              });
          },
          "0"},

@@ -48,8 +48,8 @@ namespace corvel_core {
 namespace {
 
 namespace fs = std::filesystem;
-using corvel_core::testing::copy_settings_file;
-using corvel_core::testing::selective_copy;
+using corvel_core::testing::copy_settings_file_count;
+using corvel_core::testing::selective_copy_count;
 using testing::ChildEnd;
 using testing::SettingsTree;
 using testing::write_leftovers;
@@ -99,11 +99,11 @@ std::vector<Operation> operations()
          },
          [profile](const SettingsTree& tree) {
              const fs::path folder = profile(tree);
-             (void)selective_copy((folder / "core_user_1.dat").string(),
-                                  std::vector{(folder / "core_user_2.dat").string(),
-                                              (folder / "core_user_3.dat").string(),
-                                              (folder / "core_user_4.dat").string()},
-                                  std::vector<std::string>{"market"}, true);
+             (void)selective_copy_count((folder / "core_user_1.dat").string(),
+                                        std::vector{(folder / "core_user_2.dat").string(),
+                                                    (folder / "core_user_3.dat").string(),
+                                                    (folder / "core_user_4.dat").string()},
+                                        std::vector<std::string>{"market"}, true);
          }},
         {"share import",
          [](const SettingsTree& tree) {
@@ -131,8 +131,8 @@ std::vector<Operation> operations()
              const fs::path folder = profile(tree);
              const std::string backup = (folder / "backups" / "mine_user_2_100.bak").string();
              // A restore onto the backup's own file, then an apply to another one, as the two actions run it.
-             (void)copy_settings_file(backup, std::vector{(folder / "core_user_2.dat").string()});
-             (void)copy_settings_file(backup, std::vector{(folder / "core_user_3.dat").string()});
+             (void)copy_settings_file_count(backup, std::vector{(folder / "core_user_2.dat").string()});
+             (void)copy_settings_file_count(backup, std::vector{(folder / "core_user_3.dat").string()});
          }},
     };
 }
@@ -277,7 +277,7 @@ TEST(ConcurrentWrites, TwoProcessesCopyingOntoOneTargetNeverInterleave)
     const bool finished = testing::run_side_by_side(2, [&](std::size_t child) {
         const fs::path& source = child == 0 ? long_source : short_source;
         for (int round = 0; round < 25; ++round)
-            if (!selective_copy(source.string(), std::vector{target.string()}, {}, false))
+            if (!selective_copy_count(source.string(), std::vector{target.string()}, {}, false))
                 std::_Exit(1);
     });
 
@@ -1020,8 +1020,8 @@ TEST(GameSavesMeanwhile, ATargetReplacedOrRemovedBetweenItsReadAndItsWriteIsNeve
 
         auto running = std::async(std::launch::async, [&]() -> std::string {
             if (c.writer == Writer::selective_copy) {
-                const auto copied = selective_copy(source.string(), std::vector{target.string()},
-                                                   std::vector<std::string>{"market"}, true);
+                const auto copied = selective_copy_count(source.string(), std::vector{target.string()},
+                                                         std::vector<std::string>{"market"}, true);
                 return copied ? std::to_string(*copied) : copied.error();
             }
             SharePack pack = SharePack::create(SettingsKind::User, std::nullopt);
@@ -1201,14 +1201,14 @@ TEST(HeldLock, AWriteGivesUpOnAHeldLockAndTheOtherTargetsGoOn)
     const std::string reason = "Failed to write settings file: " + std::string(platform::lock_held_text);
 
     const std::vector<std::string> targets{platform::path_text(held), platform::path_text(free)};
-    const auto whole = copy_settings_file_report(platform::path_text(source), targets);
+    const auto whole = copy_settings_file(platform::path_text(source), targets);
     ASSERT_TRUE(whole) << whole.error();
     EXPECT_EQ(whole->written, 1u);
     EXPECT_EQ(whole->skipped, (std::vector<SkippedTarget>{{targets[0], reason}}));
     EXPECT_EQ(bytes_at(held), held_bytes);
     EXPECT_EQ(bytes_at(free), bytes_at(source));
 
-    const auto selective = selective_copy_report(platform::path_text(source), targets, {}, false);
+    const auto selective = selective_copy(platform::path_text(source), targets, {}, false);
     ASSERT_TRUE(selective) << selective.error();
     EXPECT_EQ(selective->written, 1u);
     EXPECT_EQ(selective->skipped, (std::vector<SkippedTarget>{{targets[0], reason}}));
@@ -1265,9 +1265,9 @@ TEST(NotAFile, APipeOrFolderInPlaceOfAGameFileOrBackupIsRefusedAtOnce)
         SCOPED_TRACE(other.string());
         EXPECT_EQ(decode_settings_file(other).error(), refused);
         const std::vector<std::string> targets{platform::path_text(kept)};
-        EXPECT_EQ(copy_settings_file_report(platform::path_text(other), targets).error(), refused);
+        EXPECT_EQ(copy_settings_file(platform::path_text(other), targets).error(), refused);
         const std::vector<std::string> onto{platform::path_text(other), platform::path_text(kept)};
-        const auto copied = copy_settings_file_report(platform::path_text(source), onto);
+        const auto copied = copy_settings_file(platform::path_text(source), onto);
         ASSERT_TRUE(copied) << copied.error();
         EXPECT_EQ(copied->skipped, (std::vector<SkippedTarget>{{onto[0], refused}}));
         EXPECT_EQ(copied->written, 1u);

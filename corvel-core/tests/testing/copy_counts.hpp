@@ -12,12 +12,12 @@
 
 namespace corvel_core::testing {
 
-// selective_copy_report's number of targets written.
-Result<std::uint64_t> selective_copy(std::string_view source, std::span<const std::string> targets,
-                                     std::span<const std::string> keep_group_ids, bool auto_backup,
-                                     const Progress& progress = {});
+// selective_copy's number of targets written.
+Result<std::uint64_t> selective_copy_count(std::string_view source, std::span<const std::string> targets,
+                                           std::span<const std::string> keep_group_ids, bool auto_backup,
+                                           const Progress& progress = {});
 
-// copy_settings_file_report's number of targets written.
-Result<std::uint64_t> copy_settings_file(std::string_view source, std::span<const std::string> targets);
+// copy_settings_file's number of targets written.
+Result<std::uint64_t> copy_settings_file_count(std::string_view source, std::span<const std::string> targets);
 
 } // namespace corvel_core::testing

@@ -1,6 +1,6 @@
 #include "actions/editor_keys.hpp"
 
-#include "platform/platform.hpp"
+#include "os/platform.hpp"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -42,7 +42,7 @@ void bind_editor_keys(QWidget& editor_window, EditorKeyContext context, EditorAc
     const auto name = key_context_name(context);
     editor_window.setProperty("keyContext", QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     // "ctrl-y" is Control on every platform.
-    const auto control = platform::control_key();
+    const auto control = os::control_key();
     bind_key(editor_window, context, "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), handlers.undo);
     bind_key(editor_window, context, "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), handlers.redo);
     bind_key(editor_window, context, "Redo", QKeySequence(control | Qt::Key_Y), handlers.redo);

@@ -4,7 +4,7 @@
 #include "i18n/i18n.hpp"
 #include "main_view/job_progress.hpp"
 #include "main_view/main_view.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
@@ -37,7 +37,7 @@ void export_settings_action(main_view::MainView& view)
 
 void export_to_path_action(main_view::MainView& view, const std::filesystem::path& archive)
 {
-    const auto path_text = platform::qt_text(archive);
+    const auto path_text = os::qt_text(archive);
     const auto progress = main_view::start_job_progress(view, "progress.exporting", "progress.files");
     tasks::run_job(
         view,

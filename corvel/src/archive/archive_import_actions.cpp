@@ -5,7 +5,7 @@
 #include "i18n/i18n.hpp"
 #include "main_view/job_progress.hpp"
 #include "main_view/main_view.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
@@ -46,8 +46,8 @@ void import_archive_action(main_view::MainView& view, const std::filesystem::pat
         [paths = view.store().paths(), archive, overwrite = std::move(overwrite), report = progress->reporter()] {
             return corvel_core::import_archive(paths, archive, overwrite, report);
         },
-        [progress, archive_text = platform::qt_text(archive)](main_view::MainView& done,
-                                                              corvel_core::Result<corvel_core::ImportOutcome> outcome) {
+        [progress, archive_text = os::qt_text(archive)](main_view::MainView& done,
+                                                        corvel_core::Result<corvel_core::ImportOutcome> outcome) {
             main_view::finish_job_progress(progress);
             on_import_archive_done(done, outcome, archive_text);
         });

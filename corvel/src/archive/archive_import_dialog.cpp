@@ -4,7 +4,7 @@
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "ui/builders.hpp"
 #include "ui/check_box.hpp"
 #include "ui/elided_label.hpp"
@@ -218,7 +218,7 @@ void open_archive_import_dialog(main_view::MainView& view, const std::filesystem
 {
     if (!analysis) {
         ui::toast_error(*view.window(), translate("toast.importAnalysisFailed"),
-                        ui::failure_text(platform::qt_text(archive_path), QString::fromStdString(analysis.error())));
+                        ui::failure_text(os::qt_text(archive_path), QString::fromStdString(analysis.error())));
         return;
     }
     const auto count =

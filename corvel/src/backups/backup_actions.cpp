@@ -57,8 +57,7 @@ void copy_backup_over(main_view::MainView& view, const corvel_core::BackupEntry&
     const auto target = file.path;
     const auto target_name = text(file.display_name);
     tasks::run_write_job(
-        view,
-        [source, target] { return corvel_core::copy_settings_file_report(source, std::vector<std::string>{target}); },
+        view, [source, target] { return corvel_core::copy_settings_file(source, std::vector<std::string>{target}); },
         [failed, source, target_name, done](main_view::MainView& done_view,
                                             corvel_core::Result<corvel_core::CopyReport> report) {
             if (!report) {

@@ -4,7 +4,7 @@
 #include "dialogs/modal_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/builders.hpp"
@@ -128,8 +128,8 @@ void create_backup_action(main_view::MainView& view, const corvel_core::Settings
                 outcome(std::nullopt);
             }
             else {
-                outcome(BackupFailure{platform::qt_text(created.error().path),
-                                      QString::fromStdString(created.error().reason)});
+                outcome(
+                    BackupFailure{os::qt_text(created.error().path), QString::fromStdString(created.error().reason)});
             }
             done_view.store().refresh();
         });

@@ -78,8 +78,8 @@ void copy_settings_action(main_view::MainView& view)
     tasks::run_write_job(
         view,
         [request, report = progress->reporter()] {
-            return corvel_core::selective_copy_report(request.source, request.targets, request.kept_groups,
-                                                      request.auto_backup, report);
+            return corvel_core::selective_copy(request.source, request.targets, request.kept_groups,
+                                               request.auto_backup, report);
         },
         [request, progress](main_view::MainView& done_view, corvel_core::Result<corvel_core::CopyReport> report) {
             main_view::finish_job_progress(progress);

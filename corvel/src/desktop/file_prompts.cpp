@@ -1,6 +1,6 @@
 #include "desktop/file_prompts.hpp"
 
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 
 #include <corvel_core/support/platform.hpp>
 
@@ -22,7 +22,7 @@ void show(QFileDialog* dialog, PromptHandler on_answer)
         PromptAnswer answer;
         if (result == QDialog::Accepted) {
             for (const auto& file : dialog->selectedFiles())
-                answer.paths.push_back(platform::path_from_qt(file));
+                answer.paths.push_back(os::path_from_qt(file));
         }
         answer.outcome = answer.paths.empty() ? PromptOutcome::Cancelled : PromptOutcome::Chosen;
         (*handler)(answer);
@@ -55,7 +55,7 @@ void prompt_open(QWidget& window, OpenMode mode, const QString& accept_label, Pr
 void prompt_folder(QWidget& window, const QString& title, const std::filesystem::path& start_folder,
                    PromptHandler on_answer)
 {
-    auto* dialog = new QFileDialog(window.window(), title, platform::qt_text(start_folder));
+    auto* dialog = new QFileDialog(window.window(), title, os::qt_text(start_folder));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
@@ -69,7 +69,7 @@ void prompt_save(QWidget& window, const std::filesystem::path& start_folder, con
     auto* dialog = new QFileDialog(window.window());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setDirectory(platform::qt_text(start_folder));
+    dialog->setDirectory(os::qt_text(start_folder));
     dialog->selectFile(suggested_name);
     show(dialog, std::move(on_answer));
 }

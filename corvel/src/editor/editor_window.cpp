@@ -20,28 +20,11 @@
 
 namespace corvel::editor {
 
-QSize place_on_screen(QWidget& window, QSize size, QSize minimum)
-{
-    const auto area = ui::screen_area();
-    if (!area.isEmpty()) {
-        size = size.boundedTo(area.size());
-        minimum = minimum.boundedTo(area.size());
-    }
-    window.setMinimumSize(minimum);
-    window.resize(size);
-    if (!area.isEmpty()) {
-        auto bounds = QRect(QPoint(0, 0), size);
-        bounds.moveCenter(area.center());
-        window.move(bounds.topLeft());
-    }
-    return size;
-}
-
 EditorWindow::EditorWindow(QSize size, QSize minimum, std::string_view icon_path)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     tasks::give_back_memory_once_gone(*this);
-    size = place_on_screen(*this, size, minimum);
+    size = ui::place_on_screen(*this, size, minimum);
 
     auto* heading = new QWidget;
     auto* row = new QHBoxLayout(heading);

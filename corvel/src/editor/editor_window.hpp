@@ -17,11 +17,6 @@ class Store;
 
 namespace corvel::editor {
 
-// Gives the top-level `window` the size `size` centred on the primary screen's ui::screen_area and the minimum size
-// `minimum`, both cut down to the area so that the whole window, its title bar included, lies on the screen. Result:
-// the size given.
-QSize place_on_screen(QWidget& window, QSize size, QSize minimum);
-
 // An editor's top-level window: frameless, `size` centred on ui::screen_area and never smaller than `minimum`, both cut
 // down to the area so that the whole window, its title bar and its Save button included, fits on the screen;
 // deleted when closed. Its title bar shows the icon and the title centred on the window, and the theme button.

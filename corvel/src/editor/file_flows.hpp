@@ -5,7 +5,7 @@
 #include "editor/document_state.hpp"
 #include "editor/editor_window.hpp"
 #include "i18n/i18n.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "store/store.hpp"
 #include "store/store_event.hpp"
 #include "tasks/background_job.hpp"
@@ -214,7 +214,7 @@ private:
         document_.apply_saved(start, result.has_value());
         if (!result) {
             ui::toast_error(editor_, translate(File::SAVE_FAILED_KEY),
-                            ui::failure_text(platform::qt_text(path_), QString::fromStdString(result.error())));
+                            ui::failure_text(os::qt_text(path_), QString::fromStdString(result.error())));
             (void)after_save_.save_ended(false, true);
             return;
         }

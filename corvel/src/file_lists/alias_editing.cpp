@@ -5,12 +5,12 @@
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_view/own_file_places.hpp"
+#include "os/path_text.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
-#include <corvel_core/support/platform.hpp>
 
 namespace corvel::file_lists {
 
@@ -34,9 +34,7 @@ void on_save_alias_done(main_view::MainView& view, const corvel_core::Result<cor
             *view.window(), translate("toast.updateSettingFailed"),
             ui::failure_text(main_view::aliases_file_place(view.store()), QString::fromStdString(saved.error())));
     else if (saved->set_aside)
-        main_view::show_file_set_aside(*view.window(),
-                                       QString::fromStdString(corvel_core::platform::path_text(*saved->set_aside)),
-                                       saved->set_aside_reason);
+        main_view::show_file_set_aside(*view.window(), os::qt_text(*saved->set_aside), saved->set_aside_reason);
     view.store().refresh();
 }
 

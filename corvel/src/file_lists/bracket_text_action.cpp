@@ -2,7 +2,7 @@
 
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
@@ -29,7 +29,7 @@ void on_set_bracket_text_done(main_view::MainView& view, const corvel_core::Path
     else
         ui::toast_error(
             *view.window(), translate("toast.updateSettingFailed"),
-            ui::failure_text(platform::qt_text(written.error().path), QString::fromStdString(written.error().reason)));
+            ui::failure_text(os::qt_text(written.error().path), QString::fromStdString(written.error().reason)));
     view.store().refresh();
 }
 

@@ -1,5 +1,7 @@
 #include "file_lists/file_row.hpp"
 
+#include "file_lists/file_row_requests.hpp"
+
 #include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
 #include "ui/hover_reveal.hpp"
@@ -186,8 +188,8 @@ private:
 
 } // namespace
 
-FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
-    : QWidget(parent), file_(file), row_(ui::list_row(text_of(file.path))),
+FileRow::FileRow(const corvel_core::SettingsFile& file, FileRowRequests& requests, QWidget* parent)
+    : QWidget(parent), file_(file), requests_(requests), row_(ui::list_row(text_of(file.path))),
       cells_(static_cast<QHBoxLayout*>(row_->layout())), age_(ui::row_age_label(TIME_COLUMN_WIDTH)),
       source_button_(
           ui::row_button(element_id(file.path, ":source"), "icons/arrow-up-from-line.svg", "actions.source")),
@@ -217,15 +219,15 @@ FileRow::FileRow(const corvel_core::SettingsFile& file, QWidget* parent)
 
     connect(source_button_, &QToolButton::clicked, this, [this] {
         const auto file = file_;
-        emit source_clicked(file);
+        emit requests_.source_clicked(file);
     });
     connect(target_button_, &QToolButton::clicked, this, [this] {
         const auto file = file_;
-        emit target_clicked(file);
+        emit requests_.target_clicked(file);
     });
     connect(menu_button_, &QToolButton::clicked, this, [this] {
         const auto file = file_;
-        emit menu_clicked(file, menu_button_);
+        emit requests_.menu_clicked(file, menu_button_);
     });
     main_view::make_drag_source(*row_, [this] { return drag_payload(); });
     sync(file, {});
@@ -314,7 +316,7 @@ QWidget* FileRow::build_name(const NameShown& shown)
     ui::reveal_on_hover(*this, *pencil);
     connect(pencil, &QToolButton::clicked, this, [this] {
         const auto file = file_;
-        emit alias_edit_clicked(file);
+        emit requests_.alias_edit_clicked(file);
     });
     return new NameLine(shown.name, shown.detail, NameLine::Detail::Whole, pencil);
 }
@@ -339,8 +341,8 @@ QWidget* FileRow::build_editor(QLineEdit& input)
     });
     auto* save = ui::row_button("alias-save", "icons/check.svg", "editor.save");
     auto* cancel = ui::row_button("alias-cancel", "icons/x.svg", "common.cancel");
-    connect(save, &QToolButton::clicked, this, &FileRow::alias_save_clicked);
-    connect(cancel, &QToolButton::clicked, this, &FileRow::alias_cancel_clicked);
+    connect(save, &QToolButton::clicked, &requests_, &FileRowRequests::alias_save_clicked);
+    connect(cancel, &QToolButton::clicked, &requests_, &FileRowRequests::alias_cancel_clicked);
     row->addWidget(editor_input_);
     row->addWidget(save);
     row->addWidget(cancel);
@@ -355,10 +357,10 @@ bool FileRow::eventFilter(QObject* watched, QEvent* event)
         // Enter is the save button, whatever modifier comes with it; taken here, it goes no further up the
         // window, where a list or a dialog would act on it as well.
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            emit alias_save_clicked();
+            emit requests_.alias_save_clicked();
             return true;
         }
-        emit alias_key_pressed(key);
+        emit requests_.alias_key_pressed(key);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -21,6 +21,8 @@ class IconButton;
 
 namespace corvel::file_lists {
 
+class FileRowRequests;
+
 // What a file row shows besides its file, worked out from the view on every sync.
 struct FileRowState {
     bool is_source = false;
@@ -37,12 +39,12 @@ struct FileRowState {
 // and id, or id) painted as one line, age, and the source, target and menu buttons. Tinted blue as the source, green as
 // a target. A file without fetched character data has a pencil, shown only while the pointer is over the row, that
 // opens an alias editor in place of the name. The row can be dragged onto the copy panel. It changes nothing itself:
-// every click is a signal carrying a copy of the file.
+// every click is a request on its list's `requests`.
 class FileRow final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FileRow(const corvel_core::SettingsFile& file, QWidget* parent = nullptr);
+    FileRow(const corvel_core::SettingsFile& file, FileRowRequests& requests, QWidget* parent = nullptr);
 
     const corvel_core::SettingsFile& file() const { return file_; }
     // The list row (element id: the file's path).
@@ -59,16 +61,6 @@ public:
     // Shows `file` (the same path, maybe renamed) in `state`; the parts that did not change stay as they are, so
     // an open alias editor keeps its text, cursor and focus.
     void sync(const corvel_core::SettingsFile& file, const FileRowState& state);
-
-signals:
-    void source_clicked(const corvel_core::SettingsFile& file);
-    void target_clicked(const corvel_core::SettingsFile& file);
-    void menu_clicked(const corvel_core::SettingsFile& file, QWidget* anchor);
-    void alias_edit_clicked(const corvel_core::SettingsFile& file);
-    void alias_save_clicked();
-    void alias_cancel_clicked();
-    // A key pressed in the alias editor (Escape among them).
-    void alias_key_pressed(int key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +82,7 @@ private:
     QWidget* build_editor(QLineEdit& input);
 
     corvel_core::SettingsFile file_;
+    FileRowRequests& requests_;
     std::optional<QImage> portrait_;
     QFrame* row_;
     // The list row's cells: the avatar, its column's margin, the name, the age, the buttons.

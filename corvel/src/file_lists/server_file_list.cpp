@@ -3,6 +3,7 @@
 #include "copy/copy_selection.hpp"
 #include "file_lists/file_order.hpp"
 #include "file_lists/file_row.hpp"
+#include "file_lists/file_row_requests.hpp"
 #include "file_lists/file_section_header.hpp"
 #include "file_lists/pinned_header.hpp"
 #include "file_lists/profile_files.hpp"
@@ -66,11 +67,15 @@ void sync_older_installs(ui::ElidedLabel& hint, const std::vector<std::string>& 
 } // namespace
 
 ServerFileList::ServerFileList(QWidget* parent)
-    : QWidget(parent), older_installs_(new ui::ElidedLabel), scroll_(new QScrollArea(this)), content_(new QWidget),
-      column_(new QVBoxLayout(content_)), extra_header_(build_extra_header(QStringLiteral("extra-inline"))),
-      extra_row_(new QWidget), extra_title_(new QLabel), extra_text_(new QLabel)
+    : QWidget(parent), row_requests_(new FileRowRequests(this)), older_installs_(new ui::ElidedLabel),
+      scroll_(new QScrollArea(this)), content_(new QWidget), column_(new QVBoxLayout(content_)),
+      extra_header_(build_extra_header(QStringLiteral("extra-inline"))), extra_row_(new QWidget),
+      extra_title_(new QLabel), extra_text_(new QLabel)
 {
     setObjectName(QStringLiteral("server-files"));
+    // Connected before anyone else can: the clicked row's editor takes the focus once it is shown.
+    connect(row_requests_, &FileRowRequests::alias_edit_clicked, this,
+            [this](const corvel_core::SettingsFile& file) { focus_editor_of_ = file.path; });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -299,19 +304,7 @@ FileRow* ServerFileList::file_row(const corvel_core::SettingsFile& file)
 {
     if (auto* existing = row(file.path))
         return existing;
-    auto* row = new FileRow(file, content_);
-    connect(row, &FileRow::source_clicked, this, &ServerFileList::source_clicked);
-    connect(row, &FileRow::target_clicked, this, &ServerFileList::target_clicked);
-    connect(row, &FileRow::menu_clicked, this, &ServerFileList::menu_clicked);
-    connect(row, &FileRow::alias_edit_clicked, this, [this](const corvel_core::SettingsFile& file) {
-        // The clicked row's editor takes the focus once it is shown.
-        focus_editor_of_ = file.path;
-        emit alias_edit_clicked(file);
-    });
-    connect(row, &FileRow::alias_save_clicked, this, &ServerFileList::alias_save_clicked);
-    connect(row, &FileRow::alias_cancel_clicked, this, &ServerFileList::alias_cancel_clicked);
-    connect(row, &FileRow::alias_key_pressed, this, &ServerFileList::alias_key_pressed);
-    return row;
+    return new FileRow(file, *row_requests_, content_);
 }
 
 void ServerFileList::connect_header(FileSectionHeader& header)

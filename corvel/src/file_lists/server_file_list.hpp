@@ -26,6 +26,7 @@ class Switch;
 namespace corvel::file_lists {
 
 class FileRow;
+class FileRowRequests;
 class FileSectionHeader;
 
 // What a server tab shows: a line naming the older install folders of the server that the scan passed over (when
@@ -54,15 +55,10 @@ public:
     QWidget* pinned_header() const { return pinned_; }
     // The row of a file path, or null (also while it has not yet come near the view).
     FileRow* row(const std::string& path) const;
+    // What every row of the list asks for.
+    FileRowRequests& row_requests() const { return *row_requests_; }
 
 signals:
-    void source_clicked(const corvel_core::SettingsFile& file);
-    void target_clicked(const corvel_core::SettingsFile& file);
-    void menu_clicked(const corvel_core::SettingsFile& file, QWidget* anchor);
-    void alias_edit_clicked(const corvel_core::SettingsFile& file);
-    void alias_save_clicked();
-    void alias_cancel_clicked();
-    void alias_key_pressed(int key);
     void sort_clicked(corvel_core::SettingsKind kind, corvel::main_view::SortColumn column);
     void add_all_clicked(const corvel_core::Profile& profile, corvel_core::SettingsKind kind);
     // The bracket-text switch asks for `on` in the install at `install_path`; it keeps showing the scanned flag.
@@ -92,6 +88,7 @@ private:
     void apply_scroll(QPoint offset);
     void place_pinned();
 
+    FileRowRequests* row_requests_;
     ui::ElidedLabel* older_installs_;
     QScrollArea* scroll_;
     QWidget* content_;

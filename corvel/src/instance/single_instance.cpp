@@ -1,6 +1,7 @@
 #include "instance/single_instance.hpp"
 
-#include "platform/platform.hpp"
+#include "os/path_text.hpp"
+#include "os/platform.hpp"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,13 +29,13 @@ constexpr qint64 longest_request = 64;
 
 QString lock_file_path(const std::filesystem::path& folder)
 {
-    return QString::fromStdU16String((folder / "corvel.lock").u16string());
+    return os::qt_text(folder / "corvel.lock");
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(std::filesystem::path folder, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)), server_name_(platform::instance_socket_name(folder_))
+    : QObject(parent), folder_(std::move(folder)), server_name_(os::instance_socket_name(folder_))
 {
 }
 

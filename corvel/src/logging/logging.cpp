@@ -3,7 +3,7 @@
 #include "logging/log_filter.hpp"
 #include "logging/log_tee.hpp"
 #include "logging/record_formatter.hpp"
-#include "platform/platform.hpp"
+#include "os/platform.hpp"
 
 #include <corvel_core/support/app_version.hpp>
 #include <corvel_core/support/platform.hpp>
@@ -46,7 +46,7 @@ bool colour_wanted()
         return true;
     if (style == "never")
         return false;
-    return platform::standard_error_is_terminal();
+    return os::standard_error_is_terminal();
 }
 
 std::FILE* open_fresh(const std::filesystem::path& file)

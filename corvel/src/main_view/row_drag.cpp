@@ -2,7 +2,7 @@
 
 #include "main_view/drag_preview.hpp"
 #include "main_view/file_or_backup_mime.hpp"
-#include "platform/platform.hpp"
+#include "os/platform.hpp"
 
 #include <QApplication>
 #include <QDrag>
@@ -66,7 +66,7 @@ QDrag* make_row_drag(QWidget& row, RowDrag drag, QPoint press_pos)
     // Owned by the window, which outlives any row retired while the drag runs.
     auto* qdrag = new QDrag(row.window());
     qdrag->setMimeData(new FileOrBackupMime(std::move(drag.source)));
-    const bool composited = platform::desktop_composites();
+    const bool composited = os::desktop_composites();
     qdrag->setPixmap(preview.pixmap(composited));
     qdrag->setHotSpot(preview.hot_spot(composited));
     return qdrag;

@@ -6,11 +6,14 @@
 #include "file_lists/alias_editing.hpp"
 #include "file_lists/bracket_text_action.hpp"
 #include "file_lists/file_order.hpp"
+#include "file_lists/file_row_requests.hpp"
 #include "file_lists/server_file_list.hpp"
 #include "file_lists/server_tab_bar.hpp"
 #include "main_view/main_view.hpp"
 #include "store/store.hpp"
 #include "ui/builders.hpp"
+
+#include <corvel_core/support/platform.hpp>
 
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -23,17 +26,18 @@ namespace {
 void wire_file_list(main_view::MainView& view, file_lists::ServerFileList& list)
 {
     auto* v = &view;
-    QObject::connect(&list, &file_lists::ServerFileList::source_clicked, v,
+    auto* rows = &list.row_requests();
+    QObject::connect(rows, &file_lists::FileRowRequests::source_clicked, v,
                      [v](const corvel_core::SettingsFile& file) { v->set_source(main_view::FileOrBackup(file)); });
-    QObject::connect(&list, &file_lists::ServerFileList::target_clicked, v,
+    QObject::connect(rows, &file_lists::FileRowRequests::target_clicked, v,
                      [v](const corvel_core::SettingsFile& file) { copy::target_button_clicked(*v, file); });
-    QObject::connect(&list, &file_lists::ServerFileList::menu_clicked, v, &main_view::MainView::file_menu_requested);
-    QObject::connect(&list, &file_lists::ServerFileList::alias_edit_clicked, v,
+    QObject::connect(rows, &file_lists::FileRowRequests::menu_clicked, v, &main_view::MainView::file_menu_requested);
+    QObject::connect(rows, &file_lists::FileRowRequests::alias_edit_clicked, v,
                      [v](const corvel_core::SettingsFile& file) { file_lists::start_alias_edit(*v, file); });
-    QObject::connect(&list, &file_lists::ServerFileList::alias_save_clicked, v,
+    QObject::connect(rows, &file_lists::FileRowRequests::alias_save_clicked, v,
                      [v] { file_lists::alias_save_clicked(*v); });
-    QObject::connect(&list, &file_lists::ServerFileList::alias_cancel_clicked, v, [v] { v->end_alias_edit(); });
-    QObject::connect(&list, &file_lists::ServerFileList::alias_key_pressed, v,
+    QObject::connect(rows, &file_lists::FileRowRequests::alias_cancel_clicked, v, [v] { v->end_alias_edit(); });
+    QObject::connect(rows, &file_lists::FileRowRequests::alias_key_pressed, v,
                      [v](int key) { file_lists::alias_input_key(*v, key); });
     QObject::connect(
         &list, &file_lists::ServerFileList::sort_clicked, v,
@@ -42,10 +46,10 @@ void wire_file_list(main_view::MainView& view, file_lists::ServerFileList& list)
                      [v](const corvel_core::Profile& profile, corvel_core::SettingsKind kind) {
                          copy::add_all_targets_clicked(*v, profile, kind);
                      });
-    QObject::connect(&list, &file_lists::ServerFileList::bracket_text_requested, v,
-                     [v](const std::string& install_path, bool on) {
-                         file_lists::set_bracket_text_action(*v, std::filesystem::path(install_path), on);
-                     });
+    QObject::connect(
+        &list, &file_lists::ServerFileList::bracket_text_requested, v, [v](const std::string& install_path, bool on) {
+            file_lists::set_bracket_text_action(*v, corvel_core::platform::path_from_text(install_path), on);
+        });
     QObject::connect(&list, &file_lists::ServerFileList::scrolled, v,
                      [v](QPoint offset) { v->keep_file_scroll(offset); });
 }

@@ -5,7 +5,6 @@
 #include "copy/copy_selection.hpp"
 #include "copy/copy_settings_action.hpp"
 #include "drone_groups/open_drone_groups.hpp"
-#include "editor/editor_window.hpp"
 #include "file_lists/row_menus.hpp"
 #include "formation_editor/open_formation_editor.hpp"
 #include "i18n/i18n.hpp"
@@ -25,6 +24,7 @@
 #include "ui/metrics.hpp"
 #include "ui/popover.hpp"
 #include "ui/reading_order.hpp"
+#include "ui/screen_area.hpp"
 #include "ui/theme.hpp"
 #include "ui/theme_toggle.hpp"
 #include "ui/title_bar.hpp"
@@ -97,7 +97,7 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Ass
     setObjectName(QStringLiteral("main-window"));
     setWindowTitle(QStringLiteral("Corvel"));
     // A scaled small screen has less room than the window's own sizes: the title bar stays on it.
-    editor::place_on_screen(*this, initial_size, minimum_size);
+    ui::place_on_screen(*this, initial_size, minimum_size);
 
     view_ = new main_view::MainView(std::move(endpoints), this);
     drone_catalog_job_ = tasks::run_job(

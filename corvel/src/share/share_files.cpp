@@ -1,7 +1,7 @@
 #include "share/share_files.hpp"
 
 #include "i18n/i18n.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "ui/toasts.hpp"
 
 #include <QWidget>
@@ -49,7 +49,7 @@ void prompt_save_share_file(QWidget& window, corvel_core::SharePack pack, const 
             const auto path = answer.paths.front();
             tasks::run_job(
                 *guard, [pack, path] { return corvel_core::write_share_file(pack, path); },
-                [path_text = platform::qt_text(path)](QWidget& window, corvel_core::Result<void> outcome) {
+                [path_text = os::qt_text(path)](QWidget& window, corvel_core::Result<void> outcome) {
                     show_share_file_saved(window, path_text, outcome);
                 });
         });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/file_prompts.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/toasts.hpp"
 
@@ -38,8 +38,8 @@ void read_chosen_share_file(const desktop::PromptAnswer& answer, Receiver& recei
     const auto path = answer.paths.front();
     tasks::run_job(
         receiver, [path] { return corvel_core::read_share_file(path); },
-        [place = platform::qt_text(path), done = std::move(done)](Receiver& done_receiver,
-                                                                  corvel_core::Result<corvel_core::SharePack> read) {
+        [place = os::qt_text(path), done = std::move(done)](Receiver& done_receiver,
+                                                            corvel_core::Result<corvel_core::SharePack> read) {
             if (!read)
                 read = std::unexpected(ui::failure_text(place, QString::fromStdString(read.error())).toStdString());
             done(done_receiver, std::move(read));

@@ -1,6 +1,7 @@
 #include "store/store.hpp"
 
 #include "logging/logging.hpp"
+#include "os/path_text.hpp"
 #include "tasks/background_job.hpp"
 
 #include <corvel_core/settings/scan.hpp>
@@ -235,8 +236,7 @@ corvel_core::Result<void> Store::update_config(const std::function<void(corvel_c
         refresh();
     }
     if (saved && saved->set_aside)
-        emit file_set_aside(QString::fromStdString(corvel_core::platform::path_text(*saved->set_aside)),
-                            saved->set_aside_reason);
+        emit file_set_aside(os::qt_text(*saved->set_aside), saved->set_aside_reason);
     emit changed();
     if (!saved)
         return std::unexpected(saved.error());

@@ -35,9 +35,9 @@ void FramelessWindow::set_content(QWidget* content)
     content->setFocus(Qt::OtherFocusReason);
 }
 
-platform::FrameArea FramelessWindow::frame_area_at(const QPoint& point) const
+os::FrameArea FramelessWindow::frame_area_at(const QPoint& point) const
 {
-    using platform::FrameArea;
+    using os::FrameArea;
     if (!isMaximized() && !isFullScreen()) {
         switch (edges_at(point)) {
         case Qt::LeftEdge:
@@ -95,14 +95,13 @@ void FramelessWindow::mousePressEvent(QMouseEvent* event)
 
 void FramelessWindow::showEvent(QShowEvent* event)
 {
-    platform::take_native_frame(*this);
+    os::take_native_frame(*this);
     QWidget::showEvent(event);
 }
 
 bool FramelessWindow::nativeEvent(const QByteArray& type, void* message, qintptr* result)
 {
-    if (platform::answer_frame_message(*this, message, result,
-                                       [this](const QPoint& point) { return frame_area_at(point); }))
+    if (os::answer_frame_message(*this, message, result, [this](const QPoint& point) { return frame_area_at(point); }))
         return true;
     return QWidget::nativeEvent(type, message, result);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/window_frame.hpp"
+#include "os/window_frame.hpp"
 
 #include <QWidget>
 
@@ -23,7 +23,7 @@ public:
     // Where `point` (in the window's coordinates) falls: a resizing edge while the window is neither maximised nor
     // full-screen, the caption where a press would reach the title bar itself (not on one of its buttons), else
     // the client area.
-    platform::FrameArea frame_area_at(const QPoint& point) const;
+    os::FrameArea frame_area_at(const QPoint& point) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

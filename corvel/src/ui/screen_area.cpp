@@ -46,4 +46,21 @@ void set_screen_area(QRect area)
     screen_area_override() = area;
 }
 
+QSize place_on_screen(QWidget& window, QSize size, QSize minimum)
+{
+    const auto area = screen_area();
+    if (!area.isEmpty()) {
+        size = size.boundedTo(area.size());
+        minimum = minimum.boundedTo(area.size());
+    }
+    window.setMinimumSize(minimum);
+    window.resize(size);
+    if (!area.isEmpty()) {
+        auto bounds = QRect(QPoint(0, 0), size);
+        bounds.moveCenter(area.center());
+        window.move(bounds.topLeft());
+    }
+    return size;
+}
+
 } // namespace corvel::ui

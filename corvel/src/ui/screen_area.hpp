@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QtGlobal>
 
 class QWidget;
@@ -20,5 +21,10 @@ QRect within_device_pixels(QRect area, qreal ratio);
 // Makes screen_area answer `area` for every window (tests stand in for a screen with it); an empty rectangle goes back
 // to the screens' own.
 void set_screen_area(QRect area);
+
+// Gives the top-level `window` the size `size` centred on the primary screen's screen_area and the minimum size
+// `minimum`, both cut down to the area so that the whole window, its title bar included, lies on the screen. Result:
+// the size given.
+QSize place_on_screen(QWidget& window, QSize size, QSize minimum);
 
 } // namespace corvel::ui

@@ -1,6 +1,6 @@
 #include "ui/theme.hpp"
 
-#include "platform/platform.hpp"
+#include "os/platform.hpp"
 #include "ui/icons.hpp"
 #include "ui/style_sheet.hpp"
 
@@ -141,7 +141,7 @@ ThemeMode start_mode(std::optional<corvel_core::ThemePreference> configured)
 {
     if (configured)
         return *configured == corvel_core::ThemePreference::Dark ? ThemeMode::Dark : ThemeMode::Light;
-    return platform::system_appearance() == platform::Appearance::Dark ? ThemeMode::Dark : ThemeMode::Light;
+    return os::system_appearance() == os::Appearance::Dark ? ThemeMode::Dark : ThemeMode::Light;
 }
 
 void toggle_theme()

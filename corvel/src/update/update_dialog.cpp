@@ -12,7 +12,7 @@
 #include "ui/toasts.hpp"
 
 #include <corvel_core/support/platform.hpp>
-#include <corvel_core/web/platform_installer.hpp>
+#include <corvel_core/support/platform_installer.hpp>
 
 #include <QApplication>
 #include <QCloseEvent>

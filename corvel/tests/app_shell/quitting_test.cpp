@@ -113,7 +113,7 @@ public:
     tasks::run_write_job(
         shell.main_window(),
         [source = variable(source_variable), targets] {
-            return corvel_core::testing::copy_settings_file(source, targets);
+            return corvel_core::testing::copy_settings_file_count(source, targets);
         },
         [](QWidget&, const corvel_core::Result<std::uint64_t>&) {});
     run_until_quit();

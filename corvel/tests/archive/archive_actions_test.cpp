@@ -9,7 +9,7 @@
 #include "dialogs/dialog_frame.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
 
@@ -205,8 +205,8 @@ TEST_F(ArchiveActions, CancelledPromptsWriteAndShowNothing)
     archive::export_settings_action(view());
     auto* save = testing::open_file_prompt();
     ASSERT_NE(save, nullptr);
-    EXPECT_EQ(platform::path_from_qt(save->directory().absolutePath()), env_.downloads());
-    EXPECT_EQ(platform::path_from_qt(save->selectedFiles().value(0)),
+    EXPECT_EQ(os::path_from_qt(save->directory().absolutePath()), env_.downloads());
+    EXPECT_EQ(os::path_from_qt(save->selectedFiles().value(0)),
               env_.downloads() / ("corvel-export-" + std::to_string(now) + "000.zip"));
     ASSERT_TRUE(testing::cancel_file_prompt());
 
@@ -228,8 +228,8 @@ TEST_F(ArchiveActions, TheSavePromptStartsInTheProfileFolderWithoutDownloads)
     archive::export_settings_action(view());
     auto* save = testing::open_file_prompt();
     ASSERT_NE(save, nullptr);
-    EXPECT_EQ(platform::path_from_qt(save->directory().absolutePath()), env_.home());
-    EXPECT_EQ(platform::path_from_qt(save->selectedFiles().value(0)),
+    EXPECT_EQ(os::path_from_qt(save->directory().absolutePath()), env_.home());
+    EXPECT_EQ(os::path_from_qt(save->selectedFiles().value(0)),
               env_.home() / ("corvel-export-" + std::to_string(now) + "000.zip"));
     ASSERT_TRUE(testing::cancel_file_prompt());
 }

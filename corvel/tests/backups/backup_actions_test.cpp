@@ -250,7 +250,7 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTar
         const std::string title = restore ? "error: Restore failed / " : "error: Apply failed / ";
         if (fault == Fault::TargetUnwritable) {
             // The file's path and the system's own reason, as the library reports it for the same copy.
-            const auto again = corvel_core::copy_settings_file_report(backup.path, std::vector{file.path});
+            const auto again = corvel_core::copy_settings_file(backup.path, std::vector{file.path});
             ASSERT_TRUE(again && again->skipped.size() == 1u);
             EXPECT_EQ(fixture_.toasts().back(),
                       title + "The backup could not be written to 100; the file was left as it was:\n" + file.path +

@@ -5,7 +5,7 @@
 #include "desktop/browser.hpp"
 #include "desktop/clipboard.hpp"
 #include "desktop/file_prompts.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 
 #include "corvel-core/tests/testing/scoped_environment.hpp"
 
@@ -98,7 +98,7 @@ TEST_F(FilePrompts, AFolderPromptIsTitledOpensAtItsStartListsOnlyFoldersAndAnswe
     auto* dialog = testing::open_file_prompt();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select EVE Settings Folder"));
-    EXPECT_EQ(platform::path_from_qt(dialog->directory().absolutePath()), folder);
+    EXPECT_EQ(os::path_from_qt(dialog->directory().absolutePath()), folder);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Select EVE Settings Folder"));
@@ -116,9 +116,9 @@ TEST_F(FilePrompts, ASavePromptStartsInTheGivenFolderWithTheSuggestedName)
     auto* dialog = testing::open_file_prompt();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(platform::path_from_qt(dialog->directory().absolutePath()), env_.downloads());
+    EXPECT_EQ(os::path_from_qt(dialog->directory().absolutePath()), env_.downloads());
     ASSERT_EQ(dialog->selectedFiles().size(), 1);
-    EXPECT_EQ(platform::path_from_qt(dialog->selectedFiles()[0]), env_.downloads() / "corvel-export-1700000000123.zip");
+    EXPECT_EQ(os::path_from_qt(dialog->selectedFiles()[0]), env_.downloads() / "corvel-export-1700000000123.zip");
     EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
 
     const auto chosen = env_.home() / "my archive";

@@ -6,7 +6,7 @@
 #include "editor/after_save.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "store/global_store.hpp"
 
 #include <QLabel>
@@ -250,7 +250,7 @@ TEST(EditorFileFlows, ReadRecheckAndSaveTheFileAndRunAStepOnceTheEditsAreWritten
     files.save_then([&] { ++closed; });
     ASSERT_EVENTUALLY(!document.saving());
     EXPECT_EQ(testing::last_toast(editor).texts(), std::pair(QStringLiteral("Failed to save the window layout"),
-                                                             platform::qt_text(path) + QStringLiteral(": Disk full")));
+                                                             os::qt_text(path) + QStringLiteral(": Disk full")));
     document.working = 4;
     files.save();
     ASSERT_EVENTUALLY(!document.saving());

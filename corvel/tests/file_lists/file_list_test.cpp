@@ -374,6 +374,28 @@ TEST_F(LongFileList, BuildsRowsAsTheyComeIntoViewInTheirPlaces)
     EXPECT_EQ(element(*content, QStringLiteral("extra-inline")).mapTo(content, QPoint()).y(), 2476);
 }
 
+// A row the list builds only once scrolled to asks the view what any row asks: its source button picks its file.
+TEST_F(LongFileList, ARowBuiltOnceScrolledToActsOnTheView)
+{
+    testing::FileListHost low(tree_.view(), GameServer::Tranquility, QSize(700, 100));
+    std::set<std::string> built_at_first;
+    for (const auto* row : low.list().findChildren<FileRow*>())
+        built_at_first.insert(row->file().path);
+    auto* bar = low.list().scroll_area().verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTest::qWait(1);
+    std::string later;
+    for (const auto& [file, y] : row_places(low))
+        if (!built_at_first.contains(file))
+            later = file;
+    ASSERT_FALSE(later.empty()) << "a row built only once scrolled to";
+
+    QTest::mouseClick(&element(low.list(), later + ":source"), Qt::LeftButton);
+    QTest::qWait(10);
+    ASSERT_TRUE(tree_.view().source().has_value());
+    EXPECT_EQ(tree_.view().source()->path(), later);
+}
+
 // Tab goes on to the next row even where the list had not built it, so the keyboard reaches every row in order.
 TEST_F(LongFileList, TabReachesEveryRowInOrder)
 {

@@ -5,7 +5,7 @@
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "settings_panel/settings_folder_actions.hpp"
 #include "store/store.hpp"
 
@@ -43,7 +43,7 @@ TEST_F(SettingsActions, ChoosingAFolderStoresItAndScansIt)
     EXPECT_EQ(prompt->fileMode(), QFileDialog::Directory);
     EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Select EVE Settings Folder"));
     EXPECT_EQ(prompt->labelText(QFileDialog::Accept), QStringLiteral("Select EVE Settings Folder"));
-    EXPECT_EQ(platform::path_from_qt(prompt->directory().absolutePath()), tree_.root()) << "the folder in use";
+    EXPECT_EQ(os::path_from_qt(prompt->directory().absolutePath()), tree_.root()) << "the folder in use";
     ASSERT_TRUE(testing::choose_in_file_prompt(other.root()));
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
     const auto text = QString::fromStdString(other.root().string());
@@ -74,7 +74,7 @@ TEST_F(SettingsActions, ACancelledFolderPromptChangesNothing)
     settings_panel::pick_eve_folder(view());
     auto* prompt = testing::open_file_prompt();
     ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(platform::path_from_qt(prompt->directory().absolutePath()), env_.home());
+    EXPECT_EQ(os::path_from_qt(prompt->directory().absolutePath()), env_.home());
     ASSERT_TRUE(testing::cancel_file_prompt());
     QTest::qWait(50);
     EXPECT_TRUE(toasts().empty());

@@ -5,7 +5,7 @@
 #include "desktop/clipboard.hpp"
 #include "file_lists/row_menus.hpp"
 #include "i18n/i18n.hpp"
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
 #include "share/status_line.hpp"
@@ -244,9 +244,9 @@ TEST_F(ShareDialogs, ShareAsFileSuggestsTheGroupsNameInDownloadsAndWritesIt)
 
     auto* prompt = testing::open_file_prompt();
     ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(platform::path_from_qt(prompt->directory().absolutePath()), fixture_.environment.downloads());
+    EXPECT_EQ(os::path_from_qt(prompt->directory().absolutePath()), fixture_.environment.downloads());
     const auto saved = fixture_.environment.downloads() / "90000010-windows.cvshare";
-    EXPECT_EQ(platform::path_from_qt(prompt->selectedFiles().value(0)), saved);
+    EXPECT_EQ(os::path_from_qt(prompt->selectedFiles().value(0)), saved);
     ASSERT_TRUE(testing::choose_in_file_prompt(saved));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture_.toasts().empty(); }, 10000));
 

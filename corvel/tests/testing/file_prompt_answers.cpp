@@ -1,6 +1,6 @@
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -38,7 +38,7 @@ bool choose_in_file_prompt(const std::filesystem::path& path)
         return false;
     // As a user does it: into the folder, then the name typed. Qt spells paths with '/' on every platform; a
     // Windows path as the system spells it would not match Qt's own form of the folder.
-    const QFileInfo chosen(QDir::fromNativeSeparators(platform::qt_text(path)));
+    const QFileInfo chosen(QDir::fromNativeSeparators(os::qt_text(path)));
     dialog->setDirectory(chosen.absolutePath());
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (name == nullptr)

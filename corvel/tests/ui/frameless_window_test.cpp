@@ -19,7 +19,7 @@
 namespace corvel::ui {
 namespace {
 
-using platform::FrameArea;
+using os::FrameArea;
 
 // A 400 x 300 window with a title in its bar, one button of its own beside the window's buttons, and content.
 class Frameless : public ::testing::Test {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/result.hpp>
 
 #include <filesystem>
@@ -10,11 +11,8 @@ namespace corvel_core {
 
 // Which names a destination component may not take: Windows adds ':' and the reserved device names.
 enum class PathRules { Portable, Windows };
-#ifdef _WIN32
-inline constexpr PathRules HOST_PATH_RULES = PathRules::Windows;
-#else
-inline constexpr PathRules HOST_PATH_RULES = PathRules::Portable;
-#endif
+inline constexpr PathRules HOST_PATH_RULES =
+    platform::file_names_keep_windows_rules ? PathRules::Windows : PathRules::Portable;
 
 // The components of a relative path as its destination is made of them: split at '/' and '\', empty components and
 // "." components after the first dropped.

@@ -21,8 +21,8 @@ namespace corvel_core {
 // ("Failed to read file: {}", "Failed to decode settings file: {}"; nothing touched), and
 // "Failed to write settings file: {}" when a failed write could not be undone (later targets are not touched).
 // `progress` counts the targets to go to (the source and names of no file left out) as each is done with.
-Result<CopyReport> selective_copy_report(std::string_view source, std::span<const std::string> targets,
-                                         std::span<const std::string> keep_group_ids, bool auto_backup,
-                                         const Progress& progress = {});
+Result<CopyReport> selective_copy(std::string_view source, std::span<const std::string> targets,
+                                  std::span<const std::string> keep_group_ids, bool auto_backup,
+                                  const Progress& progress = {});
 
 } // namespace corvel_core

@@ -25,6 +25,14 @@ std::string_view processor_name();
 // is a call deeper, which a default thread stack (1 MiB on Windows) does not hold.
 inline constexpr std::size_t deep_thread_stack_size = std::size_t{16} * 1024 * 1024;
 
+// Whether the system's file names keep Windows's rules: no ':', no device names ("CON", "LPT1"), no trailing dot or
+// space.
+#ifdef _WIN32
+inline constexpr bool file_names_keep_windows_rules = true;
+#else
+inline constexpr bool file_names_keep_windows_rules = false;
+#endif
+
 // The roaming application-data folder (Windows FOLDERID_RoamingAppData; else $XDG_CONFIG_HOME or $HOME/.config);
 // absent when it cannot be resolved.
 std::optional<std::filesystem::path> roaming_app_data_dir();

@@ -1,11 +1,11 @@
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 
 #include <corvel_core/support/platform.hpp>
 
 #include <QDir>
 #include <QFile>
 
-namespace corvel::platform {
+namespace corvel::os {
 
 std::filesystem::path path_from_qt(const QString& text)
 {
@@ -22,4 +22,4 @@ QString qt_text(const std::filesystem::path& path)
     return QString::fromStdString(corvel_core::platform::path_text(path));
 }
 
-} // namespace corvel::platform
+} // namespace corvel::os

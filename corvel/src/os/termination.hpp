@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace corvel::platform {
+namespace corvel::os {
 
 // Makes the system's requests to end the program take the way out that Quit takes. SIGTERM, SIGINT and SIGHUP (on
 // Windows the console's Ctrl+C, Ctrl+Break, close, log-off and shut-down events) call `quit` on the UI thread;
@@ -11,4 +11,4 @@ namespace corvel::platform {
 // is already on its way out change nothing. Call once, on the UI thread, once the application object exists.
 void route_termination_requests(std::function<void()> quit, std::function<void()> finish_writes);
 
-} // namespace corvel::platform
+} // namespace corvel::os

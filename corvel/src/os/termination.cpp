@@ -1,4 +1,4 @@
-#include "platform/termination.hpp"
+#include "os/termination.hpp"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -20,7 +20,7 @@
 #include <unistd.h>
 #endif
 
-namespace corvel::platform {
+namespace corvel::os {
 namespace {
 
 struct Handlers {
@@ -128,4 +128,4 @@ void route_termination_requests(std::function<void()> quit, std::function<void()
     route_system_requests();
 }
 
-} // namespace corvel::platform
+} // namespace corvel::os

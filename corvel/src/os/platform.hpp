@@ -7,7 +7,7 @@
 #include <string_view>
 
 // What Qt 6.4 does not tell or set itself; the only place in the application that knows the operating system.
-namespace corvel::platform {
+namespace corvel::os {
 
 enum class Appearance { Light, Dark };
 
@@ -32,4 +32,4 @@ bool standard_error_is_terminal();
 // The modifier of the Control key itself: Qt's CTRL is Command on macOS, where META is Control.
 Qt::Modifier control_key();
 
-} // namespace corvel::platform
+} // namespace corvel::os

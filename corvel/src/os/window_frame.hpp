@@ -8,7 +8,7 @@
 class QWidget;
 
 // The system's own frame behaviour for the application's frameless windows.
-namespace corvel::platform {
+namespace corvel::os {
 
 // Where a point of a frameless window falls, as the window lays itself out.
 enum class FrameArea { Client, Caption, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
@@ -26,4 +26,4 @@ void take_native_frame(QWidget& window);
 // system's hit test, from `area_at`. True when it answered (`result` set); always false elsewhere.
 bool answer_frame_message(QWidget& window, void* message, qintptr* result, const FrameAreaAt& area_at);
 
-} // namespace corvel::platform
+} // namespace corvel::os

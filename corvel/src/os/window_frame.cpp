@@ -1,4 +1,4 @@
-#include "platform/window_frame.hpp"
+#include "os/window_frame.hpp"
 
 #include <QWidget>
 
@@ -10,7 +10,7 @@
 #include <windowsx.h>
 #endif
 
-namespace corvel::platform {
+namespace corvel::os {
 
 #ifdef Q_OS_WIN
 namespace {
@@ -127,4 +127,4 @@ bool answer_frame_message(QWidget&, void*, qintptr*, const FrameAreaAt&)
 
 #endif
 
-} // namespace corvel::platform
+} // namespace corvel::os

@@ -1,6 +1,6 @@
-#include "platform/platform.hpp"
+#include "os/platform.hpp"
 
-#include "platform/path_text.hpp"
+#include "os/path_text.hpp"
 
 #include <corvel_core/support/platform.hpp>
 
@@ -29,7 +29,7 @@
 #endif
 #endif
 
-namespace corvel::platform {
+namespace corvel::os {
 
 Appearance system_appearance()
 {
@@ -97,7 +97,7 @@ QString instance_socket_name(const std::filesystem::path& data_dir)
     // user's too, but its path may be long.
     const auto runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const auto socket_folder = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? path_from_qt(runtime) : data_dir;
-    return QString::fromStdU16String((socket_folder / (name.toStdString() + ".sock")).u16string());
+    return qt_text(socket_folder / (name.toStdString() + ".sock"));
 #endif
 }
 
@@ -119,4 +119,4 @@ Qt::Modifier control_key()
 #endif
 }
 
-} // namespace corvel::platform
+} // namespace corvel::os

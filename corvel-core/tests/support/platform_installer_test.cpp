@@ -1,4 +1,4 @@
-#include <corvel_core/web/platform_installer.hpp>
+#include <corvel_core/support/platform_installer.hpp>
 
 #include <corvel_core/support/platform.hpp>
 

@@ -1,4 +1,4 @@
-#include "support/large_stack_thread.hpp"
+#include "support/platform_thread.hpp"
 
 #include <corvel_core/support/platform.hpp>
 
