@@ -450,8 +450,8 @@ TEST_F(SelectiveCopy, AKeptUiGroupPassesOverASourceUiSectionThatIsNoDict)
         write_tree(source, root);
         const fs::path target = make_target("settings_Default/core_user_2.dat");
 
-        const auto report = selective_copy(source.string(), std::vector{target.string()},
-                                                  std::vector<std::string>{"chat"}, false);
+        const auto report =
+            selective_copy(source.string(), std::vector{target.string()}, std::vector<std::string>{"chat"}, false);
 
         ASSERT_TRUE(report) << report.error();
         EXPECT_TRUE(report->skipped.empty()) << report->skipped.front().reason;
