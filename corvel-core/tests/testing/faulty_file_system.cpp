@@ -59,6 +59,11 @@ Fault half_written_writes(const std::filesystem::path& path, std::size_t times)
         .pausing(std::chrono::milliseconds(100));
 }
 
+Fault refused_opening(const std::filesystem::path& path)
+{
+    return Fault(FileCall::open, path.string()).failing(Fault::always).with(std::errc::permission_denied);
+}
+
 std::string fault_text(std::errc error)
 {
     return platform::error_text(std::make_error_code(error));

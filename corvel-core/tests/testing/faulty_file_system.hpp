@@ -99,6 +99,9 @@ Fault disk_full_past(std::uint64_t bytes);
 // the file and a pause. A write that fails like that, and then its put-back too, is a write that cannot be undone.
 Fault half_written_writes(const std::filesystem::path& path, std::size_t times);
 
+// Every open of the file at `path` fails with "Permission denied", on every system and for root too, while the file
+// stays a plain file that a scan lists: a settings file Corvel can neither read nor write.
+Fault refused_opening(const std::filesystem::path& path);
 // The platform's text of an error a fault gives: "Input/output error", "No space left on device", ...
 std::string fault_text(std::errc error);
 

@@ -4,6 +4,7 @@
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "main_view/main_view.hpp"
 
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include "corvel-core/tests/testing/progress_record.hpp"
 
 #include <corvel_core/copy/copy.hpp>
@@ -236,10 +237,10 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTar
             std::filesystem::remove(backup.path);
         else if (fault == Fault::BackupCut)
             std::filesystem::resize_file(backup.path, std::filesystem::file_size(backup.path) / 2);
-        else {
-            std::filesystem::remove(file.path);
-            corvel_core::testing::make_unwritable_file(file.path);
-        }
+        std::vector<corvel_core::testing::Fault> refusals;
+        if (fault == Fault::TargetUnwritable)
+            refusals.push_back(corvel_core::testing::refused_opening(file.path));
+        const corvel_core::testing::FaultyFileSystem refusing(std::move(refusals));
         if (restore)
             confirm_restore_backup(fixture_.view(), backup, file);
         else
@@ -260,12 +261,7 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTar
         else {
             EXPECT_EQ(fixture_.toasts().back(), title + backup.path + ": " + reason);
         }
-        if (fault == Fault::TargetUnwritable) {
-            std::filesystem::remove(file.path);
-            testing::write_text(file.path, testing::read_text(original.path));
-        }
-        else
-            EXPECT_EQ(testing::read_text(file.path), file_bytes) << "the file is left as it was";
+        EXPECT_EQ(testing::read_text(file.path), file_bytes) << "the file is left as it was";
     }
     EXPECT_EQ(MainWindowOnTree::error_lines().size(), errors_before + 6);
 }

@@ -1,5 +1,6 @@
 #include "copy/copy_selection.hpp"
 #include "copy/copy_settings_action.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "main_view/file_place.hpp"
 #include "main_view/main_view.hpp"
@@ -157,13 +158,14 @@ TEST_P(CopyFailures, ReportWhatIsOnDiskAndKeepTheTargetsNotWritten)
     std::map<std::filesystem::path, std::string> untouched;
     for (const auto& target : targets)
         untouched[target] = testing::read_text(target);
+    std::vector<corvel_core::testing::Fault> refusals;
     for (const auto& id : unwritable) {
         const auto path = id == "200" ? fixture_.file("Alt", SettingsKind::User, id)
                                       : fixture_.file("Default", SettingsKind::User, id);
-        std::filesystem::remove(path);
-        corvel_core::testing::make_unwritable_file(path);
+        refusals.push_back(corvel_core::testing::refused_opening(path));
         untouched.erase(path);
     }
+    const corvel_core::testing::FaultyFileSystem refusing(std::move(refusals));
     if (remove_source)
         std::filesystem::remove(source_path());
     const auto errors_before = MainWindowOnTree::error_lines().size();
@@ -242,8 +244,7 @@ TEST_F(CopySettings, TheFocusGoesBackToTheCopyButtonAfterTheConfirmation)
     QApplication::setActiveWindow(&window);
     const auto unwritable = fixture_.file("Default", SettingsKind::User, "102");
     choose({fixture_.file("Default", SettingsKind::User, "101"), unwritable});
-    std::filesystem::remove(unwritable);
-    corvel_core::testing::make_unwritable_file(unwritable);
+    const corvel_core::testing::FaultyFileSystem refusing({corvel_core::testing::refused_opening(unwritable)});
     QTest::qWait(1);
     auto* copy = window.findChild<QPushButton*>(QStringLiteral("copy-settings"));
     ASSERT_NE(copy, nullptr);
