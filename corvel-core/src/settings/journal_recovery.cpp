@@ -31,8 +31,10 @@ RecoveryStep step_for_created(const Journal& journal, const FileNow& file)
     if (!file.stamp)
         return RecoveryStep::untouched;
     const auto& left = file.bytes;
-    const bool left_here = file.plain_file && left && left->size() <= journal.new_bytes->size() &&
-                           std::equal(left->begin(), left->end(), journal.new_bytes->begin());
+    // Only a journal of the first kind whose file was there lacks the new bytes.
+    const auto& created = *journal.new_bytes; // NOLINT(bugprone-unchecked-optional-access)
+    const bool left_here = file.plain_file && left && left->size() <= created.size() &&
+                           std::equal(left->begin(), left->end(), created.begin());
     return left_here ? RecoveryStep::remove_file : RecoveryStep::superseded;
 }
 

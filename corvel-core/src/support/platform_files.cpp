@@ -271,7 +271,8 @@ Result<FileLock> lock_file(const std::filesystem::path& lock_file)
         return std::unexpected(std::move(locked.error()));
     if (!*locked)
         return std::unexpected(std::string(lock_held_text));
-    return std::move(**locked);
+    // Both checked above, the outer one through the Result's operator*, which the check does not follow.
+    return std::move(**locked); // NOLINT(bugprone-unchecked-optional-access)
 }
 
 Result<std::optional<FileLock>> lock_file_within(const std::filesystem::path& lock_file, std::chrono::milliseconds wait)
