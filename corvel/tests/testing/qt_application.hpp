@@ -3,6 +3,7 @@
 #include "ui/screen_area.hpp"
 
 #include <QApplication>
+#include <QSettings>
 
 namespace corvel::testing {
 
@@ -20,6 +21,12 @@ inline QApplication& qt_application()
     static auto* application = [] {
         auto* created = new QApplication(argc, argv);
         ui::set_screen_area(DESKTOP_AREA);
+        // Qt's own user settings (a file dialog's last folder) would be written below the HOME of whichever test
+        // came first, long after its folder is gone: a folder below a plain file can never be made, so they are
+        // written nowhere.
+        const auto nowhere = QCoreApplication::applicationFilePath() + QStringLiteral("/qt-settings");
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
         return created;
     }();
     return *application;
