@@ -31,7 +31,7 @@ std::int64_t nanoseconds(const struct statx_timestamp& time)
 Result<std::optional<FileStamp>> statx_stamp(int folder, const char* path, int flags)
 {
     struct statx status {};
-    errno = 0;
+    clear_file_errors();
     if (statx(folder, path, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::optional<FileStamp>();
@@ -53,7 +53,7 @@ void clear_file_errors()
 
 Result<void> system_disk_flush(std::FILE* file)
 {
-    errno = 0;
+    clear_file_errors();
     if (fsync(fileno(file)) != 0)
         return std::unexpected(last_file_error_text());
     return {};
@@ -61,10 +61,11 @@ Result<void> system_disk_flush(std::FILE* file)
 
 Result<void> system_folder_flush(const std::filesystem::path& folder)
 {
+    clear_file_errors();
     const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return std::unexpected(last_file_error_text());
-    errno = 0;
+    clear_file_errors();
     const bool flushed = fsync(descriptor) == 0;
     const std::string failure = flushed ? std::string() : last_file_error_text();
     close(descriptor);
@@ -294,7 +295,7 @@ std::string last_file_error_text()
 
 Result<void> system_truncate(std::FILE* file, std::uint64_t size)
 {
-    errno = 0;
+    clear_file_errors();
     if (ftruncate(fileno(file), static_cast<off_t>(size)) != 0)
         return std::unexpected(last_file_error_text());
     return {};

@@ -330,7 +330,7 @@ std::string last_file_error_text()
 
 Result<void> system_truncate(std::FILE* file, std::uint64_t size)
 {
-    _doserrno = 0;
+    clear_file_errors();
     if (const errno_t failure = _chsize_s(_fileno(file), static_cast<long long>(size)); failure != 0) {
         errno = failure;
         return std::unexpected(last_file_error_text());
