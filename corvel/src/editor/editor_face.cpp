@@ -4,6 +4,7 @@
 #include "editor/file_changed_banner.hpp"
 #include "editor/load_bodies.hpp"
 #include "editor/staged_build.hpp"
+#include "ui/focus_home.hpp"
 #include "ui/reading_order.hpp"
 
 #include <QStackedLayout>
@@ -60,10 +61,27 @@ bool EditorFace::built() const
     return build_->finished();
 }
 
-void EditorFace::focus_content()
+QWidget* EditorFace::focus_target()
 {
     auto* target = built() ? focus_() : content_;
-    (target->isVisible() ? target : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
+    return target->isVisible() ? target : this;
+}
+
+void EditorFace::focus_content()
+{
+    focus_target()->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorFace::showEvent(QShowEvent* event)
+{
+    // Shown only in the window it is built into: from then on a focus nobody placed (a dialog or menu whose opener
+    // is gone, a button that disabled itself) goes to the editor's content, never to a title bar or toolbar button.
+    // The editor around the face counts as content: it may hold the focus itself (the formation editor's handle).
+    if (!homed_) {
+        homed_ = true;
+        ui::set_focus_home(parentWidget() != nullptr ? *parentWidget() : *this, [this] { return focus_target(); });
+    }
+    QWidget::showEvent(event);
 }
 
 void EditorFace::sync()

@@ -51,7 +51,12 @@ public:
 signals:
     void parts_built();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The content's focus widget, or the face itself while the content is not shown.
+    QWidget* focus_target();
     void sync();
 
     DocumentState& document_;
@@ -62,6 +67,7 @@ private:
     LoadFailedBody* failed_;
     QWidget* content_;
     StagedBuild* build_;
+    bool homed_ = false;
 };
 
 } // namespace corvel::editor

@@ -1,11 +1,22 @@
+#include "archive/archive_export_action.hpp"
 #include "backups/backup_actions.hpp"
 #include "backups/create_backup.hpp"
+#include "confirmations/open_confirmations.hpp"
+#include "corvel/tests/testing/account_row_menu.hpp"
 #include "corvel/tests/testing/file_prompt_answers.hpp"
+#include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
+#include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/url_recorder.hpp"
 #include "desktop/clipboard.hpp"
+#include "drone_groups/open_drone_groups.hpp"
+#include "editor/editor_face.hpp"
 #include "file_lists/alias_editing.hpp"
+#include "formation_editor/formation_editor.hpp"
+#include "formation_editor/open_formation_editor.hpp"
+#include "layout_editor/layout_editor.hpp"
+#include "layout_editor/open_layout_editor.hpp"
 #include "main_view/file_or_backup.hpp"
 #include "share/share_export_dialog.hpp"
 #include "share/share_import_dialog.hpp"
@@ -14,7 +25,10 @@
 #include <corvel_core/share/share_build.hpp>
 #include <corvel_core/share/share_text.hpp>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,19 +54,24 @@ void activate_again(QWidget& window)
     QTest::qWait(20);
 }
 
-// After a dialog or a click, the focus is in the window's content (never on the title bar's buttons), and a stray
-// Space there presses nothing that opens anything.
-void expect_focus_in_content_and_space_harmless(const MainWindowOnTree& fixture)
+// After a dialog, a menu or a click, the focus is in `content` (the main window's view, an editor's face), never on
+// a title bar's button, nor on a button there that a stray Space would press, and a stray Space opens nothing.
+void expect_focus_in_content_and_space_harmless(QWidget& content)
 {
-    auto& window = fixture.window();
+    auto& window = *content.window();
     activate_again(window);
     auto* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr) << "the window holds no focus, and would hand it to its first button";
-    EXPECT_TRUE(fixture.view().isAncestorOf(focused)) << "the focus is on " << focused->objectName().toStdString();
+    const auto name = focused->objectName().toStdString();
+    EXPECT_TRUE(content.isAncestorOf(focused) || focused == &content) << "the focus is on " << name;
+    const auto* button = qobject_cast<QAbstractButton*>(focused);
+    EXPECT_FALSE(button != nullptr && button->isEnabled()) << "Space would press " << name;
+    const QPointer<QWidget> shown(&window);
     QTest::keyClick(focused, Qt::Key_Space);
     QTest::qWait(20);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Space on " << focused->objectName().toStdString();
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Space on " << focused->objectName().toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Space on " << name;
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Space on " << name;
+    ASSERT_FALSE(shown.isNull()) << "Space on " << name << " closed the window";
     EXPECT_FALSE(window.isMinimized());
     while (auto* popup = QApplication::activePopupWidget())
         popup->close();
@@ -61,8 +80,11 @@ void expect_focus_in_content_and_space_harmless(const MainWindowOnTree& fixture)
     QTest::qWait(20);
 }
 
+// The popup (a menu) or dialog open now, the window system's active one.
 QWidget* activated_dialog()
 {
+    if (auto* popup = QApplication::activePopupWidget())
+        return popup;
     auto* open = QApplication::activeModalWidget();
     if (open != nullptr) {
         open->activateWindow();
@@ -71,24 +93,119 @@ QWidget* activated_dialog()
     return open;
 }
 
-// Every dialog of the main window, opened as its row menu or button opens it and confirmed with Enter or a click:
-// afterwards the focus is in the content, whether the dialog's opener is still there, was rebuilt, or is disabled
-// for lack of work (the copy button once its targets are copied to).
+// Presses the dialog's button `name`, or picks the menu's item `name`, with Enter or a click.
+void confirm_in(QWidget& open, const char* name, Confirm confirm)
+{
+    if (auto* menu = qobject_cast<QMenu*>(&open)) {
+        auto* item = menu->findChild<QAction*>(QString::fromUtf8(name));
+        ASSERT_NE(item, nullptr) << name;
+        if (confirm == Confirm::Enter) {
+            menu->setActiveAction(item);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        else {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        }
+        return;
+    }
+    auto* button = open.findChild<QPushButton*>(QString::fromUtf8(name));
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 10000));
+    if (confirm == Confirm::Enter) {
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+    }
+    else {
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+// Opens the settings panel by its title bar button and clicks its control `name`.
+void click_in_settings_panel(const MainWindowOnTree& fixture, const char* name)
+{
+    auto* settings = fixture.window().findChild<QWidget*>(QStringLiteral("settings"));
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(settings, Qt::LeftButton);
+    QTest::qWait(20);
+    auto* popover = QApplication::activePopupWidget();
+    ASSERT_NE(popover, nullptr);
+    auto* control = popover->findChild<QWidget*>(QString::fromUtf8(name));
+    ASSERT_NE(control, nullptr) << name;
+    QTest::mouseClick(control, Qt::LeftButton);
+}
+
+// The editor window `store` holds for `path` once its file is read and its parts are built.
+template <class Editor> Editor& built_editor(const MainWindowOnTree& fixture, const std::filesystem::path& path)
+{
+    auto* window = fixture.store().editor_window(path.string());
+    EXPECT_NE(window, nullptr);
+    auto* editor = window->findChild<Editor*>();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [editor] {
+            return editor->document().load_state().kind == editor::LoadState::Kind::Loaded && editor->face().built();
+        },
+        10000));
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTest::qWait(20);
+    return *editor;
+}
+
+// The formation editor on account 100, with one formation added by the editor's own menu.
+formation_editor::FormationEditor& formation_editor_with_an_edit(MainWindowOnTree& fixture)
+{
+    const auto path = fixture.file("Default", SettingsKind::User, "100");
+    (void)formation_editor::open_formation_editor(fixture.store(), path.string(), "Main");
+    auto& editor = built_editor<formation_editor::FormationEditor>(fixture, path);
+    QTest::mouseClick(editor.window()->findChild<QWidget*>(QStringLiteral("add-formation")), Qt::LeftButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_NE(menu, nullptr);
+    if (menu != nullptr) {
+        menu->findChild<QAction*>(QStringLiteral("preset-blank"))->trigger();
+        menu->close();
+    }
+    QTest::qWait(20);
+    return editor;
+}
+
+// Every dialog and menu of the main window, its settings panel and the editor windows, opened as the player opens
+// it and confirmed with Enter or a click: afterwards the focus is in the content of the window it belongs to (the
+// main view, the editor's own content), whether the dialog's opener is still there, was rebuilt, or is disabled for
+// lack of work (the copy button once its targets are copied to).
 TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
 {
     struct Case {
         const char* name;
-        // Opens the dialog (and answers what it asks before it can be confirmed).
+        // Opens the dialog or menu (and answers what it asks before it can be confirmed).
         std::function<void(MainWindowOnTree&)> open;
+        // The dialog's button or the menu's item that confirms it; none when `open` answered all there is (a file
+        // prompt, which the tests answer through their hook, never by a key or a click).
         const char* confirm;
         // Answers what confirming started (a file prompt).
         std::function<void(MainWindowOnTree&)> after{};
+        // Where the focus belongs afterwards: the main view, unless this names another window's content.
+        std::function<QWidget&(MainWindowOnTree&)> content{};
     };
     const auto backup = [](MainWindowOnTree& f) {
         return f.backup("named_user_100_" + std::to_string(MainWindowOnTree::now - 7200) + ".bak");
     };
     const auto file = [](MainWindowOnTree& f, const char* profile, const char* id) {
         return f.record(f.file(profile, SettingsKind::User, id));
+    };
+    const auto archive = [](const MainWindowOnTree& f) { return f.environment.home() / "export.zip"; };
+    const auto account_with_dialogs = [](MainWindowOnTree& f) {
+        const auto path = f.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::User, "1001",
+                                          testing::account_settings());
+        f.rescan();
+        return f.record(path);
+    };
+    const auto formation_editor = [](MainWindowOnTree& f) -> QWidget& {
+        return *f.store()
+                    .editor_window(f.file("Default", SettingsKind::User, "100").string())
+                    ->findChild<formation_editor::FormationEditor*>();
+    };
+    const auto layout_path = [](const MainWindowOnTree& f) {
+        return f.tree.profile(MainWindowOnTree::install, "Default") / "core_char_90000020.dat";
     };
     const Case cases[] = {
         {"copy settings, its button clicked",
@@ -158,11 +275,112 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
              update::open_update_dialog(f.window(), info);
          },
          "update-later"},
+        {"settings exported from the settings panel",
+         [&](MainWindowOnTree& f) {
+             click_in_settings_panel(f, "export-settings");
+             const auto shown = testing::shown_toasts(f.window()).size();
+             ASSERT_TRUE(testing::choose_in_file_prompt(archive(f)));
+             ASSERT_TRUE(testing::wait_for_toasts(f.window(), shown + 1));
+         },
+         nullptr},
+        {"settings imported from the settings panel, reviewed",
+         [&](MainWindowOnTree& f) {
+             archive::export_to_path_action(f.view(), archive(f));
+             ASSERT_TRUE(testing::wait_for_toasts(f.window(), 1));
+             f.wait_for_scan();
+             click_in_settings_panel(f, "import-settings");
+             ASSERT_TRUE(testing::choose_in_file_prompt(archive(f)));
+             ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
+         },
+         "import-confirm"},
+        {"settings folder chosen again in the settings panel",
+         [](MainWindowOnTree& f) {
+             click_in_settings_panel(f, "change-folder");
+             ASSERT_TRUE(testing::choose_in_file_prompt(f.tree.root()));
+             f.finish_jobs();
+         },
+         nullptr},
+        {"automatic backups switched in the settings panel",
+         [](MainWindowOnTree& f) {
+             click_in_settings_panel(f, "auto-backup");
+             QApplication::activePopupWidget()->close();
+         },
+         nullptr},
+        {"suppressed dialogs saved",
+         [&](MainWindowOnTree& f) {
+             confirmations::open_confirmations(f.view(), account_with_dialogs(f));
+             ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
+             auto* open = QApplication::activeModalWidget();
+             QTest::keyClicks(open->findChild<QWidget*>(QStringLiteral("confirmations-search")),
+                              QStringLiteral("AskQuitGame"));
+             auto* row_switch = open->findChild<QWidget*>(QStringLiteral("switch-AskQuitGame"));
+             ASSERT_NE(row_switch, nullptr);
+             QTest::mouseClick(row_switch, Qt::LeftButton);
+         },
+         "confirmations-save"},
+        {"drone groups saved",
+         [&](MainWindowOnTree& f) {
+             drone_groups::open_drone_groups(f.view(), account_with_dialogs(f));
+             ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
+             for (int step = 0; step < 2; ++step)
+                 QTest::mouseClick(
+                     QApplication::activeModalWidget()->findChild<QPushButton*>(QStringLiteral("drone-groups-next")),
+                     Qt::LeftButton);
+         },
+         "drone-groups-save"},
+        {"formation preset picked from the editor's menu",
+         [&](MainWindowOnTree& f) {
+             auto& editor = formation_editor_with_an_edit(f);
+             QTest::mouseClick(editor.window()->findChild<QWidget*>(QStringLiteral("add-formation")), Qt::LeftButton);
+         },
+         "preset-blank",
+         {},
+         formation_editor},
+        {"formations saved to a file from the editor's share menu",
+         [&](MainWindowOnTree& f) {
+             auto& editor = formation_editor_with_an_edit(f);
+             QTest::mouseClick(editor.window()->findChild<QWidget*>(QStringLiteral("share-formations")),
+                               Qt::LeftButton);
+         },
+         "save-all", [](MainWindowOnTree&) { EXPECT_TRUE(testing::cancel_file_prompt()); }, formation_editor},
+        {"formations imported from a file by the editor's share menu",
+         [&](MainWindowOnTree& f) {
+             auto& editor = formation_editor_with_an_edit(f);
+             QTest::mouseClick(editor.window()->findChild<QWidget*>(QStringLiteral("share-formations")),
+                               Qt::LeftButton);
+         },
+         "import-file", [](MainWindowOnTree&) { EXPECT_TRUE(testing::cancel_file_prompt()); }, formation_editor},
+        {"formation editor closed with unsaved edits, cancelled",
+         [&](MainWindowOnTree& f) { formation_editor_with_an_edit(f).window()->close(); },
+         "dialog-cancel",
+         {},
+         formation_editor},
+        {"layout editor closed with unsaved edits, cancelled",
+         [&](MainWindowOnTree& f) {
+             (void)f.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::Char, "90000020",
+                                   testing::layout_settings(testing::sample_windows()));
+             f.rescan();
+             layout_editor::open_layout_editor(f.store(), layout_path(f).string(), "Layout");
+             auto& editor = built_editor<layout_editor::LayoutEditor>(f, layout_path(f));
+             const auto from = testing::window_centre(editor, "bytes:overview");
+             testing::drag_on_canvas(editor, from, from + QPoint(-40, 20));
+             editor.window()->close();
+         },
+         "dialog-cancel",
+         {},
+         [&](MainWindowOnTree& f) -> QWidget& {
+             return f.store().editor_window(layout_path(f).string())->findChild<layout_editor::LayoutEditor*>()->face();
+         }},
     };
     testing::UrlRecorder browser;
     for (const auto& c : cases) {
         for (const auto confirm : {Confirm::Enter, Confirm::Click}) {
-            SCOPED_TRACE(std::string(c.name) + (confirm == Confirm::Enter ? ", Enter" : ", a click"));
+            // Nothing to confirm: once is enough.
+            if (c.confirm == nullptr && confirm == Confirm::Click)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (c.confirm == nullptr        ? ""
+                                                : confirm == Confirm::Enter ? ", Enter"
+                                                                            : ", a click"));
             MainWindowOnTree fixture;
             fixture.window().activateWindow();
             QApplication::setActiveWindow(&fixture.window());
@@ -171,22 +389,17 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
             if (::testing::Test::HasFatalFailure())
                 return;
             QTest::qWait(20);
-            auto* open = activated_dialog();
-            ASSERT_NE(open, nullptr);
-            auto* button = open->findChild<QPushButton*>(QString::fromUtf8(c.confirm));
-            ASSERT_NE(button, nullptr);
-            ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 10000));
-            if (confirm == Confirm::Enter) {
-                button->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(button, Qt::Key_Return);
-            }
-            else {
-                QTest::mouseClick(button, Qt::LeftButton);
+            if (c.confirm != nullptr) {
+                auto* open = activated_dialog();
+                ASSERT_NE(open, nullptr);
+                confirm_in(*open, c.confirm, confirm);
+                if (::testing::Test::HasFatalFailure())
+                    return;
             }
             if (c.after)
                 c.after(fixture);
             fixture.finish_jobs();
-            expect_focus_in_content_and_space_harmless(fixture);
+            expect_focus_in_content_and_space_harmless(c.content ? c.content(fixture) : fixture.view());
         }
     }
 }
@@ -211,7 +424,7 @@ TEST(FocusAfterActions, ClicksThatRebuildTheContentLeaveTheFocusInIt)
         else
             QTest::mouseClick(fixture.window().findChild<QWidget*>(QStringLiteral("alias-save")), Qt::LeftButton);
         fixture.finish_jobs();
-        expect_focus_in_content_and_space_harmless(fixture);
+        expect_focus_in_content_and_space_harmless(fixture.view());
     }
     for (const int language : {1, 0}) {
         SCOPED_TRACE(language == 1 ? "Chinese chosen" : "English chosen");
@@ -235,7 +448,7 @@ TEST(FocusAfterActions, ClicksThatRebuildTheContentLeaveTheFocusInIt)
         // Closed by a click elsewhere, the popover leaves the focus in the content.
         popover->close();
         QTest::qWait(20);
-        expect_focus_in_content_and_space_harmless(fixture);
+        expect_focus_in_content_and_space_harmless(fixture.view());
     }
 }
 
