@@ -14,10 +14,11 @@ std::vector<QString> format_change_counts(std::initializer_list<std::pair<std::u
     return texts;
 }
 
-QString change_text(const corvel_core::ShareGroupDiff& diff)
+namespace {
+
+// What the import would write of the group, leaving aside what it leaves out.
+QString written_change_text(const corvel_core::ShareGroupDiff& diff)
 {
-    if (!diff.counts)
-        return group_counts_text(diff.content);
     const auto& counts = *diff.counts;
     if (counts.added == 0 && counts.changed == 0 && counts.removed == 0)
         return translate("share.noChanges");
@@ -28,6 +29,19 @@ QString change_text(const corvel_core::ShareGroupDiff& diff)
         return translate("share.mergeAdded", {{"added", QString::number(counts.added)}});
     return join_list(format_change_counts(
         {{counts.added, "share.added"}, {counts.changed, "share.changed"}, {counts.removed, "share.removed"}}));
+}
+
+} // namespace
+
+QString change_text(const corvel_core::ShareGroupDiff& diff)
+{
+    if (!diff.counts)
+        return group_counts_text(diff.content);
+    const auto written = written_change_text(diff);
+    if (!diff.merge || diff.counts->beyond_bound == 0)
+        return written;
+    return join_list(
+        {written, translate("share.mergeBeyondBound", {{"count", QString::number(diff.counts->beyond_bound)}})});
 }
 
 } // namespace corvel::share
