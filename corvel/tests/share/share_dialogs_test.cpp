@@ -645,7 +645,7 @@ TEST_F(ShareDialogs, ImportLeavesOutTheFormationsBeyondTheCoordinateBound)
             click(*dialog, QStringLiteral("share-open-file"));
             ASSERT_NE(testing::open_file_prompt(), nullptr);
             ASSERT_TRUE(testing::choose_in_file_prompt(saved));
-            ASSERT_TRUE(wait_until_analysed(*dialog));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<ImportReady>(dialog->status()); }, 10000));
         }
         else {
             dialog = import_pasted(account, pack);
