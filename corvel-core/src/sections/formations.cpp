@@ -82,6 +82,18 @@ std::string first_characters(std::string_view text, std::size_t count)
 
 } // namespace
 
+bool within_coordinate_bound(double metres)
+{
+    return std::abs(metres) <= MAX_COORDINATE_METRES;
+}
+
+bool within_coordinate_bound(const StoredFormation& formation)
+{
+    return std::ranges::all_of(formation.probes, [](const Probe& probe) {
+        return within_coordinate_bound(probe.x) && within_coordinate_bound(probe.y) && within_coordinate_bound(probe.z);
+    });
+}
+
 std::optional<std::int64_t> formation_key_id(std::string_view key)
 {
     std::string_view text = key_text(key);

@@ -17,11 +17,12 @@
 namespace corvel_core {
 namespace {
 
-// As the import merges them: a formation repeated within the pack is added once and then counts as a duplicate.
+// As the import merges them: a formation repeated within the pack is added once and then counts as a duplicate, one
+// beyond the coordinate bound is left out.
 ChangeCounts formation_counts(const Json& group, const Json& file_tree)
 {
     const auto merge = share_detail::merge_formations(read_formations(file_tree), formations_from_share_group(group));
-    return {merge.added, 0, 0, merge.duplicates};
+    return {merge.added, 0, 0, merge.duplicates, merge.beyond_bound};
 }
 
 // Only the sections the pack brings are compared: the import replaces those and leaves the others alone.

@@ -38,6 +38,10 @@ FormationMerge merge_formations(std::vector<StoredFormation> current, const std:
     FormationMerge merge;
     merge.formations = std::move(current);
     for (const StoredFormation& formation : incoming) {
+        if (!within_coordinate_bound(formation)) {
+            ++merge.beyond_bound;
+            continue;
+        }
         const bool known = std::ranges::any_of(
             merge.formations, [&](const StoredFormation& held) { return same_formation(held, formation); });
         if (known) {

@@ -51,9 +51,10 @@ Json import_value(const CopyGroup& row, const Json& value, const std::string& ti
     return copy;
 }
 
-Result<void> apply_formations(Json& root, const Json& group)
+Result<void> apply_formations(Json& root, const Json& group, AppliedShare& applied)
 {
     auto merge = share_detail::merge_formations(read_formations(root), formations_from_share_group(group));
+    applied.beyond_bound += merge.beyond_bound;
     return write_formations(root, merge.formations);
 }
 
@@ -107,10 +108,11 @@ void apply_top_level_group(const CopyGroup& row, Json& root, const Json& group, 
     }
 }
 
-Result<void> apply_group(const CopyGroup& row, Json& root, const Json& group, const std::string& timestamp)
+Result<void> apply_group(const CopyGroup& row, Json& root, const Json& group, const std::string& timestamp,
+                         AppliedShare& applied)
 {
     if (row.id == "probes")
-        return apply_formations(root, group);
+        return apply_formations(root, group, applied);
     if (!keelcodec::is_dict_form(root))
         return fail(settings_errors::unexpected_structure);
     if (row.in_ui_section)
@@ -122,8 +124,8 @@ Result<void> apply_group(const CopyGroup& row, Json& root, const Json& group, co
 
 } // namespace
 
-Result<void> apply_share(const SharePack& pack, const std::filesystem::path& path, SettingsKind kind,
-                         std::span<const std::string> ids, bool auto_backup)
+Result<AppliedShare> apply_share(const SharePack& pack, const std::filesystem::path& path, SettingsKind kind,
+                                 std::span<const std::string> ids, bool auto_backup)
 {
     if (pack.kind != kind)
         return fail(pack.kind == SettingsKind::User ? "This share is for an account, not a character"
@@ -136,12 +138,13 @@ Result<void> apply_share(const SharePack& pack, const std::filesystem::path& pat
         return std::unexpected(std::move(file.error()));
     SettingsDocument& document = file->document;
     const std::string timestamp = entry_timestamp();
+    AppliedShare applied;
     for (const auto& [id, group] : pack.groups) {
         const CopyGroup* row = shareable_group(id, kind);
         if (!share_detail::is_chosen(ids, id) || row == nullptr)
             continue;
-        if (auto applied = apply_group(*row, document.root, group, timestamp); !applied)
-            return applied;
+        if (auto done = apply_group(*row, document.root, group, timestamp, applied); !done)
+            return std::unexpected(std::move(done.error()));
     }
     const auto bytes = encode_settings_file(document.root, document.checksum);
     if (!bytes)
@@ -151,7 +154,7 @@ Result<void> apply_share(const SharePack& pack, const std::filesystem::path& pat
             return std::unexpected(std::move(backup.error()));
     if (auto written = write_settings_file(path, *bytes, file->previous); !written)
         return std::unexpected(written.error().message());
-    return {};
+    return applied;
 }
 
 } // namespace corvel_core

@@ -54,9 +54,12 @@ TEST(UiSection, AUiKeyOfAnotherStringKindIsReadAndWrittenBackAsTheOneUiSection)
          },
          "hobgoblin"},
         {"share import of a ui group",
-         [](const auto& path) {
+         [](const auto& path) -> Result<void> {
              const auto pack = testing::pack_of(SettingsKind::User, {{"market", Json{{"bytes:market_a", entry(7)}}}});
-             return apply_share(pack, path, SettingsKind::User, std::vector<std::string>{"market"}, false);
+             if (auto applied = apply_share(pack, path, SettingsKind::User, std::vector<std::string>{"market"}, false);
+                 !applied)
+                 return std::unexpected(applied.error());
+             return {};
          },
          [](const SectionFile& file) { return file.read().root["utf8:ui"]["bytes:market_a"]["tuple"][1].dump(); }, "7"},
     };

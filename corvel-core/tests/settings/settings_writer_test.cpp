@@ -424,7 +424,7 @@ TEST(GameFileWriters, AWriteThatFailsLeavesTheFileByteIdentical)
         Prepare prepare;
         std::string expected; // "{}": the failure's reason
     };
-    const auto text_of = [](const Result<void>& result) { return result ? std::string("ok") : result.error(); };
+    const auto text_of = [](const auto& result) { return result ? std::string("ok") : result.error(); };
     const auto count_of = [](const Result<std::uint64_t>& result) {
         return result ? std::to_string(*result) : result.error();
     };

@@ -1,7 +1,11 @@
 #include <corvel_core/share/share_import.hpp>
 
+#include <corvel_core/sections/formations.hpp>
 #include <corvel_core/settings/document.hpp>
+#include <corvel_core/share/diff.hpp>
+#include <corvel_core/share/share_file.hpp>
 #include <corvel_core/share/share_probes.hpp>
+#include <corvel_core/share/share_text.hpp>
 
 #include "corvel-core/tests/testing/failing_paths.hpp"
 #include "corvel-core/tests/testing/scoped_clock.hpp"
@@ -15,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -184,6 +191,66 @@ TEST_F(ApplyShare, AddsOnlyFormationsTheFileDoesNotHoldUnderNewIds)
     ASSERT_TRUE(
         apply_share(pack_of(SettingsKind::User, {{"probes", *moved}}), path, SettingsKind::User, all_ids, false));
     EXPECT_EQ(corvel_core::read_formations(read_root(path)).size(), 4u);
+}
+
+// A share as its text and its file carry it: "Edge" with probes right on the coordinate bound (1e18 m either way)
+// and "Far" with one 1e300 m out.
+constexpr std::string_view edge_and_far_share = R"({"format": 1, "app_version": "0.8.1", "created": 1704067200,
+  "kind": "user", "groups": {"probes": {"bytes:probescanning.customFormations": {"tuple": ["long:133485408000000000", {
+    "int:0": {"tuple": ["utf8:Edge", [{"tuple": [{"tuple": [1e18, -1e18, 0.0]}, 5000.0]}]]},
+    "int:1": {"tuple": ["utf8:Far", [{"tuple": [{"tuple": [0.0, 0.0, 1e300]}, 5000.0]},
+                                     {"tuple": [{"tuple": [1.0, 2.0, 3.0]}, 5000.0]}]]}}]}}}})";
+
+// A formation entry of a "probes" group with one probe, its coordinates as given.
+Json formation_entry(const std::string& name, double x, double y, double z)
+{
+    return Json{{"tuple", Json::array({"utf8:" + name,
+                                       Json::array({Json{{"tuple", Json::array({Json{{"tuple", Json::array({x, y, z})}},
+                                                                                5000.0})}}})})}};
+}
+
+// The preview and the import leave out a formation with a probe beyond the coordinate bound and count it, whether
+// the pack came as text, from a file or was made in code with coordinates no share text can carry.
+TEST_F(ApplyShare, LeavesOutAndCountsFormationsBeyondTheCoordinateBound)
+{
+    corvel_core::testing::TempDir dir;
+    const auto share_file = dir.write("edge-and-far.cvshare", edge_and_far_share);
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Json not_finite{{"bytes:probescanning.customFormations",
+                           stamped(Json{{"int:0", formation_entry("Edge", 1e18, -1e18, 0)},
+                                        {"int:1", formation_entry("NaN", std::nan(""), 0, 0)},
+                                        {"int:2", formation_entry("Inf", 0, 0, -infinity)},
+                                        {"int:3", formation_entry("Past", 0, std::nextafter(1e18, infinity), 0)}})}};
+    struct Case {
+        std::string name;
+        corvel_core::Result<corvel_core::SharePack> pack;
+        std::uint64_t beyond_bound;
+    };
+    const Case cases[] = {
+        {"share text", corvel_core::decode_share_text(corvel_core::testing::share_text_of(edge_and_far_share)), 1},
+        {"share file", corvel_core::read_share_file(share_file), 1},
+        {"pack made in code", pack_of(SettingsKind::User, {{"probes", not_finite}}), 3},
+    };
+    const auto probes_counts = [](const corvel_core::SharePack& pack, const std::filesystem::path& path) {
+        const auto preview = corvel_core::diff_share_groups(pack, path);
+        EXPECT_TRUE(preview && preview->size() == 1u);
+        return preview && !preview->empty() ? preview->front().counts : std::nullopt;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.pack) << c.pack.error();
+        const auto path =
+            account_file(corvel_core::testing::with_formations(Json::object(), {formation("Here", {{1, 2, 3, 1000}})}));
+        EXPECT_EQ(probes_counts(*c.pack, path), (corvel_core::ChangeCounts{1, 0, 0, 0, c.beyond_bound}));
+
+        const auto applied = apply_share(*c.pack, path, SettingsKind::User, all_ids, false);
+        ASSERT_TRUE(applied) << applied.error();
+        EXPECT_EQ(applied->beyond_bound, c.beyond_bound);
+        const auto formations = corvel_core::read_formations(read_root(path));
+        EXPECT_THAT(corvel_core::testing::formation_names(formations), ElementsAre("Here", "Edge"));
+        EXPECT_EQ(formations.back().probes, (std::vector<corvel_core::Probe>{{1e18, -1e18, 0, 5000}}));
+        EXPECT_EQ(probes_counts(*c.pack, path), (corvel_core::ChangeCounts{0, 0, 0, 1, c.beyond_bound}));
+    }
 }
 
 TEST_F(ApplyShare, WritesNothingWhenAStepFails)

@@ -144,7 +144,7 @@ std::optional<double> parse_distance(const QString& text)
 
 bool within_coordinate_bound(double km)
 {
-    return std::abs(km) <= MAX_COORDINATE_KM;
+    return corvel_core::within_coordinate_bound(km * METRES_PER_KM);
 }
 
 bool within_coordinate_bound(const std::vector<Probe>& probes)

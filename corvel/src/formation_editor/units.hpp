@@ -25,13 +25,10 @@ inline constexpr double AU_DISPLAY_THRESHOLD_KM = 1495978.707;
 // number or the distance is not finite.
 std::optional<double> parse_distance(const QString& text);
 
-// The farthest from the centre a typed coordinate may lie: about 6.7 million AU, far beyond any solar system, and
-// still a short label in the 3-D view and a finite number of metres in the file.
-inline constexpr double MAX_COORDINATE_KM = 1e15;
-
-// Whether a coordinate in km is a finite number of at most MAX_COORDINATE_KM either way.
+// Whether a coordinate in km lies within the file's coordinate bound (corvel_core::within_coordinate_bound), which
+// also keeps every label of the 3-D view short.
 bool within_coordinate_bound(double km);
-// Whether every coordinate of every probe is.
+// Whether every coordinate of every probe, in km, does.
 bool within_coordinate_bound(const std::vector<Probe>& probes);
 
 // A typed probe coordinate in km: a distance (parse_distance) within the coordinate bound.

@@ -12,12 +12,22 @@
 namespace corvel::share {
 namespace {
 
-void on_apply_share_import_done(main_view::MainView& view, const corvel_core::Result<void>& applied,
-                                const QString& name, const QString& place, std::size_t count)
+// The toast's message: the groups applied and, on a line of its own, the formations left out.
+QString applied_text(const corvel_core::AppliedShare& applied, const QString& name, std::size_t count)
+{
+    auto text = translate("share.importedDesc", {{"count", QString::number(count)}, {"name", name}});
+    if (applied.beyond_bound > 0)
+        text += QLatin1Char('\n') +
+                translate("formationEditor.importBeyondBound", {{"count", QString::number(applied.beyond_bound)}});
+    return text;
+}
+
+void on_apply_share_import_done(main_view::MainView& view,
+                                const corvel_core::Result<corvel_core::AppliedShare>& applied, const QString& name,
+                                const QString& place, std::size_t count)
 {
     if (applied)
-        ui::toast(view, translate("share.imported"),
-                  translate("share.importedDesc", {{"count", QString::number(count)}, {"name", name}}));
+        ui::toast(view, translate("share.imported"), applied_text(*applied, name, count));
     else
         ui::toast_error(view, translate("share.importFailed"),
                         ui::failure_text(place, QString::fromStdString(applied.error())));
@@ -38,7 +48,7 @@ void apply_share_import_action(main_view::MainView& view, ShareImportRequest req
          auto_backup] { return corvel_core::apply_share(pack, path, kind, ticked, auto_backup); },
         [name = QString::fromStdString(request.target.display_name),
          place = QString::fromStdString(request.target.path),
-         count](main_view::MainView& done_view, corvel_core::Result<void> applied) {
+         count](main_view::MainView& done_view, corvel_core::Result<corvel_core::AppliedShare> applied) {
             on_apply_share_import_done(done_view, applied, name, place, count);
         });
 }

@@ -5,6 +5,7 @@
 #include "corvel/tests/testing/formation_editor_widgets.hpp"
 #include "formation_editor/units.hpp"
 
+#include <corvel_core/sections/formations.hpp>
 #include <corvel_core/share/share_build.hpp>
 
 #include <QLabel>
@@ -419,7 +420,7 @@ TEST_F(FormationToolsTest, AChangePastTheCoordinateBoundIsRefusedWithTheReason)
     for (const auto& saved : testing::formations_on_disk(path))
         for (const auto& probe : saved.probes)
             for (const double metres : {probe.x, probe.y, probe.z})
-                EXPECT_LE(std::abs(metres), MAX_COORDINATE_KM * METRES_PER_KM) << saved.name;
+                EXPECT_LE(std::abs(metres), corvel_core::MAX_COORDINATE_METRES) << saved.name;
 }
 
 TEST_F(FormationToolsTest, AnImportLeavesOutTheFormationsPastTheCoordinateBound)

@@ -393,6 +393,7 @@ constexpr std::string_view program_keys[] = {
     "share.imported",
     "share.importedDesc",
     "share.mergeAdded",
+    "share.mergeBeyondBound",
     "share.mergeWithDuplicates",
     "share.noChanges",
     "share.notSet",
@@ -527,7 +528,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 476u);
+    ASSERT_EQ(expected.size(), 477u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

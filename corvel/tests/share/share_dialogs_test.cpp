@@ -1,3 +1,4 @@
+#include "corvel-core/tests/testing/share_fixtures.hpp"
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
@@ -16,9 +17,12 @@
 #include "ui/text_button.hpp"
 #include "ui/wrapped_lines.hpp"
 
+#include <corvel_core/sections/formations.hpp>
+#include <corvel_core/settings/document.hpp>
 #include <corvel_core/share/diff.hpp>
 #include <corvel_core/share/share_build.hpp>
 #include <corvel_core/share/share_file.hpp>
+#include <corvel_core/share/share_probes.hpp>
 #include <corvel_core/share/share_text.hpp>
 
 #include <QAction>
@@ -614,6 +618,51 @@ TEST_F(ShareDialogs, ImportFromTheSavedShareFile)
     EXPECT_EQ(fixture_.toasts().back(), "plain: Shared settings imported / Applied 3 group(s) to 90000011");
     for (const auto& [group, counts] : changes(sharer_pack(), receiver_))
         EXPECT_EQ(counts, (corvel_core::ChangeCounts{0, 0, 0, counts.duplicates})) << group;
+}
+
+// A share with one formation on the coordinate bound and one beyond it, pasted and opened from a file: the preview
+// says the one beyond is left out, the import writes only the other into the account and its toast counts it.
+TEST_F(ShareDialogs, ImportLeavesOutTheFormationsBeyondTheCoordinateBound)
+{
+    using corvel_core::testing::formation;
+    auto pack = corvel_core::SharePack::create(SettingsKind::User, std::nullopt);
+    pack.groups["probes"] = corvel_core::formations_to_share_group({formation("Edge", {{1e18, 0, -1e18, 5000}}),
+                                                                    formation("Far", {{0, 1e300, 0, 5000}}, 1)})
+                                .value();
+    const auto saved = fixture_.environment.home() / "formations.cvshare";
+    ASSERT_TRUE(corvel_core::write_share_file(pack, saved));
+    for (const bool from_file : {false, true}) {
+        SCOPED_TRACE(from_file ? "from a file" : "pasted");
+        const auto account =
+            fixture_.tree.add_file(MainWindowOnTree::install, "Default", SettingsKind::User, "300",
+                                   corvel_core::testing::with_formations(MainWindowOnTree::settings_of("300"),
+                                                                         {formation("Here", {{1, 2, 3, 1000}})}));
+        fixture_.rescan();
+        ShareImportDialog* dialog = nullptr;
+        if (from_file) {
+            dialog = open_import(account);
+            ASSERT_NE(dialog, nullptr);
+            click(*dialog, QStringLiteral("share-open-file"));
+            ASSERT_NE(testing::open_file_prompt(), nullptr);
+            ASSERT_TRUE(testing::choose_in_file_prompt(saved));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return std::holds_alternative<ImportReady>(dialog->status()); }, 10000));
+        }
+        else {
+            dialog = import_pasted(account, pack);
+            ASSERT_NE(dialog, nullptr);
+        }
+        const QPointer<QDialog> guard(dialog);
+        EXPECT_EQ(detail(*dialog, "probes"), QStringLiteral("1 new, 1 left out beyond 10¹⁵ km"));
+
+        click(*dialog, QStringLiteral("share-import-confirm"));
+        EXPECT_TRUE(closed(guard));
+        fixture_.finish_jobs();
+        EXPECT_EQ(fixture_.toasts().back(),
+                  "plain: Shared settings imported / Applied 1 group(s) to " + fixture_.record(account).display_name +
+                      "\n1 formation(s) left out: a probe lies more than 10¹⁵ km from the center.");
+        const auto written = corvel_core::read_formations(corvel_core::decode_settings_file(account).value().root);
+        EXPECT_EQ(corvel_core::testing::formation_names(written), (std::vector<std::string>{"Here", "Edge"}));
+    }
 }
 
 TEST_F(ShareDialogs, ACancelledPromptKeepsTheReadyPreview)

@@ -32,6 +32,15 @@ struct StoredFormation {
     bool operator==(const StoredFormation&) const = default;
 };
 
+// The farthest from the centre a probe may lie along any axis, in metres (1e15 km): about 6.7 million AU, far beyond
+// any solar system, and small enough that every distance worked out from such positions stays finite.
+inline constexpr double MAX_COORDINATE_METRES = 1e18;
+
+// Whether a coordinate in metres is a finite number of at most MAX_COORDINATE_METRES either way.
+bool within_coordinate_bound(double metres);
+// Whether every coordinate (x, y, z) of every probe of the formation is; ranges do not count.
+bool within_coordinate_bound(const StoredFormation& formation);
+
 // The id of a formations key: its text after the first ':' as an optional sign and decimal digits within 64 bits
 // ("int:7", "long:7" and "7" all give 7); nothing for any other text.
 std::optional<std::int64_t> formation_key_id(std::string_view key);

@@ -17,10 +17,12 @@ namespace corvel_core {
 
 // What importing one group would change in a settings file.
 struct ChangeCounts {
-    std::uint64_t added = 0;      // "probes": new formations; others: settings the file lacks
-    std::uint64_t changed = 0;    // settings on both sides with different values ("probes": 0)
-    std::uint64_t removed = 0;    // settings of the file's group that the pack lacks ("probes": 0)
-    std::uint64_t duplicates = 0; // "probes": formations the import skips; others: settings with equal values
+    std::uint64_t added = 0;        // "probes": new formations; others: settings the file lacks
+    std::uint64_t changed = 0;      // settings on both sides with different values ("probes": 0)
+    std::uint64_t removed = 0;      // settings of the file's group that the pack lacks ("probes": 0)
+    std::uint64_t duplicates = 0;   // "probes": formations the import skips; others: settings with equal values
+    std::uint64_t beyond_bound = 0; // "probes": formations the import leaves out for a probe beyond the coordinate
+                                    // bound (within_coordinate_bound); others: 0
 
     friend bool operator==(const ChangeCounts&, const ChangeCounts&) = default;
 };
