@@ -18,7 +18,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHoverEvent>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLayout>
 
@@ -163,8 +163,9 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     EXPECT_TRUE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
     auto& remove = element(QStringLiteral("remove-") + kestrel);
     EXPECT_FALSE(ui::revealed(remove));
-    QHoverEvent enter(QEvent::HoverEnter, QPointF(2, 2), QPointF(2, 2), QPointF(-1, -1));
-    QApplication::sendEvent(element(QStringLiteral("target-") + kestrel).parentWidget(), &enter);
+    auto* target_row = element(QStringLiteral("target-") + kestrel).parentWidget();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), target_row->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(target_row, &enter);
     EXPECT_TRUE(ui::revealed(remove));
     EXPECT_TRUE(element(QStringLiteral("copy-settings")).isEnabled());
 

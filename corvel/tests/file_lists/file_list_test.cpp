@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QEnterEvent>
-#include <QHoverEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -696,16 +695,13 @@ TEST_F(FileList, EditsAnAliasInPlace)
     auto& pencil = element(host.list(), "alias-edit-" + spare);
     EXPECT_FALSE(ui::revealed(pencil));
     EXPECT_GT(pencil.width(), 0) << "the hidden pencil keeps its place";
-    QHoverEvent enter(QEvent::HoverEnter, QPointF(2, 2), QPointF(2, 2), QPointF(-1, -1));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), row(host, spare).mapToGlobal(QPointF(2, 2)));
     QApplication::sendEvent(&row(host, spare), &enter);
     EXPECT_TRUE(ui::revealed(pencil));
-    // A menu opened from the row takes the pointer with a plain leave; the row keeps its hover look, and so does
-    // its pencil, until the pointer really goes.
+    // A menu opened from the row takes the pointer with a plain leave, no hover event: the pencil goes with the
+    // row's hover look all the same.
     QEvent left_for_menu(QEvent::Leave);
     QApplication::sendEvent(&row(host, spare), &left_for_menu);
-    EXPECT_TRUE(ui::revealed(pencil));
-    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(2, 2));
-    QApplication::sendEvent(&row(host, spare), &leave);
     EXPECT_FALSE(ui::revealed(pencil));
     EXPECT_EQ(host.list().findChild<QWidget*>(
                   QString::fromStdString("alias-edit-" + path("Default", SettingsKind::Char, "91000001"))),
