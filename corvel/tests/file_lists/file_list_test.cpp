@@ -392,6 +392,7 @@ TEST_F(LongFileList, ARowBuiltOnceScrolledToActsOnTheView)
     QTest::mouseClick(&element(low.list(), later + ":source"), Qt::LeftButton);
     QTest::qWait(10);
     ASSERT_TRUE(tree_.view().source().has_value());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
     EXPECT_EQ(tree_.view().source()->path(), later);
 }
 
@@ -739,6 +740,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_TRUE(first->hasFocus());
     QTest::keyClicks(second, QStringLiteral(" 2"));
     EXPECT_EQ(first->text(), QStringLiteral("Main account 2"));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the editor is open: its fields took the keys
     EXPECT_EQ(view().alias_edit()->input->text(), QStringLiteral("Main account 2"));
 
     // Enter saves the one text and ends the edit; the rescan shows the new name in both rows.

@@ -47,6 +47,7 @@ protected:
 
     std::string path(const char* profile, SettingsKind kind, const char* id) const
     {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): SetUp made the tree
         return tree_->file(FileListsTree::TRANQUILITY, profile, kind, id);
     }
     static void click(const QWidget& root, const std::string& id)
@@ -62,7 +63,9 @@ protected:
 
 TEST_P(FileListScreenshots, TranquilityWithACopyUnderWayAndAnAliasEditorOpen)
 {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): SetUp made the tree
     auto& window = *tree_->window;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): SetUp made the tree
     testing::FileListHost host(tree_->view(), GameServer::Tranquility, QSize(700, 620));
     const auto aria = path("Default", SettingsKind::Char, "91000001");
     click(host.list(), aria + ":source");
