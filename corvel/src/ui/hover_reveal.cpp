@@ -16,8 +16,8 @@ public:
     {
         revealed.setGraphicsEffect(effect_);
         effect_->setOpacity(hovered_ ? 1.0 : 0.0);
-        // Hover, not enter and leave: a menu opened from the group sends it a leave while the group keeps its
-        // hover look, and hiding the control then repaints only its own square with the unhovered background.
+        // Enter and leave, not hover: the pointer moving into a menu opened from the group leaves it with no hover
+        // event, and the group's hover look (kept current by keep_hover_looks_current) goes with the control.
         group.setAttribute(Qt::WA_Hover);
         group.installEventFilter(this);
         // Reached by Tab, the control shows as it does under the pointer.
@@ -28,11 +28,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const auto type = event->type();
-        if (watched == group_ && type == QEvent::HoverEnter) {
+        if (watched == group_ && type == QEvent::Enter) {
             hovered_ = true;
             effect_->setOpacity(1.0);
         }
-        else if (watched == group_ && type == QEvent::HoverLeave) {
+        else if (watched == group_ && type == QEvent::Leave) {
             hovered_ = false;
             effect_->setOpacity(revealed_ && revealed_->hasFocus() ? 1.0 : 0.0);
         }

@@ -1,6 +1,7 @@
 #include "ui/theme.hpp"
 
 #include "os/platform.hpp"
+#include "ui/hover_looks.hpp"
 #include "ui/icons.hpp"
 #include "ui/style_sheet.hpp"
 
@@ -190,6 +191,7 @@ void init_kit()
     // Also drops the platform's fonts by class name, as drop_platform_class_fonts() does after every later style.
     QApplication::setFont(font);
     QApplication::setWindowIcon(icon("icons/corvel.svg", QColor(0x3b, 0x82, 0xf6), 64));
+    keep_hover_looks_current();
 }
 
 } // namespace corvel::ui

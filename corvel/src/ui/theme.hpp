@@ -96,8 +96,8 @@ QStringList font_families();
 // come from the UI font's families.
 QFont monospace_font(int pixel_size);
 
-// Prepares the widget kit once: the style, the UI font (Latin and CJK, menus, tooltips and message boxes included)
-// and the window icon.
+// Prepares the widget kit once: the style, the UI font (Latin and CJK, menus, tooltips and message boxes included),
+// the window icon, and hover looks that follow the pointer while a popup is open.
 void init_kit();
 
 // The title bars' theme button: switches to the other mode and stores it through the preference writer.

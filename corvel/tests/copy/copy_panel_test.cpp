@@ -18,7 +18,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHoverEvent>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLayout>
 
@@ -163,8 +163,9 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     EXPECT_TRUE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
     auto& remove = element(QStringLiteral("remove-") + kestrel);
     EXPECT_FALSE(ui::revealed(remove));
-    QHoverEvent enter(QEvent::HoverEnter, QPointF(2, 2), QPointF(2, 2), QPointF(-1, -1));
-    QApplication::sendEvent(element(QStringLiteral("target-") + kestrel).parentWidget(), &enter);
+    auto* target_row = element(QStringLiteral("target-") + kestrel).parentWidget();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), target_row->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(target_row, &enter);
     EXPECT_TRUE(ui::revealed(remove));
     EXPECT_TRUE(element(QStringLiteral("copy-settings")).isEnabled());
 
@@ -248,6 +249,7 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
     EXPECT_FALSE(source_zone.highlighted());
 
     ASSERT_TRUE(drop(source_zone, FileOrBackup(account)));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the drop asserted above set the source
     EXPECT_EQ(view().source()->path(), account.path);
     const auto toasts = shown_toasts(window).size();
     EXPECT_FALSE(drop(targets_zone, FileOrBackup(aria))) << "a character file while the source is an account";
@@ -261,6 +263,7 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
 
     // A backup dropped on the source zone becomes the source and drops the targets of the other kind.
     ASSERT_TRUE(drop(source_zone, FileOrBackup(backup("weekly"))));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the drop asserted above set the source
     EXPECT_TRUE(view().source()->is_backup());
     EXPECT_TRUE(view().targets().empty());
     ASSERT_TRUE(drop(targets_zone, FileOrBackup(account)));

@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QEnterEvent>
-#include <QHoverEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -393,6 +392,7 @@ TEST_F(LongFileList, ARowBuiltOnceScrolledToActsOnTheView)
     QTest::mouseClick(&element(low.list(), later + ":source"), Qt::LeftButton);
     QTest::qWait(10);
     ASSERT_TRUE(tree_.view().source().has_value());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
     EXPECT_EQ(tree_.view().source()->path(), later);
 }
 
@@ -696,16 +696,13 @@ TEST_F(FileList, EditsAnAliasInPlace)
     auto& pencil = element(host.list(), "alias-edit-" + spare);
     EXPECT_FALSE(ui::revealed(pencil));
     EXPECT_GT(pencil.width(), 0) << "the hidden pencil keeps its place";
-    QHoverEvent enter(QEvent::HoverEnter, QPointF(2, 2), QPointF(2, 2), QPointF(-1, -1));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), row(host, spare).mapToGlobal(QPointF(2, 2)));
     QApplication::sendEvent(&row(host, spare), &enter);
     EXPECT_TRUE(ui::revealed(pencil));
-    // A menu opened from the row takes the pointer with a plain leave; the row keeps its hover look, and so does
-    // its pencil, until the pointer really goes.
+    // A menu opened from the row takes the pointer with a plain leave, no hover event: the pencil goes with the
+    // row's hover look all the same.
     QEvent left_for_menu(QEvent::Leave);
     QApplication::sendEvent(&row(host, spare), &left_for_menu);
-    EXPECT_TRUE(ui::revealed(pencil));
-    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(2, 2));
-    QApplication::sendEvent(&row(host, spare), &leave);
     EXPECT_FALSE(ui::revealed(pencil));
     EXPECT_EQ(host.list().findChild<QWidget*>(
                   QString::fromStdString("alias-edit-" + path("Default", SettingsKind::Char, "91000001"))),
@@ -743,6 +740,7 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_TRUE(first->hasFocus());
     QTest::keyClicks(second, QStringLiteral(" 2"));
     EXPECT_EQ(first->text(), QStringLiteral("Main account 2"));
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the editor is open: its fields took the keys
     EXPECT_EQ(view().alias_edit()->input->text(), QStringLiteral("Main account 2"));
 
     // Enter saves the one text and ends the edit; the rescan shows the new name in both rows.

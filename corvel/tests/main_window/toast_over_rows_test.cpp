@@ -2,6 +2,7 @@
 // window shows, where a patch the toast left behind would stay.
 
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/pointer_events.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
 #include "i18n/i18n.hpp"
 #include "share/share_export_dialog.hpp"
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QTest>
 
@@ -61,12 +63,21 @@ TEST(ToastOverRows, WhatItCoveredIsShownAgainOnceItGoes)
     EXPECT_EQ(shown.copy(covered), afresh.copy(covered)) << "what the toasts covered is drawn again";
 }
 
-// Clicks the item `label` of the menu the button `name` of `window` opens, as a player does.
+// Moves the pointer to `at` in `widget` and clicks there, as a player does.
+void point_and_click(QWidget& widget, QPoint at)
+{
+    testing::move_pointer_through_window(widget, at);
+    QTest::mouseClick(widget.window()->windowHandle(), Qt::LeftButton, {}, widget.mapTo(widget.window(), at));
+}
+
+// Clicks the item `label` of the menu the button `name` of `window` opens, the pointer going there as a player's
+// does: over the row to its button, then into the menu. The menu taking the pointer leaves the row without a hover
+// event.
 void choose_from_row_menu(QWidget& window, const QString& name, const QString& label)
 {
     auto* button = window.findChild<QWidget*>(name);
     ASSERT_NE(button, nullptr) << name.toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
+    point_and_click(*button, button->rect().center());
     QMenu* menu = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
     QAction* item = nullptr;
@@ -74,23 +85,26 @@ void choose_from_row_menu(QWidget& window, const QString& name, const QString& l
         if (action->text() == label)
             item = action;
     ASSERT_NE(item, nullptr) << label.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    point_and_click(*menu, menu->actionGeometry(item).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
 }
 
 // As a player met it: on a window of 1280 x 720, a share text copied from one account's dialog raises the toast over
 // that account's row; the next account's menu opens and its import dialog opens from it while the toast shows; the
 // toast goes while that dialog is open. Where the toast was, the window shows what it draws afresh, the row's
-// highlight included, with the dialog open and once it is closed.
+// highlight or its absence included, with the dialog open and once it is closed. The pointer left the first row for
+// its menu, so the row has no highlight to keep: one drawn when the pointer came and never taken away left the
+// window's background where the toast had been.
 TEST(ToastOverRows, WhatItCoveredIsShownAgainAfterAMenuAndADialogOpenedWhileItShowed)
 {
     MainWindowOnTree fixture;
     auto& window = fixture.window();
     window.setGeometry(0, 0, 1280, 720);
     QCoreApplication::processEvents();
-    const auto button = [&](const char* id) {
-        return QString::fromStdString(fixture.file("Default", SettingsKind::User, id).string() + ":menu");
+    const auto row = [&](const char* id) {
+        return QString::fromStdString(fixture.file("Default", SettingsKind::User, id).string());
     };
+    const auto button = [&](const char* id) { return row(id) + QStringLiteral(":menu"); };
 
     choose_from_row_menu(window, button("100"), translate("actions.shareSettings"));
     auto* exporting = qobject_cast<share::ShareExportDialog*>(QApplication::activeModalWidget());
@@ -99,13 +113,21 @@ TEST(ToastOverRows, WhatItCoveredIsShownAgainAfterAMenuAndADialogOpenedWhileItSh
         QTest::qWaitFor([&] { return !std::holds_alternative<share::ExportLoading>(exporting->status()); }, 10000));
     auto* copy = exporting->findChild<QPushButton*>(QStringLiteral("share-copy"));
     ASSERT_NE(copy, nullptr);
-    QTest::mouseClick(copy, Qt::LeftButton);
+    point_and_click(*copy, copy->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
     auto* layer = window.findChild<QWidget*>(QStringLiteral("toast-layer"));
     ASSERT_NE(layer, nullptr);
     QCoreApplication::processEvents();
     const QRect covered(layer->mapTo(&window, QPoint(0, 0)), layer->size());
     ASSERT_FALSE(covered.isEmpty()) << "the toast shows";
+    // The toast's place and both rows the pointer went over, each as a whole: a row drawn partly in one state and
+    // partly in the other differs from itself drawn afresh in one of them.
+    QRegion checked(covered);
+    for (const auto* id : {"100", "101"}) {
+        const auto* shown_row = window.findChild<QWidget*>(row(id));
+        ASSERT_NE(shown_row, nullptr) << id;
+        checked += QRect(shown_row->mapTo(&window, QPoint(0, 0)), shown_row->size());
+    }
 
     choose_from_row_menu(window, button("101"), translate("actions.importShared"));
     auto* importing = QApplication::activeModalWidget();
@@ -120,14 +142,15 @@ TEST(ToastOverRows, WhatItCoveredIsShownAgainAfterAMenuAndADialogOpenedWhileItSh
         const auto afresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), afresh.size());
         QRect differ;
-        for (int y = covered.top(); y <= covered.bottom(); ++y)
-            for (int x = covered.left(); x <= covered.right(); ++x)
-                if (shown.pixel(x, y) != afresh.pixel(x, y))
-                    differ |= QRect(x, y, 1, 1);
-        EXPECT_TRUE(differ.isEmpty()) << "what the toast covered is drawn again " << when << ": x " << differ.left()
-                                      << ".." << differ.right() << ", y " << differ.top() << ".." << differ.bottom()
-                                      << " shows " << std::hex << shown.pixel(differ.center()) << " for "
-                                      << afresh.pixel(differ.center());
+        for (const auto& part : checked)
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                for (int x = part.left(); x <= part.right(); ++x)
+                    if (shown.pixel(x, y) != afresh.pixel(x, y))
+                        differ |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(differ.isEmpty()) << "the rows and what the toast covered are drawn as they are " << when << ": x "
+                                      << differ.left() << ".." << differ.right() << ", y " << differ.top() << ".."
+                                      << differ.bottom() << " shows " << std::hex << shown.pixel(differ.center())
+                                      << " for " << afresh.pixel(differ.center());
     };
     expect_drawn_afresh("with the dialog open");
     importing->close();

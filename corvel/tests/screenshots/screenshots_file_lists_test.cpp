@@ -9,7 +9,7 @@
 #include "ui/theme.hpp"
 
 #include <QApplication>
-#include <QHoverEvent>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +47,7 @@ protected:
 
     std::string path(const char* profile, SettingsKind kind, const char* id) const
     {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): SetUp made the tree
         return tree_->file(FileListsTree::TRANQUILITY, profile, kind, id);
     }
     static void click(const QWidget& root, const std::string& id)
@@ -62,7 +63,9 @@ protected:
 
 TEST_P(FileListScreenshots, TranquilityWithACopyUnderWayAndAnAliasEditorOpen)
 {
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): SetUp made the tree
     auto& window = *tree_->window;
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): SetUp made the tree
     testing::FileListHost host(tree_->view(), GameServer::Tranquility, QSize(700, 620));
     const auto aria = path("Default", SettingsKind::Char, "91000001");
     click(host.list(), aria + ":source");
@@ -82,8 +85,8 @@ TEST_P(FileListScreenshots, TranquilityWithACopyUnderWayAndAnAliasEditorOpen)
     testing::save_screenshot(*groups, file("copy-groups"));
 }
 
-// A row whose menu is open: the pointer went from the row to the menu, and the row's buttons, its alias pencil
-// among them, keep their look under the open menu.
+// A row whose menu is open: the pointer went from the row to the menu, and the row shows itself as it does without
+// the pointer, its hover background and its alias pencil gone, beside the open menu.
 TEST_P(FileListScreenshots, ARowWithItsMenuOpen)
 {
     auto& window = *tree_->window;
@@ -95,11 +98,11 @@ TEST_P(FileListScreenshots, ARowWithItsMenuOpen)
     ASSERT_NE(row, nullptr);
     auto* menu_button = row->findChild<QWidget*>(QString::fromStdString(account + ":menu"));
     ASSERT_NE(menu_button, nullptr);
-    // The offscreen platform sends no crossing events: the pointer's way is told by hand, up to the plain leave
-    // that the opening menu sends the row while the row keeps its hover look.
-    for (QWidget* under : std::initializer_list<QWidget*>{row, row->findChild<ui::ListRow*>(), menu_button}) {
-        under->setAttribute(Qt::WA_UnderMouse, true);
-        QHoverEvent entered(QEvent::HoverEnter, QPointF(4, 4), QPointF(4, 4), QPointF(-1, -1));
+    // The offscreen platform sends no crossing events: the pointer's way is told by hand, up to the plain leaves
+    // (no hover events) that the opening menu sends the widgets the pointer was over.
+    const std::initializer_list<QWidget*> pointed_at{row, row->findChild<ui::ListRow*>(), menu_button};
+    for (QWidget* under : pointed_at) {
+        QEnterEvent entered(QPointF(4, 4), QPointF(4, 4), under->mapToGlobal(QPointF(4, 4)));
         QApplication::sendEvent(under, &entered);
     }
     QTest::qWait(20);
@@ -107,8 +110,10 @@ TEST_P(FileListScreenshots, ARowWithItsMenuOpen)
     QTest::qWait(50);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    QEvent left_for_menu(QEvent::Leave);
-    QApplication::sendEvent(row, &left_for_menu);
+    for (QWidget* under : pointed_at) {
+        QEvent left_for_menu(QEvent::Leave);
+        QApplication::sendEvent(under, &left_for_menu);
+    }
     QTest::qWait(20);
     testing::save_composed_screenshot(window, {menu}, file("file-row-menu-open"));
     testing::save_screenshot(*row, file("file-row-menu-open-row"));
