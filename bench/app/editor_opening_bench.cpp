@@ -1,9 +1,10 @@
 // Opening the three editors as the row menus do, from the call to the filled window: the layout editor on a
 // character file of 300 windows, the formation editor on an account file of 200 formations, the confirmations
 // editor on an account file of 300 suppressed dialogs. Every iteration first opens an empty window the same way (an
-// empty editor window; a job and an empty dialog) and then the editor, so each figure has its anchor from the same
-// moment of the machine. Reported per opening: the wall time to the filled window (the iteration's time), to the
-// first frame, the process's CPU time (every thread) and the ratios to the anchor. Offscreen, inside the event loop.
+// empty editor window; an empty dialog over the main window) and then the editor, so each figure has its anchor from
+// the same moment of the machine. Reported per opening: the wall time to the filled window (the iteration's time), to
+// the first frame, the process's CPU time (every thread) and the ratios to the anchor. Offscreen, inside the event
+// loop.
 #include "confirmations/open_confirmations.hpp"
 #include "dialogs/modal_dialog.hpp"
 #include "editor/editor_face.hpp"
@@ -18,7 +19,6 @@
 #include "main_view/main_view.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
-#include "tasks/background_job.hpp"
 
 #include <corvel_core/sections/catalog.hpp>
 #include <corvel_core/settings/scan.hpp>
@@ -26,6 +26,7 @@
 #include "corvel-core/tests/testing/settings_tree.hpp"
 #include "corvel-core/tests/testing/share_fixtures.hpp"
 #include "corvel/tests/testing/layout_files.hpp"
+#include "corvel/tests/testing/shown_content.hpp"
 
 #include <QApplication>
 #include <QDialog>
@@ -301,7 +302,7 @@ void BM_OpenConfirmationsEditor(benchmark::State& state)
     file.path = shared.confirmations.string();
     file.id = "102";
     file.display_name = "102";
-    // The dialog comes only with the job's end: the watched window is the main window until then.
+    // The dialog opens in the call; it is filled once its file is read and its chips and list are built.
     const auto open_over_main_window = [&](const std::function<void()>& open) {
         QWidget* host = shared.main_window.get();
         return time_opening(
@@ -311,7 +312,7 @@ void BM_OpenConfirmationsEditor(benchmark::State& state)
             },
             [host](QWidget&) {
                 auto* dialog = open_dialog_of(*host);
-                return dialog != nullptr;
+                return dialog != nullptr && corvel::testing::shows_content(*dialog);
             },
             [host](QWidget&) {
                 if (auto* dialog = open_dialog_of(*host))
@@ -323,14 +324,10 @@ void BM_OpenConfirmationsEditor(benchmark::State& state)
         state,
         [&] {
             return open_over_main_window([&] {
-                corvel::tasks::run_job(
-                    *shared.view, [] { return 0; },
-                    [](corvel::main_view::MainView& view, int) {
-                        auto* dialog = new QDialog(view.window());
-                        dialog->setAttribute(Qt::WA_DeleteOnClose);
-                        corvel::dialogs::make_modal_dialog(*dialog, QStringLiteral("Empty"), 900);
-                        dialog->open();
-                    });
+                auto* dialog = new QDialog(shared.view->window());
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                corvel::dialogs::make_modal_dialog(*dialog, QStringLiteral("Empty"), 900);
+                dialog->open();
             });
         },
         [&] { return open_over_main_window([&] { corvel::confirmations::open_confirmations(*shared.view, file); }); });

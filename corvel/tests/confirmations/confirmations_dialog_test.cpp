@@ -1,6 +1,7 @@
 #include "confirmations/confirmation_row.hpp"
 #include "confirmations/confirmations_dialog.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/shown_content.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/switch.hpp"
 
@@ -67,14 +68,17 @@ protected:
     ConfirmationsDialog& open(std::set<std::string> loaded, std::string_view language = "en",
                               const std::vector<Confirmation>& catalog = fixture_catalog())
     {
-        auto entries = localized_entries(catalog, loaded, language);
-        dialog_ = new ConfirmationsDialog(window_, QStringLiteral("Confirmations — Main"), "/accounts/core_user_1.dat",
-                                          loaded, std::move(entries),
-                                          [this](std::filesystem::path path, std::set<std::string> suppressed) {
-                                              saved_path_ = path;
-                                              saved_ = std::move(suppressed);
-                                          });
+        dialog_ = new ConfirmationsDialog(
+            window_, QStringLiteral("Confirmations — Main"), "/accounts/core_user_1.dat",
+            [loaded, language = std::string(language), catalog]() -> corvel_core::Result<ListedConfirmations> {
+                return ListedConfirmations{loaded, localized_entries(catalog, loaded, language)};
+            },
+            [this](std::filesystem::path path, std::set<std::string> suppressed) {
+                saved_path_ = path;
+                saved_ = std::move(suppressed);
+            });
         dialog_->open();
+        EXPECT_TRUE(testing::wait_for_content(*dialog_));
         return *dialog_;
     }
 

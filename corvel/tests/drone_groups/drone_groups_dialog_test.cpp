@@ -1,5 +1,6 @@
 #include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/shown_content.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/theme.hpp"
@@ -43,11 +44,13 @@ protected:
     DroneGroupsDialog& open(std::set<std::string> existing, const QString& pattern)
     {
         dialog_ = new DroneGroupsDialog(
-            window_, QStringLiteral("Drone Groups — Main"), "/accounts/core_user_1.dat", std::move(existing), pattern,
+            window_, QStringLiteral("Drone Groups — Main"), "/accounts/core_user_1.dat",
+            [existing] { return corvel_core::Result<std::set<std::string>>(existing); }, pattern,
             [this](std::filesystem::path path, std::string pattern, std::set<std::string> ticked) {
                 saved_ = Saved{std::move(path), std::move(pattern), std::move(ticked)};
             });
         dialog_->open();
+        EXPECT_TRUE(testing::wait_for_content(*dialog_));
         return *dialog_;
     }
 
