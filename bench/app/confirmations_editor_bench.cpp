@@ -4,7 +4,7 @@
 // with the list filled. Runs offscreen, inside the event loop.
 #include "confirmations/confirmation_entries.hpp"
 #include "confirmations/confirmations_dialog.hpp"
-#include "corvel/tests/testing/shown_content.hpp"
+#include "editor/load_faces.hpp"
 #include "event_loop_main.hpp"
 #include "ui/theme.hpp"
 
@@ -28,20 +28,25 @@ namespace confirmations = corvel::confirmations;
 // Notes the first paint of any widget of `window` once the window shows its content.
 class FilledPaint final : public QObject {
 public:
-    explicit FilledPaint(const QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    explicit FilledPaint(const QWidget* window)
+        : window_(window), faces_(window->findChild<corvel::editor::LoadFaces*>())
+    {
+        qApp->installEventFilter(this);
+    }
     bool painted() const { return painted_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const auto* widget = event->type() == QEvent::Paint ? qobject_cast<const QWidget*>(watched) : nullptr;
-        if (widget != nullptr && widget->window() == window_ && corvel::testing::shows_content(*window_))
+        if (widget != nullptr && widget->window() == window_ && faces_->content_shown())
             painted_ = true;
         return false;
     }
 
 private:
     const QWidget* window_;
+    const corvel::editor::LoadFaces* faces_;
     bool painted_ = false;
 };
 

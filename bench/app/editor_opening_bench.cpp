@@ -9,6 +9,7 @@
 #include "dialogs/modal_dialog.hpp"
 #include "editor/editor_face.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/load_faces.hpp"
 #include "event_loop_main.hpp"
 #include "formation_editor/formation_document.hpp"
 #include "formation_editor/formation_editor.hpp"
@@ -26,7 +27,6 @@
 #include "corvel-core/tests/testing/settings_tree.hpp"
 #include "corvel-core/tests/testing/share_fixtures.hpp"
 #include "corvel/tests/testing/layout_files.hpp"
-#include "corvel/tests/testing/shown_content.hpp"
 
 #include <QApplication>
 #include <QDialog>
@@ -312,7 +312,7 @@ void BM_OpenConfirmationsEditor(benchmark::State& state)
             },
             [host](QWidget&) {
                 auto* dialog = open_dialog_of(*host);
-                return dialog != nullptr && corvel::testing::shows_content(*dialog);
+                return dialog != nullptr && dialog->findChild<corvel::editor::LoadFaces*>()->content_shown();
             },
             [host](QWidget&) {
                 if (auto* dialog = open_dialog_of(*host))

@@ -30,7 +30,8 @@ void open_confirmations(main_view::MainView& view, const corvel_core::SettingsFi
     };
     auto* dialog = new ConfirmationsDialog(
         view, translate("confirmations.title", {{"name", ui::from_utf8(file.display_name)}}), path, std::move(read),
-        [guard = QPointer<main_view::MainView>(&view)](std::filesystem::path path, std::set<std::string> suppressed) {
+        [guard = QPointer<main_view::MainView>(&view)](const std::filesystem::path& path,
+                                                       std::set<std::string> suppressed) {
             if (guard)
                 save_confirmations_action(*guard, {corvel_core::platform::path_text(path), std::move(suppressed)});
         });

@@ -52,7 +52,7 @@ void open_drone_groups(main_view::MainView& view, const corvel_core::SettingsFil
     auto* dialog = new DroneGroupsDialog(
         view, translate("droneGroups.title", {{"name", ui::from_utf8(file.display_name)}}), path,
         [path] { return corvel_core::read_drone_groups(path); }, pattern,
-        [guard = QPointer<main_view::MainView>(&view)](std::filesystem::path path, std::string pattern,
+        [guard = QPointer<main_view::MainView>(&view)](const std::filesystem::path& path, std::string pattern,
                                                        std::set<std::string> ticked) {
             if (guard)
                 save_drone_groups_action(
