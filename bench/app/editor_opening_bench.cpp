@@ -162,6 +162,7 @@ struct Session {
 std::vector<corvel::testing::WindowSpec> many_windows(int count)
 {
     std::vector<corvel::testing::WindowSpec> windows;
+    windows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         windows.push_back(
             corvel::testing::placed("window" + std::to_string(i) + "Wnd", 48 + (i % 20) * 90, (i / 20) * 70, 240, 180));
@@ -171,6 +172,7 @@ std::vector<corvel::testing::WindowSpec> many_windows(int count)
 std::vector<corvel_core::StoredFormation> many_formations(int count)
 {
     std::vector<corvel_core::StoredFormation> formations;
+    formations.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         corvel_core::StoredFormation formation{"Formation " + std::to_string(i), {}, i};
         for (int p = 0; p < 1 + i % 8; ++p)

@@ -296,10 +296,11 @@ void DroneGroupsDialog::render()
         }
     }
 
-    // Nothing to go on with, or count, before the file is read.
-    selected_count_->setVisible(pages_built_);
-    selected_count_->setText(translate("droneGroups.selectedCount", {{"selected", QString::number(selected_.size())},
-                                                                     {"total", QString::number(presets.size())}}));
+    // Nothing to go on with, or count, before the file is read; the empty count still holds the buttons right.
+    selected_count_->setText(
+        pages_built_ ? translate("droneGroups.selectedCount", {{"selected", QString::number(selected_.size())},
+                                                               {"total", QString::number(presets.size())}})
+                     : QString());
     // Enter goes on to the next step, and saves on the last; a step change by keyboard keeps the focus on the
     // button that does that.
     auto* primary = step_ == DroneGroupsStep::Review ? save_ : next_;
