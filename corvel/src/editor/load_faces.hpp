@@ -41,7 +41,6 @@ public:
 
     // Shows the face of `state`.
     void show_state(LoadState state);
-    const LoadState& state() const { return state_; }
 
     // Whether the content's parts are built.
     bool built() const;
