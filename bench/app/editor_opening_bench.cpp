@@ -314,7 +314,9 @@ void BM_OpenConfirmationsEditor(benchmark::State& state)
             },
             [host](QWidget&) {
                 auto* dialog = open_dialog_of(*host);
-                return dialog != nullptr && dialog->findChild<corvel::editor::LoadFaces*>()->content_shown();
+                // The anchor's empty dialog has no faces: it is filled once it shows.
+                const auto* faces = dialog != nullptr ? dialog->findChild<corvel::editor::LoadFaces*>() : nullptr;
+                return dialog != nullptr && (faces == nullptr || faces->content_shown());
             },
             [host](QWidget&) {
                 if (auto* dialog = open_dialog_of(*host))
