@@ -1,8 +1,10 @@
 // Opening the confirmations editor on an account file with 300 suppressed dialogs, as the account row's
-// "Confirmations" does once the file is read: the entries localised, the editor built over a 1200 × 800 window and
-// shown, up to the end of its first paint with the list filled. Runs offscreen, inside the event loop.
+// "Confirmations" does with the file's set in hand: the editor shown over a 1200 × 800 window with its loading face,
+// the entries localised on a worker, the chips and the list built after that frame, up to the end of the first paint
+// with the list filled. Runs offscreen, inside the event loop.
 #include "confirmations/confirmation_entries.hpp"
 #include "confirmations/confirmations_dialog.hpp"
+#include "editor/load_faces.hpp"
 #include "event_loop_main.hpp"
 #include "ui/theme.hpp"
 
@@ -23,23 +25,28 @@ namespace {
 
 namespace confirmations = corvel::confirmations;
 
-// Notes the end of the first paint of any widget of `window` once it is shown.
-class FirstPaint final : public QObject {
+// Notes the first paint of any widget of `window` once the window shows its content.
+class FilledPaint final : public QObject {
 public:
-    explicit FirstPaint(const QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    explicit FilledPaint(const QWidget* window)
+        : window_(window), faces_(window->findChild<corvel::editor::LoadFaces*>())
+    {
+        qApp->installEventFilter(this);
+    }
     bool painted() const { return painted_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const auto* widget = event->type() == QEvent::Paint ? qobject_cast<const QWidget*>(watched) : nullptr;
-        if (widget != nullptr && widget->window() == window_)
+        if (widget != nullptr && widget->window() == window_ && faces_->content_shown())
             painted_ = true;
         return false;
     }
 
 private:
     const QWidget* window_;
+    const corvel::editor::LoadFaces* faces_;
     bool painted_ = false;
 };
 
@@ -59,10 +66,14 @@ void BM_OpenConfirmationsEditor(benchmark::State& state)
         loaded.insert("UnknownDialog" + std::to_string(i));
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
-        auto entries = confirmations::localized_entries(*catalog, loaded, "en");
-        auto* dialog = new confirmations::ConfirmationsDialog(window, QStringLiteral("Account"), "core_user_1.dat",
-                                                              loaded, std::move(entries), {});
-        const FirstPaint paint(dialog);
+        auto* dialog = new confirmations::ConfirmationsDialog(
+            window, QStringLiteral("Account"), "core_user_1.dat",
+            [&catalog, &loaded]() -> corvel_core::Result<confirmations::ListedConfirmations> {
+                return confirmations::ListedConfirmations{loaded,
+                                                          confirmations::localized_entries(*catalog, loaded, "en")};
+            },
+            {});
+        const FilledPaint paint(dialog);
         dialog->open();
         while (!paint.painted())
             QApplication::processEvents();

@@ -1,13 +1,15 @@
 // Opening the three editors as the row menus do, from the call to the filled window: the layout editor on a
 // character file of 300 windows, the formation editor on an account file of 200 formations, the confirmations
 // editor on an account file of 300 suppressed dialogs. Every iteration first opens an empty window the same way (an
-// empty editor window; a job and an empty dialog) and then the editor, so each figure has its anchor from the same
-// moment of the machine. Reported per opening: the wall time to the filled window (the iteration's time), to the
-// first frame, the process's CPU time (every thread) and the ratios to the anchor. Offscreen, inside the event loop.
+// empty editor window; an empty dialog over the main window) and then the editor, so each figure has its anchor from
+// the same moment of the machine. Reported per opening: the wall time to the filled window (the iteration's time), to
+// the first frame, the process's CPU time (every thread) and the ratios to the anchor. Offscreen, inside the event
+// loop.
 #include "confirmations/open_confirmations.hpp"
 #include "dialogs/modal_dialog.hpp"
 #include "editor/editor_face.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/load_faces.hpp"
 #include "event_loop_main.hpp"
 #include "formation_editor/formation_document.hpp"
 #include "formation_editor/formation_editor.hpp"
@@ -18,7 +20,6 @@
 #include "main_view/main_view.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
-#include "tasks/background_job.hpp"
 
 #include <corvel_core/sections/catalog.hpp>
 #include <corvel_core/settings/scan.hpp>
@@ -161,6 +162,7 @@ struct Session {
 std::vector<corvel::testing::WindowSpec> many_windows(int count)
 {
     std::vector<corvel::testing::WindowSpec> windows;
+    windows.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         windows.push_back(
             corvel::testing::placed("window" + std::to_string(i) + "Wnd", 48 + (i % 20) * 90, (i / 20) * 70, 240, 180));
@@ -170,6 +172,7 @@ std::vector<corvel::testing::WindowSpec> many_windows(int count)
 std::vector<corvel_core::StoredFormation> many_formations(int count)
 {
     std::vector<corvel_core::StoredFormation> formations;
+    formations.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         corvel_core::StoredFormation formation{"Formation " + std::to_string(i), {}, i};
         for (int p = 0; p < 1 + i % 8; ++p)
@@ -301,7 +304,7 @@ void BM_OpenConfirmationsEditor(benchmark::State& state)
     file.path = shared.confirmations.string();
     file.id = "102";
     file.display_name = "102";
-    // The dialog comes only with the job's end: the watched window is the main window until then.
+    // The dialog opens in the call; it is filled once its file is read and its chips and list are built.
     const auto open_over_main_window = [&](const std::function<void()>& open) {
         QWidget* host = shared.main_window.get();
         return time_opening(
@@ -311,7 +314,9 @@ void BM_OpenConfirmationsEditor(benchmark::State& state)
             },
             [host](QWidget&) {
                 auto* dialog = open_dialog_of(*host);
-                return dialog != nullptr;
+                // The anchor's empty dialog has no faces: it is filled once it shows.
+                const auto* faces = dialog != nullptr ? dialog->findChild<corvel::editor::LoadFaces*>() : nullptr;
+                return dialog != nullptr && (faces == nullptr || faces->content_shown());
             },
             [host](QWidget&) {
                 if (auto* dialog = open_dialog_of(*host))
@@ -323,14 +328,10 @@ void BM_OpenConfirmationsEditor(benchmark::State& state)
         state,
         [&] {
             return open_over_main_window([&] {
-                corvel::tasks::run_job(
-                    *shared.view, [] { return 0; },
-                    [](corvel::main_view::MainView& view, int) {
-                        auto* dialog = new QDialog(view.window());
-                        dialog->setAttribute(Qt::WA_DeleteOnClose);
-                        corvel::dialogs::make_modal_dialog(*dialog, QStringLiteral("Empty"), 900);
-                        dialog->open();
-                    });
+                auto* dialog = new QDialog(shared.view->window());
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                corvel::dialogs::make_modal_dialog(*dialog, QStringLiteral("Empty"), 900);
+                dialog->open();
             });
         },
         [&] { return open_over_main_window([&] { corvel::confirmations::open_confirmations(*shared.view, file); }); });

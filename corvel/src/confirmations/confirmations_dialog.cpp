@@ -4,6 +4,7 @@
 #include "dialogs/dialog_frame.hpp"
 #include "dialogs/modal_dialog.hpp"
 #include "dialogs/unsaved_question.hpp"
+#include "editor/load_faces.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
@@ -48,11 +49,9 @@ int main_row_height(int viewport_height)
     return std::clamp(viewport_height - 280, 320, 760);
 }
 
-ConfirmationsDialog::ConfirmationsDialog(QWidget& window, const QString& title, std::filesystem::path path,
-                                         std::set<std::string> loaded, std::vector<ConfirmationEntry> entries,
+ConfirmationsDialog::ConfirmationsDialog(QWidget& window, const QString& title, std::filesystem::path path, Read read,
                                          SaveHandler on_save)
-    : QDialog(window.window()), path_(std::move(path)), loaded_(std::move(loaded)), suppressed_(loaded_),
-      entries_(std::move(entries)), on_save_(std::move(on_save))
+    : QDialog(window.window()), path_(std::move(path)), read_(std::move(read)), on_save_(std::move(on_save))
 {
     dialogs::make_modal_dialog(*this, title, dialog_width);
     auto* column = new QVBoxLayout(this);
@@ -65,18 +64,51 @@ ConfirmationsDialog::ConfirmationsDialog(QWidget& window, const QString& title, 
     hint->setWordWrap(true);
     column->addWidget(hint);
 
-    main_row_ = new QWidget(this);
-    auto* main_row = new QHBoxLayout(main_row_);
+    // The chips and the list come from the file: built once it is read, after the frame of the loading face.
+    auto* chips_and_list = new QWidget;
+    auto* main_row = new QHBoxLayout(chips_and_list);
     main_row->setContentsMargins(0, 0, 0, 0);
     main_row->setSpacing(ui::rem(1));
-    main_row->addWidget(build_navigation());
-    main_row->addWidget(build_body(), 1);
-    column->addWidget(main_row_);
+    std::vector<std::function<void()>> parts{
+        [this, main_row] {
+            auto* navigation = build_navigation();
+            main_row->addWidget(navigation);
+            navigation->ensurePolished();
+        },
+        [this, main_row] {
+            auto* body = build_body();
+            main_row->addWidget(body, 1);
+            body->ensurePolished();
+            sync();
+        },
+    };
+    faces_ = new editor::LoadFaces({.loading_key = "common.loading",
+                                    .failed_title_key = "toast.confirmationsLoadFailed",
+                                    .content = chips_and_list,
+                                    .parts = std::move(parts),
+                                    .parts_after_read = true,
+                                    .retry = [this] { load(); }},
+                                   this);
+    column->addWidget(faces_);
     column->addWidget(build_footer());
     dialogs::use_dialog_keys(*this, *save_);
     dialogs::ask_before_esc_drops_work(*this, {.unsaved = [this] { return change_count(loaded_, suppressed_) > 0; },
                                                .can_save = [] { return true; },
                                                .save = [this] { save_clicked(); }});
+    sync();
+    load();
+}
+
+void ConfirmationsDialog::load()
+{
+    editor::read_into_faces(*this, *faces_, read_, &ConfirmationsDialog::take_read);
+}
+
+void ConfirmationsDialog::take_read(ListedConfirmations listed)
+{
+    loaded_ = std::move(listed.suppressed);
+    suppressed_ = loaded_;
+    entries_ = std::move(listed.entries);
     sync();
 }
 
@@ -213,10 +245,17 @@ QWidget* ConfirmationsDialog::build_footer()
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(ui::rem(0.5));
-    row->addWidget(ui::icon_label("icons/bell-off.svg", ui::theme().muted_foreground, ui::ICON_SIZE_SMALL, footer));
-    summary_ = ui::plain_label({}, "muted-small", footer);
+    // What the file suppresses: shown once it is read.
+    summary_box_ = new QWidget(footer);
+    auto* summary_row = new QHBoxLayout(summary_box_);
+    summary_row->setContentsMargins(0, 0, 0, 0);
+    summary_row->setSpacing(ui::rem(0.5));
+    summary_row->addWidget(
+        ui::icon_label("icons/bell-off.svg", ui::theme().muted_foreground, ui::ICON_SIZE_SMALL, summary_box_));
+    summary_ = ui::plain_label({}, "muted-small", summary_box_);
     summary_->setObjectName(QStringLiteral("confirmations-summary"));
-    row->addWidget(summary_);
+    summary_row->addWidget(summary_);
+    row->addWidget(summary_box_);
     changes_ = ui::plain_label({}, "unsaved-badge", footer);
     changes_->setObjectName(QStringLiteral("confirmations-changes"));
     row->addWidget(changes_);
@@ -245,7 +284,21 @@ std::vector<const ConfirmationEntry*> ConfirmationsDialog::shown_entries() const
 void ConfirmationsDialog::sync()
 {
     if (parentWidget() != nullptr)
-        main_row_->setFixedHeight(main_row_height(parentWidget()->window()->height()));
+        faces_->setFixedHeight(main_row_height(parentWidget()->window()->height()));
+    // The list, and the summary of what the file suppresses, come once the file is read.
+    const bool listed = rows_ != nullptr;
+    if (listed)
+        sync_list();
+    const auto changes = change_count(loaded_, suppressed_);
+    summary_box_->setVisible(listed);
+    summary_->setText(translate("confirmations.summary", {{"count", QString::number(suppressed_.size())}}));
+    changes_->setText(translate("confirmations.changes", {{"count", QString::number(changes)}}));
+    changes_->setVisible(changes > 0);
+    save_->setEnabled(changes > 0);
+}
+
+void ConfirmationsDialog::sync_list()
+{
     // The built rows first, so that they are placed at their heights now.
     for (std::size_t index = 0; index < listed_.size(); ++index)
         if (auto* built = static_cast<ConfirmationRow*>(rows_->built(index)))
@@ -287,12 +340,6 @@ void ConfirmationsDialog::sync()
         ui::set_style_property(*chip, "selected", category_word(category_) == word);
         ui::set_style_property(*chip_labels_[word], "selected", category_word(category_) == word);
     }
-
-    const auto changes = change_count(loaded_, suppressed_);
-    summary_->setText(translate("confirmations.summary", {{"count", QString::number(suppressed_.size())}}));
-    changes_->setText(translate("confirmations.changes", {{"count", QString::number(changes)}}));
-    changes_->setVisible(changes > 0);
-    save_->setEnabled(changes > 0);
 }
 
 ConfirmationRow* ConfirmationsDialog::make_row(std::size_t entry_index)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "confirmations/confirmation_entries.hpp"
+#include "editor/dialog_read.hpp"
 
 #include <QDialog>
 
@@ -18,6 +19,10 @@ class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
+namespace corvel::editor {
+class LoadFaces;
+} // namespace corvel::editor
+
 namespace corvel::ui {
 class LazyColumn;
 class TextButton;
@@ -27,25 +32,38 @@ namespace corvel::confirmations {
 
 class ConfirmationRow;
 
+// What the editor lists of its file: the dialogs the file suppresses, and the entries listed, in the display
+// language.
+struct ListedConfirmations {
+    std::set<std::string> suppressed;
+    std::vector<ConfirmationEntry> entries;
+};
+
 // The editor of an account's suppressed game dialogs: category chips, a search, the "Suppressed" filter, bulk
-// buttons, one row per listed dialog with its switch, and Save, which hands the set on and closes at once. A row is
-// built only once it comes within a few rows of the view; until then space of a collapsed row's height holds its
-// place, so a catalog of hundreds of dialogs opens as fast as one of ten; a built row stays while the filters list
-// its dialog.
+// buttons, one row per listed dialog with its switch, and Save, which hands the set on and closes at once. It shows
+// at once with its loading face while its file is read, then builds the chips and the list, a turn each; a failed
+// read shows the failure face, whose Retry reads again. A row is built only once it comes within a few rows of the
+// view; until then space of a collapsed row's height holds its place, so a catalog of hundreds of dialogs opens as
+// fast as one of ten; a built row stays while the filters list its dialog.
 class ConfirmationsDialog final : public QDialog {
     Q_OBJECT
 
 public:
+    using Read = editor::DialogRead<ListedConfirmations>;
     // Receives the file and the dialogs to suppress when the user saves; writes are its business.
     using SaveHandler = std::function<void(std::filesystem::path, std::set<std::string>)>;
 
-    ConfirmationsDialog(QWidget& window, const QString& title, std::filesystem::path path, std::set<std::string> loaded,
-                        std::vector<ConfirmationEntry> entries, SaveHandler on_save);
+    // Starts reading the file `path` with `read` at once: the dialog is to be opened right away.
+    ConfirmationsDialog(QWidget& window, const QString& title, std::filesystem::path path, Read read,
+                        SaveHandler on_save);
 
     const std::set<std::string>& suppressed() const { return suppressed_; }
 
 private:
+    void load();
+    void take_read(ListedConfirmations listed);
     void sync();
+    void sync_list();
     QWidget* build_navigation();
     QWidget* build_body();
     QWidget* build_footer();
@@ -58,6 +76,7 @@ private:
     void save_clicked();
 
     std::filesystem::path path_;
+    Read read_;
     std::set<std::string> loaded_;
     std::set<std::string> suppressed_;
     std::set<std::string> expanded_;
@@ -66,7 +85,7 @@ private:
     std::vector<ConfirmationEntry> entries_;
     SaveHandler on_save_;
 
-    QWidget* main_row_ = nullptr;
+    editor::LoadFaces* faces_ = nullptr;
     std::map<std::string, QPushButton*> chips_; // by category word
     std::map<std::string, QLabel*> chip_counts_;
     std::map<std::string, QWidget*> chip_labels_;
@@ -80,6 +99,7 @@ private:
     ui::LazyColumn* rows_ = nullptr;
     std::vector<std::size_t> listed_; // the entries the filters list, in order: the rows' entries
     std::vector<bool> previews_;      // in entry order: whether a collapsed row shows a preview line
+    QWidget* summary_box_ = nullptr;
     QLabel* summary_ = nullptr;
     QLabel* changes_ = nullptr;
     ui::TextButton* save_ = nullptr;

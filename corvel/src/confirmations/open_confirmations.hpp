@@ -8,9 +8,9 @@ class MainView;
 
 namespace corvel::confirmations {
 
-// The account row's "Confirmations": reads the file's suppressed dialogs in the background, then opens the editor
-// over the main window, or shows "toast.confirmationsLoadFailed" with the library's text. Dropped when the view is
-// gone by then.
+// The account row's "Confirmations": opens the editor over the main window at once, with its loading face, and reads
+// the file's suppressed dialogs in the background; a failed read shows the editor's failure face, titled
+// "toast.confirmationsLoadFailed", with the library's text.
 void open_confirmations(main_view::MainView& view, const corvel_core::SettingsFile& file);
 
 } // namespace corvel::confirmations

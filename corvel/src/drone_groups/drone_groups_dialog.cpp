@@ -4,6 +4,7 @@
 #include "dialogs/modal_dialog.hpp"
 #include "dialogs/unsaved_question.hpp"
 #include "drone_groups/naming_page.hpp"
+#include "editor/load_faces.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
 #include "ui/choice_card.hpp"
@@ -85,11 +86,10 @@ QWidget* badge(const QString& text, const char* role)
 
 } // namespace
 
-DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std::filesystem::path path,
-                                     std::set<std::string> existing, const QString& initial_pattern,
-                                     SaveHandler on_save)
-    : QDialog(window.window()), path_(std::move(path)), existing_(std::move(existing)), selected_(existing_),
-      on_save_(std::move(on_save)), initial_pattern_(initial_pattern), pattern_input_(new QLineEdit(initial_pattern)),
+DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std::filesystem::path path, Read read,
+                                     const QString& initial_pattern, SaveHandler on_save)
+    : QDialog(window.window()), path_(std::move(path)), read_(std::move(read)), on_save_(std::move(on_save)),
+      initial_pattern_(initial_pattern), pattern_input_(new QLineEdit(initial_pattern)),
       naming_page_(new NamingPage(*pattern_input_, [this](std::string_view pattern) {
           pattern_input_->setText(ui::from_utf8(pattern));
           render();
@@ -103,18 +103,34 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     heading->setObjectName(QStringLiteral("dialog-title"));
     column->addWidget(heading);
 
+    // The steps and their pages: the first page ticks what the file has, so it is built once the file is read.
+    auto* wizard = new QWidget;
+    auto* wizard_column = new QVBoxLayout(wizard);
+    wizard_column->setContentsMargins(0, 0, 0, 0);
+    wizard_column->setSpacing(ui::rem(0.75));
     QStringList step_labels;
     int position = 1;
     for (const char* key : {"droneGroups.steps.groups", "droneGroups.steps.naming", "droneGroups.steps.review"})
         step_labels.push_back(QStringLiteral("%1. %2").arg(position++).arg(translate(key)));
     steps_ = ui::option_chips(QStringLiteral("drone-steps"), step_labels, 0, [this](int index) { go_to_step(index); });
     steps_->setFixedWidth(360);
-    column->addWidget(steps_);
+    wizard_column->addWidget(steps_);
 
     // A screen too low for the whole wizard leaves the page a row of tiles.
     body_ = new ui::FittingScrollArea(ui::rem(8));
     body_->setObjectName(QStringLiteral("drone-groups-body"));
-    column->addWidget(body_);
+    wizard_column->addWidget(body_);
+    faces_ = new editor::LoadFaces({.loading_key = "common.loading",
+                                    .failed_title_key = "toast.droneGroupsLoadFailed",
+                                    .content = wizard,
+                                    .parts = {[this] {
+                                        pages_built_ = true;
+                                        render();
+                                    }},
+                                    .parts_after_read = true,
+                                    .retry = [this] { load(); }},
+                                   this);
+    column->addWidget(faces_);
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(ui::rem(0.5));
@@ -148,6 +164,18 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
 
     connect(pattern_input_, &QLineEdit::textChanged, this, [this] { render(); });
     render();
+    load();
+}
+
+void DroneGroupsDialog::load()
+{
+    editor::read_into_faces(*this, *faces_, read_, &DroneGroupsDialog::take_read);
+}
+
+void DroneGroupsDialog::take_read(std::set<std::string> existing)
+{
+    existing_ = std::move(existing);
+    selected_ = existing_;
 }
 
 DroneGroupsDialog::~DroneGroupsDialog()
@@ -252,21 +280,27 @@ void DroneGroupsDialog::render()
     const auto focused_name = focused_in_body ? focused->objectName() : QString();
     const bool primary_focused = next_->hasFocus() || save_->hasFocus();
     steps_->set_selected(static_cast<int>(step_));
-    switch (step_) {
-    case DroneGroupsStep::Groups:
-        show_page(build_groups_page(presets));
-        break;
-    case DroneGroupsStep::Naming:
-        naming_page_->sync(presets, pattern_text, validation);
-        show_page(naming_page_);
-        break;
-    case DroneGroupsStep::Review:
-        show_page(build_review_page(presets));
-        break;
+    // The pages tick what the file has: none before it is read.
+    if (pages_built_) {
+        switch (step_) {
+        case DroneGroupsStep::Groups:
+            show_page(build_groups_page(presets));
+            break;
+        case DroneGroupsStep::Naming:
+            naming_page_->sync(presets, pattern_text, validation);
+            show_page(naming_page_);
+            break;
+        case DroneGroupsStep::Review:
+            show_page(build_review_page(presets));
+            break;
+        }
     }
 
-    selected_count_->setText(translate("droneGroups.selectedCount", {{"selected", QString::number(selected_.size())},
-                                                                     {"total", QString::number(presets.size())}}));
+    // Nothing to go on with, or count, before the file is read; the empty count still holds the buttons right.
+    selected_count_->setText(
+        pages_built_ ? translate("droneGroups.selectedCount", {{"selected", QString::number(selected_.size())},
+                                                               {"total", QString::number(presets.size())}})
+                     : QString());
     // Enter goes on to the next step, and saves on the last; a step change by keyboard keeps the focus on the
     // button that does that.
     auto* primary = step_ == DroneGroupsStep::Review ? save_ : next_;
@@ -275,7 +309,7 @@ void DroneGroupsDialog::render()
     primary->setDefault(true);
     back_->setVisible(step_ != DroneGroupsStep::Groups);
     next_->setVisible(step_ != DroneGroupsStep::Review);
-    next_->setEnabled(step_ != DroneGroupsStep::Naming || pattern_valid_);
+    next_->setEnabled(pages_built_ && (step_ != DroneGroupsStep::Naming || pattern_valid_));
     save_->setVisible(step_ == DroneGroupsStep::Review);
     save_->set_label(translate("droneGroups.save", {{"count", QString::number(selected_.size())}}));
     save_->setEnabled(pattern_valid_);
@@ -314,6 +348,7 @@ QWidget* DroneGroupsDialog::build_groups_page(const Presets& presets)
         auto* header =
             ui::section_header(category_title(word), QStringLiteral("%1/%2").arg(ticked).arg(members.size()));
         std::vector<std::string> ids;
+        ids.reserve(members.size());
         for (const auto* preset : members)
             ids.push_back(preset->id);
         auto* link = new QPushButton(translate(all_ticked ? "importDialog.deselectAll" : "importDialog.selectAll"));

@@ -2,6 +2,7 @@
 
 #include "drone_groups/drone_groups_rules.hpp"
 #include "drone_groups/drone_icon.hpp"
+#include "editor/dialog_read.hpp"
 
 #include <QDialog>
 
@@ -14,6 +15,10 @@
 class QLabel;
 class QLineEdit;
 
+namespace corvel::editor {
+class LoadFaces;
+} // namespace corvel::editor
+
 namespace corvel::ui {
 class ChipStrip;
 class FittingScrollArea;
@@ -25,15 +30,19 @@ namespace corvel::drone_groups {
 class NamingPage;
 
 // The drone groups wizard of one account file: tick families (Groups), choose how groups are named (Naming), check
-// what Save writes (Review). It writes nothing: Save hands the file, the trimmed pattern and the ticked families on
-// and closes at once.
+// what Save writes (Review). It shows at once with its loading face while the file's groups are read, then builds
+// its first page; a failed read shows the failure face, whose Retry reads again. It writes nothing: Save hands the
+// file, the trimmed pattern and the ticked families on and closes at once.
 class DroneGroupsDialog final : public QDialog {
     Q_OBJECT
 
 public:
+    // The families the file has groups of.
+    using Read = editor::DialogRead<std::set<std::string>>;
     using SaveHandler = std::function<void(std::filesystem::path, std::string pattern, std::set<std::string> ticked)>;
 
-    DroneGroupsDialog(QWidget& window, const QString& title, std::filesystem::path path, std::set<std::string> existing,
+    // Starts reading the file `path` with `read` at once: the dialog is to be opened right away.
+    DroneGroupsDialog(QWidget& window, const QString& title, std::filesystem::path path, Read read,
                       const QString& initial_pattern, SaveHandler on_save);
     ~DroneGroupsDialog() override;
 
@@ -45,6 +54,8 @@ public:
     void apply_drone_icons(const std::unordered_map<std::int64_t, std::vector<std::uint8_t>>& icons);
 
 private:
+    void load();
+    void take_read(std::set<std::string> existing);
     void render();
     void go_to_step(int index);
     void set_step(DroneGroupsStep step);
@@ -59,6 +70,7 @@ private:
     void keep_focus_on_content(const QString& name, ui::TextButton& primary);
 
     std::filesystem::path path_;
+    Read read_;
     std::set<std::string> existing_;
     std::set<std::string> selected_;
     DroneIcons icons_;
@@ -66,9 +78,11 @@ private:
     SaveHandler on_save_;
     QString initial_pattern_;
     bool pattern_valid_ = true; // as the last render saw it
+    bool pages_built_ = false;  // the file is read and the first page built after the loading face's frame
 
     QLineEdit* pattern_input_;
     NamingPage* naming_page_;
+    editor::LoadFaces* faces_ = nullptr;
     ui::ChipStrip* steps_ = nullptr;
     ui::FittingScrollArea* body_ = nullptr;
     QLabel* selected_count_ = nullptr;

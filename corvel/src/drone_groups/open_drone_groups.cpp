@@ -8,7 +8,6 @@
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/plain_labels.hpp"
-#include "ui/toasts.hpp"
 
 #include <corvel_core/sections/drone_catalog_refresh.hpp>
 #include <corvel_core/sections/drone_groups.hpp>
@@ -43,39 +42,24 @@ void load_drone_icons_task(DroneGroupsDialog& dialog, const main_view::MainView&
         [](DroneGroupsDialog& open, const IconBytes& icons) { open.apply_drone_icons(icons); });
 }
 
-void show_drone_groups_dialog(main_view::MainView& view, const corvel_core::SettingsFile& file,
-                              const corvel_core::Result<std::set<std::string>>& existing)
-{
-    if (!existing) {
-        ui::toast_error(*view.window(), translate("toast.droneGroupsLoadFailed"),
-                        ui::failure_text(ui::from_utf8(file.path), ui::from_utf8(existing.error())));
-        return;
-    }
-    const auto& stored = view.store().config().drone_group_pattern;
-    const auto pattern = ui::from_utf8(stored ? std::string_view(*stored) : corvel_core::DEFAULT_NAME_PATTERN);
-    auto* dialog =
-        new DroneGroupsDialog(view, translate("droneGroups.title", {{"name", ui::from_utf8(file.display_name)}}),
-                              corvel_core::platform::path_from_text(file.path), *existing, pattern,
-                              [guard = QPointer<main_view::MainView>(&view)](
-                                  std::filesystem::path path, std::string pattern, std::set<std::string> ticked) {
-                                  if (guard)
-                                      save_drone_groups_action(*guard, {corvel_core::platform::path_text(path),
-                                                                        std::move(ticked), std::move(pattern)});
-                              });
-    load_drone_icons_task(*dialog, view);
-    dialog->open();
-}
-
 } // namespace
 
 void open_drone_groups(main_view::MainView& view, const corvel_core::SettingsFile& file)
 {
-    tasks::run_job(
-        view,
-        [path = corvel_core::platform::path_from_text(file.path)] { return corvel_core::read_drone_groups(path); },
-        [file](main_view::MainView& shown, const corvel_core::Result<std::set<std::string>>& existing) {
-            show_drone_groups_dialog(shown, file, existing);
+    const auto path = corvel_core::platform::path_from_text(file.path);
+    const auto& stored = view.store().config().drone_group_pattern;
+    const auto pattern = ui::from_utf8(stored ? std::string_view(*stored) : corvel_core::DEFAULT_NAME_PATTERN);
+    auto* dialog = new DroneGroupsDialog(
+        view, translate("droneGroups.title", {{"name", ui::from_utf8(file.display_name)}}), path,
+        [path] { return corvel_core::read_drone_groups(path); }, pattern,
+        [guard = QPointer<main_view::MainView>(&view)](const std::filesystem::path& path, std::string pattern,
+                                                       std::set<std::string> ticked) {
+            if (guard)
+                save_drone_groups_action(
+                    *guard, {corvel_core::platform::path_text(path), std::move(ticked), std::move(pattern)});
         });
+    load_drone_icons_task(*dialog, view);
+    dialog->open();
 }
 
 void refresh_drone_catalog_job(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints)

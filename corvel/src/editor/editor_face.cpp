@@ -2,12 +2,10 @@
 
 #include "editor/document_state.hpp"
 #include "editor/file_changed_banner.hpp"
-#include "editor/load_bodies.hpp"
-#include "editor/staged_build.hpp"
+#include "editor/load_faces.hpp"
 #include "ui/focus_home.hpp"
 #include "ui/reading_order.hpp"
 
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace corvel::editor {
@@ -34,18 +32,17 @@ EditorFace::EditorFace(DocumentState& document, EditorFaceSpec spec, QWidget* pa
         });
     column->addWidget(banner_);
 
-    faces_ = new QStackedLayout;
-    loading_ = new LoadingBody("formationEditor.loading");
-    faces_->addWidget(loading_);
-    failed_ = new LoadFailedBody(spec.failed_title_key, [this, reload = std::move(spec.reload)] {
-        reload();
-        focus_content();
-    });
-    faces_->addWidget(failed_);
-    faces_->addWidget(content_);
-    column->addLayout(faces_, 1);
-    build_ = new StagedBuild(*this, std::move(spec.parts));
-    connect(build_, &StagedBuild::built, this, [this] {
+    faces_ = new LoadFaces({.loading_key = "formationEditor.loading",
+                            .failed_title_key = std::move(spec.failed_title_key),
+                            .content = content_,
+                            .parts = std::move(spec.parts),
+                            .parts_after_read = false,
+                            .retry = [this, reload = std::move(spec.reload)] {
+                                reload();
+                                focus_content();
+                            }});
+    column->addWidget(faces_, 1);
+    connect(faces_, &LoadFaces::parts_built, this, [this] {
         sync();
         emit parts_built();
     });
@@ -58,7 +55,7 @@ EditorFace::EditorFace(DocumentState& document, EditorFaceSpec spec, QWidget* pa
 
 bool EditorFace::built() const
 {
-    return build_->finished();
+    return faces_->built();
 }
 
 QWidget* EditorFace::focus_target()
@@ -86,19 +83,7 @@ void EditorFace::showEvent(QShowEvent* event)
 
 void EditorFace::sync()
 {
-    const auto& state = document_.load_state();
-    failed_->set_error(QString::fromStdString(state.error));
-    switch (state.kind) {
-    case LoadState::Kind::Loading:
-        faces_->setCurrentWidget(loading_);
-        break;
-    case LoadState::Kind::Failed:
-        faces_->setCurrentWidget(failed_);
-        break;
-    case LoadState::Kind::Loaded:
-        faces_->setCurrentWidget(built() ? content_ : loading_);
-        break;
-    }
+    faces_->show_state(document_.load_state());
     banner_->setVisible(document_.file_changed());
     banner_->set_saving(document_.saving());
     if (hasFocus() && content_->isVisible())

@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
-class QStackedLayout;
-
 namespace corvel::editor {
 
 class DocumentState;
 class FileChangedBanner;
-class LoadFailedBody;
-class StagedBuild;
+class LoadFaces;
 
 // What an editor's face is made of, fixed when it is built.
 struct EditorFaceSpec {
@@ -62,11 +59,8 @@ private:
     DocumentState& document_;
     std::function<QWidget*()> focus_;
     FileChangedBanner* banner_;
-    QStackedLayout* faces_;
-    QWidget* loading_;
-    LoadFailedBody* failed_;
+    LoadFaces* faces_;
     QWidget* content_;
-    StagedBuild* build_;
     bool homed_ = false;
 };
 

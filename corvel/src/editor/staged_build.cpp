@@ -17,22 +17,33 @@ StagedBuild::~StagedBuild() = default;
 
 bool StagedBuild::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parent() && event->type() == QEvent::Show && !started_)
+    if (watched == parent() && event->type() == QEvent::Show && !painted_)
         static_cast<QWidget*>(parent())->window()->installEventFilter(this);
-    // After the paint, not in it: the frame reaches the screen first.
-    if (event->type() == QEvent::Paint && !started_)
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        auto* shown = static_cast<QWidget*>(parent());
+        shown->removeEventFilter(this);
+        shown->window()->removeEventFilter(this);
+        // After the paint, not in it: the frame reaches the screen first.
         QMetaObject::invokeMethod(this, &StagedBuild::start, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void StagedBuild::release()
+{
+    if (!held_)
+        return;
+    held_ = false;
+    if (painted_)
+        QMetaObject::invokeMethod(this, &StagedBuild::start, Qt::QueuedConnection);
 }
 
 void StagedBuild::start()
 {
-    if (started_)
+    if (started_ || held_ || !painted_)
         return;
     started_ = true;
-    auto* shown = static_cast<QWidget*>(parent());
-    shown->removeEventFilter(this);
-    shown->window()->removeEventFilter(this);
     build_next();
 }
 

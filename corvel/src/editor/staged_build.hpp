@@ -27,6 +27,11 @@ public:
     StagedBuild(QWidget& shown, std::vector<Part> parts);
     ~StagedBuild() override;
 
+    // Builds nothing before release() either, however early the frame: for parts that build from what a read
+    // brings.
+    void hold() { held_ = true; }
+    void release();
+
     bool finished() const { return next_ == parts_.size(); }
 
 signals:
@@ -42,6 +47,8 @@ private:
 
     std::vector<Part> parts_;
     std::size_t next_ = 0;
+    bool painted_ = false;
+    bool held_ = false;
     bool started_ = false;
     std::unique_ptr<tasks::MemoryHandBack::ViewBuilding> building_;
 };

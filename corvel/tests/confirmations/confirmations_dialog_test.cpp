@@ -1,6 +1,7 @@
 #include "confirmations/confirmation_row.hpp"
 #include "confirmations/confirmations_dialog.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/shown_content.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/switch.hpp"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 // The confirmations editor driven by clicks and typing over a small catalog: switches, chips, search, the bulk
 // buttons, expanding rows, the unsaved count and Save.
@@ -64,17 +66,20 @@ protected:
         window_.show();
     }
 
-    ConfirmationsDialog& open(std::set<std::string> loaded, std::string_view language = "en",
+    ConfirmationsDialog& open(const std::set<std::string>& loaded, std::string_view language = "en",
                               const std::vector<Confirmation>& catalog = fixture_catalog())
     {
-        auto entries = localized_entries(catalog, loaded, language);
-        dialog_ = new ConfirmationsDialog(window_, QStringLiteral("Confirmations — Main"), "/accounts/core_user_1.dat",
-                                          loaded, std::move(entries),
-                                          [this](std::filesystem::path path, std::set<std::string> suppressed) {
-                                              saved_path_ = path;
-                                              saved_ = std::move(suppressed);
-                                          });
+        dialog_ = new ConfirmationsDialog(
+            window_, QStringLiteral("Confirmations — Main"), "/accounts/core_user_1.dat",
+            [loaded, language = std::string(language), catalog]() -> corvel_core::Result<ListedConfirmations> {
+                return ListedConfirmations{loaded, localized_entries(catalog, loaded, language)};
+            },
+            [this](std::filesystem::path path, std::set<std::string> suppressed) {
+                saved_path_ = std::move(path);
+                saved_ = std::move(suppressed);
+            });
         dialog_->open();
+        EXPECT_TRUE(testing::wait_for_content(*dialog_));
         return *dialog_;
     }
 
@@ -258,8 +263,7 @@ TEST_F(ConfirmationsDialogTest, SaveHandsTheSetOnAndClosesCancelDropsIt)
     open({"AskLogoffGame"});
     click_switch(QStringLiteral("ConfirmJettison"));
     click(QStringLiteral("confirmations-save"));
-    ASSERT_TRUE(saved_.has_value());
-    EXPECT_EQ(*saved_, (std::set<std::string>{"AskLogoffGame", "ConfirmJettison"}));
+    EXPECT_EQ(saved_, std::make_optional(std::set<std::string>{"AskLogoffGame", "ConfirmJettison"}));
     EXPECT_EQ(saved_path_, std::filesystem::path("/accounts/core_user_1.dat"));
     QTest::qWait(10);
     EXPECT_TRUE(dialog_.isNull());

@@ -1,5 +1,6 @@
 #include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/shown_content.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/theme.hpp"
@@ -40,14 +41,16 @@ protected:
         window_.show();
     }
 
-    DroneGroupsDialog& open(std::set<std::string> existing, const QString& pattern)
+    DroneGroupsDialog& open(const std::set<std::string>& existing, const QString& pattern)
     {
         dialog_ = new DroneGroupsDialog(
-            window_, QStringLiteral("Drone Groups — Main"), "/accounts/core_user_1.dat", std::move(existing), pattern,
+            window_, QStringLiteral("Drone Groups — Main"), "/accounts/core_user_1.dat",
+            [existing] { return corvel_core::Result<std::set<std::string>>(existing); }, pattern,
             [this](std::filesystem::path path, std::string pattern, std::set<std::string> ticked) {
                 saved_ = Saved{std::move(path), std::move(pattern), std::move(ticked)};
             });
         dialog_->open();
+        EXPECT_TRUE(testing::wait_for_content(*dialog_));
         return *dialog_;
     }
 
@@ -146,8 +149,9 @@ TEST_F(DroneGroupsDialogTest, TickNameReviewAndSave)
 
     click(QStringLiteral("drone-groups-save"));
     ASSERT_TRUE(saved_.has_value());
-    EXPECT_EQ(saved_->pattern, pattern) << "the pattern handed on is trimmed";
-    EXPECT_EQ(saved_->ticked, ticked);
+    const auto saved = saved_.value_or(Saved{});
+    EXPECT_EQ(saved.pattern, pattern) << "the pattern handed on is trimmed";
+    EXPECT_EQ(saved.ticked, ticked);
     QTest::qWait(10);
     EXPECT_TRUE(dialog_.isNull());
 }
@@ -210,7 +214,7 @@ TEST_F(DroneGroupsDialogTest, EnterAfterAnOrdinaryActionNeverCancels)
     const auto ticked = dialog.selected();
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(saved_.has_value()) << "Enter on Review saves";
-    EXPECT_EQ(saved_->ticked, ticked);
+    EXPECT_EQ(saved_.value_or(Saved{}).ticked, ticked);
 }
 
 // The keys' way to a category's link does as the mouse's: Space ticks the category and hands the focus to the list,

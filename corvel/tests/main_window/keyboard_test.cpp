@@ -4,6 +4,7 @@
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
+#include "corvel/tests/testing/shown_content.hpp"
 #include "corvel/tests/testing/tab_cycle.hpp"
 #include "corvel/tests/testing/url_recorder.hpp"
 #include "desktop/clipboard.hpp"
@@ -338,8 +339,12 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
     const auto open = [&](const Case& c) -> QWidget* {
         c.open();
         const auto first = QString::fromStdString(c.tab_order.front());
-        (void)QTest::qWaitFor([&] { return dialog() != nullptr && dialog()->findChild<QWidget*>(first) != nullptr; },
-                              10000);
+        (void)QTest::qWaitFor(
+            [&] {
+                return dialog() != nullptr && testing::shows_content(*dialog()) &&
+                       dialog()->findChild<QWidget*>(first) != nullptr;
+            },
+            10000);
         QTest::qWait(20);
         return activated_dialog();
     };

@@ -3,6 +3,8 @@
 #include "corvel/tests/testing/main_window_fixture.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/screenshots.hpp"
+#include "corvel/tests/testing/shown_content.hpp"
+#include "corvel/tests/testing/worker_gate.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "i18n/i18n.hpp"
 #include "settings_panel/settings_panel.hpp"
@@ -18,7 +20,8 @@
 #include <algorithm>
 #include <vector>
 
-// Pictures of the drone groups wizard's steps and of the confirmations editor in every look.
+// Pictures of the drone groups wizard's steps and of the confirmations editor, each first with its loading face, in
+// every look.
 namespace corvel::settings_panel {
 namespace {
 
@@ -48,11 +51,19 @@ protected:
 
 TEST_P(DialogPictures, DroneGroupsWizard)
 {
+    testing::WorkerGate read;
     auto* dialog = new drone_groups::DroneGroupsDialog(
         window_, translate("droneGroups.title", {{"name", QStringLiteral("Main account")}}),
-        "/accounts/core_user_1.dat", {"hobgoblin", "garde"},
+        "/accounts/core_user_1.dat",
+        [wait = read.waiter()] {
+            wait();
+            return corvel_core::Result<std::set<std::string>>({"hobgoblin", "garde"});
+        },
         QString::fromUtf8(corvel_core::DEFAULT_NAME_PATTERN.data()), {});
     dialog->open();
+    testing::save_screenshot(*dialog, file("drone-groups-loading"));
+    read.open();
+    ASSERT_TRUE(testing::wait_for_content(*dialog));
     click(*dialog, "drone-tile-warden");
     testing::save_screenshot(*dialog, file("drone-groups-groups"));
     click(*dialog, "drone-groups-next");
@@ -72,13 +83,21 @@ TEST_P(DialogPictures, DroneGroupsWizard)
 TEST_P(DialogPictures, ConfirmationsEditor)
 {
     const std::set<std::string> loaded{"AskLogoffGame", "CourierUndockMissingCargo", "Unknown_Key"};
+    testing::WorkerGate read;
     auto* dialog = new confirmations::ConfirmationsDialog(
         window_, translate("confirmations.title", {{"name", QStringLiteral("Main account")}}),
-        "/accounts/core_user_1.dat", loaded,
-        confirmations::localized_entries(*corvel_core::bundled_confirmation_catalog(), loaded,
-                                         confirmations::display_language(i18n::current_locale())),
+        "/accounts/core_user_1.dat",
+        [wait = read.waiter(), loaded,
+         entries = confirmations::localized_entries(*corvel_core::bundled_confirmation_catalog(), loaded,
+                                                    confirmations::display_language(i18n::current_locale()))] {
+            wait();
+            return corvel_core::Result<confirmations::ListedConfirmations>({loaded, entries});
+        },
         {});
     dialog->open();
+    testing::save_screenshot(*dialog, file("confirmations-loading"));
+    read.open();
+    ASSERT_TRUE(testing::wait_for_content(*dialog));
     // The first two rows the list shows, whatever the language sorts first: one switched on, the next expanded.
     std::vector<QWidget*> rows;
     for (auto* row : dialog->findChildren<confirmations::ConfirmationRow*>())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvel/tests/testing/main_window_fixture.hpp"
+#include "corvel/tests/testing/shown_content.hpp"
 #include "file_lists/row_menus.hpp"
 #include "tasks/background_job.hpp"
 
@@ -71,11 +72,16 @@ protected:
         item->trigger();
     }
 
+    // The dialog of `Dialog` over the window once it shows its content (its file read).
     template <class Dialog> Dialog* wait_for_dialog()
     {
         Dialog* dialog = nullptr;
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return (dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) != nullptr; }, 10000));
+            [&] {
+                dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+                return dialog != nullptr && shows_content(*dialog);
+            },
+            10000));
         return dialog;
     }
 
