@@ -82,12 +82,13 @@ ConfirmationsDialog::ConfirmationsDialog(QWidget& window, const QString& title, 
             sync();
         },
     };
+    // No failure face: a failed read closes the dialog with its error toast (read_into_faces).
     faces_ = new editor::LoadFaces({.loading_key = "common.loading",
-                                    .failed_title_key = "toast.confirmationsLoadFailed",
+                                    .failed_title_key = {},
                                     .content = chips_and_list,
                                     .parts = std::move(parts),
                                     .parts_after_read = true,
-                                    .retry = [this] { load(); }},
+                                    .retry = {}},
                                    this);
     column->addWidget(faces_);
     column->addWidget(build_footer());
@@ -96,12 +97,8 @@ ConfirmationsDialog::ConfirmationsDialog(QWidget& window, const QString& title, 
                                                .can_save = [] { return true; },
                                                .save = [this] { save_clicked(); }});
     sync();
-    load();
-}
-
-void ConfirmationsDialog::load()
-{
-    editor::read_into_faces(*this, *faces_, read_, &ConfirmationsDialog::take_read);
+    editor::read_into_faces(*this, *faces_, read_, &ConfirmationsDialog::take_read,
+                            {"toast.confirmationsLoadFailed", path_});
 }
 
 void ConfirmationsDialog::take_read(ListedConfirmations listed)

@@ -42,7 +42,7 @@ struct ListedConfirmations {
 // The editor of an account's suppressed game dialogs: category chips, a search, the "Suppressed" filter, bulk
 // buttons, one row per listed dialog with its switch, and Save, which hands the set on and closes at once. It shows
 // at once with its loading face while its file is read, then builds the chips and the list, a turn each; a failed
-// read shows the failure face, whose Retry reads again. A row is built only once it comes within a few rows of the
+// read closes it with an error toast. A row is built only once it comes within a few rows of the
 // view; until then space of a collapsed row's height holds its place, so a catalog of hundreds of dialogs opens as
 // fast as one of ten; a built row stays while the filters list its dialog.
 class ConfirmationsDialog final : public QDialog {
@@ -60,7 +60,6 @@ public:
     const std::set<std::string>& suppressed() const { return suppressed_; }
 
 private:
-    void load();
     void take_read(ListedConfirmations listed);
     void sync();
     void sync_list();

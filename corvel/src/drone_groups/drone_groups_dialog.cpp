@@ -120,15 +120,16 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     body_ = new ui::FittingScrollArea(ui::rem(8));
     body_->setObjectName(QStringLiteral("drone-groups-body"));
     wizard_column->addWidget(body_);
+    // No failure face: a failed read closes the dialog with its error toast (read_into_faces).
     faces_ = new editor::LoadFaces({.loading_key = "common.loading",
-                                    .failed_title_key = "toast.droneGroupsLoadFailed",
+                                    .failed_title_key = {},
                                     .content = wizard,
                                     .parts = {[this] {
                                         pages_built_ = true;
                                         render();
                                     }},
                                     .parts_after_read = true,
-                                    .retry = [this] { load(); }},
+                                    .retry = {}},
                                    this);
     column->addWidget(faces_);
 
@@ -164,12 +165,8 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
 
     connect(pattern_input_, &QLineEdit::textChanged, this, [this] { render(); });
     render();
-    load();
-}
-
-void DroneGroupsDialog::load()
-{
-    editor::read_into_faces(*this, *faces_, read_, &DroneGroupsDialog::take_read);
+    editor::read_into_faces(*this, *faces_, read_, &DroneGroupsDialog::take_read,
+                            {"toast.droneGroupsLoadFailed", path_});
 }
 
 void DroneGroupsDialog::take_read(std::set<std::string> existing)

@@ -31,7 +31,7 @@ class NamingPage;
 
 // The drone groups wizard of one account file: tick families (Groups), choose how groups are named (Naming), check
 // what Save writes (Review). It shows at once with its loading face while the file's groups are read, then builds
-// its first page; a failed read shows the failure face, whose Retry reads again. It writes nothing: Save hands the
+// its first page; a failed read closes it with an error toast. It writes nothing: Save hands the
 // file, the trimmed pattern and the ticked families on and closes at once.
 class DroneGroupsDialog final : public QDialog {
     Q_OBJECT
@@ -54,7 +54,6 @@ public:
     void apply_drone_icons(const std::unordered_map<std::int64_t, std::vector<std::uint8_t>>& icons);
 
 private:
-    void load();
     void take_read(std::set<std::string> existing);
     void render();
     void go_to_step(int index);

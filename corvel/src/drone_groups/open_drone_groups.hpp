@@ -12,8 +12,8 @@ class MainView;
 namespace corvel::drone_groups {
 
 // The account row's "Drone groups": opens the wizard over the main window at once, with its loading face, and reads
-// the file's groups in the background; a failed read shows the wizard's failure face, titled
-// "toast.droneGroupsLoadFailed", with the library's text.
+// the file's groups in the background; a failed read closes it and shows the error toast
+// "toast.droneGroupsLoadFailed" with the library's text.
 void open_drone_groups(main_view::MainView& view, const corvel_core::SettingsFile& file);
 
 // The drone catalog refresh of start-up, run once on a worker thread: the cached catalog in `data_dir` first,

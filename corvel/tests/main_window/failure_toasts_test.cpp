@@ -2,12 +2,16 @@
 // whose wording differs between systems: each case compares with what the library reports for the same call.
 
 #include "backups/create_backup.hpp"
+#include "confirmations/open_confirmations.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "drone_groups/open_drone_groups.hpp"
 #include "file_lists/alias_editing.hpp"
 #include "file_lists/bracket_text_action.hpp"
 #include "main_view/main_view.hpp"
 
 #include "corvel-core/tests/testing/failing_paths.hpp"
+#include <corvel_core/sections/confirmations.hpp>
+#include <corvel_core/sections/drone_groups.hpp>
 #include <corvel_core/settings/aliases.hpp>
 #include <corvel_core/settings/prefs.hpp>
 
@@ -83,6 +87,29 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              return [=] {
                  const auto refused = corvel_core::make_backup(path, "100");
                  return failure_line("Backup failed", folder, refused ? "made" : refused.error());
+             };
+         }},
+        {"the confirmations, the account file replaced by a folder",
+         [account](MainWindowOnTree& fixture) {
+             const auto path = account(fixture);
+             const auto file = fixture.record(path);
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+             confirmations::open_confirmations(fixture.view(), file);
+             return [=, &fixture] {
+                 const auto refused = corvel_core::read_confirmations(path);
+                 return failure_line("Failed to read confirmations", path, refused ? "read" : refused.error());
+             };
+         }},
+        {"the drone groups, the account file removed",
+         [account](MainWindowOnTree& fixture) {
+             const auto path = account(fixture);
+             const auto file = fixture.record(path);
+             std::filesystem::remove(path);
+             drone_groups::open_drone_groups(fixture.view(), file);
+             return [=, &fixture] {
+                 const auto refused = corvel_core::read_drone_groups(path);
+                 return failure_line("Failed to read drone groups", path, refused ? "read" : refused.error());
              };
          }},
     };

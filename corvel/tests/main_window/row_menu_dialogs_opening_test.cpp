@@ -1,9 +1,10 @@
 // The dialogs an account row's menu opens over its file: each shows at once with its loading face while a worker
-// reads the file, then its content; a failed read shows the failure face, and closing it meanwhile is safe.
+// reads the file, then its content; a failed read closes it with the error toast, and closing it meanwhile is safe.
 #include "confirmations/confirmations_dialog.hpp"
 #include "corvel/tests/testing/account_row_menu.hpp"
 #include "corvel/tests/testing/first_frame.hpp"
 #include "corvel/tests/testing/shown_content.hpp"
+#include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/worker_gate.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 
@@ -13,9 +14,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 #include <QThreadPool>
 
@@ -139,26 +138,24 @@ TEST_F(RowMenuDialogsOpening, ClosedWhileTheFileIsReadItGoesAndWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(path_.parent_path() / "backups"));
 }
 
-TEST_F(RowMenuDialogsOpening, AFailedReadShowsTheFailureFaceWithTheReasonAndRetryReadsAgain)
+TEST_F(RowMenuDialogsOpening, AFailedReadClosesTheDialogAndShowsTheErrorToastWithTheReason)
 {
     for (const auto& dialog : row_menu_dialogs) {
         SCOPED_TRACE(dialog.item);
         auto refusing = std::make_unique<FaultyFileSystem>(std::vector{corvel_core::testing::refused_opening(path_)});
+        const auto reason = dialog.read_error(path_);
+        const auto before = testing::shown_toasts(*f.window).size();
         QPointer<QWidget> opened = opened_dialog(dialog);
         ASSERT_NE(opened, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return face_shown(*opened, "editor-load-failed"); }, 10000));
-        EXPECT_EQ(opened->findChild<QLabel*>(QStringLiteral("load-failed-title"))->text().toStdString(),
-                  dialog.failed_title);
-        EXPECT_EQ(opened->findChild<QLabel*>(QStringLiteral("load-failed-error"))->text().toStdString(),
-                  dialog.read_error(path_));
-        EXPECT_EQ(opened->findChild<QWidget*>(QString::fromUtf8(dialog.content)), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened == nullptr || !opened->isVisible(); }, 10000));
         QThreadPool::globalInstance()->waitForDone();
         refusing.reset();
-
-        QTest::mouseClick(opened->findChild<QPushButton*>(QStringLiteral("retry")), Qt::LeftButton);
-        ASSERT_TRUE(testing::wait_for_content(*opened));
-        EXPECT_NE(opened->findChild<QWidget*>(QString::fromUtf8(dialog.content)), nullptr);
-        opened->close();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        const auto toasts = testing::shown_toasts(*f.window);
+        ASSERT_EQ(toasts.size(), before + 1);
+        EXPECT_EQ(toasts.back().kind.toStdString(), "error");
+        EXPECT_EQ(toasts.back().line().toStdString(),
+                  std::string(dialog.failed_title) + " / " + path_.string() + ": " + reason);
     }
 }
 
