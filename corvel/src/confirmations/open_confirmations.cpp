@@ -29,7 +29,8 @@ void show_confirmations_dialog(main_view::MainView& view, const corvel_core::Set
     auto* dialog = new ConfirmationsDialog(
         view, translate("confirmations.title", {{"name", ui::from_utf8(file.display_name)}}),
         corvel_core::platform::path_from_text(file.path), *loaded, std::move(entries),
-        [guard = QPointer<main_view::MainView>(&view)](std::filesystem::path path, std::set<std::string> suppressed) {
+        [guard = QPointer<main_view::MainView>(&view)](const std::filesystem::path& path,
+                                                       std::set<std::string> suppressed) {
             if (guard)
                 save_confirmations_action(*guard, {corvel_core::platform::path_text(path), std::move(suppressed)});
         });
