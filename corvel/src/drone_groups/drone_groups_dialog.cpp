@@ -314,6 +314,7 @@ QWidget* DroneGroupsDialog::build_groups_page(const Presets& presets)
         auto* header =
             ui::section_header(category_title(word), QStringLiteral("%1/%2").arg(ticked).arg(members.size()));
         std::vector<std::string> ids;
+        ids.reserve(members.size());
         for (const auto* preset : members)
             ids.push_back(preset->id);
         auto* link = new QPushButton(translate(all_ticked ? "importDialog.deselectAll" : "importDialog.selectAll"));
