@@ -269,8 +269,10 @@ TEST(MainViewState, SettingTheSourceDropsTargetsOfTheOtherKindAndTheSourceItself
     view.set_targets({file("c1", SettingsKind::Char)});
     view.set_source(FileOrBackup(backup("x", 1, "b.bak", SettingsKind::User)));
     EXPECT_TRUE(view.targets().empty());
-    EXPECT_EQ(view.source()->label(), "x");
-    EXPECT_EQ(view.source()->kind(), SettingsKind::User);
+    ASSERT_TRUE(view.source());
+    const FileOrBackup& chosen = *view.source(); // NOLINT(bugprone-unchecked-optional-access): asserted above
+    EXPECT_EQ(chosen.label(), "x");
+    EXPECT_EQ(chosen.kind(), SettingsKind::User);
 }
 
 TEST(MainViewState, BackupTicksStandForOneBackupEach)
@@ -351,7 +353,8 @@ TEST(MainViewState, ARefreshKeepsOnlyWhatStillExistsAsFreshCopies)
 
     view.set_source(FileOrBackup(backup("kept", 2, "sibling.bak")));
     (void)view.apply_refreshed(scan);
-    EXPECT_EQ(view.source()->path(), "sibling.bak");
+    ASSERT_TRUE(view.source());
+    EXPECT_EQ(view.source()->path(), "sibling.bak"); // NOLINT(bugprone-unchecked-optional-access): asserted above
     scan.backups.pop_back();
     (void)view.apply_refreshed(scan);
     EXPECT_FALSE(view.source());
