@@ -53,15 +53,15 @@ void show_drone_groups_dialog(main_view::MainView& view, const corvel_core::Sett
     }
     const auto& stored = view.store().config().drone_group_pattern;
     const auto pattern = ui::from_utf8(stored ? std::string_view(*stored) : corvel_core::DEFAULT_NAME_PATTERN);
-    auto* dialog =
-        new DroneGroupsDialog(view, translate("droneGroups.title", {{"name", ui::from_utf8(file.display_name)}}),
-                              corvel_core::platform::path_from_text(file.path), *existing, pattern,
-                              [guard = QPointer<main_view::MainView>(&view)](
-                                  std::filesystem::path path, std::string pattern, std::set<std::string> ticked) {
-                                  if (guard)
-                                      save_drone_groups_action(*guard, {corvel_core::platform::path_text(path),
-                                                                        std::move(ticked), std::move(pattern)});
-                              });
+    auto* dialog = new DroneGroupsDialog(
+        view, translate("droneGroups.title", {{"name", ui::from_utf8(file.display_name)}}),
+        corvel_core::platform::path_from_text(file.path), *existing, pattern,
+        [guard = QPointer<main_view::MainView>(&view)](const std::filesystem::path& path, std::string pattern,
+                                                       std::set<std::string> ticked) {
+            if (guard)
+                save_drone_groups_action(
+                    *guard, {corvel_core::platform::path_text(path), std::move(ticked), std::move(pattern)});
+        });
     load_drone_icons_task(*dialog, view);
     dialog->open();
 }

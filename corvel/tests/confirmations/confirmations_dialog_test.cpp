@@ -71,7 +71,7 @@ protected:
         dialog_ = new ConfirmationsDialog(window_, QStringLiteral("Confirmations — Main"), "/accounts/core_user_1.dat",
                                           loaded, std::move(entries),
                                           [this](std::filesystem::path path, std::set<std::string> suppressed) {
-                                              saved_path_ = path;
+                                              saved_path_ = std::move(path);
                                               saved_ = std::move(suppressed);
                                           });
         dialog_->open();
