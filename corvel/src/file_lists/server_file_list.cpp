@@ -350,9 +350,13 @@ void ServerFileList::apply_scroll(QPoint offset)
 void ServerFileList::place_pinned()
 {
     const auto pin = file_lists::pinned_header(offsets_, static_cast<float>(scroll_->verticalScrollBar()->value()));
-    const QString key = !pin                               ? QString()
-                        : pin->section == sections_.size() ? QStringLiteral("extra")
-                                                           : sections_[pin->section].list_id;
+    if (!pin) {
+        ui::retire(pinned_);
+        pinned_ = nullptr;
+        pinned_key_.clear();
+        return;
+    }
+    const QString key = pin->section == sections_.size() ? QStringLiteral("extra") : sections_[pin->section].list_id;
     if (key != pinned_key_ || (!key.isEmpty() && !pinned_)) {
         ui::retire(pinned_);
         pinned_ = nullptr;
