@@ -56,7 +56,7 @@ ScanResult two_servers()
     return scan;
 }
 
-std::vector<std::string> names_in_order(std::vector<BackupEntry> backups, SortState sort)
+std::vector<std::string> names_in_order(const std::vector<BackupEntry>& backups, SortState sort)
 {
     std::vector<std::string> names;
     for (const auto& entry : backups::sorted_backups(backups, sort))
@@ -295,7 +295,7 @@ TEST(MainViewState, BackupTicksStandForOneBackupEach)
 
 TEST(MainViewState, TheTabFollowsWhatTheNewScanOffers)
 {
-    const auto with_servers = [](std::vector<GameServer> servers, std::size_t backups) {
+    const auto with_servers = [](const std::vector<GameServer>& servers, std::size_t backups) {
         ScanResult scan;
         for (const auto server : servers) {
             corvel_core::ServerInstall install;
@@ -344,8 +344,9 @@ TEST(MainViewState, ARefreshKeepsOnlyWhatStillExistsAsFreshCopies)
 
     EXPECT_FALSE(view.apply_refreshed(scan));
     ASSERT_TRUE(view.source());
-    EXPECT_EQ(view.source()->label(), "Aria Voss");
-    EXPECT_EQ(view.source()->file().alias, "main");
+    const FileOrBackup& source = *view.source(); // NOLINT(bugprone-unchecked-optional-access): asserted above
+    EXPECT_EQ(source.label(), "Aria Voss");
+    EXPECT_EQ(source.file().alias, "main");
     ASSERT_EQ(view.targets().size(), 2u);
     EXPECT_EQ(view.targets()[0].path, "cn/b/char2");
     EXPECT_EQ(view.targets()[1].path, "tq/a/char2");
@@ -370,8 +371,8 @@ TEST(MainViewState, OnlyARefreshTheUserAskedForIsReportedAndOnlyWhenItFoundSomet
     view.ask_refresh_report();
     const auto counts = view.apply_refreshed(scan);
     ASSERT_TRUE(counts);
-    EXPECT_EQ(counts->servers, 2u);
-    EXPECT_EQ(counts->backups, 1u);
+    EXPECT_EQ(counts->servers, 2u); // NOLINT(bugprone-unchecked-optional-access): asserted above
+    EXPECT_EQ(counts->backups, 1u); // NOLINT(bugprone-unchecked-optional-access): asserted above
     EXPECT_FALSE(view.refreshing());
 
     view.ask_refresh_report();
