@@ -461,7 +461,10 @@ TEST(CutOffWrites, OnlyAFileAsTheCutOffWriteLeftItGetsItsOldBytesBackAndAFileRew
                        : RecoveredWrite{platform::path_text(target), RecoveredWrite::Outcome::set_aside,
                                         platform::path_text(aside)};
         EXPECT_EQ(scan->recovered_writes, std::vector<RecoveredWrite>{expected});
-        EXPECT_EQ(bytes_at(target), c.restored ? std::optional(old_bytes) : held);
+        if (c.restored)
+            EXPECT_EQ(bytes_at(target), old_bytes);
+        else
+            EXPECT_EQ(bytes_at(target), held);
         EXPECT_EQ(fs::exists(aside), !c.restored);
         EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
         // Set aside, the journal is not taken for one again.
