@@ -64,7 +64,7 @@ protected:
         window_.show();
     }
 
-    ConfirmationsDialog& open(std::set<std::string> loaded, std::string_view language = "en",
+    ConfirmationsDialog& open(const std::set<std::string>& loaded, std::string_view language = "en",
                               const std::vector<Confirmation>& catalog = fixture_catalog())
     {
         auto entries = localized_entries(catalog, loaded, language);
@@ -259,6 +259,7 @@ TEST_F(ConfirmationsDialogTest, SaveHandsTheSetOnAndClosesCancelDropsIt)
     click_switch(QStringLiteral("ConfirmJettison"));
     click(QStringLiteral("confirmations-save"));
     ASSERT_TRUE(saved_.has_value());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted above
     EXPECT_EQ(*saved_, (std::set<std::string>{"AskLogoffGame", "ConfirmJettison"}));
     EXPECT_EQ(saved_path_, std::filesystem::path("/accounts/core_user_1.dat"));
     QTest::qWait(10);
