@@ -336,8 +336,8 @@ TEST(Decoder, StoredValuesCostNothingUntilReferenced)
 TEST(Decoder, BoundsDictKeysNestedInsideKeys)
 {
     // A dict with the one pair (None, key): the key is read after its value.
-    const auto keyed = [](std::string key) { return from_hex("16 01 01") + key; };
-    const auto tuple_of = [](std::string item) { return from_hex("25") + item; };
+    const auto keyed = [](const std::string& key) { return from_hex("16 01 01") + key; };
+    const auto tuple_of = [](const std::string& item) { return from_hex("25") + item; };
     const std::string three_levels = from_hex("7D 01") + keyed(tuple_of(keyed(tuple_of(keyed("\x09")))));
     const std::string four_levels =
         from_hex("7D 01") + keyed(tuple_of(keyed(tuple_of(keyed(tuple_of(keyed("\x09")))))));

@@ -92,7 +92,8 @@ TEST(MarshalValueTest, LongNodesKeepTheirIntegerThroughCopyMoveAndAssignment)
     }
     std::vector<MarshalValue> grown;
     for (int i = 0; i < 100; ++i) {
-        grown.emplace_back(huge + i); // reallocations move every node
+        // NOLINTNEXTLINE(performance-inefficient-vector-operation): no reserve, so that reallocations move every node
+        grown.emplace_back(huge + i);
     }
     EXPECT_EQ(grown[99], MarshalValue{huge + 99});
     EXPECT_LE(sizeof(MarshalValue), 48u); // a LONG node is no larger than it was

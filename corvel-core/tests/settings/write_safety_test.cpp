@@ -149,10 +149,10 @@ TargetContents contents_around(const Operation& operation)
     const SettingsTree tree;
     const auto targets = operation.prepare(tree);
     for (const fs::path& target : targets)
-        contents.old_bytes.push_back(*bytes_at(target));
+        contents.old_bytes.push_back(read_file_bytes(target).value());
     operation.run(tree);
     for (const fs::path& target : targets)
-        contents.new_bytes.push_back(*bytes_at(target));
+        contents.new_bytes.push_back(read_file_bytes(target).value());
     return contents;
 }
 
@@ -328,6 +328,7 @@ TEST(CutOffWrites, TheScanPutsThemBackWhereverTheLibraryWritesAndNoListingTakesT
     };
     std::ofstream(files[3].first) << files[3].second;
     std::vector<std::string> before;
+    before.reserve(files.size());
     for (const auto& [file, _] : files)
         before.push_back(testing::read_text(file));
     // Each write is cut off so badly that only its journal can put the old bytes back.
@@ -341,6 +342,7 @@ TEST(CutOffWrites, TheScanPutsThemBackWhereverTheLibraryWritesAndNoListingTakesT
     ASSERT_TRUE(collect_profile_files(tree.root(), profile, false, exported));
     ASSERT_TRUE(collect_profile_files(tree.root(), profile / "backups", true, exported));
     std::vector<std::string> names;
+    names.reserve(exported.size());
     for (const ExportFile& file : exported)
         names.push_back(file.relative_path);
     std::ranges::sort(names);
@@ -435,7 +437,7 @@ TEST(CutOffWrites, OnlyAFileAsTheCutOffWriteLeftItGetsItsOldBytesBackAndAFileRew
         {"the game's bytes written in place", game, false},
         {"the old bytes with one byte changed", one_byte_changed, false},
         {"the new bytes and one more", joined(new_bytes, std::vector<std::uint8_t>{'n'}), false},
-        {"shorter than both", std::vector<std::uint8_t>(old_bytes.begin(), old_bytes.begin() + part), false},
+        {"shorter than both", joined(std::span(old_bytes).first(part), {}), false},
     };
     const auto clock = testing::ScopedClock::at_unix_seconds(start_seconds);
     for (const Case& c : cases) {
@@ -459,7 +461,10 @@ TEST(CutOffWrites, OnlyAFileAsTheCutOffWriteLeftItGetsItsOldBytesBackAndAFileRew
                        : RecoveredWrite{platform::path_text(target), RecoveredWrite::Outcome::set_aside,
                                         platform::path_text(aside)};
         EXPECT_EQ(scan->recovered_writes, std::vector<RecoveredWrite>{expected});
-        EXPECT_EQ(bytes_at(target), c.restored ? old_bytes : *held);
+        if (c.restored)
+            EXPECT_EQ(bytes_at(target), old_bytes);
+        else
+            EXPECT_EQ(bytes_at(target), held);
         EXPECT_EQ(fs::exists(aside), !c.restored);
         EXPECT_EQ(write_leftovers(target.parent_path()), std::vector<std::string>());
         // Set aside, the journal is not taken for one again.
@@ -474,6 +479,7 @@ fs::path plant_journal(const fs::path& target, bool existed, std::span<const std
                        std::optional<std::span<const std::uint8_t>> new_bytes = std::nullopt)
 {
     const auto stamp = platform::file_stamp(target);
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): checked first, through the Result's operator*
     const platform::FileStamp identity = stamp && *stamp ? **stamp : platform::FileStamp{};
     std::vector<std::uint8_t> content{'C',
                                       'V',
@@ -881,6 +887,7 @@ TEST(CutOffWrites, TheScanRemovesTheStagedFilesThatNoRunningWriteHolds)
     // Windows' file names ignore case: there this name is the staged file itself.
     alike_names.push_back(".backup.0123456789AB.tmp");
 #endif
+    alike.reserve(alike_names.size());
     for (const char* name : alike_names)
         alike.push_back(tree.write(fs::path("tranquility/settings_Default/backups") / name, "kept"));
     const fs::path finished = profile / "backups" / "mine_user_2_100.bak";
@@ -900,6 +907,7 @@ TEST(CutOffWrites, TheScanRemovesTheStagedFilesThatNoRunningWriteHolds)
     const std::vector<fs::path> dead{dead_alias_save, dead_alias_copy, dead_in_profile, dead_in_backups,
                                      dead_backup_copy};
     std::vector<std::string> dead_texts;
+    dead_texts.reserve(dead.size());
     for (const fs::path& file : dead)
         dead_texts.push_back(platform::path_text(fs::path(file).make_preferred()));
     EXPECT_EQ(scan->swept_staged_files, dead_texts);
@@ -1168,6 +1176,7 @@ TEST(CutOffWrites, HeldLocksShareTheScansOneWait)
 
     ASSERT_TRUE(scan) << scan.error();
     std::vector<RecoveredWrite> busy;
+    busy.reserve(targets.size());
     for (const fs::path& target : targets)
         busy.push_back({platform::path_text(target), RecoveredWrite::Outcome::busy, {}});
     std::ranges::sort(busy, {}, &RecoveredWrite::path);

@@ -37,6 +37,7 @@ corvel_core::SharePack pack_of(corvel_core::SettingsKind kind,
 std::vector<std::string> formation_names(const std::vector<StoredFormation>& formations)
 {
     std::vector<std::string> names;
+    names.reserve(formations.size());
     for (const StoredFormation& formation : formations)
         names.push_back(formation.name);
     return names;

@@ -94,14 +94,14 @@ void remove_live_temp_dirs()
 
 std::filesystem::path TempDir::make_dir(const std::filesystem::path& relative) const
 {
-    const auto folder = path_ / relative;
+    auto folder = path_ / relative;
     std::filesystem::create_directories(folder);
     return folder;
 }
 
 std::filesystem::path TempDir::write(const std::filesystem::path& relative, std::string_view content) const
 {
-    const auto file = path_ / relative;
+    auto file = path_ / relative;
     write_text(file, content);
     return file;
 }

@@ -156,10 +156,11 @@ TEST_F(ReleaseCheck, PicksTheNewestPublishedRelease)
         ASSERT_TRUE(result.has_value()) << name << ": " << result.error();
         ASSERT_EQ(result->has_value(), expected.has_value()) << name;
         if (expected) {
-            EXPECT_EQ((*result)->current_version, expected->current_version) << name;
-            EXPECT_EQ((*result)->latest_version, expected->latest_version) << name;
-            EXPECT_EQ((*result)->release_url, expected->release_url) << name;
-            EXPECT_EQ((*result)->notes, expected->notes) << name;
+            const ReleaseInfo& found = **result; // NOLINT(bugprone-unchecked-optional-access): asserted above
+            EXPECT_EQ(found.current_version, expected->current_version) << name;
+            EXPECT_EQ(found.latest_version, expected->latest_version) << name;
+            EXPECT_EQ(found.release_url, expected->release_url) << name;
+            EXPECT_EQ(found.notes, expected->notes) << name;
         }
     }
 }
@@ -277,9 +278,10 @@ TEST_F(InstallableUpdate, OfferedOnlyForExactlyTheReleasedVersion)
         auto result = find_installable_update(endpoints);
         ASSERT_TRUE(result.has_value()) << name << ": " << result.error();
         ASSERT_TRUE(result->has_value()) << name;
-        EXPECT_EQ((*result)->release.latest_version, "0.8.2") << name;
-        EXPECT_EQ((*result)->release.release_url, "https://x/2") << name;
-        EXPECT_EQ((*result)->installable.has_value(), installable) << name;
+        const UpdateInfo& found = **result; // NOLINT(bugprone-unchecked-optional-access): asserted above
+        EXPECT_EQ(found.release.latest_version, "0.8.2") << name;
+        EXPECT_EQ(found.release.release_url, "https://x/2") << name;
+        EXPECT_EQ(found.installable.has_value(), installable) << name;
     }
 }
 
@@ -347,7 +349,7 @@ TEST_F(InstallableUpdate, StalledManifestEndsAtTheClientTimeLimit)
     released.notify_all();
 
     ASSERT_TRUE(result.has_value() && result->has_value());
-    EXPECT_FALSE((*result)->installable.has_value());
+    EXPECT_FALSE((*result)->installable.has_value()); // NOLINT(bugprone-unchecked-optional-access): asserted above
     EXPECT_EQ(stalled.request_count(), 1u);
 }
 
@@ -355,8 +357,10 @@ TEST_F(InstallableUpdate, InstallsOnlyAVerifiedInstaller)
 {
     server.set_reply(MANIFEST_PATH, 200, manifest("0.8.2", signature_of(installer)));
     auto offered = find_installable_update(endpoints);
-    ASSERT_TRUE(offered.has_value() && offered->has_value() && (*offered)->installable.has_value());
-    const UpdateRecord record = *(*offered)->installable;
+    ASSERT_TRUE(offered.has_value() && offered->has_value());
+    const auto& installable = (*offered)->installable; // NOLINT(bugprone-unchecked-optional-access): asserted above
+    ASSERT_TRUE(installable.has_value());
+    const UpdateRecord record = *installable; // NOLINT(bugprone-unchecked-optional-access): asserted above
 
     auto tampered_bytes = installer;
     tampered_bytes[3] ^= 0x20;
@@ -422,8 +426,10 @@ TEST_F(InstallableUpdate, StartsOnlyAnInstallerSignedAsTheOfferedNewerRelease)
     server.set_reply(MANIFEST_PATH, 200,
                      manifest("0.8.2", signature_of(installer, "timestamp:1\tfile:CorvelSetup-0.8.0-x86_64.exe")));
     auto offered = find_installable_update(endpoints);
-    ASSERT_TRUE(offered.has_value() && offered->has_value() && (*offered)->installable.has_value());
-    const UpdateRecord rollback = *(*offered)->installable;
+    ASSERT_TRUE(offered.has_value() && offered->has_value());
+    const auto& installable = (*offered)->installable; // NOLINT(bugprone-unchecked-optional-access): asserted above
+    ASSERT_TRUE(installable.has_value());
+    const UpdateRecord rollback = *installable; // NOLINT(bugprone-unchecked-optional-access): asserted above
 
     const auto signed_as = [&](const std::string& version, const std::string& comment) {
         UpdateRecord record = rollback;

@@ -37,7 +37,7 @@ std::string_view key_context_name(EditorKeyContext context)
     return context == EditorKeyContext::FormationEditor ? "FormationEditor" : "LayoutEditor";
 }
 
-void bind_editor_keys(QWidget& editor_window, EditorKeyContext context, EditorActions handlers)
+void bind_editor_keys(QWidget& editor_window, EditorKeyContext context, const EditorActions& handlers)
 {
     const auto name = key_context_name(context);
     editor_window.setProperty("keyContext", QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));

@@ -23,6 +23,6 @@ struct EditorActions {
 // Binds Ctrl+Z to undo, Ctrl+Shift+Z and Control+Y to redo and Ctrl+S to save while the focus is inside
 // `editor_window` (Cmd on macOS for all but Control+Y). Other windows never see them, and a focused text field
 // keeps its own undo and redo keys. The shortcuts are named "<module>::Undo", "::Redo" and "::Save".
-void bind_editor_keys(QWidget& editor_window, EditorKeyContext context, EditorActions handlers);
+void bind_editor_keys(QWidget& editor_window, EditorKeyContext context, const EditorActions& handlers);
 
 } // namespace corvel::actions

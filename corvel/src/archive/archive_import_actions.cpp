@@ -28,7 +28,7 @@ void import_settings_action(main_view::MainView& view)
                 [archive](main_view::MainView& done, corvel_core::Result<corvel_core::ImportPreview> analysis) {
                     open_archive_import_dialog(
                         done, archive, analysis,
-                        [guard = QPointer<main_view::MainView>(&done)](std::filesystem::path confirmed,
+                        [guard = QPointer<main_view::MainView>(&done)](const std::filesystem::path& confirmed,
                                                                        std::vector<std::string> overwrite) {
                             if (guard)
                                 import_archive_action(*guard, confirmed, std::move(overwrite));

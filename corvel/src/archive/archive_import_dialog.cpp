@@ -55,11 +55,13 @@ ArchiveImportDialog::ArchiveImportDialog(corvel_core::ImportPreview preview, std
     sections->setSpacing(ui::rem(1));
     const auto rows_of = [](const std::vector<std::string>& paths) {
         std::vector<Row> rows;
+        rows.reserve(paths.size());
         for (const auto& path : paths)
             rows.push_back({path, {}});
         return rows;
     };
     std::vector<Row> refused;
+    refused.reserve(preview_.refused.size());
     for (const auto& file : preview_.refused)
         refused.push_back({file.relative_path, file.reason});
     const std::tuple<Section, const char*, std::vector<Row>> shown[] = {

@@ -51,7 +51,7 @@ void confirm(main_view::MainView& view, QString title, QString description, QStr
 using CopyDone = std::function<void(main_view::MainView&)>;
 
 void copy_backup_over(main_view::MainView& view, const corvel_core::BackupEntry& backup,
-                      const corvel_core::SettingsFile& file, QString failed, CopyDone done)
+                      const corvel_core::SettingsFile& file, const QString& failed, const CopyDone& done)
 {
     const auto source = backup.path;
     const auto target = file.path;
@@ -162,6 +162,7 @@ void confirm_delete_backups(main_view::MainView& view, std::vector<corvel_core::
 void delete_backups_action(main_view::MainView& view, std::vector<corvel_core::BackupEntry> backups)
 {
     std::vector<std::string> paths;
+    paths.reserve(backups.size());
     for (const auto& backup : backups)
         paths.push_back(backup.path);
     const auto progress = main_view::start_job_progress(view, "progress.deleting", "progress.backups");

@@ -152,10 +152,11 @@ void CopyPanel::sync(const main_view::MainViewState& view, const store::Store& s
     view_ = &view;
     sync_source(view, store);
     sync_targets(view, store);
-    options_->setVisible(view.source().has_value());
+    const auto& source = view.source();
+    options_->setVisible(source.has_value());
     options_header_->sync(std::nullopt, false);
-    if (view.source())
-        groups_->sync(view.source()->kind(), view.copy_groups());
+    if (source)
+        groups_->sync(source->kind(), view.copy_groups());
     selective_hint_->setText(translate("copyPanel.selectiveHint"));
     copy_->set_busy(view.copying(), translate("copyPanel.copying"));
     copy_->set_label(translate("copyPanel.copySettings"));
@@ -164,8 +165,9 @@ void CopyPanel::sync(const main_view::MainViewState& view, const store::Store& s
 
 void CopyPanel::sync_source(const main_view::MainViewState& view, const store::Store& store)
 {
-    source_header_->sync(std::nullopt, view.source().has_value());
-    if (!view.source()) {
+    const auto& source = view.source();
+    source_header_->sync(std::nullopt, source.has_value());
+    if (!source) {
         ui::retire(source_row_);
         source_row_ = nullptr;
         if (source_hint_ == nullptr) {
@@ -183,8 +185,7 @@ void CopyPanel::sync_source(const main_view::MainViewState& view, const store::S
         source_body_->addWidget(source_row_);
         source_row_->show();
     }
-    const auto& source = *view.source();
-    source_row_->sync(source.is_file() ? content_of(source.file(), store) : content_of(source.backup(), store));
+    source_row_->sync(source->is_file() ? content_of(source->file(), store) : content_of(source->backup(), store));
 }
 
 void CopyPanel::sync_targets(const main_view::MainViewState& view, const store::Store& store)

@@ -16,7 +16,8 @@ bool is_target_path(const main_view::MainViewState& view, const std::string& pat
 
 bool is_file_source_path(const main_view::MainViewState& view, const std::string& path)
 {
-    return view.source() && view.source()->is_file() && view.source()->path() == path;
+    const auto& source = view.source();
+    return source && source->is_file() && source->path() == path;
 }
 
 } // namespace
@@ -49,9 +50,10 @@ std::string_view refusal_message_key(TargetRefusal refusal)
 
 AddTargetOutcome add_target(main_view::MainViewState& view, corvel_core::SettingsFile file)
 {
-    if (!view.source())
+    const auto& source = view.source();
+    if (!source)
         return {TargetRefusal::NoSource, false};
-    if (file.kind != view.source()->kind())
+    if (file.kind != source->kind())
         return {TargetRefusal::TypeMismatch, false};
     // A backup source is never the file itself, even when it was made from it.
     if (is_file_source_path(view, file.path))
@@ -67,9 +69,10 @@ AddTargetOutcome add_target(main_view::MainViewState& view, corvel_core::Setting
 std::optional<TargetRefusal> add_all_targets(main_view::MainViewState& view, const corvel_core::Profile& profile,
                                              corvel_core::SettingsKind kind)
 {
-    if (!view.source())
+    const auto& source = view.source();
+    if (!source)
         return TargetRefusal::NoSource;
-    if (view.source()->kind() != kind)
+    if (source->kind() != kind)
         return std::nullopt;
     auto targets = view.targets();
     for (const auto& file : kind == corvel_core::SettingsKind::User ? profile.users : profile.chars)
@@ -88,12 +91,14 @@ void remove_target(main_view::MainViewState& view, const std::string& path)
 
 bool targets_zone_accepts(const main_view::MainViewState& view, const main_view::FileOrBackup& payload)
 {
-    return payload.is_file() && (!view.source() || payload.kind() == view.source()->kind());
+    const auto& source = view.source();
+    return payload.is_file() && (!source || payload.kind() == source->kind());
 }
 
 bool target_blocked(const main_view::MainViewState& view, corvel_core::SettingsKind kind)
 {
-    return !view.source() || view.source()->kind() != kind;
+    const auto& source = view.source();
+    return !source || source->kind() != kind;
 }
 
 bool is_source_file(const main_view::MainViewState& view, const corvel_core::SettingsFile& file)

@@ -44,34 +44,36 @@ QString skipped_lines(const main_view::MainView& view, const std::vector<corvel_
 
 void confirm_copy_settings(main_view::MainView& view)
 {
-    if (!view.source() || view.targets().empty())
+    const auto& source = view.source();
+    if (!source || view.targets().empty())
         return;
     QPointer<main_view::MainView> weak(&view);
-    dialogs::open_dialog(
-        view, dialogs::DialogSpec{
-                  translate("dialog.copySettings"),
-                  translate("dialog.copySettingsDesc", {{"source", QString::fromStdString(view.source()->label())},
-                                                        {"count", decimal(view.targets().size())}}),
-                  translate("dialog.copy"),
-                  dialogs::ActionVariant::Primary,
-                  [weak] {
-                      if (weak)
-                          copy_settings_action(*weak);
-                      return true;
-                  },
-              });
+    dialogs::open_dialog(view,
+                         dialogs::DialogSpec{
+                             translate("dialog.copySettings"),
+                             translate("dialog.copySettingsDesc", {{"source", QString::fromStdString(source->label())},
+                                                                   {"count", decimal(view.targets().size())}}),
+                             translate("dialog.copy"),
+                             dialogs::ActionVariant::Primary,
+                             [weak] {
+                                 if (weak)
+                                     copy_settings_action(*weak);
+                                 return true;
+                             },
+                         });
 }
 
 void copy_settings_action(main_view::MainView& view)
 {
-    if (!view.source())
+    const auto& source = view.source();
+    if (!source)
         return;
     CopyRequest request;
-    for (const auto id : kept_copy_group_ids(view.source()->kind(), view.copy_groups()))
+    for (const auto id : kept_copy_group_ids(source->kind(), view.copy_groups()))
         request.kept_groups.emplace_back(id);
     for (const auto& target : view.targets())
         request.targets.push_back(target.path);
-    request.source = view.source()->path();
+    request.source = source->path();
     request.auto_backup = view.store().config().auto_backup;
     view.set_copying(true);
     const auto progress = main_view::start_job_progress(view, "progress.copying", "progress.targets");

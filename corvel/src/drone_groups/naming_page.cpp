@@ -38,7 +38,7 @@ void set_check_indicator(QWidget& indicator, bool checked)
         label.setPixmap(QPixmap());
 }
 
-NamingPage::NamingPage(QLineEdit& pattern_input, std::function<void(std::string_view pattern)> on_style,
+NamingPage::NamingPage(QLineEdit& pattern_input, const std::function<void(std::string_view pattern)>& on_style,
                        QWidget* parent)
     : QWidget(parent)
 {

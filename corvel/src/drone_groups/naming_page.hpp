@@ -25,7 +25,7 @@ class NamingPage final : public QWidget {
 
 public:
     // `on_style` receives the pattern of a clicked style card.
-    NamingPage(QLineEdit& pattern_input, std::function<void(std::string_view pattern)> on_style,
+    NamingPage(QLineEdit& pattern_input, const std::function<void(std::string_view pattern)>& on_style,
                QWidget* parent = nullptr);
 
     void sync(const Presets& presets, std::string_view pattern,

@@ -102,11 +102,12 @@ void FileSectionHeader::sync(const corvel_core::Profile& profile, const main_vie
     time_header_->sync(sort);
 
     add_all_->set_label(translate("table.addAll"));
-    const bool matches = view.source() && view.source()->kind() == kind_;
+    const auto& source = view.source();
+    const bool matches = source && source->kind() == kind_;
     add_all_->setEnabled(matches);
-    add_all_->setToolTip(matches          ? QString()
-                         : !view.source() ? translate("toast.noSourceSelectedDesc")
-                                          : translate("toast.typeMismatchDesc"));
+    add_all_->setToolTip(matches   ? QString()
+                         : !source ? translate("toast.noSourceSelectedDesc")
+                                   : translate("toast.typeMismatchDesc"));
 }
 
 } // namespace corvel::file_lists

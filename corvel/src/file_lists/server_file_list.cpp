@@ -199,10 +199,11 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const main_
 
 void ServerFileList::sync_row(FileRow& row, const corvel_core::SettingsFile& file) const
 {
-    const bool editing = view_->alias_edit() && view_->alias_edit()->file_id == file.id && !file.character;
+    const auto& alias_edit = view_->alias_edit();
+    const bool editing = alias_edit && alias_edit->file_id == file.id && !file.character;
     row.sync(file, FileRowState{copy::is_source_file(*view_, file), copy::is_target_file(*view_, file),
                                 copy::target_blocked(*view_, file.kind), store_->portrait(file.id),
-                                editing ? view_->alias_edit()->input.data() : nullptr});
+                                editing ? alias_edit->input.data() : nullptr});
 }
 
 bool ServerFileList::build_near_view(int scrolled)
@@ -349,9 +350,13 @@ void ServerFileList::apply_scroll(QPoint offset)
 void ServerFileList::place_pinned()
 {
     const auto pin = file_lists::pinned_header(offsets_, static_cast<float>(scroll_->verticalScrollBar()->value()));
-    const QString key = !pin                               ? QString()
-                        : pin->section == sections_.size() ? QStringLiteral("extra")
-                                                           : sections_[pin->section].list_id;
+    if (!pin) {
+        ui::retire(pinned_);
+        pinned_ = nullptr;
+        pinned_key_.clear();
+        return;
+    }
+    const QString key = pin->section == sections_.size() ? QStringLiteral("extra") : sections_[pin->section].list_id;
     if (key != pinned_key_ || (!key.isEmpty() && !pinned_)) {
         ui::retire(pinned_);
         pinned_ = nullptr;

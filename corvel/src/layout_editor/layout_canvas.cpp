@@ -120,9 +120,10 @@ std::optional<QRectF> LayoutCanvas::window_rect(const std::string& id) const
 
 std::optional<QRectF> LayoutCanvas::handle_rect(int index) const
 {
-    if (!document_.selected() || index < 0 || index >= 8)
+    const auto& selected = document_.selected();
+    if (!selected || index < 0 || index >= 8)
         return std::nullopt;
-    const auto rect = window_rect(*document_.selected());
+    const auto rect = window_rect(*selected);
     if (!rect)
         return std::nullopt;
     return resize_handles(*rect)[static_cast<std::size_t>(index)].area;

@@ -176,7 +176,8 @@ void MainViewState::apply_load_failed()
 
 bool is_source(const MainViewState& view, const corvel_core::BackupEntry& backup)
 {
-    return view.source() && view.source()->is_backup() && view.source()->path() == backup.path;
+    const auto& source = view.source();
+    return source && source->is_backup() && source->path() == backup.path;
 }
 
 } // namespace corvel::main_view

@@ -10,6 +10,7 @@ inline constexpr double REM_PX = 16.0;
 // `value` rem in whole logical pixels.
 constexpr int rem(double value)
 {
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): lengths are never negative, and std::lround is no constexpr
     return static_cast<int>(value * REM_PX + 0.5);
 }
 

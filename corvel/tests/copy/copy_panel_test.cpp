@@ -249,8 +249,8 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
     EXPECT_FALSE(source_zone.highlighted());
 
     ASSERT_TRUE(drop(source_zone, FileOrBackup(account)));
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the drop asserted above set the source
-    EXPECT_EQ(view().source()->path(), account.path);
+    ASSERT_TRUE(view().source());
+    EXPECT_EQ(view().source()->path(), account.path); // NOLINT(bugprone-unchecked-optional-access): asserted above
     const auto toasts = shown_toasts(window).size();
     EXPECT_FALSE(drop(targets_zone, FileOrBackup(aria))) << "a character file while the source is an account";
     EXPECT_EQ(shown_toasts(window).size(), toasts) << "refused without a toast";
@@ -263,8 +263,8 @@ TEST_F(CopyPanelTest, DropsFollowTheZonesRules)
 
     // A backup dropped on the source zone becomes the source and drops the targets of the other kind.
     ASSERT_TRUE(drop(source_zone, FileOrBackup(backup("weekly"))));
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the drop asserted above set the source
-    EXPECT_TRUE(view().source()->is_backup());
+    ASSERT_TRUE(view().source());
+    EXPECT_TRUE(view().source()->is_backup()); // NOLINT(bugprone-unchecked-optional-access): asserted above
     EXPECT_TRUE(view().targets().empty());
     ASSERT_TRUE(drop(targets_zone, FileOrBackup(account)));
     EXPECT_EQ(view().targets().size(), 1u) << "a file of the backup's kind";

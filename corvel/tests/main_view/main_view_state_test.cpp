@@ -56,7 +56,7 @@ ScanResult two_servers()
     return scan;
 }
 
-std::vector<std::string> names_in_order(std::vector<BackupEntry> backups, SortState sort)
+std::vector<std::string> names_in_order(const std::vector<BackupEntry>& backups, SortState sort)
 {
     std::vector<std::string> names;
     for (const auto& entry : backups::sorted_backups(backups, sort))
@@ -269,8 +269,10 @@ TEST(MainViewState, SettingTheSourceDropsTargetsOfTheOtherKindAndTheSourceItself
     view.set_targets({file("c1", SettingsKind::Char)});
     view.set_source(FileOrBackup(backup("x", 1, "b.bak", SettingsKind::User)));
     EXPECT_TRUE(view.targets().empty());
-    EXPECT_EQ(view.source()->label(), "x");
-    EXPECT_EQ(view.source()->kind(), SettingsKind::User);
+    ASSERT_TRUE(view.source());
+    const FileOrBackup& chosen = *view.source(); // NOLINT(bugprone-unchecked-optional-access): asserted above
+    EXPECT_EQ(chosen.label(), "x");
+    EXPECT_EQ(chosen.kind(), SettingsKind::User);
 }
 
 TEST(MainViewState, BackupTicksStandForOneBackupEach)
@@ -293,7 +295,7 @@ TEST(MainViewState, BackupTicksStandForOneBackupEach)
 
 TEST(MainViewState, TheTabFollowsWhatTheNewScanOffers)
 {
-    const auto with_servers = [](std::vector<GameServer> servers, std::size_t backups) {
+    const auto with_servers = [](const std::vector<GameServer>& servers, std::size_t backups) {
         ScanResult scan;
         for (const auto server : servers) {
             corvel_core::ServerInstall install;
@@ -342,8 +344,9 @@ TEST(MainViewState, ARefreshKeepsOnlyWhatStillExistsAsFreshCopies)
 
     EXPECT_FALSE(view.apply_refreshed(scan));
     ASSERT_TRUE(view.source());
-    EXPECT_EQ(view.source()->label(), "Aria Voss");
-    EXPECT_EQ(view.source()->file().alias, "main");
+    const FileOrBackup& source = *view.source(); // NOLINT(bugprone-unchecked-optional-access): asserted above
+    EXPECT_EQ(source.label(), "Aria Voss");
+    EXPECT_EQ(source.file().alias, "main");
     ASSERT_EQ(view.targets().size(), 2u);
     EXPECT_EQ(view.targets()[0].path, "cn/b/char2");
     EXPECT_EQ(view.targets()[1].path, "tq/a/char2");
@@ -351,7 +354,8 @@ TEST(MainViewState, ARefreshKeepsOnlyWhatStillExistsAsFreshCopies)
 
     view.set_source(FileOrBackup(backup("kept", 2, "sibling.bak")));
     (void)view.apply_refreshed(scan);
-    EXPECT_EQ(view.source()->path(), "sibling.bak");
+    ASSERT_TRUE(view.source());
+    EXPECT_EQ(view.source()->path(), "sibling.bak"); // NOLINT(bugprone-unchecked-optional-access): asserted above
     scan.backups.pop_back();
     (void)view.apply_refreshed(scan);
     EXPECT_FALSE(view.source());
@@ -367,8 +371,8 @@ TEST(MainViewState, OnlyARefreshTheUserAskedForIsReportedAndOnlyWhenItFoundSomet
     view.ask_refresh_report();
     const auto counts = view.apply_refreshed(scan);
     ASSERT_TRUE(counts);
-    EXPECT_EQ(counts->servers, 2u);
-    EXPECT_EQ(counts->backups, 1u);
+    EXPECT_EQ(counts->servers, 2u); // NOLINT(bugprone-unchecked-optional-access): asserted above
+    EXPECT_EQ(counts->backups, 1u); // NOLINT(bugprone-unchecked-optional-access): asserted above
     EXPECT_FALSE(view.refreshing());
 
     view.ask_refresh_report();
