@@ -7,6 +7,7 @@
 #include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
+#include "corvel/tests/testing/shown_content.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/url_recorder.hpp"
 #include "desktop/clipboard.hpp"
@@ -311,6 +312,7 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
              confirmations::open_confirmations(f.view(), account_with_dialogs(f));
              ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
              auto* open = QApplication::activeModalWidget();
+             ASSERT_TRUE(testing::wait_for_content(*open));
              QTest::keyClicks(open->findChild<QWidget*>(QStringLiteral("confirmations-search")),
                               QStringLiteral("AskQuitGame"));
              auto* row_switch = open->findChild<QWidget*>(QStringLiteral("switch-AskQuitGame"));
@@ -322,6 +324,7 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
          [&](MainWindowOnTree& f) {
              drone_groups::open_drone_groups(f.view(), account_with_dialogs(f));
              ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
+             ASSERT_TRUE(testing::wait_for_content(*QApplication::activeModalWidget()));
              for (int step = 0; step < 2; ++step)
                  QTest::mouseClick(
                      QApplication::activeModalWidget()->findChild<QPushButton*>(QStringLiteral("drone-groups-next")),
