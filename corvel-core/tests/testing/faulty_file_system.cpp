@@ -37,9 +37,12 @@ std::string content_of(std::FILE* file)
 #endif
 }
 
+// A part is written with either separator (a test's path.string() gives the system's), so both sides are compared
+// in the generic form.
 bool holds(const std::filesystem::path& path, std::string_view part)
 {
-    return !path.empty() && path.generic_string().find(part) != std::string::npos;
+    return !path.empty() &&
+           path.generic_string().find(std::filesystem::path(part).generic_string()) != std::string::npos;
 }
 
 } // namespace
@@ -106,7 +109,7 @@ std::size_t FaultyFileSystem::calls(FileCall call, std::string_view path_part) c
     const std::lock_guard guard(lock_);
     std::size_t count = 0;
     for (const auto& [seen_call, path] : seen_)
-        count += seen_call == call && path.find(path_part) != std::string::npos ? 1 : 0;
+        count += seen_call == call && holds(path, path_part) ? 1 : 0;
     return count;
 }
 

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 
@@ -43,6 +45,10 @@ private:
 // Qt's `scale` ("2" halves its size in logical pixels and draws every text and icon at twice the pixels).
 template <class Checks> void on_fresh_screen(int width, int height, const char* scale, Checks&& checks)
 {
+#ifdef Q_OS_WIN
+    // The screen is the offscreen platform's, which measures text wrongly and crashes in its font code under Wine.
+    GTEST_SKIP() << "a configured screen needs the offscreen platform, which does not run under Wine";
+#endif
     const TempDir folder;
     const auto config = folder.write("screen.json", R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": )" +
                                                         std::to_string(width) + R"(, "height": )" +

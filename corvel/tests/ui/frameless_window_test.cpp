@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -94,15 +97,19 @@ TEST_F(Frameless, TheMaximiseButtonOffersRestoreDownWhileTheWindowIsMaximised)
         EXPECT_EQ(button.toolTip(), translate(maximized ? "titleBar.restore" : "titleBar.maximize"));
     };
     shows(false);
-    const struct {
+    struct Way {
         const char* how;
         std::function<void()> act;
-    } ways[] = {
+    };
+    std::vector<Way> ways{
         {"the button", [&] { QTest::mouseClick(&button, Qt::LeftButton); }},
-        {"a double click on the bar",
-         [&] { QTest::mouseDClick(window_.windowHandle(), Qt::LeftButton, {}, in_title_bar(200)); }},
         {"the system", [&] { window_.setWindowState(window_.windowState() ^ Qt::WindowMaximized); }},
     };
+    // On Windows the bar is the system's caption (its hit test says so), and the system takes its double click
+    // itself; a press handed to the bar there starts the system's move loop, which waits for a real button.
+    if (QGuiApplication::platformName() != QStringLiteral("windows"))
+        ways.push_back({"a double click on the bar",
+                        [&] { QTest::mouseDClick(window_.windowHandle(), Qt::LeftButton, {}, in_title_bar(200)); }});
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
         way.act();

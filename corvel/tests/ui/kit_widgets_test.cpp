@@ -338,8 +338,12 @@ TEST_F(Kit, ASubmenuOpensBesideItsParentWhereverItStands)
 {
     init_kit();
     const auto screen = QApplication::primaryScreen()->availableGeometry();
-    const auto long_name = QStringLiteral("Before the fleet moved its jump freighters and every alt to the new staging "
-                                          "system in the south  \u00b7  2d ago");
+    // Wider than the room beside a parent anywhere on this screen, whatever the screen's size and the menu's font.
+    auto long_name =
+        QStringLiteral("Before the fleet moved its jump freighters and every alt to the new staging system");
+    while (QFontMetrics(QApplication::font("QMenu")).horizontalAdvance(long_name) < screen.width())
+        long_name += QStringLiteral(" and back");
+    long_name += QStringLiteral("  \u00b7  2d ago");
     for (const int left : {0, screen.width() / 2 - 120, screen.width() - 240}) {
         SCOPED_TRACE(left);
         QMenu parent;
