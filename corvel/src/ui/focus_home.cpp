@@ -84,14 +84,19 @@ private:
             drifted_ = false;
             return;
         }
-        drifted_ = true;
+        // Windows takes the keyboard from a window before it tells the window it is no longer active (a dialog
+        // opening over it): a loss to nothing is a drift only if the window is still active once the event is done.
+        if (now != nullptr)
+            drifted_ = true;
         const QPointer<QWidget> landed = now;
         QMetaObject::invokeMethod(
             this,
             [this, landed, to_nothing = now == nullptr] {
                 const auto* focused = QApplication::focusWidget();
-                if (window_.isActiveWindow() && (to_nothing ? focused == nullptr : focused == landed.data()))
-                    (void)go_home();
+                if (!window_.isActiveWindow() || (to_nothing ? focused != nullptr : focused != landed.data()))
+                    return;
+                drifted_ = true;
+                (void)go_home();
             },
             Qt::QueuedConnection);
     }
