@@ -208,6 +208,11 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
     const auto layout_path = [](const MainWindowOnTree& f) {
         return f.tree.profile(MainWindowOnTree::install, "Default") / "core_char_90000020.dat";
     };
+    // The formation editor, edited, with its share menu opened by a click.
+    const auto open_share_menu = [](MainWindowOnTree& f) {
+        auto& editor = formation_editor_with_an_edit(f);
+        QTest::mouseClick(editor.window()->findChild<QWidget*>(QStringLiteral("share-formations")), Qt::LeftButton);
+    };
     const Case cases[] = {
         {"copy settings, its button clicked",
          [&](MainWindowOnTree& f) {
@@ -339,20 +344,10 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
          "preset-blank",
          {},
          formation_editor},
-        {"formations saved to a file from the editor's share menu",
-         [&](MainWindowOnTree& f) {
-             auto& editor = formation_editor_with_an_edit(f);
-             QTest::mouseClick(editor.window()->findChild<QWidget*>(QStringLiteral("share-formations")),
-                               Qt::LeftButton);
-         },
-         "save-all", [](MainWindowOnTree&) { EXPECT_TRUE(testing::cancel_file_prompt()); }, formation_editor},
-        {"formations imported from a file by the editor's share menu",
-         [&](MainWindowOnTree& f) {
-             auto& editor = formation_editor_with_an_edit(f);
-             QTest::mouseClick(editor.window()->findChild<QWidget*>(QStringLiteral("share-formations")),
-                               Qt::LeftButton);
-         },
-         "import-file", [](MainWindowOnTree&) { EXPECT_TRUE(testing::cancel_file_prompt()); }, formation_editor},
+        {"formations saved to a file from the editor's share menu", open_share_menu, "save-all",
+         [](MainWindowOnTree&) { EXPECT_TRUE(testing::cancel_file_prompt()); }, formation_editor},
+        {"formations imported from a file by the editor's share menu", open_share_menu, "import-file",
+         [](MainWindowOnTree&) { EXPECT_TRUE(testing::cancel_file_prompt()); }, formation_editor},
         {"formation editor closed with unsaved edits, cancelled",
          [&](MainWindowOnTree& f) { formation_editor_with_an_edit(f).window()->close(); },
          "dialog-cancel",
