@@ -377,7 +377,7 @@ TEST_F(RowMenus, UseAsSourceAndDeleteActOnTheRowsBackup)
     backups::backup_row_menu(menu, {entry, &view, fixture_.scan(), false});
     action_labelled(menu, QStringLiteral("Use as source"))->trigger();
     ASSERT_TRUE(view.source());
-    EXPECT_EQ(view.source()->path(), entry.path);
+    EXPECT_EQ(view.source()->path(), entry.path); // NOLINT(bugprone-unchecked-optional-access): asserted above
     action_labelled(menu, QStringLiteral("Delete"))->trigger();
     auto* dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);
@@ -422,7 +422,7 @@ TEST_F(RowMenus, TheBackupsListOpensEachRowsMenuAndDeletesTheTickedOnes)
     action_labelled(*menu, QStringLiteral("Use as source"))->trigger();
     menu->close();
     ASSERT_TRUE(view.source());
-    EXPECT_EQ(view.source()->path(), entry.path);
+    EXPECT_EQ(view.source()->path(), entry.path); // NOLINT(bugprone-unchecked-optional-access): asserted above
 
     view.select_all_backups(true, {entry.path});
     view.sync();
