@@ -121,14 +121,22 @@ void confirm_in(QWidget& open, const char* name, Confirm confirm)
     }
 }
 
-// Opens the settings panel by its title bar button and clicks its control `name`.
-void click_in_settings_panel(const MainWindowOnTree& fixture, const char* name)
+// Opens the settings panel by a click on its title bar button. Result: the panel, or null when none opened.
+QWidget* open_settings_panel(const MainWindowOnTree& fixture)
 {
     auto* settings = fixture.window().findChild<QWidget*>(QStringLiteral("settings"));
-    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(settings, nullptr);
+    if (settings == nullptr)
+        return nullptr;
     QTest::mouseClick(settings, Qt::LeftButton);
     QTest::qWait(20);
-    auto* popover = QApplication::activePopupWidget();
+    return QApplication::activePopupWidget();
+}
+
+// Opens the settings panel and clicks its control `name`.
+void click_in_settings_panel(const MainWindowOnTree& fixture, const char* name)
+{
+    auto* popover = open_settings_panel(fixture);
     ASSERT_NE(popover, nullptr);
     auto* control = popover->findChild<QWidget*>(QString::fromUtf8(name));
     ASSERT_NE(control, nullptr) << name;
@@ -429,11 +437,7 @@ TEST(FocusAfterActions, ClicksThatRebuildTheContentLeaveTheFocusInIt)
         MainWindowOnTree fixture;
         QApplication::setActiveWindow(&fixture.window());
         QTest::qWait(20);
-        auto* settings = fixture.window().findChild<QWidget*>(QStringLiteral("settings"));
-        ASSERT_NE(settings, nullptr);
-        QTest::mouseClick(settings, Qt::LeftButton);
-        QTest::qWait(20);
-        auto* popover = QApplication::activePopupWidget();
+        auto* popover = open_settings_panel(fixture);
         ASSERT_NE(popover, nullptr);
         auto* chips = popover->findChild<QWidget*>(QStringLiteral("language"));
         ASSERT_NE(chips, nullptr);
