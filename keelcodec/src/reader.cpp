@@ -29,7 +29,7 @@ constexpr std::size_t exact_reserve_cap = std::size_t{1} << 16;
 // a std::string argument would be made first and then moved, copying short texts twice.
 struct TextOf {
     std::string_view text;
-    operator std::string() const { return std::string(text); } // NOLINT(google-explicit-constructor)
+    operator std::string() const { return std::string(text); }
 };
 
 // Each step returns whether it succeeded; the first fault is kept in the reader and ends the pass. Values are

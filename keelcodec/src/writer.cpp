@@ -33,7 +33,7 @@ public:
         if (descend() && write_node(root)) {
             return {};
         }
-        return std::unexpected(std::move(*error_));
+        return std::unexpected(std::move(error_));
     }
     // The deepest level written so far.
     std::uint32_t deepest() const { return deepest_; }
@@ -80,7 +80,8 @@ private:
     ByteSink sink_;
     std::uint32_t depth_;
     std::uint32_t deepest_ = 0;
-    std::optional<MarshalError> error_;
+    // What the writer that returned false recorded.
+    MarshalError error_;
 };
 
 bool Writer::descend()

@@ -79,8 +79,8 @@ CopyReport copy_report(CopyPaths planned, std::span<const TargetOutcome> outcome
             planned.not_written[planned.target_of_path[index]] = outcomes[index].reason;
     }
     for (std::size_t index = 0; index < targets.size(); ++index)
-        if (planned.not_written[index])
-            report.skipped.push_back({targets[index], std::move(*planned.not_written[index])});
+        if (auto& reason = planned.not_written[index])
+            report.skipped.push_back({targets[index], std::move(*reason)});
     return report;
 }
 
@@ -93,7 +93,9 @@ void TargetRun::settle(std::size_t index)
 void TargetRun::undo_unsettled()
 {
     const std::lock_guard lock(mutex_);
-    for (const auto& [index, undo] : unsettled_) {
+    // Over the values alone: clang-tidy 16's optional check crashes on a structured binding of the map's pairs.
+    for (const auto& entry : unsettled_) {
+        const Undo& undo = entry.second;
         // The run already reports its failure; a target that cannot be put back cannot be helped further.
         const auto current = read_previous_content(undo.path);
         if (!current || !current->bytes || !write_settings_file(undo.path, undo.previous, *current))

@@ -58,7 +58,7 @@ private:
 template <class T> class Box {
 public:
     Box() : ptr_(std::make_unique<T>()) {}
-    Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {} // NOLINT(google-explicit-constructor)
+    Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
     Box(const Box& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
     Box(Box&& other) noexcept = default;
     Box& operator=(const Box& other) { return *this = Box(other); }
@@ -159,11 +159,10 @@ struct MarshalValue {
     // The constraint admits only payload types, never a MarshalValue, so the copy and move constructors stay
     // reachable; the check knows enable_if, not requires.
     // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
-    requires is_alternative<std::remove_cvref_t<T>> MarshalValue(T&& value)
-        : payload(std::forward<T>(value)) {}                                   // NOLINT(google-explicit-constructor)
-    MarshalValue(Instance value) : payload(Box<Instance>(std::move(value))) {} // NOLINT(google-explicit-constructor)
-    MarshalValue(Reduce value) : payload(Box<Reduce>(std::move(value))) {}     // NOLINT(google-explicit-constructor)
-    MarshalValue(BigInt value);                                                // NOLINT(google-explicit-constructor)
+    requires is_alternative<std::remove_cvref_t<T>> MarshalValue(T&& value) : payload(std::forward<T>(value)) {}
+    MarshalValue(Instance value) : payload(Box<Instance>(std::move(value))) {}
+    MarshalValue(Reduce value) : payload(Box<Reduce>(std::move(value))) {}
+    MarshalValue(BigInt value);
 
     Kind kind() const { return static_cast<Kind>(payload.index()); }
     template <class T> const T* get_if() const
