@@ -13,9 +13,9 @@
 namespace corvel::editor {
 
 // What every editor's document keeps of its file besides the content: the path and display name, where the read
-// and the save stand, the file-changed mark, and the version of the file that a save writes over. The documents
-// hold their content and edits; the editor's file flows (editor::FileFlows) drive this state and hand the content
-// to them.
+// and the save stand, the file-changed mark, and the version of the file that a save writes over; and the undo and
+// redo every document offers. The documents hold their content and edits; the editor's file flows
+// (editor::FileFlows) drive this state and hand the content to them through the editor's file (editor::EditorFile).
 class DocumentState : public QObject {
     Q_OBJECT
 
@@ -34,6 +34,9 @@ public:
     virtual bool is_dirty() const = 0;
     // Unsaved edits on the editor face: a running read or a failed one shows no editor, and its edits go.
     bool unsaved_edits() const { return load_state_.kind == LoadState::Kind::Loaded && is_dirty(); }
+    // One step back or forward in the document's undo history.
+    virtual void undo() = 0;
+    virtual void redo() = 0;
 
     // A read starts: the loading face, and the file-changed mark goes.
     void begin_load();

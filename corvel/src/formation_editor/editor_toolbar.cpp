@@ -2,7 +2,6 @@
 
 #include "editor/file_flows.hpp"
 #include "formation_editor/formation_editor.hpp"
-#include "formation_editor/formation_file.hpp"
 #include "i18n/i18n.hpp"
 
 namespace corvel::formation_editor {

@@ -71,8 +71,8 @@ public:
     void apply_saved(const SaveStart& start, bool succeeded);
 
     // ---- History ----
-    void undo();
-    void redo();
+    void undo() override;
+    void redo() override;
 
     // ---- The list ----
     void select_formation(std::size_t position);

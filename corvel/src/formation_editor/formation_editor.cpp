@@ -22,7 +22,7 @@ QString formation_editor_title(const QString& name)
 FormationEditor::FormationEditor(store::Store& store, std::filesystem::path path, std::string name,
                                  editor::EditorWindow& window)
     : QWidget(&window), window_(window), document_(new FormationDocument(std::move(path), std::move(name), this)),
-      files_(std::make_unique<editor::FileFlows<FormationFile>>(*this, *document_, store))
+      files_(std::make_unique<editor::FileFlows>(*this, std::make_unique<FormationFile>(*document_), store))
 {
     setObjectName(QStringLiteral("formation-editor"));
     // The editor's focus handle: it takes the focus when its window is activated and on a press in the 3-D view,

@@ -24,12 +24,10 @@ class Store;
 namespace corvel::editor {
 class EditorFace;
 class EditorWindow;
-template <class File> class FileFlows;
+class FileFlows;
 } // namespace corvel::editor
 
 namespace corvel::formation_editor {
-
-struct FormationFile;
 
 // The tool choices of one window: never saved, never in the undo history, fresh in every new window.
 struct WindowChoices {
@@ -59,7 +57,7 @@ public:
     ~FormationEditor() override;
 
     FormationDocument& document() const { return *document_; }
-    editor::FileFlows<FormationFile>& files() const { return *files_; }
+    editor::FileFlows& files() const { return *files_; }
     // The face, whose views are built after the window's first frame (face().built()).
     editor::EditorFace& face() const { return *face_; }
     const FormationDrag& drag() const { return drag_; }
@@ -99,7 +97,7 @@ private:
 
     editor::EditorWindow& window_;
     FormationDocument* document_;
-    std::unique_ptr<editor::FileFlows<FormationFile>> files_;
+    std::unique_ptr<editor::FileFlows> files_;
     editor::EditorFace* face_ = nullptr;
     FormationDrag drag_;
     WindowChoices choices_;

@@ -4,7 +4,6 @@
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
 #include "formation_editor/formation_editor.hpp"
-#include "formation_editor/formation_file.hpp"
 
 #include <corvel_core/support/platform.hpp>
 

@@ -78,8 +78,8 @@ public:
     std::optional<std::int64_t> geometry_value(RectField field) const;
 
     // History and selection.
-    void undo();
-    void redo();
+    void undo() override;
+    void redo() override;
     void reset_layout();
     void select_window(const std::string& key, bool was_open);
     void set_hovered_window(std::optional<std::string> key);

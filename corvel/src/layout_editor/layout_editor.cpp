@@ -36,7 +36,7 @@ QString window_title(const QString& name)
 
 LayoutEditor::LayoutEditor(store::Store& store, std::filesystem::path path, std::string name, QWidget* parent)
     : QWidget(parent), document_(new LayoutDocument(std::move(path), std::move(name), this)),
-      files_(std::make_unique<editor::FileFlows<LayoutFile>>(*this, *document_, store))
+      files_(std::make_unique<editor::FileFlows>(*this, std::make_unique<LayoutFile>(*document_), store))
 {
     setObjectName(QStringLiteral("layout-editor"));
     auto* content = new QWidget;

@@ -8,7 +8,7 @@
 
 namespace corvel::editor {
 class EditorFace;
-template <class File> class FileFlows;
+class FileFlows;
 } // namespace corvel::editor
 
 namespace corvel::store {
@@ -19,7 +19,6 @@ namespace corvel::layout_editor {
 
 class LayoutDocument;
 class LayoutCanvas;
-struct LayoutFile;
 class WindowInspector;
 class WindowList;
 
@@ -36,7 +35,7 @@ public:
     ~LayoutEditor() override;
 
     LayoutDocument& document() const { return *document_; }
-    editor::FileFlows<LayoutFile>& files() const { return *files_; }
+    editor::FileFlows& files() const { return *files_; }
     editor::EditorFace& face() const { return *face_; }
     // The panes, built after the window's first frame (face().built()).
     LayoutCanvas& canvas() const { return *canvas_; }
@@ -47,7 +46,7 @@ protected:
 
 private:
     LayoutDocument* document_;
-    std::unique_ptr<editor::FileFlows<LayoutFile>> files_;
+    std::unique_ptr<editor::FileFlows> files_;
     editor::EditorFace* face_ = nullptr;
     WindowList* list_ = nullptr;
     LayoutCanvas* canvas_ = nullptr;

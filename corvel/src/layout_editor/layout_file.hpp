@@ -1,33 +1,31 @@
 #pragma once
 
-#include "layout_editor/layout_document.hpp"
-
-#include <corvel_core/sections/window_layout.hpp>
-#include <corvel_core/settings/file_version.hpp>
-#include <corvel_core/support/result.hpp>
+#include "editor/file_flows.hpp"
 
 #include <QString>
 
-#include <filesystem>
+#include <functional>
 
 namespace corvel::layout_editor {
 
-// A character settings file as the layout editor's file flows (editor::FileFlows) read and write it.
-struct LayoutFile {
-    using Document = LayoutDocument;
-    using Content = corvel_core::WindowLayout;
-    using SaveStart = layout_editor::SaveStart;
+class LayoutDocument;
 
-    static constexpr const char* SAVED_KEY = "layoutEditor.saved";
-    static constexpr const char* SAVE_FAILED_KEY = "layoutEditor.saveFailed";
+// A character settings file as the layout editor's file flows read and write it: its window layout, written back in
+// the file's coordinates.
+class LayoutFile final : public editor::EditorFile {
+public:
+    explicit LayoutFile(LayoutDocument& document) : document_(document) {}
 
-    static corvel_core::Result<corvel_core::Versioned<Content>> read(const std::filesystem::path& path);
-    // Writes the windows of `start` in the file's coordinates, only over the version `over`, after a backup of the
-    // file when `backup`.
-    static corvel_core::Result<corvel_core::WriteOver> write(const std::filesystem::path& path, const SaveStart& start,
-                                                             const corvel_core::FileVersion& over, bool backup);
+    editor::DocumentState& document() override;
+    std::function<editor::FileRead()> read_job() override;
+    editor::FileSave begin_save() override;
+    QString saved_title() const override;
     // Says when the character takes the layout, with or without a backup.
-    static QString saved_text(bool backed_up);
+    QString saved_text(bool backed_up) const override;
+    QString save_failed_title() const override;
+
+private:
+    LayoutDocument& document_;
 };
 
 } // namespace corvel::layout_editor

@@ -4,7 +4,6 @@
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
 #include "layout_editor/layout_editor.hpp"
-#include "layout_editor/layout_file.hpp"
 
 #include <corvel_core/support/platform.hpp>
 

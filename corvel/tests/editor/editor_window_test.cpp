@@ -4,10 +4,12 @@
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "editor/after_save.hpp"
+#include "editor/document_state.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
 #include "os/path_text.hpp"
 #include "store/global_store.hpp"
+#include "tasks/background_job.hpp"
 
 #include <QLabel>
 #include <QPointer>
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -60,8 +64,8 @@ public:
         if (succeeded)
             saved = start.value;
     }
-    void undo() {}
-    void redo() {}
+    void undo() override {}
+    void redo() override {}
 
     int working = 0;
     int saved = 0;
@@ -69,13 +73,10 @@ public:
     std::optional<int> rechecked;
 };
 
-struct NumberFile {
-    using Document = NumberDocument;
-    using Content = int;
-    using SaveStart = NumberStart;
-
-    static constexpr const char* SAVED_KEY = "layoutEditor.saved";
-    static constexpr const char* SAVE_FAILED_KEY = "layoutEditor.saveFailed";
+// The number file as the flows read and write it, for the document of it.
+class NumberFile final : public editor::EditorFile {
+public:
+    explicit NumberFile(NumberDocument& document) : document_(document) {}
 
     static std::string text_of(const std::filesystem::path& path)
     {
@@ -95,19 +96,46 @@ struct NumberFile {
         return corvel_core::Versioned<int>{value, version_of(text)};
     }
     static int value_in(const std::filesystem::path& path) { return read(path) ? read(path)->content : -100; }
-    // A negative number stands for a write the disk refuses.
-    static corvel_core::Result<corvel_core::WriteOver> write(const std::filesystem::path& path,
-                                                             const NumberStart& start,
-                                                             const corvel_core::FileVersion& over, bool backup)
+
+    editor::DocumentState& document() override { return document_; }
+    std::function<editor::FileRead()> read_job() override
     {
-        if (start.value < 0)
-            return std::unexpected(std::string("Disk full"));
-        if (const auto now = version_of(text_of(path)); now != over)
-            return corvel_core::WriteOver{false, now};
-        std::ofstream(path, std::ios::trunc) << start.value << (backup ? " backed-up" : "");
-        return corvel_core::WriteOver{true, version_of(text_of(path))};
+        return [path = document_.path(), &document = document_]() -> editor::FileRead {
+            const auto read = NumberFile::read(path);
+            const corvel_core::Result<int> content =
+                read ? corvel_core::Result<int>(read->content) : std::unexpected(read.error());
+            return {read ? std::optional(read->version) : std::nullopt, [&document, content](editor::ReadKind kind) {
+                        if (kind == editor::ReadKind::Recheck)
+                            document.apply_recheck(content);
+                        else
+                            document.apply_loaded(content);
+                    }};
+        };
     }
-    static QString saved_text(bool backed_up) { return backed_up ? QStringLiteral("kept a backup") : QString(); }
+    // A negative number stands for a write the disk refuses.
+    editor::FileSave begin_save() override
+    {
+        const auto start = document_.begin_save();
+        return {[path = document_.path(), start](const corvel_core::FileVersion& over,
+                                                 bool backup) -> corvel_core::Result<corvel_core::WriteOver> {
+                    if (start.value < 0)
+                        return std::unexpected(std::string("Disk full"));
+                    if (const auto now = version_of(text_of(path)); now != over)
+                        return corvel_core::WriteOver{false, now};
+                    std::ofstream(path, std::ios::trunc) << start.value << (backup ? " backed-up" : "");
+                    return corvel_core::WriteOver{true, version_of(text_of(path))};
+                },
+                [&document = document_, start](bool written) { document.apply_saved(start, written); }};
+    }
+    QString saved_title() const override { return QStringLiteral("Number saved"); }
+    QString saved_text(bool backed_up) const override
+    {
+        return backed_up ? QStringLiteral("kept a backup") : QString();
+    }
+    QString save_failed_title() const override { return QStringLiteral("Failed to save the number"); }
+
+private:
+    NumberDocument& document_;
 };
 
 TEST(AfterSave, RunsOnceEverythingIsWrittenWaitsThroughEditsMadeMeanwhileAndGoesWithAFailedSave)
@@ -213,7 +241,7 @@ TEST(EditorFileFlows, ReadRecheckAndSaveTheFileAndRunAStepOnceTheEditsAreWritten
     std::ofstream(path) << 1;
     QWidget editor;
     NumberDocument document(path);
-    editor::FileFlows<NumberFile> files(editor, document, store);
+    editor::FileFlows files(editor, std::make_unique<NumberFile>(document), store);
     editor.show();
     ASSERT_EVENTUALLY(document.loaded());
     EXPECT_EQ(document.working, 1);
@@ -235,7 +263,7 @@ TEST(EditorFileFlows, ReadRecheckAndSaveTheFileAndRunAStepOnceTheEditsAreWritten
     EXPECT_EQ(document.saves, 2);
     EXPECT_EQ(NumberFile::value_in(path), 3);
     EXPECT_EQ(testing::last_toast(editor).texts(),
-              std::pair(QStringLiteral("Window layout saved"), QStringLiteral("kept a backup")));
+              std::pair(QStringLiteral("Number saved"), QStringLiteral("kept a backup")));
 
     // The Save key writes only unsaved edits on the editor face.
     files.save_action();
@@ -249,7 +277,7 @@ TEST(EditorFileFlows, ReadRecheckAndSaveTheFileAndRunAStepOnceTheEditsAreWritten
     document.working = -1;
     files.save_then([&] { ++closed; });
     ASSERT_EVENTUALLY(!document.saving());
-    EXPECT_EQ(testing::last_toast(editor).texts(), std::pair(QStringLiteral("Failed to save the window layout"),
+    EXPECT_EQ(testing::last_toast(editor).texts(), std::pair(QStringLiteral("Failed to save the number"),
                                                              os::qt_text(path) + QStringLiteral(": Disk full")));
     document.working = 4;
     files.save();
@@ -269,7 +297,7 @@ TEST(EditorFileFlows, ASaveGoesOnlyOverTheFileAsLastReadOrSavedAndElseMarksItCha
     std::ofstream(path) << 1;
     QWidget editor;
     NumberDocument document(path);
-    editor::FileFlows<NumberFile> files(editor, document, store);
+    editor::FileFlows files(editor, std::make_unique<NumberFile>(document), store);
     editor.show();
     ASSERT_EVENTUALLY(document.loaded());
 

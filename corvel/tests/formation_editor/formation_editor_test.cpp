@@ -10,7 +10,6 @@
 #include "editor/editor_window.hpp"
 #include "editor/file_flows.hpp"
 #include "formation_editor/editor_frame.hpp"
-#include "formation_editor/formation_file.hpp"
 #include "formation_editor/list_panel.hpp"
 #include "formation_editor/units.hpp"
 #include "formation_editor/viewport.hpp"

@@ -2,7 +2,6 @@
 #include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "editor/file_flows.hpp"
-#include "layout_editor/layout_file.hpp"
 #include "store/store_event.hpp"
 #include "ui/text_button.hpp"
 #include "ui/theme.hpp"
