@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """scripts/tidy's choice of what to check for a change, on a small fake tree: a changed source is checked itself, a
-changed header through one source that parses it, and each header's findings count only where it was chosen."""
+changed header through one source that parses it, and each header's findings count only where it was chosen; every
+source that reaches a changed or removed file is found for clang's parse."""
 
 import importlib.machinery
 import importlib.util
@@ -25,12 +26,15 @@ TREE = {
     # Two headers of one name: a source includes one of them by its path.
     "corvel-core/src/copy/plan.hpp": "",
     "corvel-core/src/share/plan.hpp": "",
-    "corvel-core/src/share/pack.cpp": '#include "share/plan.hpp"\n',
+    "corvel-core/src/share/pack.cpp": '#include "share/plan.hpp"\n#include "gone.hpp"\n',
     "corvel-core/src/orphan.hpp": "",
+    # A library header named the way the app and the tests name them.
+    "keelcodec/tests/value_test.cpp": "#include <keelcodec/value.hpp>\n#include <vector>\n",
     # A source that no target builds.
     "fuzz/decode_fuzzer.cpp": '#include "keelcodec/value.hpp"\n',
 }
-BUILT = ["keelcodec/src/value.cpp", "keelcodec/src/reader.cpp", "corvel-core/src/share/pack.cpp"]
+BUILT = ["keelcodec/src/value.cpp", "keelcodec/src/reader.cpp", "corvel-core/src/share/pack.cpp",
+         "keelcodec/tests/value_test.cpp"]
 
 
 class PlanForChange(unittest.TestCase):
@@ -76,6 +80,22 @@ class PlanForChange(unittest.TestCase):
         ]
         for name, changed, expected in cases:
             self.assertEqual(self.plan(*changed), expected, name)
+
+    def test_every_source_that_reaches_a_change_is_found(self):
+        removed = self.path("corvel-core/src/share/gone.hpp")
+        graph = tidy.include_graph_of(self.root, [removed])
+        cases = [
+            ("a header, named in both forms", ["keelcodec/include/keelcodec/value.hpp"],
+             ["keelcodec/src/value.cpp", "keelcodec/tests/value_test.cpp"]),
+            ("a header two includes away", ["keelcodec/src/tag.hpp"], ["keelcodec/src/reader.cpp"]),
+            ("a header gone from the tree", ["corvel-core/src/share/gone.hpp"], ["corvel-core/src/share/pack.cpp"]),
+            ("a source itself", ["keelcodec/src/reader.cpp"], ["keelcodec/src/reader.cpp"]),
+            ("a header no source includes, a source no target builds",
+             ["corvel-core/src/orphan.hpp", "fuzz/decode_fuzzer.cpp"], []),
+        ]
+        for name, changed, expected in cases:
+            reached = tidy.reaching([self.path(file) for file in changed], self.sources, graph)
+            self.assertEqual([os.path.relpath(source, self.root) for source in reached], expected, name)
 
 
 if __name__ == "__main__":
