@@ -106,7 +106,7 @@ void BM_InfoZipPack(benchmark::State& state)
         state.PauseTiming();
         fs::remove(archive);
         state.ResumeTiming();
-        run_or_skip(state, "cd '" + tree.paths.eve_path->string() + "' && zip -6 -q -r '" + archive + "' .");
+        run_or_skip(state, "cd '" + (tree.temp.path() / "root").string() + "' && zip -6 -q -r '" + archive + "' .");
     }
     state.SetBytesProcessed(state.iterations() * tree.bytes);
 }

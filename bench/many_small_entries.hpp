@@ -20,19 +20,22 @@ inline corvel_core::Json many_small_entries_tree(const std::string& flavour)
     const auto entry = [](Json value) {
         return Json{{"tuple", Json::array({"long:133485408000000000", std::move(value)})}};
     };
+    // The texts' loop-invariant heads, built once.
+    const std::string history_head = "utf8:" + flavour + " ";
+    const std::string label_head = "utf8:" + flavour + " w";
     Json ui = Json::object();
     for (int i = 0; i < many_small_entries_count; ++i) {
         const std::string n = std::to_string(i);
         if (i % 40 == 0)
             ui["bytes:slotOrder_" + n] = entry(Json::array({i, i + 1}));
         else if (i % 40 == 20)
-            ui["bytes:editHistory_" + n] = entry(Json::array({"utf8:" + flavour + " " + n}));
+            ui["bytes:editHistory_" + n] = entry(Json::array({history_head + n}));
         else if (i % 4 == 0)
             ui["bytes:windowOpen_" + n] = entry(i % 8 == 0);
         else if (i % 4 == 1)
             ui["bytes:windowWidth_" + n] = entry(i * 7 % 1900);
         else if (i % 4 == 2)
-            ui["bytes:windowLabel_" + n] = entry("utf8:" + flavour + " w" + n);
+            ui["bytes:windowLabel_" + n] = entry(label_head + n);
         else
             ui["bytes:windowPlace_" + n] = entry(Json::array({i % 1900, i % 1000}));
     }

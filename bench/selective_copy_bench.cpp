@@ -39,14 +39,17 @@ Json entry(Json value)
 // large top-level sections. `flavour` makes targets differ from the source.
 Json account_tree(const std::string& flavour)
 {
+    // The texts' loop-invariant heads, built once.
+    const std::string setting_head = "utf8:" + flavour + " setting ";
+    const std::string market_head = "utf8:" + flavour + " market ";
     Json ui = Json::object();
     for (int i = 0; i < 6000; ++i) {
         const std::string n = std::to_string(i);
-        ui["bytes:setting_" + n] = entry({{"utf8:label", "utf8:" + flavour + " setting " + n},
+        ui["bytes:setting_" + n] = entry({{"utf8:label", setting_head + n},
                                           {"bytes:size", Json::array({i, i * 2, 0.5 * i})},
                                           {"bytes:enabled", i % 2 == 0}});
         if (i % 10 == 0) {
-            ui["bytes:market_filter_" + n] = entry("utf8:" + flavour + " market " + n);
+            ui["bytes:market_filter_" + n] = entry(market_head + n);
             ui["bytes:slotOrder_" + n] = entry(Json::array({i, i + 1, i + 2}));
             ui["bytes:editHistory_" + n] = entry(Json::array({"utf8:" + flavour, "utf8:search " + n}));
         }

@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -79,8 +80,10 @@ Editor& editor()
 // The selected window's centre in window coordinates, where a drag starts.
 corvel::layout_editor::PointF press_point(const LayoutEditor& editor, const std::string& id)
 {
-    const auto rect = *editor.canvas().window_rect(id);
-    const auto at = editor.canvas().mapTo(editor.window(), rect.center());
+    const auto rect = editor.canvas().window_rect(id);
+    if (!rect)
+        throw std::runtime_error("no window " + id + " on the canvas");
+    const auto at = editor.canvas().mapTo(editor.window(), rect->center());
     return {static_cast<float>(at.x()), static_cast<float>(at.y())};
 }
 

@@ -740,7 +740,8 @@ TEST_F(FileList, EditsAnAliasInPlace)
     EXPECT_TRUE(first->hasFocus());
     QTest::keyClicks(second, QStringLiteral(" 2"));
     EXPECT_EQ(first->text(), QStringLiteral("Main account 2"));
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the editor is open: its fields took the keys
+    ASSERT_TRUE(view().alias_edit().has_value()) << "the edit is still open";
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
     EXPECT_EQ(view().alias_edit()->input->text(), QStringLiteral("Main account 2"));
 
     // Enter saves the one text and ends the edit; the rescan shows the new name in both rows.
@@ -848,6 +849,8 @@ TEST_F(FileList, EnterInTheAliasEditorDoesWhatTheSaveButtonDoes)
         click(host.list(), "alias-edit-" + in_default);
         ASSERT_NE(row(host, in_default).alias_editor(), nullptr) << name;
         QTest::keyClicks(row(host, in_default).alias_editor(), QStringLiteral("!"));
+        ASSERT_TRUE(view().alias_edit().has_value()) << name;
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
         const auto typed = view().alias_edit()->input->text();
         save();
         QTest::qWait(20);
