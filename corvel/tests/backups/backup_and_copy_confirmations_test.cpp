@@ -124,10 +124,9 @@ struct ViewFields {
 
 ViewFields fields_of(const MainView& view)
 {
-    ViewFields fields{view.source() ? std::optional(view.source()->path()) : std::nullopt,
-                      {},
-                      view.selected_backups(),
-                      view.copying()};
+    const auto& source = view.source();
+    ViewFields fields{
+        source ? std::optional(source->path()) : std::nullopt, {}, view.selected_backups(), view.copying()};
     for (const auto& target : view.targets())
         fields.targets.push_back(target.path);
     return fields;

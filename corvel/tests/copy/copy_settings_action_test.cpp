@@ -49,6 +49,7 @@ protected:
         auto& view = fixture_.view();
         view.set_source(main_view::FileOrBackup(fixture_.record(source_path())));
         std::vector<corvel_core::SettingsFile> chosen;
+        chosen.reserve(targets.size());
         for (const auto& target : targets)
             chosen.push_back(fixture_.record(target));
         view.set_targets(std::move(chosen));
@@ -84,10 +85,12 @@ TEST_F(CopySettings, CopiesToEveryTargetKeepingTheUntickedGroupAfterABackupOfEac
         }
         const auto targets = three_targets();
         std::vector<std::string> old_bytes;
+        old_bytes.reserve(targets.size());
         for (const auto& target : targets)
             old_bytes.push_back(testing::read_text(target));
         const auto source = decoded(source_path());
         std::vector<nlohmann::json> before;
+        before.reserve(targets.size());
         for (const auto& target : targets)
             before.push_back(decoded(target));
         const auto backups_before = MainWindowOnTree::names_in(fixture_.backups_folder("Default"));
@@ -293,6 +296,7 @@ TEST_F(CopySettings, TheWayOutWaitsUntilEveryTargetIsWholeAndBackedUp)
 {
     const auto targets = three_targets();
     std::vector<std::string> old_bytes;
+    old_bytes.reserve(targets.size());
     for (const auto& target : targets)
         old_bytes.push_back(testing::read_text(target));
     choose(targets);

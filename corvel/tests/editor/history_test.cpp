@@ -17,6 +17,7 @@ struct Snapshot {
 std::vector<double> xs(const std::vector<Snapshot>& entries)
 {
     std::vector<double> values;
+    values.reserve(entries.size());
     for (const auto& entry : entries)
         values.push_back(entry.x);
     return values;
@@ -44,6 +45,7 @@ TEST(History, ARunOfOneKeyIsOneStepUntilAnotherKeyOrAnUndo)
 
     const auto back = history.undo({5});
     ASSERT_TRUE(back);
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
     EXPECT_EQ(back->x, 4);
     EXPECT_FALSE(history.last_key());
     history.record({6}, "range");
@@ -79,9 +81,11 @@ TEST(History, UndoAndRedoMoveWholeSnapshotsAndDoNothingWhenEmpty)
     history.record({1}, "k");
     const auto back = history.undo({2});
     ASSERT_TRUE(back);
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
     EXPECT_EQ(back->x, 1);
     const auto forward = history.redo({1});
     ASSERT_TRUE(forward);
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
     EXPECT_EQ(forward->x, 2);
     EXPECT_EQ(xs(history.undo_entries()), std::vector<double>{1});
     EXPECT_TRUE(history.redo_entries().empty());
