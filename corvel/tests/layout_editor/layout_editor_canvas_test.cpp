@@ -96,7 +96,10 @@ TEST(LayoutCanvas, WindowRectanglesHaveRoundCorners)
     auto& canvas = editor.canvas();
     QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
     canvas.render(&image, {}, {}, QWidget::DrawWindowBackground);
-    const auto rect = canvas.window_rect("bytes:market")->toRect();
+    const auto found = canvas.window_rect("bytes:market");
+    ASSERT_TRUE(found.has_value());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
+    const auto rect = found->toRect();
     const auto distance = [&image](QPoint a, QPoint b) {
         const QColor x = image.pixelColor(a);
         const QColor y = image.pixelColor(b);
@@ -165,13 +168,19 @@ TEST(LayoutCanvas, ResizingStopsAtTheMinimumSize)
     auto& canvas = editor.canvas();
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, window_centre(editor, "bytes:market"));
     // Bottom-right corner far up and left: 100 × 40 at the same top-left corner.
-    const auto corner = canvas.handle_rect(7)->center().toPoint();
+    const auto corner_handle = canvas.handle_rect(7);
+    ASSERT_TRUE(corner_handle.has_value());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
+    const auto corner = corner_handle->center().toPoint();
     testing::drag_on_canvas(editor, corner, corner - QPoint(300, 300));
     const auto& market = entry_of(editor, "market");
     EXPECT_EQ((Geometry{market.x, market.y, market.width, market.height}), (Geometry{500, 300, 100, 40}));
     // Left edge far right: the right edge stays, the width stops at 100.
     editor.document().undo();
-    const auto left = canvas.handle_rect(0)->center().toPoint();
+    const auto left_handle = canvas.handle_rect(0);
+    ASSERT_TRUE(left_handle.has_value());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
+    const auto left = left_handle->center().toPoint();
     testing::drag_on_canvas(editor, left, left + QPoint(400, 0));
     EXPECT_EQ(entry_of(editor, "market").x, 700);
     EXPECT_EQ(entry_of(editor, "market").width, 100);

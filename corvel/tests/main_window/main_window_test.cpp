@@ -419,6 +419,7 @@ TEST_F(MainWindowTest, ARefreshMatchesTheSourceAndTargetsToTheNewScan)
     std::filesystem::remove(f.tree.root() / testing::SINGULARITY / "settings_Default" / "core_user_2001.dat");
     refresh_by_button();
     ASSERT_TRUE(f.view().source());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
     EXPECT_EQ(f.view().source()->label(), "Main account");
     ASSERT_EQ(f.view().targets().size(), 1u);
     EXPECT_EQ(f.view().targets()[0].display_name, "Alt account");
@@ -495,6 +496,7 @@ TEST_F(MainWindowTest, TitleBarKeepsTheNameCentredSwapsTheThemeIconAndFollowsThe
 TEST_F(MainWindowTest, TwoThousandBackupsMakeOnlyAScreenfulOfRows)
 {
     std::vector<BackupFile> many;
+    many.reserve(2000);
     for (int i = 0; i < 2000; ++i)
         many.push_back({"backup-" + std::to_string(i), i % 2 ? SettingsKind::Char : SettingsKind::User,
                         i % 2 ? "90000001" : "1001", 60 * (i + 1)});
