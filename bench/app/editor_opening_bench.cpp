@@ -196,8 +196,8 @@ Session& session()
     if (!shared) {
         shared = std::make_unique<Session>();
         auto* made = shared.get();
-        made->layout = made->tree.add_file("c_ccp_eve_tq_tranquility", "Default", corvel_core::SettingsKind::Char, "90000001",
-                                           corvel::testing::layout_settings(many_windows(300)));
+        made->layout = made->tree.add_file("c_ccp_eve_tq_tranquility", "Default", corvel_core::SettingsKind::Char,
+                                           "90000001", corvel::testing::layout_settings(many_windows(300)));
         made->formations = made->tree.add_file(
             "c_ccp_eve_tq_tranquility", "Default", corvel_core::SettingsKind::User, "101",
             corvel_core::testing::with_formations(corvel_core::testing::sample_settings(), many_formations(200)));
@@ -211,8 +211,8 @@ Session& session()
             suppressed.insert("UnknownDialog" + std::to_string(i));
         for (const auto& dialog : suppressed)
             section["bytes:suppress." + dialog] = corvel_core::Json{{"tuple", corvel_core::Json::array({"long:5", 1})}};
-        made->confirmations =
-            made->tree.add_file("c_ccp_eve_tq_tranquility", "Default", corvel_core::SettingsKind::User, "102", with_suppressed);
+        made->confirmations = made->tree.add_file("c_ccp_eve_tq_tranquility", "Default",
+                                                  corvel_core::SettingsKind::User, "102", with_suppressed);
         corvel_core::Config config;
         config.custom_eve_path = made->tree.root().string();
         config.auto_backup = false;
