@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-// Which dialogs the confirmations dialog lists, in what order, and which ones a filter keeps.
+// Which dialogs the confirmations editor lists, in what order, and which ones a filter keeps.
 namespace corvel::confirmations {
 namespace {
 

@@ -36,6 +36,7 @@ TEST(YieldingPanes, SidePanesGiveWayInProportionDownToTheirLeastWidths)
     constexpr int centre_least = 400;
     for (const auto& test : cases) {
         std::vector<PaneWidth> panes;
+        panes.reserve(test.panes.size());
         for (const auto& [width, least] : test.panes)
             panes.push_back({nullptr, width, least});
         EXPECT_EQ(yielded_widths(panes, test.room, centre_least), test.widths) << test.name;
