@@ -1,4 +1,4 @@
-// What the confirmations editor does per keystroke: build, localise and sort the entry list of a catalog of 308
+// What the confirmations dialog does per keystroke: build, localise and sort the entry list of a catalog of 308
 // dialogs, then filter it by a query.
 #include "confirmations/confirmation_entries.hpp"
 

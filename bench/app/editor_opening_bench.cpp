@@ -1,6 +1,7 @@
-// Opening the three editors as the row menus do, from the call to the filled window: the layout editor on a
-// character file of 300 windows, the formation editor on an account file of 200 formations, the confirmations
-// editor on an account file of 300 suppressed dialogs. Every iteration first opens an empty window the same way (an
+// Opening the two editors and the confirmations dialog as the row menus do, from the call to the filled window: the
+// layout editor on a character file of 300 windows, the formation editor on an account file of 200 formations, the
+// confirmations dialog on an account file of 300 suppressed dialogs (every dialog of the catalog, about 170, then
+// keys it does not know). Every iteration first opens an empty window the same way (an
 // empty editor window; an empty dialog over the main window) and then the editor, so each figure has its anchor from
 // the same moment of the machine. Reported per opening: the wall time to the filled window (the iteration's time), to
 // the first frame, the process's CPU time (every thread) and the ratios to the anchor. Offscreen, inside the event
@@ -148,7 +149,7 @@ void run_pairs(benchmark::State& state, const std::function<Opening()>& anchor, 
 }
 
 // A settings root with the three files, a Store over it (scanned once, fetching no names) published as the global
-// Store, and a shown window the confirmations editor opens over.
+// Store, and a shown window the confirmations dialog opens over.
 struct Session {
     corvel_core::testing::SettingsTree tree;
     std::unique_ptr<corvel::store::Store> store;
@@ -182,14 +183,23 @@ std::vector<corvel_core::StoredFormation> many_formations(int count)
     return formations;
 }
 
+// The one Session of the run, made by the first bench that asks and ended with the run (its settings root goes).
+std::unique_ptr<Session>& session_slot()
+{
+    static std::unique_ptr<Session> shared;
+    return shared;
+}
+
 Session& session()
 {
-    static Session* shared = [] {
-        auto* made = new Session;
-        made->layout = made->tree.add_file("tq", "Default", corvel_core::SettingsKind::Char, "90000001",
-                                           corvel::testing::layout_settings(many_windows(300)));
+    auto& shared = session_slot();
+    if (!shared) {
+        shared = std::make_unique<Session>();
+        auto* made = shared.get();
+        made->layout = made->tree.add_file("c_ccp_eve_tq_tranquility", "Default", corvel_core::SettingsKind::Char,
+                                           "90000001", corvel::testing::layout_settings(many_windows(300)));
         made->formations = made->tree.add_file(
-            "tq", "Default", corvel_core::SettingsKind::User, "101",
+            "c_ccp_eve_tq_tranquility", "Default", corvel_core::SettingsKind::User, "101",
             corvel_core::testing::with_formations(corvel_core::testing::sample_settings(), many_formations(200)));
         // Every dialog of the catalog (about 170), then keys it does not know (listed as well), up to 300.
         auto with_suppressed = corvel_core::testing::sample_settings();
@@ -201,8 +211,8 @@ Session& session()
             suppressed.insert("UnknownDialog" + std::to_string(i));
         for (const auto& dialog : suppressed)
             section["bytes:suppress." + dialog] = corvel_core::Json{{"tuple", corvel_core::Json::array({"long:5", 1})}};
-        made->confirmations =
-            made->tree.add_file("tq", "Default", corvel_core::SettingsKind::User, "102", with_suppressed);
+        made->confirmations = made->tree.add_file("c_ccp_eve_tq_tranquility", "Default",
+                                                  corvel_core::SettingsKind::User, "102", with_suppressed);
         corvel_core::Config config;
         config.custom_eve_path = made->tree.root().string();
         config.auto_backup = false;
@@ -221,8 +231,7 @@ Session& session()
         column->addWidget(made->view);
         made->main_window->show();
         QApplication::processEvents();
-        return made;
-    }();
+    }
     return *shared;
 }
 
@@ -297,7 +306,7 @@ QDialog* open_dialog_of(const QWidget& main_window)
     return nullptr;
 }
 
-void BM_OpenConfirmationsEditor(benchmark::State& state)
+void BM_OpenConfirmationsDialog(benchmark::State& state)
 {
     auto& shared = session();
     corvel_core::SettingsFile file;
@@ -337,11 +346,11 @@ void BM_OpenConfirmationsEditor(benchmark::State& state)
         [&] { return open_over_main_window([&] { corvel::confirmations::open_confirmations(*shared.view, file); }); });
     state.counters["suppressed"] = 300;
 }
-BENCHMARK(BM_OpenConfirmationsEditor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenConfirmationsDialog)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return corvel_bench::run_benchmarks_in_event_loop(argc, argv);
+    return corvel_bench::run_benchmarks_in_event_loop(argc, argv, [] { session_slot().reset(); });
 }

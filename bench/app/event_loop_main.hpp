@@ -10,18 +10,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace corvel_bench {
 
-inline int run_benchmarks_in_event_loop(int argc, char** argv)
+// `after` runs once the benchmarks have, while the application still exists: what they shared ends there.
+inline int run_benchmarks_in_event_loop(int argc, char** argv, std::function<void()> after = {})
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     corvel::ui::init_kit();
     corvel::ui::Theme::instance().apply(corvel::ui::ThemeMode::Dark);
     benchmark::Initialize(&argc, argv);
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [&after] {
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        if (after)
+            after();
         QApplication::quit();
     });
     return QApplication::exec();

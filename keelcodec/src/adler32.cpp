@@ -5,9 +5,9 @@
 #if defined(__x86_64__) || defined(_M_X64) || defined(__SSE2__)
 #define KEELCODEC_ADLER32_SSE2 1
 #include <immintrin.h>
-// AVX2 is chosen at run time where the processor has it. Not on Windows: there GCC cannot align the stack for
-// 32-byte vectors a function may spill, which unoptimised builds do.
-#if defined(__GNUC__) && !defined(_WIN32)
+// AVX2 is chosen at run time where the processor has it, and built only where the build says the stack keeps
+// 32-byte vectors aligned (keelcodec/CMakeLists.txt).
+#if defined(__GNUC__) && defined(KEELCODEC_STACK_ALIGNS_32_BYTES)
 #define KEELCODEC_ADLER32_AVX2 1
 #endif
 #endif

@@ -359,22 +359,30 @@ HIDDEN_SYSTEM_TESTS = [
     ("continued twice, blanks after the backslash", "\n#if A \\ \n || B \\\n || defined(__linux__)\n#endif\n", 2),
     ("a block comment spanning lines", "#if A /* not B\n */ || defined(__MINGW32__)\n#endif\n", 1),
     ("the hash's digraph", "%:ifdef __CYGWIN__\n%:endif\n", 1),
+    ("Windows as __WIN32", "#ifdef __WIN32\n#endif\n", 1),
+    ("Windows as __WINNT__", "#if defined(__WINNT__)\n#endif\n", 1),
+    ("Windows as WIN64", "#ifndef WIN64\n#endif\n", 1),
+    ("Linux as __gnu_linux__", "#if X\n#elif defined(__gnu_linux__)\n#endif\n", 2),
+    ("a probe for a system's header", "#if __has_include(<windows.h>)\n#endif\n", 1),
+    ("a macro defined from _WIN32, then tested", "#define ON_WINDOWS defined(_WIN32)\n#if ON_WINDOWS\n#endif\n", 1),
 ]
 
 
 
 def no_system_tests(namespace):
-    """A file, its code in `namespace`, that names a system but tests none: in comments, literals, a definition."""
+    """A file, its code in `namespace`, that names a system but tests none: in comments and literals; and a macro
+    whose name is close to a system's without naming one."""
     return ('// #ifdef _WIN32 in a comment\n/* #if defined(__APPLE__)\n#ifdef _WIN32 */\n'
             f'namespace {namespace} {{\nconst char* how = "#ifdef _WIN32";\nconst char* raw = R"(\n#ifdef _WIN32\n)";\n}}\n'
-            "#define OUR_WIN32 1\n#if OUR_WIN32\n#endif\n")
+            "#define OUR_WINDOW 1\n#if OUR_WINDOW\n#endif\n")
 
 
 class CheckSystemTests(unittest.TestCase):
     def test_only_the_platform_folder_tests_the_operating_system(self):
         platform = {**NAMESPACED, "os/platform.cpp":
                     "#ifdef _WIN32\n#include <io.h>\n#elif defined(__APPLE__)\n#endif\n#if defined(Q_OS_MACOS)\n#endif\n",
-                    "copy/texts.cpp": no_system_tests("corvel::copy")}
+                    "copy/texts.cpp": no_system_tests("corvel::copy"),
+                    "copy/windows_names.cpp": "namespace corvel::copy {\nint reserved_names();\n}\n"}
         layers = NAMESPACE_LAYERS.replace("i18n", "i18n os")
         self.assertEqual(run(platform, layers=layers), (0, ""))
         cases = [(name, "copy/copy.cpp", text, f"copy/copy.cpp:{line}: tests the operating system, which only "
@@ -386,6 +394,9 @@ class CheckSystemTests(unittest.TestCase):
             ("the continued directive quoted whole", "ui/keys.cpp", "#if HAVE_X || \\\n    defined(_WIN32)\n",
              "'#if HAVE_X || defined(_WIN32)'"),
             ("Linux in the shell", "main.cpp", "#elif defined(__linux__)\n", "main.cpp:1: tests the operating system"),
+            ("a file the build takes on Windows only", "copy/copy_windows.cpp", "namespace corvel::copy {\n}\n",
+             "copy/copy_windows.cpp: is named <what>_<system>, the name the build takes on that system only, which "
+             "only os/ does"),
         ]
         for name, path, text, message in cases:
             with self.subTest(name):
@@ -410,12 +421,35 @@ class CheckSystemTests(unittest.TestCase):
              "#ifdef _WIN32\n#endif\n", "src/web/platform_installer.cpp:1:"),
             ("a file of support/ not of its platform layer", "src/support/large_stack_thread.cpp",
              "#ifdef _WIN32\n#endif\n", "src/support/large_stack_thread.cpp:1:"),
+            ("a file the build takes on POSIX systems only", "src/copy/copy_posix.cpp", "",
+             "src/copy/copy_posix.cpp: is named <what>_<system>"),
         ]
         for name, path, text, message in cases:
             with self.subTest(name):
                 code, report = run_library({**library, path: library.get(path, "") + text})
                 self.assertEqual(code, 1, report)
                 self.assertIn(message, report)
+
+    def test_the_codec_keeps_its_namespace_and_tests_no_operating_system(self):
+        codec = {"keelcodec/src/adler32.cpp": "#if defined(__x86_64__) && defined(KEELCODEC_STACK_ALIGNS_32_BYTES)\n"
+                                              "#endif\nnamespace keelcodec {\nint sum();\n}\n",
+                 "keelcodec/include/keelcodec/reader.hpp": "#pragma once\nnamespace keelcodec {\nclass Reader {};\n}\n"}
+        self.assertEqual(run_checkout(codec), (0, ""))
+        cases = [
+            # name, files, what the report must say
+            ("a source testing Windows", {**codec, "keelcodec/src/adler32.cpp":
+                                          "#if defined(__GNUC__) && !defined(_WIN32)\n#endif\n"},
+             ["keelcodec/src/adler32.cpp:1: tests the operating system, which only its build (CMakeLists.txt) may "
+              "know", "keelcodec breaks its rules"]),
+            ("a public header testing Linux", {**codec, "keelcodec/include/keelcodec/reader.hpp":
+                                               "#pragma once\n#ifdef __linux__\n#endif\n"},
+             ["keelcodec/include/keelcodec/reader.hpp:2: tests the operating system"]),
+            ("a file the build takes on Windows only", {**codec, "keelcodec/src/sum_windows.cpp": ""},
+             ["keelcodec/src/sum_windows.cpp: is named <what>_<system>"]),
+            ("code outside the codec's namespace", {**codec, "keelcodec/src/utf8.cpp": "namespace utf8 {\nint n;\n}\n"},
+             ["keelcodec/src/utf8.cpp:2: code in namespace utf8, which belongs in keelcodec"]),
+        ]
+        assert_each_fails(self, cases, run_checkout)
 
 
 if __name__ == "__main__":

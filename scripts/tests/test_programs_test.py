@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""scripts/test-programs on small stand-in programs: each runs with a temporary folder of its own, what it leaves
-there is listed and removed, and --label-env reaches only the programs of its label."""
+"""scripts/test-programs on small stand-in programs: each runs with a temporary and a runtime folder of its own,
+what it leaves there is listed and removed, and --label-env reaches only the programs of its label."""
 
 import importlib.machinery
 import importlib.util
@@ -36,14 +36,16 @@ class TemporaryFolderOfEachProgram(unittest.TestCase):
             ("nested folders", 'mkdir -p "$TMPDIR/corvel-test-1/home/.config"', 0,
              ["corvel-test-1", "corvel-test-1/home", "corvel-test-1/home/.config"]),
             ("a failing program's too", 'touch "$TMPDIR/blocked"; exit 3', 3, ["blocked"]),
+            ("a socket in the runtime folder", 'touch "$XDG_RUNTIME_DIR/corvel-1f.sock"', 0,
+             ["$XDG_RUNTIME_DIR/corvel-1f.sock"]),
         ]
         for name, body, status, left in cases:
             temporary = os.path.join(self.folder.name, "tmp")
             output, got_status, _, got_left = test_programs.run(self.program(body), {}, [], temporary)
             self.assertEqual((got_status, got_left), (status, left), name)
-            self.assertFalse(os.path.exists(temporary), name)
+            self.assertFalse(os.path.exists(temporary) or os.path.exists(temporary + "-runtime"), name)
             if left:
-                self.assertIn("left these in its temporary folder", output, name)
+                self.assertIn("left these in its temporary or runtime folder", output, name)
 
     def test_label_env_reaches_only_its_label_and_env_reaches_all(self):
         programs = {"app": ({"QT_QPA_PLATFORM": "offscreen"}, {"app", "screenshots"}), "lib": ({}, set())}

@@ -1,7 +1,7 @@
 #include "editor/load_faces.hpp"
 
-#include "editor/load_bodies.hpp"
-#include "editor/staged_build.hpp"
+#include "editor/state_faces.hpp"
+#include "tasks/staged_build.hpp"
 
 #include <QStackedLayout>
 
@@ -13,15 +13,15 @@ LoadFaces::LoadFaces(LoadFacesSpec spec, QWidget* parent)
     setObjectName(QStringLiteral("load-faces"));
     faces_ = new QStackedLayout(this);
     faces_->setContentsMargins(0, 0, 0, 0);
-    loading_ = new LoadingBody(spec.loading_key);
+    loading_ = new LoadingFace(spec.loading_key);
     faces_->addWidget(loading_);
-    failed_ = new LoadFailedBody(spec.failed_title_key, std::move(spec.retry));
+    failed_ = new LoadFailedFace(spec.failed_title_key, std::move(spec.retry));
     faces_->addWidget(failed_);
     faces_->addWidget(content_);
-    build_ = new StagedBuild(*this, std::move(spec.parts));
+    build_ = new tasks::StagedBuild(*this, std::move(spec.parts));
     if (parts_after_read_)
         build_->hold();
-    connect(build_, &StagedBuild::built, this, [this] {
+    connect(build_, &tasks::StagedBuild::built, this, [this] {
         sync();
         emit parts_built();
     });

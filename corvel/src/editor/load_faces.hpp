@@ -10,10 +10,13 @@
 
 class QStackedLayout;
 
+namespace corvel::tasks {
+class StagedBuild;
+}
+
 namespace corvel::editor {
 
-class LoadFailedBody;
-class StagedBuild;
+class LoadFailedFace;
 
 // What a view's faces are made of, fixed when they are built.
 struct LoadFacesSpec {
@@ -56,9 +59,9 @@ private:
     LoadState state_;
     QStackedLayout* faces_;
     QWidget* loading_;
-    LoadFailedBody* failed_;
+    LoadFailedFace* failed_;
     QWidget* content_;
-    StagedBuild* build_;
+    tasks::StagedBuild* build_;
     bool parts_after_read_;
 };
 

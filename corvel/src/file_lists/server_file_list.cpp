@@ -13,6 +13,7 @@
 #include "ui/elided_label.hpp"
 #include "ui/focus_ring.hpp"
 #include "ui/identity.hpp"
+#include "ui/lazy_column.hpp"
 #include "ui/metrics.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/reading_order.hpp"
@@ -42,6 +43,10 @@ QString list_id_of(const corvel_core::Profile& profile, corvel_core::SettingsKin
 {
     return QString::fromStdString(profile.path) + (kind == corvel_core::SettingsKind::User ? "-User" : "-Char");
 }
+
+// The rows' shapes: a section's header and a file's row, each of one height.
+constexpr int header_shape = 0;
+constexpr int row_shape = 1;
 
 QString server_key(corvel_core::GameServer server)
 {
@@ -112,8 +117,11 @@ ServerFileList::ServerFileList(QWidget* parent)
     texts->addWidget(extra_text_);
     extra->addLayout(texts, 1);
 
+    rows_ = new ui::LazyColumn(*scroll_, *column_, [this](std::size_t index) { return build_entry(index); },
+                               {.before = {}, .filler = nullptr, .after = {extra_header_, extra_row_}});
+    // The new rows join Tab's chain where they are shown.
+    connect(rows_, &ui::LazyColumn::rows_built, this, [this] { ui::order_tab_chain(*window()); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        fill_view();
         place_pinned();
         if (!applying_scroll_)
             emit scrolled(QPoint(0, value));
@@ -122,8 +130,8 @@ ServerFileList::ServerFileList(QWidget* parent)
 
 FileRow* ServerFileList::row(const std::string& path) const
 {
-    const auto found = rows_.find(path);
-    return found == rows_.end() ? nullptr : found->second;
+    const auto found = row_index_.find(path);
+    return found == row_index_.end() ? nullptr : static_cast<FileRow*>(rows_->built(found->second));
 }
 
 void ServerFileList::sync(const corvel_core::ServerInstall& install, const main_view::MainViewState& view,
@@ -134,50 +142,47 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const main_
     view_ = &view;
     store_ = &store;
 
-    // The list's own record (sections, places, kept rows and headers) is whole before any widget changes: a
-    // focused button disabled or a focused row hidden hands the focus on, which may scroll the list and so build
-    // rows from that record in the middle of this sync.
+    // The list's own record (sections, places, its rows' items) is whole before any widget changes: a focused
+    // button disabled or a focused row hidden hands the focus on, which may scroll the list and so build rows from
+    // that record in the middle of this sync.
     sections_.clear();
     for (const auto& profile : install_.profiles)
         for (const auto kind : {corvel_core::SettingsKind::User, corvel_core::SettingsKind::Char})
             if (!files_of(profile, kind).empty())
                 sections_.push_back({&profile, kind, list_id_of(profile, kind)});
-    std::unordered_map<std::string, FileRow*> rows;
-    std::unordered_map<QString, FileSectionHeader*> headers;
     std::vector<std::size_t> counts;
-    shown_files_.clear();
-    for (const auto& section : sections_) {
-        if (const auto found = headers_.find(section.list_id); found != headers_.end())
-            headers.emplace(section.list_id, found->second);
+    std::vector<ui::LazyColumn::Item> items;
+    entries_.clear();
+    row_index_.clear();
+    for (std::size_t k = 0; k < sections_.size(); ++k) {
+        const auto& section = sections_[k];
         const auto& files = files_of(*section.profile, section.kind);
         counts.push_back(files.size());
         const auto& sort =
             section.kind == corvel_core::SettingsKind::User ? view.account_sort() : view.character_sort();
-        shown_files_.push_back(sorted_files(files, sort));
-        for (const auto* file : shown_files_.back())
-            if (auto* built = row(file->path))
-                rows.emplace(file->path, built);
+        items.push_back({"header " + section.list_id.toStdString(), header_shape});
+        entries_.push_back({k, nullptr});
+        for (const auto* file : sorted_files(files, sort)) {
+            row_index_.emplace(file->path, entries_.size());
+            items.push_back({"row " + file->path, row_shape});
+            entries_.push_back({k, file});
+        }
     }
     offsets_ = section_offsets(counts);
-    const auto gone_rows = std::exchange(rows_, std::move(rows));
-    const auto gone_headers = std::exchange(headers_, std::move(headers));
+    rows_->set_items(std::move(items));
 
     sync_older_installs(*older_installs_, install_.older_installs);
     scroll_->setAccessibleName(ui::server_display_name(install_.server));
-    for (std::size_t k = 0; k < sections_.size(); ++k) {
-        if (const auto header = headers_.find(sections_[k].list_id); header != headers_.end())
-            header->second->sync(*sections_[k].profile, view);
-        for (const auto* file : shown_files_[k])
-            if (auto* built = row(file->path))
-                sync_row(*built, *file);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        auto* built = rows_->built(i);
+        if (built == nullptr)
+            continue;
+        const auto& entry = entries_[i];
+        if (entry.file == nullptr)
+            static_cast<FileSectionHeader*>(built)->sync(*sections_[entry.section].profile, view);
+        else
+            sync_row(*static_cast<FileRow*>(built), *entry.file);
     }
-    for (const auto& [path, gone] : gone_rows)
-        if (row(path) != gone)
-            ui::retire(gone);
-    for (const auto& [id, gone] : gone_headers)
-        if (!headers_.contains(id))
-            ui::retire(gone);
-    build_near_view(view.file_scroll().offset.y());
     if (auto* focused = row(focus_editor_of_); focused != nullptr && focused->alias_editor() != nullptr) {
         focused->alias_editor()->setFocus();
         focus_editor_of_.clear();
@@ -191,7 +196,6 @@ void ServerFileList::sync(const corvel_core::ServerInstall& install, const main_
         connect(brackets_, &ui::Switch::requested, this,
                 [this](bool on) { emit bracket_text_requested(install_.path, on); });
     }
-    lay_out();
     sync_extra();
     apply_scroll(view.file_scroll().offset);
     place_pinned();
@@ -206,93 +210,6 @@ void ServerFileList::sync_row(FileRow& row, const corvel_core::SettingsFile& fil
                                 editing ? alias_edit->input.data() : nullptr});
 }
 
-bool ServerFileList::build_near_view(int scrolled)
-{
-    // Enough rows past either edge that Tab always finds the next row built and a wheel step finds its rows built.
-    constexpr int margin = 2 * ui::LIST_ROW_HEIGHT;
-    const int from = scrolled - margin;
-    const int to = scrolled + scroll_->viewport()->height() + margin;
-    bool built = false;
-    for (std::size_t k = 0; k < sections_.size(); ++k) {
-        const int top = static_cast<int>(offsets_[k]);
-        if (top >= to)
-            break;
-        if (static_cast<int>(offsets_[k + 1]) <= from)
-            continue;
-        const auto& section = sections_[k];
-        if (top + ui::HEADER_BAR_HEIGHT > from && !headers_.contains(section.list_id)) {
-            headers_.emplace(section.list_id, section_header(section));
-            built = true;
-        }
-        const int first_top = top + ui::HEADER_BAR_HEIGHT;
-        const auto& files = shown_files_[k];
-        const auto count = static_cast<int>(files.size());
-        const int first = from <= first_top ? 0 : std::min(count, (from - first_top) / ui::LIST_ROW_HEIGHT);
-        const int last = std::min(count, (to - first_top + ui::LIST_ROW_HEIGHT - 1) / ui::LIST_ROW_HEIGHT);
-        for (int i = first; i < last; ++i) {
-            const auto& file = *files[static_cast<std::size_t>(i)];
-            if (row(file.path) != nullptr)
-                continue;
-            auto* made = file_row(file);
-            sync_row(*made, file);
-            rows_.emplace(file.path, made);
-            built = true;
-        }
-    }
-    return built;
-}
-
-void ServerFileList::lay_out()
-{
-    while (auto* item = column_->takeAt(0))
-        delete item;
-    // Headers and rows not built yet hold their places with space of their fixed heights.
-    int unbuilt = 0;
-    const auto hold_place = [&] {
-        if (unbuilt > 0)
-            column_->addSpacing(unbuilt);
-        unbuilt = 0;
-    };
-    const auto place = [&](QWidget* built, int height) {
-        if (built == nullptr) {
-            unbuilt += height;
-            return;
-        }
-        hold_place();
-        column_->addWidget(built);
-        built->show();
-    };
-    for (std::size_t k = 0; k < sections_.size(); ++k) {
-        const auto header = headers_.find(sections_[k].list_id);
-        place(header == headers_.end() ? nullptr : header->second, ui::HEADER_BAR_HEIGHT);
-        for (const auto* file : shown_files_[k])
-            place(row(file->path), ui::LIST_ROW_HEIGHT);
-    }
-    hold_place();
-    column_->addWidget(extra_header_);
-    column_->addWidget(extra_row_);
-    column_->addStretch(1);
-}
-
-void ServerFileList::fill_view()
-{
-    // Placing the rows can move the scroll bar, which asks again from inside the layout's own pass.
-    if (view_ == nullptr || filling_)
-        return;
-    filling_ = true;
-    bool built = false;
-    while (build_near_view(scroll_->verticalScrollBar()->value())) {
-        built = true;
-        lay_out();
-        // Placed now, not at the next layout pass, so a new row never shows for a frame at the top.
-        column_->activate();
-    }
-    filling_ = false;
-    // The new rows join Tab's chain where they are shown.
-    if (built)
-        ui::order_tab_chain(*window());
-}
-
 FileSectionHeader* ServerFileList::section_header(const Section& section)
 {
     auto* header = new FileSectionHeader(*section.profile, section.kind, "inline", content_);
@@ -301,11 +218,14 @@ FileSectionHeader* ServerFileList::section_header(const Section& section)
     return header;
 }
 
-FileRow* ServerFileList::file_row(const corvel_core::SettingsFile& file)
+QWidget* ServerFileList::build_entry(std::size_t index)
 {
-    if (auto* existing = row(file.path))
-        return existing;
-    return new FileRow(file, *row_requests_, content_);
+    const auto& entry = entries_[index];
+    if (entry.file == nullptr)
+        return section_header(sections_[entry.section]);
+    auto* made = new FileRow(*entry.file, *row_requests_, content_);
+    sync_row(*made, *entry.file);
+    return made;
 }
 
 void ServerFileList::connect_header(FileSectionHeader& header)
@@ -393,10 +313,8 @@ void ServerFileList::place_pinned()
 
 bool ServerFileList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
-        fill_view();
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
         place_pinned();
-    }
     return QWidget::eventFilter(watched, event);
 }
 

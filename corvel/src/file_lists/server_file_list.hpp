@@ -20,6 +20,7 @@ class Store;
 }
 namespace corvel::ui {
 class ElidedLabel;
+class LazyColumn;
 class Switch;
 } // namespace corvel::ui
 
@@ -35,8 +36,8 @@ class FileSectionHeader;
 // scrolled, a copy of the header of the section under the top edge stays pinned there, pushed up by the next
 // header; its place follows from the fixed heights, never from measuring. Rows and headers are kept by path and
 // section across syncs, so an open alias editor keeps what is typed. A header or row is built only once it comes within
-// a few rows of the view (the fixed heights stand in for the rest), so a root of a thousand files opens as fast as
-// one of ten; what is built stays.
+// two rows of the view (`ui::LazyColumn`, the space of their fixed heights standing in for the rest), so a root of a
+// thousand files opens as fast as one of ten; what is built stays.
 class ServerFileList final : public QWidget {
     Q_OBJECT
 
@@ -76,12 +77,15 @@ private:
         QString list_id;
     };
 
+    // A section's header (no file) or a file's row.
+    struct Entry {
+        std::size_t section;
+        const corvel_core::SettingsFile* file;
+    };
+
     FileSectionHeader* section_header(const Section& section);
-    FileRow* file_row(const corvel_core::SettingsFile& file);
+    QWidget* build_entry(std::size_t index);
     void sync_row(FileRow& row, const corvel_core::SettingsFile& file) const;
-    bool build_near_view(int scrolled);
-    void lay_out();
-    void fill_view();
     void connect_header(FileSectionHeader& header);
     QWidget* build_extra_header(const QString& id);
     void sync_extra();
@@ -97,11 +101,11 @@ private:
     const main_view::MainViewState* view_ = nullptr;
     const store::Store* store_ = nullptr;
     std::vector<Section> sections_;
-    // Each section's files in the order shown, pointing into install_.
-    std::vector<std::vector<const corvel_core::SettingsFile*>> shown_files_;
+    // What the list shows, in order: each section's header, then its files (pointing into install_).
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> row_index_;
     std::vector<float> offsets_;
-    std::unordered_map<std::string, FileRow*> rows_;
-    std::unordered_map<QString, FileSectionHeader*> headers_;
+    ui::LazyColumn* rows_;
     QWidget* extra_header_;
     QWidget* extra_row_;
     QLabel* extra_title_;
@@ -111,7 +115,6 @@ private:
     QString pinned_key_;
     std::string focus_editor_of_;
     bool applying_scroll_ = false;
-    bool filling_ = false;
 };
 
 } // namespace corvel::file_lists

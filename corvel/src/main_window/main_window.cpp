@@ -34,7 +34,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -137,24 +136,11 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Ass
     if (assembly == Assembly::AtOnce)
         build_panes();
     else
-        QTimer::singleShot(panes_at_the_latest, this, &MainWindow::build_panes);
-}
-
-bool MainWindow::event(QEvent* event)
-{
-    // After the paint, not in it: the frame reaches the screen first.
-    if (event->type() == QEvent::Paint && !panes_queued_) {
-        panes_queued_ = true;
-        QMetaObject::invokeMethod(this, &MainWindow::build_panes, Qt::QueuedConnection);
-    }
-    return ui::FramelessWindow::event(event);
+        new tasks::StagedBuild(*this, {[this] { build_panes(); }}, panes_at_the_latest);
 }
 
 void MainWindow::build_panes()
 {
-    if (assembled())
-        return;
-    panes_queued_ = true;
     auto* view = view_;
     settings_panel_ = new settings_panel::SettingsPanel(view->store(), view, view);
     settings_panel_->hide();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tasks/staged_build.hpp"
 #include "ui/frameless_window.hpp"
 #include "ui/reading_order.hpp"
 
@@ -44,8 +45,8 @@ public:
     };
 
     // How long after it is made a window assembled after its first frame gets its panes when the system has not
-    // painted it by then (covered, on another desktop).
-    static constexpr std::chrono::milliseconds PANES_AT_THE_LATEST{500};
+    // painted it by then (covered, on another desktop): a staged build's own bound.
+    static constexpr std::chrono::milliseconds PANES_AT_THE_LATEST = tasks::StagedBuild::AT_THE_LATEST;
 
     // The view's web services live at `endpoints`.
     explicit MainWindow(corvel_core::WebEndpoints endpoints = {}, QWidget* parent = nullptr,
@@ -65,9 +66,6 @@ signals:
     // The panes are built and have taken the Store in.
     void panes_built();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void build_panes();
     void sync_title_bar();
@@ -78,7 +76,6 @@ private:
     corvel::settings_panel::SettingsPanel* settings_panel_ = nullptr;
     ContentStates* content_;
     copy::CopyPanel* copy_panel_ = nullptr;
-    bool panes_queued_ = false;
     QFuture<void> drone_catalog_job_;
     ui::IconButton* settings_;
     ui::IconButton* theme_;

@@ -154,6 +154,8 @@ void LazyColumn::lay_out()
         row->show();
     }
     hold_place();
+    for (auto* widget : around_.after)
+        column_.addWidget(widget);
     if (around_.filler != nullptr)
         column_.addWidget(around_.filler, 1);
     // Holds the rows at the top when nothing fills the room below them.

@@ -29,11 +29,12 @@ public:
     };
     // Makes the widget of the row at `index` (the column places and shows it).
     using Build = std::function<QWidget*(std::size_t index)>;
-    // What the column holds besides the rows: widgets above them, and one below them that takes the room they
-    // leave (an empty list's notice).
+    // What the column holds besides the rows: widgets above them, widgets right below them, and one below those
+    // that takes the room they leave (an empty list's notice).
     struct Around {
         std::vector<QWidget*> before;
         QWidget* filler = nullptr;
+        std::vector<QWidget*> after = {};
     };
 
     // The rows go into `column`, the layout of `scroll`'s widget (its spacing set to none), between what is `around`

@@ -1,6 +1,7 @@
 #include "ui/yielding_panes.hpp"
 
 #include <QEvent>
+#include <QLayout>
 
 #include <algorithm>
 
@@ -30,7 +31,13 @@ protected:
 private:
     void fit()
     {
-        const auto widths = yielded_widths(panes_, container_.width(), centre_least_);
+        // The row's margins and its gaps, one beside each side pane, are room no pane has.
+        int room = container_.contentsRect().width();
+        if (const auto* row = container_.layout()) {
+            const auto margins = row->contentsMargins();
+            room -= margins.left() + margins.right() + std::max(0, row->spacing()) * static_cast<int>(panes_.size());
+        }
+        const auto widths = yielded_widths(panes_, room, centre_least_);
         for (std::size_t index = 0; index < panes_.size(); ++index)
             if (panes_[index].pane->width() != widths[index] || panes_[index].pane->minimumWidth() != widths[index])
                 panes_[index].pane->setFixedWidth(widths[index]);

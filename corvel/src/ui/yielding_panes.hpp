@@ -18,7 +18,8 @@ struct PaneWidth {
 // they narrow together, each in proportion to what it can give, down to their least widths.
 void yield_panes_to_centre(QWidget& container, std::vector<PaneWidth> panes, int centre_least);
 
-// The widths of `panes` in a row `room` px wide that leaves the centre `centre_least` px, as above.
+// The widths of `panes` in a row that leaves the centre `centre_least` px, as above; `room` is what the panes and
+// the centre share, the row's margins and gaps already taken off.
 std::vector<int> yielded_widths(const std::vector<PaneWidth>& panes, int room, int centre_least);
 
 } // namespace corvel::ui

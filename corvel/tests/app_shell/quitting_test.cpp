@@ -8,6 +8,7 @@
 #include "editor/editor_window.hpp"
 #include "instance/single_instance.hpp"
 #include "main_window/main_window.hpp"
+#include "os/termination.hpp"
 #include "tasks/background_job.hpp"
 
 #include "corvel-core/tests/testing/copy_counts.hpp"
@@ -146,11 +147,13 @@ public:
 }
 
 // A running Corvel as far as the guard goes: takes the lock (or says how it was turned away) and answers later
-// starts. "primary" stays until killed; "leaving-primary" ends its event loop at once, then takes a second to
-// finish its writes before it gives the lock up.
+// starts. "primary" stays until killed or asked to end (SIGTERM), when it gives the lock and its socket up as
+// Corvel does; "leaving-primary" ends its event loop at once, then takes a second to finish its writes before it
+// gives the lock up.
 [[noreturn]] void run_primary(bool leaving)
 {
     (void)testing::qt_application();
+    os::route_termination_requests([] { QCoreApplication::exit(0); }, [] {});
     instance::SingleInstance guard(variable(data_dir_variable));
     if (const auto outcome = guard.start(0ms); outcome != instance::SingleInstance::Outcome::Primary) {
         say(outcome == instance::SingleInstance::Outcome::HandedOver ? "handed over" : "not primary");
@@ -162,7 +165,8 @@ public:
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     (void)QApplication::exec();
     say("loop ended");
-    std::this_thread::sleep_for(1s);
+    if (leaving)
+        std::this_thread::sleep_for(1s);
     guard.release();
     say("released");
     std::_Exit(0);
@@ -183,7 +187,7 @@ TEST(QuittingChild, Run)
 // This program again, in one role, on a temporary home.
 class Child {
 public:
-    Child(const std::string& role, const std::filesystem::path& home, QProcessEnvironment extra = {})
+    Child(const std::string& role, const std::filesystem::path& home, const QProcessEnvironment& extra = {})
     {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(role_variable), QString::fromStdString(role));
@@ -352,6 +356,10 @@ TEST_F(Quitting, ASecondStartBringsTheRunningCopyForwardAndEnds)
     EXPECT_TRUE(permissions.testFlag(QFileDevice::ReadOwner)) << second.server_name().toStdString();
     EXPECT_FALSE(permissions &
                  (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    // And it goes with the copy that made it, when that copy is asked to end.
+    running.process().terminate();
+    EXPECT_TRUE(running.finishes_normally());
+    EXPECT_FALSE(QFileInfo::exists(second.server_name())) << second.server_name().toStdString();
 #endif
     // A different application folder is a different Corvel.
     instance::SingleInstance elsewhere(home_.path() / "other-data");

@@ -18,7 +18,7 @@
 #include <functional>
 #include <optional>
 
-// The confirmations editor driven by clicks and typing over a small catalog: switches, chips, search, the bulk
+// The confirmations dialog driven by clicks and typing over a small catalog: switches, chips, search, the bulk
 // buttons, expanding rows, the unsaved count and Save.
 namespace corvel::confirmations {
 namespace {

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <vector>
 
-// Pictures of the drone groups wizard's steps and of the confirmations editor, each first with its loading face, in
+// Pictures of the drone groups wizard's steps and of the confirmations dialog, each first with its loading face, in
 // every look.
 namespace corvel::settings_panel {
 namespace {
@@ -80,7 +80,7 @@ TEST_P(DialogPictures, DroneGroupsWizard)
     dialog->close();
 }
 
-TEST_P(DialogPictures, ConfirmationsEditor)
+TEST_P(DialogPictures, ConfirmationsDialog)
 {
     const std::set<std::string> loaded{"AskLogoffGame", "CourierUndockMissingCargo", "Unknown_Key"};
     testing::WorkerGate read;

@@ -1,16 +1,18 @@
-#include "editor/staged_build.hpp"
+#include "tasks/staged_build.hpp"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
-namespace corvel::editor {
+namespace corvel::tasks {
 
-StagedBuild::StagedBuild(QWidget& shown, std::vector<Part> parts)
-    : QObject(&shown), parts_(std::move(parts)), building_(std::make_unique<tasks::MemoryHandBack::ViewBuilding>())
+StagedBuild::StagedBuild(QWidget& shown, std::vector<Part> parts, std::chrono::milliseconds at_the_latest)
+    : QObject(&shown), parts_(std::move(parts)), building_(std::make_unique<MemoryHandBack::ViewBuilding>())
 {
     // The window itself is painted first and always (its children may cover the widget): once shown, the window is
     // watched too.
     shown.installEventFilter(this);
+    QTimer::singleShot(at_the_latest, this, &StagedBuild::stop_waiting_for_paint);
 }
 
 StagedBuild::~StagedBuild() = default;
@@ -19,15 +21,21 @@ bool StagedBuild::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parent() && event->type() == QEvent::Show && !painted_)
         static_cast<QWidget*>(parent())->window()->installEventFilter(this);
-    if (event->type() == QEvent::Paint && !painted_) {
-        painted_ = true;
-        auto* shown = static_cast<QWidget*>(parent());
-        shown->removeEventFilter(this);
-        shown->window()->removeEventFilter(this);
-        // After the paint, not in it: the frame reaches the screen first.
-        QMetaObject::invokeMethod(this, &StagedBuild::start, Qt::QueuedConnection);
-    }
+    // After the paint, not in it: the frame reaches the screen first.
+    if (event->type() == QEvent::Paint && !painted_)
+        QMetaObject::invokeMethod(this, &StagedBuild::stop_waiting_for_paint, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
+}
+
+void StagedBuild::stop_waiting_for_paint()
+{
+    if (painted_)
+        return;
+    painted_ = true;
+    auto* shown = static_cast<QWidget*>(parent());
+    shown->removeEventFilter(this);
+    shown->window()->removeEventFilter(this);
+    start();
 }
 
 void StagedBuild::release()
@@ -62,4 +70,4 @@ void StagedBuild::build_next()
     emit built();
 }
 
-} // namespace corvel::editor
+} // namespace corvel::tasks

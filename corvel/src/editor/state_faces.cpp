@@ -1,4 +1,4 @@
-#include "editor/load_bodies.hpp"
+#include "editor/state_faces.hpp"
 
 #include "i18n/i18n.hpp"
 #include "ui/metrics.hpp"
@@ -11,7 +11,7 @@
 
 namespace corvel::editor {
 
-LoadingBody::LoadingBody(const std::string& text_key, QWidget* parent) : QWidget(parent)
+LoadingFace::LoadingFace(const std::string& text_key, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("editor-loading"));
     auto* column = new QVBoxLayout(this);
@@ -23,7 +23,7 @@ LoadingBody::LoadingBody(const std::string& text_key, QWidget* parent) : QWidget
     });
 }
 
-LoadFailedBody::LoadFailedBody(const std::string& title_key, std::function<void()> on_retry, QWidget* parent)
+LoadFailedFace::LoadFailedFace(const std::string& title_key, std::function<void()> on_retry, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("editor-load-failed"));
@@ -62,7 +62,7 @@ LoadFailedBody::LoadFailedBody(const std::string& title_key, std::function<void(
     });
 }
 
-void LoadFailedBody::set_error(const QString& text)
+void LoadFailedFace::set_error(const QString& text)
 {
     error_->setText(text);
 }
