@@ -3,6 +3,7 @@
 #include "ui/dialog_style_sheet.hpp"
 #include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
+#include "ui/scroll_bar_style_sheet.hpp"
 
 #include <QStyle>
 #include <QWidget>
@@ -148,6 +149,7 @@ QString style_sheet(const ThemeColors& c)
                             "QWidget[role=\"panel-footer\"] { border-top: 1px solid %1; }\n")
                  .arg(css(c.border), css(c.background), css(with_alpha(c.border, 0.6)), css(with_alpha(c.muted, 0.6)));
     sheet += dialog_style_sheet(c);
+    sheet += scroll_bar_style_sheet(c);
     sheet += focus_style_sheet(c);
     // A field whose text does not parse; focused, the mark takes the ring's place (and width).
     sheet += QStringLiteral("QLineEdit[invalid=\"true\"] { border-color: %1; }\n"
