@@ -50,11 +50,14 @@ TEST_F(FilePrompts, AnOpenPromptIsWindowModalLabelsItsAcceptButtonAndAnswersOnce
 {
     const auto archive = env_.home() / "export.zip";
     std::ofstream(archive) << "zip";
+    std::filesystem::create_directories(env_.downloads());
     prompt_open(window_, OpenMode::File, QStringLiteral("Import EVE Settings"), recorder());
     EXPECT_EQ(answers_, 0) << "the call returns before any answer";
 
     auto* dialog = testing::open_file_prompt();
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(os::path_from_qt(dialog->directory().absolutePath()), env_.downloads())
+        << "a folder of the player's, not the one the program runs in";
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Import EVE Settings"));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
@@ -109,10 +112,32 @@ TEST_F(FilePrompts, AFolderPromptIsTitledOpensAtItsStartListsOnlyFoldersAndAnswe
     EXPECT_EQ(last_->paths[0], folder);
 }
 
+// A start folder that is missing, or none, leaves no prompt in the folder the program runs in.
+TEST_F(FilePrompts, APromptWhoseStartIsMissingStartsInAFolderOfThePlayers)
+{
+    std::filesystem::create_directories(env_.downloads());
+    for (const auto& start : {env_.home() / "gone", std::filesystem::path()}) {
+        SCOPED_TRACE(start.string());
+        prompt_folder(window_, QStringLiteral("Select EVE Settings Folder"), start, recorder());
+        auto* folder_prompt = testing::open_file_prompt();
+        ASSERT_NE(folder_prompt, nullptr);
+        EXPECT_EQ(os::path_from_qt(folder_prompt->directory().absolutePath()), env_.downloads());
+        ASSERT_TRUE(testing::cancel_file_prompt());
+        ASSERT_EVENTUALLY(QApplication::activeModalWidget() == nullptr);
+
+        prompt_save(window_, start, QStringLiteral("fleet.cvshare"), recorder());
+        auto* save_prompt = testing::open_file_prompt();
+        ASSERT_NE(save_prompt, nullptr);
+        EXPECT_EQ(os::path_from_qt(save_prompt->directory().absolutePath()), env_.downloads());
+        ASSERT_TRUE(testing::cancel_file_prompt());
+        ASSERT_EVENTUALLY(QApplication::activeModalWidget() == nullptr);
+    }
+}
+
 TEST_F(FilePrompts, ASavePromptStartsInTheGivenFolderWithTheSuggestedName)
 {
     std::filesystem::create_directories(env_.downloads());
-    prompt_save(window_, save_start_folder(), QStringLiteral("corvel-export-1700000000123.zip"), recorder());
+    prompt_save(window_, player_folder(), QStringLiteral("corvel-export-1700000000123.zip"), recorder());
     auto* dialog = testing::open_file_prompt();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -120,6 +145,9 @@ TEST_F(FilePrompts, ASavePromptStartsInTheGivenFolderWithTheSuggestedName)
     ASSERT_EQ(dialog->selectedFiles().size(), 1);
     EXPECT_EQ(os::path_from_qt(dialog->selectedFiles()[0]), env_.downloads() / "corvel-export-1700000000123.zip");
     EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
+    EXPECT_EQ(dialog->nameFilters(),
+              QStringList({QStringLiteral("ZIP archives (*.zip)"), QStringLiteral("All files (*)")}));
+    EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("ZIP archives (*.zip)")) << "the file's own kind first";
 
     const auto chosen = env_.home() / "my archive";
     ASSERT_TRUE(testing::choose_in_file_prompt(chosen));
@@ -127,17 +155,32 @@ TEST_F(FilePrompts, ASavePromptStartsInTheGivenFolderWithTheSuggestedName)
     EXPECT_EQ(last_->outcome, PromptOutcome::Chosen);
     ASSERT_EQ(last_->paths.size(), 1u);
     EXPECT_EQ(last_->paths[0], chosen) << "no extension is added";
+
+    // A share file is offered as its kind; a name of no kind of Corvel's, as any file.
+    const std::pair<QString, QStringList> kinds[] = {
+        {QStringLiteral("Tranquility-fleet.cvshare"),
+         {QStringLiteral("Corvel share files (*.cvshare)"), QStringLiteral("All files (*)")}},
+        {QStringLiteral("notes.txt"), {QStringLiteral("All files (*)")}},
+    };
+    for (const auto& [name, filters] : kinds) {
+        prompt_save(window_, player_folder(), name, recorder());
+        auto* kind_prompt = testing::open_file_prompt();
+        ASSERT_NE(kind_prompt, nullptr);
+        EXPECT_EQ(kind_prompt->nameFilters(), filters) << name.toStdString();
+        ASSERT_TRUE(testing::cancel_file_prompt());
+        ASSERT_EVENTUALLY(QApplication::activeModalWidget() == nullptr);
+    }
 }
 
 TEST(SaveStartFolder, DownloadsThenProfileThenTemporaryFolder)
 {
     corvel_core::testing::ScopedEnvironment env;
-    EXPECT_EQ(save_start_folder(), env.home()) << "Downloads is named but does not exist";
+    EXPECT_EQ(player_folder(), env.home()) << "Downloads is named but does not exist";
     std::filesystem::create_directories(env.downloads());
-    EXPECT_EQ(save_start_folder(), env.downloads());
+    EXPECT_EQ(player_folder(), env.downloads());
     env.unset("XDG_DOWNLOAD_DIR");
     env.set("HOME", "relative");
-    EXPECT_EQ(save_start_folder(), env.temp());
+    EXPECT_EQ(player_folder(), env.temp());
 }
 
 TEST(Clipboard, HoldsOnePlainText)
