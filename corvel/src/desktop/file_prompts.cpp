@@ -2,6 +2,7 @@
 
 #include "i18n/i18n.hpp"
 #include "os/path_text.hpp"
+#include "os/platform.hpp"
 
 #include <corvel_core/support/platform.hpp>
 
@@ -17,6 +18,8 @@ namespace {
 void show(QFileDialog* dialog, PromptHandler on_answer)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!os::system_file_dialogs_follow_the_theme())
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
     const auto answered = std::make_shared<bool>(false);
     const auto handler = std::make_shared<PromptHandler>(std::move(on_answer));
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answered, handler](int result) {

@@ -1,3 +1,5 @@
+#include "corvel/tests/testing/app_state.hpp"
+#include "corvel/tests/testing/contrast.hpp"
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
@@ -6,17 +8,24 @@
 #include "desktop/clipboard.hpp"
 #include "desktop/file_prompts.hpp"
 #include "os/path_text.hpp"
+#include "os/platform.hpp"
+#include "ui/theme.hpp"
 
 #include "corvel-core/tests/testing/scoped_environment.hpp"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -167,6 +176,50 @@ TEST_F(FilePrompts, ASavePromptStartsInTheGivenFolderWithTheSuggestedName)
         auto* kind_prompt = testing::open_file_prompt();
         ASSERT_NE(kind_prompt, nullptr);
         EXPECT_EQ(kind_prompt->nameFilters(), filters) << name.toStdString();
+        ASSERT_TRUE(testing::cancel_file_prompt());
+        ASSERT_EVENTUALLY(QApplication::activeModalWidget() == nullptr);
+    }
+}
+
+// The prompt is drawn in the program's theme, as the window under it is: mostly its background, and the suggested
+// name, selected, readable on its highlight. (On Linux the system's dialogs keep the desktop's look.)
+TEST_F(FilePrompts, APromptIsDrawnInTheWindowsTheme)
+{
+    const testing::KeptAppState kept;
+    std::filesystem::create_directories(env_.downloads() / "EVE exports");
+    for (const auto mode : {ui::ThemeMode::Dark, ui::ThemeMode::Light}) {
+        SCOPED_TRACE(mode == ui::ThemeMode::Dark ? "dark" : "light");
+        ui::Theme::instance().apply(mode);
+        prompt_save(window_, env_.downloads(), QStringLiteral("Tranquility-fleet.cvshare"), recorder());
+        auto* dialog = testing::open_file_prompt();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->testOption(QFileDialog::DontUseNativeDialog), !os::system_file_dialogs_follow_the_theme());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        const QImage drawn = dialog->screen()->grabWindow(dialog->winId()).toImage();
+        const QColor background = ui::theme().background;
+        int near_background = 0;
+        for (int y = 0; y < drawn.height(); y += 2)
+            for (int x = 0; x < drawn.width(); x += 2)
+                if (testing::contrast_ratio(drawn.pixelColor(x, y), background) < 1.5)
+                    ++near_background;
+        EXPECT_GT(near_background * 4 * 2, drawn.width() * drawn.height()) << "at least half of it the background";
+
+        const auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(name->selectedText().toStdString(), "Tranquility-fleet.cvshare");
+        // The selection: the start of the text, its middle rows; its commonest colour is the highlight.
+        const QPoint field = name->mapTo(dialog, QPoint(0, 0));
+        const QRect selected(field.x() + 8, field.y() + name->height() / 2 - 4,
+                             name->fontMetrics().horizontalAdvance(name->selectedText()) - 8, 8);
+        std::map<QRgb, int> counts;
+        for (int y = selected.top(); y <= selected.bottom(); ++y)
+            for (int x = selected.left(); x <= selected.right(); ++x)
+                ++counts[drawn.pixel(x, y)];
+        const QColor highlight(std::ranges::max_element(counts, {}, &std::pair<const QRgb, int>::second)->first);
+        double strongest = 1.0;
+        for (const auto& [pixel, count] : counts)
+            strongest = std::max(strongest, testing::contrast_ratio(QColor(pixel), highlight));
+        EXPECT_GE(strongest, 4.5) << "selected text on " << highlight.name().toStdString();
         ASSERT_TRUE(testing::cancel_file_prompt());
         ASSERT_EVENTUALLY(QApplication::activeModalWidget() == nullptr);
     }
