@@ -153,21 +153,31 @@ TEST_F(Toasts, ALongPathLosesFoldersNeverItsFileName)
     }
 }
 
-// Toasts whose texts took more lines than the toast was measured for: a path that fills its line, a long reason,
-// a success toast's one-word message beside its icon. Each label is as tall as its text laid out at the width it
-// has, in the fonts the style sheet gives, so no line is cut; a path keeps its whole file name. In both languages.
-void expect_whole_toasts()
+// A profile's settings folder under Wine, deep enough that a path in it is wider than a toast's line.
+const QString deep_folder = QStringLiteral("/home/pilot/.wine/drive_c/users/pilot/AppData/Local/CCP/EVE/"
+                                           "c_eve_sharedcache_tq_tranquility/settings_Default/");
+
+// Runs `checks` on a shown 1280 x 720 window in the dark theme, in English and then in Chinese.
+template <class Checks> void in_each_language(Checks&& checks)
 {
     const testing::KeptAppState kept;
     const auto english = qScopeGuard([] { i18n::set_current_locale("en"); });
-    const auto folder = QStringLiteral("/home/pilot/.wine/drive_c/users/pilot/AppData/Local/CCP/EVE/"
-                                       "c_eve_sharedcache_tq_tranquility/settings_Default/");
     for (const char* locale : {"en", "zh-CN"}) {
         SCOPED_TRACE(locale);
         testing::apply_look({"dark", locale});
         QWidget window;
         window.resize(1280, 720);
         window.show();
+        checks(window);
+    }
+}
+
+// Toasts whose texts took more lines than the toast was measured for: a path that fills its line, a long reason,
+// a success toast's one-word message beside its icon. Each label is as tall as its text laid out at the width it
+// has, in the fonts the style sheet gives, so no line is cut; a path keeps its whole file name. In both languages.
+void expect_whole_toasts()
+{
+    in_each_language([](QWidget& window) {
         const struct {
             ToastKind kind;
             QString title;
@@ -183,13 +193,13 @@ void expect_whole_toasts()
              QStringLiteral("settings.json.broken-1797458257"),
              {}},
             {ToastKind::Error, translate("formationEditor.saveFailed"),
-             failure_text(folder + QStringLiteral("core_user_1000100.dat"),
+             failure_text(deep_folder + QStringLiteral("core_user_1000100.dat"),
                           QStringLiteral("Failed to decode settings file: invalid marshal stream: long integer wider "
                                          "than 128 bytes")),
              QStringLiteral("core_user_1000100.dat"), QStringLiteral("wider than 128 bytes")},
             {ToastKind::Success,
              translate("share.saved"),
-             folder + QStringLiteral("Tranquility-Default-1000002-probes.cvshare"),
+             deep_folder + QStringLiteral("Tranquility-Default-1000002-probes.cvshare"),
              QStringLiteral("Tranquility-Default-1000002-probes.cvshare"),
              {}},
         };
@@ -212,7 +222,7 @@ void expect_whole_toasts()
             EXPECT_TRUE(shown.endsWith(ending.isEmpty() ? message.right(8) : ending)) << shown.toStdString();
             ToastLayer::of(window).remove(*toast);
         }
-    }
+    });
 }
 
 // Where a toast's message breaks its lines, as its label lays it out: a name wraps only after one of its separators
@@ -221,16 +231,7 @@ void expect_whole_toasts()
 // both languages.
 void expect_names_wrapped_at_separators()
 {
-    const testing::KeptAppState kept;
-    const auto english = qScopeGuard([] { i18n::set_current_locale("en"); });
-    const auto folder = QStringLiteral("/home/pilot/.wine/drive_c/users/pilot/AppData/Local/CCP/EVE/"
-                                       "c_eve_sharedcache_tq_tranquility/settings_Default/");
-    for (const char* locale : {"en", "zh-CN"}) {
-        SCOPED_TRACE(locale);
-        testing::apply_look({"dark", locale});
-        QWidget window;
-        window.resize(1280, 720);
-        window.show();
+    in_each_language([](QWidget& window) {
         for (int digits = 4; digits <= 44; ++digits) {
             const auto run = QString(digits, QLatin1Char('7'));
             const struct {
@@ -239,13 +240,14 @@ void expect_names_wrapped_at_separators()
                 QString message;
             } cases[] = {
                 {ToastKind::Error, "toast.restoreFailed",
-                 failure_text(folder + QStringLiteral("backups/core_char_2112345678_") + run + QStringLiteral(".bak"),
+                 failure_text(deep_folder + QStringLiteral("backups/core_char_2112345678_") + run +
+                                  QStringLiteral(".bak"),
                               QStringLiteral("Failed to write file: Permission denied"))},
                 {ToastKind::Error, "toast.applyFailed",
-                 failure_text(folder + QStringLiteral("core_user_") + run + QStringLiteral(".dat"),
+                 failure_text(deep_folder + QStringLiteral("core_user_") + run + QStringLiteral(".dat"),
                               QStringLiteral("Failed to read file: No such file or directory"))},
                 {ToastKind::Success, "share.saved",
-                 folder + QStringLiteral("Tranquility-Default-") + run + QStringLiteral("-fleet.cvshare")},
+                 deep_folder + QStringLiteral("Tranquility-Default-") + run + QStringLiteral("-fleet.cvshare")},
                 {ToastKind::Plain, "toast.backupRestored", QStringLiteral("core") + run + run},
             };
             for (const auto& [kind, title_key, message] : cases) {
@@ -278,7 +280,7 @@ void expect_names_wrapped_at_separators()
                 ToastLayer::of(window).remove(*toast);
             }
         }
-    }
+    });
 }
 
 TEST_F(Toasts, ANameWrapsOnlyAtItsSeparators)
