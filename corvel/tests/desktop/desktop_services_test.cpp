@@ -27,7 +27,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <optional>
 
 namespace corvel::desktop {
 namespace {
@@ -52,7 +51,7 @@ protected:
     QApplication& application_ = testing::qt_application();
     QWidget window_;
     int answers_ = 0;
-    std::optional<PromptAnswer> last_;
+    PromptAnswer last_; // the latest of the answers_ counted
 };
 
 TEST_F(FilePrompts, AnOpenPromptIsWindowModalLabelsItsAcceptButtonAndAnswersOnce)
@@ -75,9 +74,9 @@ TEST_F(FilePrompts, AnOpenPromptIsWindowModalLabelsItsAcceptButtonAndAnswersOnce
 
     ASSERT_TRUE(testing::choose_in_file_prompt(archive));
     ASSERT_EVENTUALLY_EQ(answers_, 1);
-    EXPECT_EQ(last_.value().outcome, PromptOutcome::Chosen);
-    ASSERT_EQ(last_.value().paths.size(), 1u);
-    EXPECT_EQ(last_.value().paths[0], archive);
+    EXPECT_EQ(last_.outcome, PromptOutcome::Chosen);
+    ASSERT_EQ(last_.paths.size(), 1u);
+    EXPECT_EQ(last_.paths[0], archive);
     QTest::qWait(20);
     EXPECT_EQ(answers_, 1) << "closing the answered prompt adds nothing";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -88,8 +87,8 @@ TEST_F(FilePrompts, CancelledAndGonePromptsCarryNoPath)
     prompt_open(window_, OpenMode::Files, QStringLiteral("Open file..."), recorder());
     ASSERT_TRUE(testing::cancel_file_prompt());
     ASSERT_EVENTUALLY_EQ(answers_, 1);
-    EXPECT_EQ(last_.value().outcome, PromptOutcome::Cancelled);
-    EXPECT_TRUE(last_.value().paths.empty());
+    EXPECT_EQ(last_.outcome, PromptOutcome::Cancelled);
+    EXPECT_TRUE(last_.paths.empty());
 
     {
         QWidget closing;
@@ -98,8 +97,8 @@ TEST_F(FilePrompts, CancelledAndGonePromptsCarryNoPath)
         ASSERT_NE(testing::open_file_prompt(), nullptr);
     }
     EXPECT_EQ(answers_, 2);
-    EXPECT_EQ(last_.value().outcome, PromptOutcome::Gone);
-    EXPECT_TRUE(last_.value().paths.empty());
+    EXPECT_EQ(last_.outcome, PromptOutcome::Gone);
+    EXPECT_TRUE(last_.paths.empty());
 }
 
 TEST_F(FilePrompts, AFolderPromptIsTitledOpensAtItsStartListsOnlyFoldersAndAnswersTheFolder)
@@ -116,9 +115,9 @@ TEST_F(FilePrompts, AFolderPromptIsTitledOpensAtItsStartListsOnlyFoldersAndAnswe
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Select EVE Settings Folder"));
     ASSERT_TRUE(testing::choose_in_file_prompt(folder));
     ASSERT_EVENTUALLY_EQ(answers_, 1);
-    EXPECT_EQ(last_.value().outcome, PromptOutcome::Chosen);
-    ASSERT_EQ(last_.value().paths.size(), 1u);
-    EXPECT_EQ(last_.value().paths[0], folder);
+    EXPECT_EQ(last_.outcome, PromptOutcome::Chosen);
+    ASSERT_EQ(last_.paths.size(), 1u);
+    EXPECT_EQ(last_.paths[0], folder);
 }
 
 // A start folder that is missing, or none, leaves no prompt in the folder the program runs in.
@@ -161,9 +160,9 @@ TEST_F(FilePrompts, ASavePromptStartsInTheGivenFolderWithTheSuggestedName)
     const auto chosen = env_.home() / "my archive";
     ASSERT_TRUE(testing::choose_in_file_prompt(chosen));
     ASSERT_EVENTUALLY_EQ(answers_, 1);
-    EXPECT_EQ(last_.value().outcome, PromptOutcome::Chosen);
-    ASSERT_EQ(last_.value().paths.size(), 1u);
-    EXPECT_EQ(last_.value().paths[0], chosen) << "no extension is added";
+    EXPECT_EQ(last_.outcome, PromptOutcome::Chosen);
+    ASSERT_EQ(last_.paths.size(), 1u);
+    EXPECT_EQ(last_.paths[0], chosen) << "no extension is added";
 
     // A share file is offered as its kind; a name of no kind of Corvel's, as any file.
     const std::pair<QString, QStringList> kinds[] = {
