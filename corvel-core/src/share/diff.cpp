@@ -64,8 +64,9 @@ Result<ChangeCounts> setting_counts(const CopyGroup& row, const Json& group, con
 
 Result<ShareGroupDiff> group_diff(const CopyGroup& row, const Json& group, const Json* file_tree)
 {
+    // Against a file the preview is the import's: it names only what the import can bring.
     ShareGroupDiff diff{std::string(row.id), std::nullopt, row.id == "probes",
-                        diff_detail::share_group_content(row, group)};
+                        diff_detail::share_group_content(row, group, file_tree != nullptr)};
     if (file_tree == nullptr)
         return diff;
     if (diff.merge) {

@@ -1,5 +1,6 @@
 #include "share/diff_content.hpp"
 
+#include <corvel_core/sections/formations.hpp>
 #include <corvel_core/share/share.hpp>
 #include <corvel_core/share/share_probes.hpp>
 
@@ -47,11 +48,12 @@ void sort_by_lower_case(std::vector<std::string>& texts)
         texts.push_back(std::move(text));
 }
 
-FormationsContent formations_content(const Json& group)
+FormationsContent formations_content(const Json& group, bool importable_only)
 {
     FormationsContent content;
     for (const StoredFormation& formation : formations_from_share_group(group))
-        content.formations.push_back({formation.name, formation.probes.size()});
+        if (!importable_only || within_coordinate_bound(formation))
+            content.formations.push_back({formation.name, formation.probes.size()});
     return content;
 }
 
@@ -134,10 +136,10 @@ const Json& unwrap_setting(const Json& value)
     return (*tuple)[1];
 }
 
-ShareGroupContent share_group_content(const CopyGroup& row, const Json& group)
+ShareGroupContent share_group_content(const CopyGroup& row, const Json& group, bool importable_only)
 {
     if (row.id == "probes")
-        return formations_content(group);
+        return formations_content(group, importable_only);
     if (row.id == "overview")
         return overview_content(group);
     if (row.id == "suppress")

@@ -9,6 +9,7 @@ namespace corvel_core::diff_detail {
 const Json& unwrap_setting(const Json& value);
 
 // What the pack's group object holds, summarised for the dialogs. Never fails: malformed content gives empty lists.
-ShareGroupContent share_group_content(const CopyGroup& row, const Json& group);
+// `importable_only` lists only the formations an import brings, leaving out those beyond the coordinate bound.
+ShareGroupContent share_group_content(const CopyGroup& row, const Json& group, bool importable_only);
 
 } // namespace corvel_core::diff_detail

@@ -234,7 +234,12 @@ TEST_F(ApplyShare, LeavesOutAndCountsFormationsBeyondTheCoordinateBound)
     const auto probes_counts = [](const corvel_core::SharePack& pack, const std::filesystem::path& path) {
         const auto preview = corvel_core::diff_share_groups(pack, path);
         EXPECT_TRUE(preview && preview->size() == 1u);
-        return preview && !preview->empty() ? preview->front().counts : std::nullopt;
+        if (!preview || preview->empty())
+            return std::optional<corvel_core::ChangeCounts>();
+        // The preview names only what the import brings.
+        const auto& content = std::get<corvel_core::FormationsContent>(preview->front().content);
+        EXPECT_THAT(content.formations, ElementsAre(corvel_core::FormationSummary{"Edge", 1}));
+        return preview->front().counts;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

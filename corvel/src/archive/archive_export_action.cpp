@@ -28,7 +28,7 @@ std::string export_file_name()
 void export_settings_action(main_view::MainView& view)
 {
     const QPointer<main_view::MainView> weak(&view);
-    desktop::prompt_save(view, desktop::save_start_folder(), QString::fromStdString(export_file_name()),
+    desktop::prompt_save(view, desktop::player_folder(), QString::fromStdString(export_file_name()),
                          [weak](const desktop::PromptAnswer& answer) {
                              if (answer.outcome == desktop::PromptOutcome::Chosen && weak)
                                  export_to_path_action(*weak, answer.paths.front());

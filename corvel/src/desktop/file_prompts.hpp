@@ -35,7 +35,10 @@ enum class OpenMode {
     Files,
 };
 
-// Asks for paths to open. `accept_label` labels the accept button; no start folder, no filter.
+// Every prompt opens in a folder of the player's: the one its caller gives when it exists, else player_folder(); never
+// the folder the process runs in, which started from an installer is the program's own.
+
+// Asks for paths to open, starting in player_folder(). `accept_label` labels the accept button; no filter.
 void prompt_open(QWidget& window, OpenMode mode, const QString& accept_label, PromptHandler on_answer);
 
 // Asks for one existing folder, listing only folders: titled and its accept button labelled `title`, opened at
@@ -43,13 +46,14 @@ void prompt_open(QWidget& window, OpenMode mode, const QString& accept_label, Pr
 void prompt_folder(QWidget& window, const QString& title, const std::filesystem::path& start_folder,
                    PromptHandler on_answer);
 
-// Asks for a path to save to, starting in `start_folder` with `suggested_name` filled in; no title, filter or
-// default suffix, so the answer is exactly the path the user chose.
+// Asks for a path to save to, starting in `start_folder` with `suggested_name` filled in. The files of the suggested
+// name's kind (a .zip or .cvshare) are listed first, then all files; no title or default suffix, so the answer is
+// exactly the path the user chose.
 void prompt_save(QWidget& window, const std::filesystem::path& start_folder, const QString& suggested_name,
                  PromptHandler on_answer);
 
-// Where save prompts start: the Downloads folder, else the user's profile folder, else the temporary folder; a
-// folder that does not exist counts as none.
-std::filesystem::path save_start_folder();
+// Where a prompt starts when its caller has no folder of its own: the Downloads folder, else the user's profile
+// folder, else the temporary folder; a folder that does not exist counts as none.
+std::filesystem::path player_folder();
 
 } // namespace corvel::desktop

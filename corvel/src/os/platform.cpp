@@ -119,4 +119,13 @@ Qt::Modifier control_key()
 #endif
 }
 
+bool system_file_dialogs_follow_the_theme()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
+    return false;
+#endif
+}
+
 } // namespace corvel::os

@@ -32,4 +32,9 @@ bool standard_error_is_terminal();
 // The modifier of the Control key itself: Qt's CTRL is Command on macOS, where META is Control.
 Qt::Modifier control_key();
 
+// Whether the system's own file dialogs fit a program that starts in the system's light or dark appearance: those of
+// Windows and macOS follow it; on Linux a desktop's dialog (GTK's, a portal's) keeps the desktop's own look, light
+// inside a dark program, where Qt's own dialog draws in the program's palette.
+bool system_file_dialogs_follow_the_theme();
+
 } // namespace corvel::os

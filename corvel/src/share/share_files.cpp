@@ -42,7 +42,7 @@ QString share_file_name(const QString& stem)
 void prompt_save_share_file(QWidget& window, corvel_core::SharePack pack, const QString& stem)
 {
     desktop::prompt_save(
-        window, desktop::save_start_folder(), share_file_name(stem),
+        window, desktop::player_folder(), share_file_name(stem),
         [guard = QPointer<QWidget>(&window), pack = std::move(pack)](const desktop::PromptAnswer& answer) {
             if (guard.isNull() || answer.outcome != desktop::PromptOutcome::Chosen || answer.paths.empty())
                 return;

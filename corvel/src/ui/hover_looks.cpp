@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace corvel::ui {
 namespace {
@@ -26,8 +30,38 @@ protected:
             if (widget->testAttribute(Qt::WA_Hover))
                 widget->update();
         }
+        // A wheel event goes on to each parent that passes it; one crossing check after it is handled is enough.
+        if (type == QEvent::Wheel && watched->isWidgetType() && !crossing_pending_) {
+            crossing_pending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, window = QPointer<QWidget>(static_cast<QWidget*>(watched)->window()),
+                 at = static_cast<QWheelEvent*>(event)->globalPosition()] {
+                    crossing_pending_ = false;
+                    if (window != nullptr)
+                        cross_where_the_pointer_stands(*window, at);
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
+
+private:
+    // A scroll moves the content under a pointer that stays put, and Qt tells the widgets it now is or no longer is
+    // over only when the pointer next moves: a move where it stands, through its window, has Qt send the leaves,
+    // enters and hover events now.
+    static void cross_where_the_pointer_stands(QWidget& top, const QPointF& global)
+    {
+        auto* window = top.windowHandle();
+        if (window == nullptr)
+            return;
+        const QPointF local = window->mapFromGlobal(global);
+        QMouseEvent move(QEvent::MouseMove, local, local, global, Qt::NoButton, QGuiApplication::mouseButtons(),
+                         QGuiApplication::keyboardModifiers());
+        QCoreApplication::sendEvent(window, &move);
+    }
+
+    bool crossing_pending_ = false;
 };
 
 } // namespace

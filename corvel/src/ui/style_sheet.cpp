@@ -3,6 +3,7 @@
 #include "ui/dialog_style_sheet.hpp"
 #include "ui/focus_ring.hpp"
 #include "ui/metrics.hpp"
+#include "ui/scroll_bar_style_sheet.hpp"
 
 #include <QStyle>
 #include <QWidget>
@@ -135,8 +136,9 @@ QString style_sheet(const ThemeColors& c)
                  .arg(css(c.muted_foreground), css(with_alpha(c.muted_foreground, 0.6)), css(c.danger), css(c.amber));
     sheet += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; }\n")
                  .arg(css(c.popover), css(c.popover_foreground), css(c.border));
+    // Selected text keeps the text's colour: the highlighted text colour is for the full-strength highlight.
     sheet += QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid %2; border-radius: 6px;"
-                            " padding: 3px 6px; selection-background-color: %3; }\n"
+                            " padding: 3px 6px; selection-background-color: %3; selection-color: %1; }\n"
                             "QLineEdit:focus { border-color: %4; }\n")
                  .arg(css(c.foreground), css(c.border), css(with_alpha(c.primary, 0.3)), css(c.muted_foreground));
     // Frames of the main window's file lists and copy panel.
@@ -148,6 +150,7 @@ QString style_sheet(const ThemeColors& c)
                             "QWidget[role=\"panel-footer\"] { border-top: 1px solid %1; }\n")
                  .arg(css(c.border), css(c.background), css(with_alpha(c.border, 0.6)), css(with_alpha(c.muted, 0.6)));
     sheet += dialog_style_sheet(c);
+    sheet += scroll_bar_style_sheet(c);
     sheet += focus_style_sheet(c);
     // A field whose text does not parse; focused, the mark takes the ring's place (and width).
     sheet += QStringLiteral("QLineEdit[invalid=\"true\"] { border-color: %1; }\n"

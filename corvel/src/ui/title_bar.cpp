@@ -2,6 +2,7 @@
 
 #include "ui/icon_button.hpp"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QWindow>
@@ -48,9 +49,42 @@ void TitleBar::sync_maximize_button()
 
 void TitleBar::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && window_->windowHandle() != nullptr)
-        window_->windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton)
+        pressed_at_ = event->globalPosition().toPoint();
     QWidget::mousePressEvent(event);
+}
+
+void TitleBar::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (!pressed_at_ || !event->buttons().testFlag(Qt::LeftButton))
+        return;
+    const QPoint travelled = event->globalPosition().toPoint() - *pressed_at_;
+    if (!moving_from_) {
+        // Not on the press: the system's move takes the pointer, and under a window manager the release and the
+        // second click of a double click then never reach the bar.
+        if (travelled.manhattanLength() < QApplication::startDragDistance())
+            return;
+        if (auto* handle = window_->windowHandle(); handle != nullptr && handle->startSystemMove()) {
+            pressed_at_.reset();
+            return;
+        }
+        if (window_->isMaximized()) {
+            pressed_at_.reset();
+            return;
+        }
+        moving_from_ = window_->pos();
+    }
+    window_->move(*moving_from_ + travelled);
+}
+
+void TitleBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressed_at_.reset();
+        moving_from_.reset();
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)

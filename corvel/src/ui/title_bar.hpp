@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+
+#include <optional>
 
 class QHBoxLayout;
 
@@ -9,7 +12,8 @@ namespace corvel::ui {
 class IconButton;
 
 // The title bar a frameless window draws itself: callers fill content(); the window buttons sit at the right end.
-// Dragging it moves the window, a double click maximises or restores it. The maximise button shows what it would
+// Dragging it moves the window (the system's move once the pointer has travelled the drag distance), a double
+// click maximises or restores it. The maximise button shows what it would
 // do: one square and "Maximize", or two and "Restore down" while the window is maximised.
 class TitleBar final : public QWidget {
     Q_OBJECT
@@ -27,6 +31,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -38,6 +44,10 @@ private:
     IconButton* maximize_;
     QHBoxLayout* content_;
     QWidget* centre_ = nullptr;
+    // Where the left button went down on the bar (global), while it is held and no system move took over.
+    std::optional<QPoint> pressed_at_;
+    // The window's place at the press, once the bar moves the window itself (the system could not).
+    std::optional<QPoint> moving_from_;
 };
 
 } // namespace corvel::ui

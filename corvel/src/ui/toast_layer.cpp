@@ -1,7 +1,6 @@
 #include "ui/toast_layer.hpp"
 
 #include "ui/icons.hpp"
-#include "ui/plain_labels.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>
@@ -63,23 +62,70 @@ QLabel* text_label(const char* role, const QString& text, QWidget* parent)
     return label;
 }
 
+constexpr QChar zero_width_space(0x200B);
+// Chinese puts no space after it: it ends a word as a space does.
+constexpr QChar full_width_colon(0xFF1A);
+
+bool name_separator(QChar character)
+{
+    return character == QLatin1Char('-') || character == QLatin1Char('_') || character == QLatin1Char('.');
+}
+
+// Chinese, Japanese and Korean text wraps between its characters, as it should.
+bool wraps_between_characters(const QString& text)
+{
+    return std::ranges::any_of(text, [](QChar character) {
+        const auto script = character.script();
+        return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana ||
+               script == QChar::Script_Hangul || script == QChar::Script_Bopomofo;
+    });
+}
+
+// A name too wide for a line, made to wrap only after its separators ('-', '_', '.'): a part between them still too
+// wide is elided in its middle, so a name wraps at a separator or not at all, never inside a word.
+QString name_wrapped_at_separators(const QString& name, const QFontMetricsF& metrics, qreal width)
+{
+    QString wrapped;
+    QString part;
+    const auto end_part = [&] {
+        if (metrics.horizontalAdvance(part) <= width || wraps_between_characters(part)) {
+            wrapped += part;
+        }
+        else {
+            // A line may break after an ellipsis; a word joiner keeps the elided part whole.
+            const auto ellipsis = QStringLiteral("\u2026");
+            wrapped += metrics.elidedText(part, Qt::ElideMiddle, width).replace(ellipsis, ellipsis + QChar(0x2060));
+        }
+        part.clear();
+    };
+    for (qsizetype at = 0; at < name.size(); ++at) {
+        part += name[at];
+        if (name_separator(name[at]) && at + 1 < name.size()) {
+            end_part();
+            wrapped += zero_width_space;
+        }
+    }
+    end_part();
+    return wrapped;
+}
+
 // A word too wide for a line, fitted to it. A path (as a rule the one such word) loses folders from its middle, so
 // its start and its whole file name show; a file name too wide for a line even alone follows "…/" and wraps over
-// lines of its own. Any other word keeps every character and wraps where it must.
+// lines of its own at its separators. Any other word wraps at its separators too.
 QString fitted_word(const QString& word, const QFontMetricsF& metrics, qreal width)
 {
     if (metrics.horizontalAdvance(word) <= width)
         return word;
     const auto separator = std::max(word.lastIndexOf(QLatin1Char('/')), word.lastIndexOf(QLatin1Char('\\')));
     if (separator <= 0 || separator == word.size() - 1)
-        return breakable_text(word);
+        return name_wrapped_at_separators(word, metrics, width);
     const auto file_name = word.mid(separator + 1);
     const auto folders =
         metrics.elidedText(word.left(separator + 1), Qt::ElideMiddle, width - metrics.horizontalAdvance(file_name));
     // Elided down to the ellipsis alone, the folders tell nothing the ellipsis and the separator would not.
     if (folders.size() > 2)
         return folders + file_name;
-    return QStringLiteral("\u2026") + word.at(separator) + breakable_text(file_name);
+    return QStringLiteral("\u2026") + word.at(separator) + name_wrapped_at_separators(file_name, metrics, width);
 }
 
 // The message with every word too wide for a line of `width` px fitted to it; the whole message is the label's
@@ -93,8 +139,16 @@ QString fitted_message(const QString& message, const QFont& font, int width)
     QStringList lines;
     for (const auto& line : message.split(QLatin1Char('\n'))) {
         QStringList words;
-        for (const auto& word : line.split(QLatin1Char(' ')))
-            words.push_back(fitted_word(word, metrics, room));
+        for (const auto& word : line.split(QLatin1Char(' '))) {
+            QString fitted;
+            for (qsizetype start = 0; start < word.size();) {
+                const auto colon = word.indexOf(full_width_colon, start);
+                const auto end = colon < 0 ? word.size() : colon + 1;
+                fitted += fitted_word(word.mid(start, end - start), metrics, room);
+                start = end;
+            }
+            words.push_back(fitted);
+        }
         lines.push_back(words.join(QLatin1Char(' ')));
     }
     return lines.join(QLatin1Char('\n'));

@@ -1,4 +1,6 @@
+#include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/screenshots.hpp"
+#include "desktop/file_prompts.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
 #include "ui/elided_label.hpp"
@@ -10,9 +12,11 @@
 #include "ui/title_bar.hpp"
 #include "ui/toasts.hpp"
 
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -20,7 +24,7 @@
 #include <memory>
 
 // Pictures of the widget kit: every text-button style and size with its disabled and busy states, the switch,
-// one-line cut labels, and stacked toasts inside a frameless window.
+// one-line cut labels, stacked toasts inside a frameless window, a scroll bar and the save prompt over it.
 namespace corvel {
 namespace {
 
@@ -167,7 +171,35 @@ TEST_P(KitScreenshots, ToastsWithLongTexts)
                                                     "integer wider than 128 bytes")));
     ui::toast_success(window, translate("share.saved"),
                       folder + QStringLiteral("Tranquility-Default-1000002-probes.cvshare"));
+    // A backup's name that fills its line alone wraps at one of its separators.
+    ui::toast_error(window, translate("toast.restoreFailed"),
+                    ui::failure_text(folder + QStringLiteral("backups/core_char_2112345678_17000000100.bak"),
+                                     QStringLiteral("Failed to write file: Permission denied")));
     testing::save_screenshot(window, file("toasts-long-texts"));
+}
+
+// A list long enough to scroll, and Qt's own save prompt over the window in the window's theme, listing the file's
+// kind first.
+TEST_P(KitScreenshots, ScrollBarAndSavePrompt)
+{
+    apply_look();
+    ui::FramelessWindow window;
+    window.resize(960, 600);
+    auto* area = new QScrollArea;
+    auto* rows = new QWidget;
+    auto* column = new QVBoxLayout(rows);
+    for (int row = 0; row < 40; ++row)
+        column->addWidget(ui::list_row(QStringLiteral("row-%1").arg(row)));
+    area->setWidget(rows);
+    area->setWidgetResizable(true);
+    window.set_content(area);
+    window.show();
+    desktop::prompt_save(window, home_.make_dir("Downloads"), QStringLiteral("Tranquility-Default-fleet.cvshare"),
+                         [](const desktop::PromptAnswer&) {});
+    auto* prompt = testing::open_file_prompt();
+    ASSERT_NE(prompt, nullptr);
+    testing::save_composed_screenshot(window, {prompt}, file("save-prompt"));
+    ASSERT_TRUE(testing::cancel_file_prompt());
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, KitScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);

@@ -5,6 +5,7 @@
 #include "ui/icon_button.hpp"
 #include "ui/title_bar.hpp"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,6 +120,30 @@ TEST_F(Frameless, TheMaximiseButtonOffersRestoreDownWhileTheWindowIsMaximised)
         ASSERT_EVENTUALLY(!window_.isMaximized());
         shows(false);
     }
+}
+
+// A press on the bar only marks where a drag would begin: the move (the system's, or the bar's own where the system
+// has none) starts once the pointer has travelled the drag distance. Started on the press, the system's move takes
+// the pointer under a window manager, and the release and a double click's second press never reach the bar.
+TEST_F(Frameless, TheBarMovesTheWindowOnlyOnceThePointerHasTravelledTheDragDistance)
+{
+    if (QGuiApplication::platformName() == QStringLiteral("windows"))
+        GTEST_SKIP() << "on Windows the bar is the system's caption, which moves the window itself";
+    auto* handle = window_.windowHandle();
+    const QPoint start = window_.pos();
+    const QPoint pressed = in_title_bar(200);
+    QTest::mousePress(handle, Qt::LeftButton, {}, pressed);
+    QTest::mouseMove(handle, pressed + QPoint(QApplication::startDragDistance() - 1, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(window_.pos(), start) << "not moved within the drag distance";
+    const QPoint travelled(40, 12);
+    QTest::mouseMove(handle, pressed + travelled);
+    ASSERT_EVENTUALLY(window_.pos() == start + travelled);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, pressed);
+    QTest::mouseMove(handle, pressed + QPoint(30, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(window_.pos(), start + travelled) << "released, the pointer moves alone";
+    EXPECT_FALSE(window_.isMaximized());
 }
 
 TEST_F(Frameless, OnWindowsTheSystemMovesResizesAndMaximisesItWithoutDrawingAFrame)

@@ -1,4 +1,5 @@
 #include "corvel/tests/testing/app_state.hpp"
+#include "corvel/tests/testing/contrast.hpp"
 #include "corvel/tests/testing/idle_store_jobs.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
@@ -15,7 +16,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionMenuItem>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolTip>
 
@@ -114,6 +119,47 @@ TEST(Theme, AlphaFactorsKeepTheHue)
     EXPECT_NEAR(faded.alphaF(), 0.4, 0.01);
     EXPECT_EQ(faded.hslHue(), colour.hslHue());
     EXPECT_EQ(css(QColor(10, 20, 30, 40)), QStringLiteral("rgba(10, 20, 30, 40)"));
+}
+
+// Every scroll bar's handle stands out from its groove in both themes, as drawn on screen.
+TEST(Theme, AScrollBarsHandleStandsOutFromItsGrooveInBothThemes)
+{
+    (void)testing::qt_application();
+    const testing::KeptAppState kept;
+    for (const auto mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        SCOPED_TRACE(mode == ThemeMode::Light ? "light" : "dark");
+        Theme::instance().apply(mode);
+        QWidget window;
+        window.setProperty("role", "window");
+        window.setGeometry(60, 60, 300, 300);
+        auto* area = new QScrollArea(&window);
+        area->setGeometry(window.rect());
+        auto* content = new QWidget;
+        content->setFixedSize(200, 2000);
+        area->setWidget(content);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const auto* bar = area->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        const QRect handle =
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        ASSERT_FALSE(handle.isEmpty());
+        const QImage drawn = window.screen()->grabWindow(window.winId()).toImage();
+        const QPoint at = bar->mapTo(&window, QPoint(0, 0));
+        const QColor handle_colour = drawn.pixelColor(at + handle.center());
+        const QColor groove_colour = drawn.pixelColor(at + QPoint(bar->width() / 2, bar->height() - 6));
+        EXPECT_GE(testing::contrast_ratio(handle_colour, groove_colour), 3.0)
+            << handle_colour.name().toStdString() << " on " << groove_colour.name().toStdString();
+    }
 }
 
 } // namespace

@@ -14,8 +14,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -104,7 +106,8 @@ TEST_F(Toasts, ToastsRaisedOnAShownWindowStackWithoutOverlapping)
 }
 
 // A path too long for a line loses folders from its middle, never its file name; a file name too long for a line
-// even alone keeps every character, wrapped over lines of its own. Every line fits the toast.
+// even alone wraps over lines of its own at its separators, a part between them too wide for a line elided in its
+// middle. Every line fits the toast.
 TEST_F(Toasts, ALongPathLosesFoldersNeverItsFileName)
 {
     QWidget window;
@@ -119,6 +122,8 @@ TEST_F(Toasts, ALongPathLosesFoldersNeverItsFileName)
     } cases[] = {
         {"a file name that fits", QStringLiteral("core_user_12345678.dat:"), QStringLiteral("/home/")},
         {"a file name wider than the line",
+         QStringLiteral("core_char_") + QString(30, QLatin1Char('9')) + ".dat:", QStringLiteral("\u2026/")},
+        {"a part of a file name wider than the line",
          QStringLiteral("core_char_") + QString(60, QLatin1Char('9')) + ".dat:", QStringLiteral("\u2026/")},
     };
     for (const auto& [name, file_name, shown_start] : cases) {
@@ -134,10 +139,36 @@ TEST_F(Toasts, ALongPathLosesFoldersNeverItsFileName)
         for (const auto& word : shown.split(QLatin1Char(' ')))
             for (const auto& piece : word.split(QChar(0x200B)))
                 EXPECT_LE(metrics.horizontalAdvance(piece), message->contentsRect().width()) << piece.toStdString();
-        shown.remove(QChar(0x200B));
+        shown.remove(QChar(0x200B)).remove(QChar(0x2060));
         EXPECT_TRUE(shown.startsWith(shown_start)) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(file_name + QStringLiteral(" Not a directory"))) << shown.toStdString();
+        const bool part_elided = file_name.size() > 50;
+        EXPECT_EQ(shown.contains(file_name + QStringLiteral(" Not a directory")), !part_elided) << shown.toStdString();
+        if (part_elided) {
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("/core_char_9+\u20269+\\.dat: Not a directory$"))
+                            .match(shown)
+                            .hasMatch())
+                << shown.toStdString();
+        }
         EXPECT_LT(shown.size(), (folders + file_name).size()) << "folders went";
+    }
+}
+
+// A profile's settings folder under Wine, deep enough that a path in it is wider than a toast's line.
+const QString deep_folder = QStringLiteral("/home/pilot/.wine/drive_c/users/pilot/AppData/Local/CCP/EVE/"
+                                           "c_eve_sharedcache_tq_tranquility/settings_Default/");
+
+// Runs `checks` on a shown 1280 x 720 window in the dark theme, in English and then in Chinese.
+template <class Checks> void in_each_language(Checks&& checks)
+{
+    const testing::KeptAppState kept;
+    const auto english = qScopeGuard([] { i18n::set_current_locale("en"); });
+    for (const char* locale : {"en", "zh-CN"}) {
+        SCOPED_TRACE(locale);
+        testing::apply_look({"dark", locale});
+        QWidget window;
+        window.resize(1280, 720);
+        window.show();
+        checks(window);
     }
 }
 
@@ -146,16 +177,7 @@ TEST_F(Toasts, ALongPathLosesFoldersNeverItsFileName)
 // has, in the fonts the style sheet gives, so no line is cut; a path keeps its whole file name. In both languages.
 void expect_whole_toasts()
 {
-    const testing::KeptAppState kept;
-    const auto english = qScopeGuard([] { i18n::set_current_locale("en"); });
-    const auto folder = QStringLiteral("/home/pilot/.wine/drive_c/users/pilot/AppData/Local/CCP/EVE/"
-                                       "c_eve_sharedcache_tq_tranquility/settings_Default/");
-    for (const char* locale : {"en", "zh-CN"}) {
-        SCOPED_TRACE(locale);
-        testing::apply_look({"dark", locale});
-        QWidget window;
-        window.resize(1280, 720);
-        window.show();
+    in_each_language([](QWidget& window) {
         const struct {
             ToastKind kind;
             QString title;
@@ -171,13 +193,13 @@ void expect_whole_toasts()
              QStringLiteral("settings.json.broken-1797458257"),
              {}},
             {ToastKind::Error, translate("formationEditor.saveFailed"),
-             failure_text(folder + QStringLiteral("core_user_1000100.dat"),
+             failure_text(deep_folder + QStringLiteral("core_user_1000100.dat"),
                           QStringLiteral("Failed to decode settings file: invalid marshal stream: long integer wider "
                                          "than 128 bytes")),
              QStringLiteral("core_user_1000100.dat"), QStringLiteral("wider than 128 bytes")},
             {ToastKind::Success,
              translate("share.saved"),
-             folder + QStringLiteral("Tranquility-Default-1000002-probes.cvshare"),
+             deep_folder + QStringLiteral("Tranquility-Default-1000002-probes.cvshare"),
              QStringLiteral("Tranquility-Default-1000002-probes.cvshare"),
              {}},
         };
@@ -200,7 +222,78 @@ void expect_whole_toasts()
             EXPECT_TRUE(shown.endsWith(ending.isEmpty() ? message.right(8) : ending)) << shown.toStdString();
             ToastLayer::of(window).remove(*toast);
         }
-    }
+    });
+}
+
+// Where a toast's message breaks its lines, as its label lays it out: a name wraps only after one of its separators
+// ('-', '_', '.', a path's '/'), and no line starts with the colon after a place. Swept over names of every length
+// about a line's width (a file name alone filling its line, a backup's, a share file's, one without separators), in
+// both languages.
+void expect_names_wrapped_at_separators()
+{
+    in_each_language([](QWidget& window) {
+        for (int digits = 4; digits <= 44; ++digits) {
+            const auto run = QString(digits, QLatin1Char('7'));
+            const struct {
+                ToastKind kind;
+                const char* title_key;
+                QString message;
+            } cases[] = {
+                {ToastKind::Error, "toast.restoreFailed",
+                 failure_text(deep_folder + QStringLiteral("backups/core_char_2112345678_") + run +
+                                  QStringLiteral(".bak"),
+                              QStringLiteral("Failed to write file: Permission denied"))},
+                {ToastKind::Error, "toast.applyFailed",
+                 failure_text(deep_folder + QStringLiteral("core_user_") + run + QStringLiteral(".dat"),
+                              QStringLiteral("Failed to read file: No such file or directory"))},
+                {ToastKind::Success, "share.saved",
+                 deep_folder + QStringLiteral("Tranquility-Default-") + run + QStringLiteral("-fleet.cvshare")},
+                {ToastKind::Plain, "toast.backupRestored", QStringLiteral("core") + run + run},
+            };
+            for (const auto& [kind, title_key, message] : cases) {
+                SCOPED_TRACE(message.toStdString());
+                ToastLayer::of(window).push(kind, translate(title_key), message);
+                QApplication::processEvents();
+                auto* toast = window.findChildren<QFrame*>(QStringLiteral("toast")).back();
+                const auto* label = toast->findChild<QLabel*>(QStringLiteral("toast-message"));
+                const int width = label->contentsRect().width();
+                QTextLayout layout(label->text(), label->font());
+                QTextOption wrap;
+                wrap.setWrapMode(QTextOption::WordWrap);
+                layout.setTextOption(wrap);
+                layout.beginLayout();
+                for (auto line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                    line.setLineWidth(width);
+                    EXPECT_LE(line.naturalTextWidth(), width) << "line at " << line.textStart() << " overflows";
+                    if (line.textStart() == 0)
+                        continue;
+                    const QChar before = label->text().at(line.textStart() - 1);
+                    const QChar first = label->text().at(line.textStart());
+                    // Chinese text breaks between its characters and after its full-width colon.
+                    const bool chinese = before.script() == QChar::Script_Han || first.script() == QChar::Script_Han;
+                    EXPECT_TRUE(chinese || before.isSpace() || QStringLiteral("\u200B-_./\uFF1A").contains(before))
+                        << "a line breaks inside a word, after " << QString(before).toStdString();
+                    EXPECT_NE(first, QLatin1Char(':'));
+                    EXPECT_NE(first, QChar(0xFF1A));
+                }
+                layout.endLayout();
+                ToastLayer::of(window).remove(*toast);
+            }
+        }
+    });
+}
+
+TEST_F(Toasts, ANameWrapsOnlyAtItsSeparators)
+{
+    expect_names_wrapped_at_separators();
+}
+
+TEST_F(Toasts, ANameWrapsOnlyAtItsSeparatorsAtTwiceTheScale)
+{
+    testing::on_fresh_screen(2560, 1440, "2", [] {
+        ASSERT_EQ(qApp->devicePixelRatio(), 2.0);
+        expect_names_wrapped_at_separators();
+    });
 }
 
 TEST_F(Toasts, AToastHoldsItsWholeTextAndAPathsFileName)

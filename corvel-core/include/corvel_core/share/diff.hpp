@@ -69,7 +69,7 @@ struct ShareGroupDiff {
     std::string group;
     std::optional<ChangeCounts> counts; // only when compared with a file
     bool merge = false;                 // "probes": added next to the file's formations instead of replacing
-    ShareGroupContent content;
+    ShareGroupContent content;          // compared with a file, without the formations the import leaves out
 };
 
 // One diff per pack group that COPY_GROUPS knows, in table order; counted against the settings file when a path
