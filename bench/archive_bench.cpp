@@ -73,6 +73,14 @@ struct Tree {
     }
 };
 
+// Each tree is made once per process, so that repetitions interleaved with the anchors' do not make it again.
+const Tree& tree_of(std::int64_t kind)
+{
+    static const Tree cheap(0);
+    static const Tree small_entries(1);
+    return kind == 1 ? small_entries : cheap;
+}
+
 // A settings root and data folder of their own to import into, emptied before each pass outside the timing.
 struct EmptyRoot {
     corvel_core::testing::TempDir temp;
@@ -94,16 +102,18 @@ void fail_unless(benchmark::State& state, bool done)
 
 void BM_ExportArchive(benchmark::State& state)
 {
-    Tree tree(state.range(0));
+    const Tree& tree = tree_of(state.range(0));
+    // Beside the tree's own archive, which the other benchmarks read.
+    const fs::path archive = tree.temp.path() / "exported-again.zip";
     for (auto _ : state)
-        benchmark::DoNotOptimize(corvel_core::export_archive(tree.paths, tree.archive));
+        benchmark::DoNotOptimize(corvel_core::export_archive(tree.paths, archive));
     state.SetBytesProcessed(state.iterations() * tree.bytes);
 }
 BENCHMARK(BM_ExportArchive)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PreviewImportOverIdenticalRoot(benchmark::State& state)
 {
-    Tree tree(state.range(0));
+    const Tree& tree = tree_of(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(corvel_core::preview_import(tree.paths, tree.archive));
     state.SetBytesProcessed(state.iterations() * tree.bytes);
@@ -112,7 +122,7 @@ BENCHMARK(BM_PreviewImportOverIdenticalRoot)->Arg(0)->Arg(1)->Unit(benchmark::kM
 
 void BM_ImportIntoEmptyRoot(benchmark::State& state)
 {
-    Tree tree(state.range(0));
+    const Tree& tree = tree_of(state.range(0));
     EmptyRoot target;
     for (auto _ : state) {
         target.empty(state);
@@ -125,7 +135,7 @@ BENCHMARK(BM_ImportIntoEmptyRoot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 // What a player's import costs: the preview the review shows, then the import, which takes the preview's judgement.
 void BM_PreviewThenImportIntoEmptyRoot(benchmark::State& state)
 {
-    Tree tree(state.range(0));
+    const Tree& tree = tree_of(state.range(0));
     EmptyRoot target;
     for (auto _ : state) {
         target.empty(state);
@@ -145,7 +155,7 @@ void run_or_skip(benchmark::State& state, const std::string& command)
 
 void BM_InfoZipPack(benchmark::State& state)
 {
-    Tree tree(state.range(0));
+    const Tree& tree = tree_of(state.range(0));
     const std::string archive = (tree.temp.path() / "info-zip.zip").string();
     for (auto _ : state) {
         state.PauseTiming();
@@ -159,7 +169,7 @@ BENCHMARK(BM_InfoZipPack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_InfoZipUnpack(benchmark::State& state)
 {
-    Tree tree(state.range(0));
+    const Tree& tree = tree_of(state.range(0));
     EmptyRoot target;
     for (auto _ : state) {
         target.empty(state);
