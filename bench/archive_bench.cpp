@@ -51,7 +51,8 @@ std::string many_small_entries_bytes(int seed)
 // The benchmark's argument: 0 for the tree of cheap files, 1 for the one with files of many small entries.
 struct Tree {
     corvel_core::testing::TempDir temp;
-    corvel_core::AppPaths paths{temp.make_dir("data"), temp.make_dir("root")};
+    fs::path root = temp.make_dir("root");
+    corvel_core::AppPaths paths{temp.make_dir("data"), root};
     fs::path archive = temp.path() / "export.zip";
     std::int64_t bytes = 0;
 
@@ -84,12 +85,13 @@ const Tree& tree_of(std::int64_t kind)
 // A settings root and data folder of their own to import into, emptied before each pass outside the timing.
 struct EmptyRoot {
     corvel_core::testing::TempDir temp;
-    corvel_core::AppPaths paths{temp.make_dir("data"), temp.make_dir("root")};
+    fs::path root = temp.make_dir("root");
+    corvel_core::AppPaths paths{temp.make_dir("data"), root};
 
     void empty(benchmark::State& state)
     {
         state.PauseTiming();
-        fs::remove_all(paths.eve_path->native() + "/tranquility");
+        fs::remove_all(root / "tranquility");
         state.ResumeTiming();
     }
 };
@@ -161,7 +163,7 @@ void BM_InfoZipPack(benchmark::State& state)
         state.PauseTiming();
         fs::remove(archive);
         state.ResumeTiming();
-        run_or_skip(state, "cd '" + tree.paths.eve_path->string() + "' && zip -6 -q -r '" + archive + "' .");
+        run_or_skip(state, "cd '" + tree.root.string() + "' && zip -6 -q -r '" + archive + "' .");
     }
     state.SetBytesProcessed(state.iterations() * tree.bytes);
 }
@@ -173,7 +175,7 @@ void BM_InfoZipUnpack(benchmark::State& state)
     EmptyRoot target;
     for (auto _ : state) {
         target.empty(state);
-        run_or_skip(state, "unzip -q -o '" + tree.archive.string() + "' -d '" + target.paths.eve_path->string() + "'");
+        run_or_skip(state, "unzip -q -o '" + tree.archive.string() + "' -d '" + target.root.string() + "'");
     }
     state.SetBytesProcessed(state.iterations() * tree.bytes);
 }

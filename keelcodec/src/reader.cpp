@@ -141,6 +141,10 @@ private:
     // at most `reserve_cap` are reserved.
     template <class Items, class ReadOne>
     [[nodiscard]] bool read_elements(Items& items, std::size_t count, std::size_t element_bytes, ReadOne read_one);
+    // read_elements into `items`, or while counting into CountedItems of the same elements.
+    template <class Items, class ReadOne>
+    [[nodiscard]] bool read_elements_or_count(Items& items, std::size_t count, std::size_t element_bytes,
+                                              ReadOne read_one);
 
     template <class Container>
     [[nodiscard]] bool read_items(MarshalValue& out, std::int64_t count, bool check_remaining, bool store,
@@ -317,6 +321,16 @@ inline bool Reader::read_elements(Items& items, std::size_t count, std::size_t e
     return true;
 }
 
+template <class Items, class ReadOne>
+inline bool Reader::read_elements_or_count(Items& items, std::size_t count, std::size_t element_bytes, ReadOne read_one)
+{
+    if (!counting_) {
+        return read_elements(items, count, element_bytes, read_one);
+    }
+    CountedItems<typename Items::value_type> counted;
+    return read_elements(counted, count, element_bytes, read_one);
+}
+
 template <class Container>
 bool Reader::read_items(MarshalValue& out, std::int64_t count, bool check_remaining, bool store, std::uint32_t depth)
 {
@@ -329,15 +343,8 @@ bool Reader::read_items(MarshalValue& out, std::int64_t count, bool check_remain
         return false;
     }
     auto& items = build_in_place<Container>(out).items;
-    const auto read_one = [&](MarshalValue& item) { return read_nested(item, depth); };
-    bool read = false;
-    if (counting_) {
-        CountedItems<MarshalValue> counted;
-        read = read_elements(counted, static_cast<std::size_t>(count), 1, read_one);
-    }
-    else {
-        read = read_elements(items, static_cast<std::size_t>(count), 1, read_one);
-    }
+    const bool read = read_elements_or_count(items, static_cast<std::size_t>(count), 1,
+                                             [&](MarshalValue& item) { return read_nested(item, depth); });
     return read && finish(slot, out);
 }
 
@@ -359,17 +366,9 @@ bool Reader::read_dict(MarshalValue& out, bool store, std::uint32_t depth)
     }
     auto& pairs = build_in_place<Dict>(out).pairs;
     // The stream holds each pair value first, then key.
-    const auto read_one = [&](ValuePair& pair) {
+    const bool read = read_elements_or_count(pairs, static_cast<std::size_t>(count), 2, [&](ValuePair& pair) {
         return read_nested(pair.second, depth) && read_key(pair.first, depth);
-    };
-    bool read = false;
-    if (counting_) {
-        CountedItems<ValuePair> counted;
-        read = read_elements(counted, static_cast<std::size_t>(count), 2, read_one);
-    }
-    else {
-        read = read_elements(pairs, static_cast<std::size_t>(count), 2, read_one);
-    }
+    });
     return read && finish(slot, out);
 }
 
