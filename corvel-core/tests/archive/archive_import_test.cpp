@@ -642,13 +642,14 @@ TEST(ArchiveImport, EntriesJudgedSideBySideComeOutInManifestOrder)
     std::vector<std::string> sound;
     std::vector<corvel_core::RefusedFile> refused;
     const std::string truncated = settings_text("cut short").substr(0, 20);
-    const auto truncated_reason = corvel_core::content_refusal("tq/settings_a/core_char_3.dat", truncated);
-    ASSERT_TRUE(truncated_reason.has_value());
+    const std::string truncated_reason =
+        corvel_core::content_refusal("tq/settings_a/core_char_3.dat", truncated).value_or("");
+    ASSERT_FALSE(truncated_reason.empty());
     for (int i = 0; i < 40; ++i) {
         const std::string name = "tq/settings_a/core_char_" + std::to_string(i) + ".dat";
         if (i % 7 == 3) {
             entries.push_back({name, truncated});
-            refused.push_back({name, *truncated_reason});
+            refused.push_back({name, truncated_reason});
         }
         else {
             entries.push_back({name, settings_text(std::string(static_cast<std::size_t>(i) * 3000, 'x'))});
