@@ -109,6 +109,12 @@ void BM_decode(benchmark::State& state)
     time_over_stream(state, [](const Fixture& f) { return decode(f.stream); });
 }
 
+// The same stream judged without its tree, as an archive import judges a settings file.
+void BM_validate(benchmark::State& state)
+{
+    time_over_stream(state, [](const Fixture& f) { return validate(f.stream); });
+}
+
 void BM_encode(benchmark::State& state)
 {
     time_over_stream(state, [](const Fixture& f) { return encode(f.tree, {.checksum = true, .version = 1}); });
@@ -218,6 +224,7 @@ void BM_decode_tree_memory(benchmark::State& state)
 }
 
 BENCHMARK(BM_decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_validate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_to_json)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_from_json)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
-// Any bytes into the decoder; whatever it accepts must go through the JSON form and the encoder consistently.
+// Any bytes into the decoder and the validator, which must agree; whatever the decoder accepts must go through the
+// JSON form and the encoder consistently.
 #include "require.hpp"
 
 #include "keelcodec/json.hpp"
@@ -14,10 +15,17 @@ using namespace keelcodec;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    auto decoded = decode(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    auto decoded = decode(input);
+    // Validating tells what decoding tells, without the tree.
+    const auto validated = validate(input);
+    require(validated.has_value() == decoded.has_value());
     if (!decoded) {
+        require(validated.error().message() == decoded.error().message());
         return 0;
     }
+    require(validated->root_is_dict == (decoded->value.kind() == MarshalValue::Kind::Dict));
+    require(validated->end == decoded->end && validated->checksum == decoded->checksum);
     require(decoded->end <= size);
 
     // The tree re-encodes (a checksum block only where one was read, as the settings library does), and the

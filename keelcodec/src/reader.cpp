@@ -32,13 +32,42 @@ struct TextOf {
     operator std::string() const { return std::string(text); }
 };
 
+// The elements of a container that a counting pass reads without keeping them: the counts and room a vector of
+// them would have, and one node that each element is read into in turn.
+template <class T> class CountedItems {
+public:
+    using value_type = T;
+
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    // As the vector's: room for exactly `wanted` once it grows.
+    void reserve(std::size_t wanted) { capacity_ = std::max(capacity_, wanted); }
+    T& emplace_back()
+    {
+        ++size_;
+        current_ = T();
+        return current_;
+    }
+
+private:
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    T current_;
+};
+
 // Each step returns whether it succeeded; the first fault is kept in the reader and ends the pass. Values are
 // built in place, in the node their parent already holds, so no node is moved once read.
+//
+// A counting pass (validate) takes every step a decoding pass takes, with the same checks and the same charges to
+// the budgets, but keeps no tree: leaves are not built, and a container's elements are read one after another into
+// one node. What a later step looks at is still built whole: a stored value (its slot looks at it for the rest of the
+// pass), a reduce record (its payload's parts are taken apart) and an instance's class name.
 class Reader {
 public:
-    Reader(std::string_view data, std::size_t pos, std::size_t limit, SharedObjects shared, bool sequential)
+    Reader(std::string_view data, std::size_t pos, std::size_t limit, SharedObjects shared, bool sequential,
+           bool counting)
         : data_(data), at_(data.data() + pos), end_(data.data() + limit), shared_(std::move(shared)),
-          budget_(data.size()), sequential_(sequential)
+          budget_(data.size()), sequential_(sequential), counting_(counting)
     {
     }
 
@@ -47,6 +76,19 @@ public:
 
 private:
     [[nodiscard]] bool read_value(MarshalValue& out, std::uint32_t depth);
+    [[nodiscard]] bool read_tagged(MarshalValue& out, std::uint8_t tag, std::uint32_t depth);
+    // While counting: builds the value `read` reads whole, and keeps it to the end of the pass (slots may look into
+    // it). Built the same way in a decoding pass, where it stays in the tree.
+    template <class Read> [[nodiscard, gnu::noinline]] bool read_whole(MarshalValue& out, Read read);
+    // Builds what `read` reads, also while counting.
+    template <class Read> [[nodiscard]] bool built(Read read);
+    // Builds a leaf at `out`, unless counting.
+    template <class T, class... Args> void put(MarshalValue& out, Args&&... args)
+    {
+        if (!counting_) {
+            build_in_place<T>(out, std::forward<Args>(args)...);
+        }
+    }
     // One level deeper than `depth`; the bound keeps nesting from exhausting the stack.
     [[nodiscard]] bool read_nested(MarshalValue& out, std::uint32_t depth);
 
@@ -99,6 +141,10 @@ private:
     // at most `reserve_cap` are reserved.
     template <class Items, class ReadOne>
     [[nodiscard]] bool read_elements(Items& items, std::size_t count, std::size_t element_bytes, ReadOne read_one);
+    // read_elements into `items`, or while counting into CountedItems of the same elements.
+    template <class Items, class ReadOne>
+    [[nodiscard]] bool read_elements_or_count(Items& items, std::size_t count, std::size_t element_bytes,
+                                              ReadOne read_one);
 
     template <class Container>
     [[nodiscard]] bool read_items(MarshalValue& out, std::int64_t count, bool check_remaining, bool store,
@@ -126,10 +172,11 @@ private:
     const char* end_; // end of the value area; the shared-object map lies beyond it
     SharedObjects shared_;
     DecodeBudget budget_;
-    // Values a reduce record's payload held beyond its state: dropped from the tree, but kept until the pass ends,
-    // since slots may still look into them.
+    // Values a reduce record's payload held beyond its state, and while counting the values built whole: not in the
+    // tree, but kept until the pass ends, since slots may still look into them.
     std::vector<MarshalValue> dropped_;
     bool sequential_;
+    bool counting_;
     bool crc_seen_ = false;
     std::uint32_t crc_expected_ = 0;
     std::size_t crc_start_ = 0;
@@ -274,6 +321,16 @@ inline bool Reader::read_elements(Items& items, std::size_t count, std::size_t e
     return true;
 }
 
+template <class Items, class ReadOne>
+inline bool Reader::read_elements_or_count(Items& items, std::size_t count, std::size_t element_bytes, ReadOne read_one)
+{
+    if (!counting_) {
+        return read_elements(items, count, element_bytes, read_one);
+    }
+    CountedItems<typename Items::value_type> counted;
+    return read_elements(counted, count, element_bytes, read_one);
+}
+
 template <class Container>
 bool Reader::read_items(MarshalValue& out, std::int64_t count, bool check_remaining, bool store, std::uint32_t depth)
 {
@@ -286,8 +343,8 @@ bool Reader::read_items(MarshalValue& out, std::int64_t count, bool check_remain
         return false;
     }
     auto& items = build_in_place<Container>(out).items;
-    const bool read = read_elements(items, static_cast<std::size_t>(count), 1,
-                                    [&](MarshalValue& item) { return read_nested(item, depth); });
+    const bool read = read_elements_or_count(items, static_cast<std::size_t>(count), 1,
+                                             [&](MarshalValue& item) { return read_nested(item, depth); });
     return read && finish(slot, out);
 }
 
@@ -309,7 +366,7 @@ bool Reader::read_dict(MarshalValue& out, bool store, std::uint32_t depth)
     }
     auto& pairs = build_in_place<Dict>(out).pairs;
     // The stream holds each pair value first, then key.
-    const bool read = read_elements(pairs, static_cast<std::size_t>(count), 2, [&](ValuePair& pair) {
+    const bool read = read_elements_or_count(pairs, static_cast<std::size_t>(count), 2, [&](ValuePair& pair) {
         return read_nested(pair.second, depth) && read_key(pair.first, depth);
     });
     return read && finish(slot, out);
@@ -333,7 +390,7 @@ bool Reader::read_instance(MarshalValue& out, bool store, std::uint32_t depth)
         return false;
     }
     MarshalValue class_value;
-    if (!read_nested(class_value, depth)) {
+    if (!built([&] { return read_nested(class_value, depth); })) {
         return false;
     }
     Instance instance;
@@ -352,7 +409,7 @@ bool Reader::read_instance(MarshalValue& out, bool store, std::uint32_t depth)
     if (!read_nested(*instance.state, depth)) {
         return false;
     }
-    build_in_place<Box<Instance>>(out, std::move(instance));
+    put<Box<Instance>>(out, std::move(instance));
     return finish(slot, out);
 }
 
@@ -374,6 +431,9 @@ template <class ReadItem> bool Reader::read_until_mark(ReadItem read_item)
 
 bool Reader::read_reduce(MarshalValue& out, bool newobj, bool store, std::uint32_t depth)
 {
+    if (counting_) {
+        return read_whole(out, [&] { return read_reduce(out, newobj, store, depth); });
+    }
     std::optional<std::size_t> slot;
     if (!take_slot_if(store, slot) || !charge_box(sizeof(Reduce)) || !charge_box(2 * sizeof(MarshalValue))) {
         return false;
@@ -458,7 +518,7 @@ bool Reader::read_string_table(MarshalValue& out)
     if (!entry) {
         return fail(MarshalError::invalid("invalid string table index " + std::to_string(index)));
     }
-    build_in_place<Bytes>(out, TextOf{*entry});
+    put<Bytes>(out, TextOf{*entry});
     return charge_text(entry->size());
 }
 
@@ -480,7 +540,7 @@ bool Reader::read_unicode(MarshalValue& out)
         return invalid("bad utf-16 data");
     }
     const std::size_t length = text->size();
-    build_in_place<Str>(out, std::move(*text));
+    put<Str>(out, std::move(*text));
     return charge_text(length);
 }
 
@@ -493,7 +553,9 @@ bool Reader::read_unicode_char(MarshalValue& out)
     if (unit >= 0xD800 && unit <= 0xDFFF) {
         return invalid("bad utf-16 code unit");
     }
-    append_utf8(build_in_place<Str>(out).text, unit);
+    if (!counting_) {
+        append_utf8(build_in_place<Str>(out).text, unit);
+    }
     return true;
 }
 
@@ -506,7 +568,7 @@ bool Reader::read_utf8(MarshalValue& out)
     if (!is_valid_utf8(bytes)) {
         return invalid("bad utf-8 data");
     }
-    build_in_place<Str>(out, TextOf{bytes});
+    put<Str>(out, TextOf{bytes});
     return charge_text(bytes.size());
 }
 
@@ -516,7 +578,7 @@ bool Reader::read_bytes(MarshalValue& out, bool store)
     if (!read_sized("negative buffer length", bytes)) {
         return false;
     }
-    build_in_place<Bytes>(out, TextOf{bytes});
+    put<Bytes>(out, TextOf{bytes});
     return charge_text(bytes.size()) && stored_after_payload(store, out);
 }
 
@@ -527,7 +589,7 @@ bool Reader::read_short_bytes(MarshalValue& out, bool single)
     if ((!single && !read_byte(length)) || !read_raw(length, bytes)) {
         return false;
     }
-    build_in_place<Bytes>(out, TextOf{bytes});
+    put<Bytes>(out, TextOf{bytes});
     return charge_text(bytes.size());
 }
 
@@ -540,7 +602,7 @@ bool Reader::read_global(MarshalValue& out, bool store)
     if (!is_valid_utf8(bytes)) {
         return invalid("bad utf-8 in global name");
     }
-    build_in_place<Global>(out, TextOf{bytes});
+    put<Global>(out, TextOf{bytes});
     return charge_text(bytes.size()) && stored_after_payload(store, out);
 }
 
@@ -554,7 +616,9 @@ bool Reader::read_long(MarshalValue& out, bool store)
         return fail(MarshalError::invalid("long integer wider than " + std::to_string(max_long_bytes) + " bytes"));
     }
     // Numbers of up to two limbs live inside the node.
-    build_in_place<BigIntSlot>(out, long_from_bytes(bytes));
+    if (!counting_) {
+        build_in_place<BigIntSlot>(out, long_from_bytes(bytes));
+    }
     return (bytes.size() <= 16 || charge_box(bytes.size())) && stored_after_payload(store, out);
 }
 
@@ -564,7 +628,25 @@ template <class T> bool Reader::read_int(MarshalValue& out)
     if (!read_le(number)) {
         return false;
     }
-    build_in_place<std::int64_t>(out, number);
+    put<std::int64_t>(out, number);
+    return true;
+}
+
+template <class Read> bool Reader::built(Read read)
+{
+    const bool counting = counting_;
+    counting_ = false;
+    const bool done = read();
+    counting_ = counting;
+    return done;
+}
+
+template <class Read> bool Reader::read_whole(MarshalValue& out, Read read)
+{
+    if (!built(read)) {
+        return false;
+    }
+    dropped_.push_back(std::move(out));
     return true;
 }
 
@@ -574,6 +656,14 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
     if (!read_byte(tag)) {
         return false;
     }
+    if (counting_ && (tag & store_flag) != 0) [[unlikely]] {
+        return read_whole(out, [&] { return read_tagged(out, tag, depth); });
+    }
+    return read_tagged(out, tag, depth);
+}
+
+inline bool Reader::read_tagged(MarshalValue& out, std::uint8_t tag, std::uint32_t depth)
+{
     const std::uint8_t type = tag & type_mask;
     const bool store = (tag & store_flag) != 0;
     switch (static_cast<Tag>(type)) {
@@ -590,30 +680,30 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
     case Tag::Int8:
         return read_int<std::int8_t>(out);
     case Tag::IntMinus1:
-        build_in_place<std::int64_t>(out, -1);
+        put<std::int64_t>(out, -1);
         return true;
     case Tag::Int0:
-        build_in_place<std::int64_t>(out, 0);
+        put<std::int64_t>(out, 0);
         return true;
     case Tag::Int1:
-        build_in_place<std::int64_t>(out, 1);
+        put<std::int64_t>(out, 1);
         return true;
     case Tag::Float: {
         double number = 0;
         if (!read_le(number)) {
             return false;
         }
-        build_in_place<double>(out, number);
+        put<double>(out, number);
         return true;
     }
     case Tag::Float0:
-        build_in_place<double>(out, 0.0);
+        put<double>(out, 0.0);
         return true;
     case Tag::Str:
     case Tag::Buffer:
         return read_bytes(out, store);
     case Tag::StrEmpty:
-        build_in_place<Bytes>(out);
+        put<Bytes>(out);
         return true;
     case Tag::StrChar:
     case Tag::StrShort:
@@ -623,7 +713,7 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
     case Tag::Unicode:
         return read_unicode(out);
     case Tag::Unicode0:
-        build_in_place<Str>(out);
+        put<Str>(out);
         return true;
     case Tag::Unicode1:
         return read_unicode_char(out);
@@ -632,10 +722,10 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
     case Tag::Long:
         return read_long(out, store);
     case Tag::True:
-        build_in_place<bool>(out, true);
+        put<bool>(out, true);
         return true;
     case Tag::False:
-        build_in_place<bool>(out, false);
+        put<bool>(out, false);
         return true;
     case Tag::Tuple:
     case Tag::List: {
@@ -651,10 +741,10 @@ bool Reader::read_value(MarshalValue& out, std::uint32_t depth)
                         : read_items<List>(out, count, true, store, depth);
     }
     case Tag::Tuple0:
-        build_in_place<Tuple>(out);
+        put<Tuple>(out);
         return true;
     case Tag::List0:
-        build_in_place<List>(out);
+        put<List>(out);
         return true;
     case Tag::Tuple1:
         return read_items<Tuple>(out, 1, false, store, depth);
@@ -833,7 +923,10 @@ std::optional<bool> opening_root_is_dict(std::string_view opening)
     return is_dict_type(static_cast<std::uint8_t>(opening[at]) & type_mask);
 }
 
-std::expected<DecodedMarshal, MarshalError> decode(std::string_view input)
+namespace {
+
+// A decoding pass over the whole stream, or a counting one.
+std::expected<DecodedMarshal, MarshalError> read_stream(std::string_view input, bool counting)
 {
     if (input.empty()) {
         return eof();
@@ -846,7 +939,7 @@ std::expected<DecodedMarshal, MarshalError> decode(std::string_view input)
         return eof();
     }
     if (layout->sequential) {
-        return Reader(input, layout->values_at, input.size(), SharedObjects::sequential(input.size()), true)
+        return Reader(input, layout->values_at, input.size(), SharedObjects::sequential(input.size()), true, counting)
             .read_root();
     }
     const std::int32_t count = int32_at(input, layout->count_at);
@@ -866,8 +959,26 @@ std::expected<DecodedMarshal, MarshalError> decode(std::string_view input)
             return std::unexpected(MarshalError::invalid("bogus shared-object map entry"));
         }
     }
-    return Reader(input, values_at, limit, SharedObjects::numbered_by_map(std::move(entries), input.size()), false)
+    return Reader(input, values_at, limit, SharedObjects::numbered_by_map(std::move(entries), input.size()), false,
+                  counting)
         .read_root();
+}
+
+} // namespace
+
+std::expected<DecodedMarshal, MarshalError> decode(std::string_view input)
+{
+    return read_stream(input, false);
+}
+
+std::expected<ValidatedMarshal, MarshalError> validate(std::string_view input)
+{
+    auto counted = read_stream(input, true);
+    if (!counted) {
+        return std::unexpected(std::move(counted.error()));
+    }
+    // A counted root that is a dict is built, empty.
+    return ValidatedMarshal{counted->value.kind() == MarshalValue::Kind::Dict, counted->end, counted->checksum};
 }
 
 } // namespace keelcodec

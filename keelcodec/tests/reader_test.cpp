@@ -4,6 +4,7 @@
 #include "keelcodec/writer.hpp"
 
 #include "keelcodec/tests/testing/hex.hpp"
+#include "keelcodec/tests/testing/random_tree.hpp"
 #include "keelcodec/tests/testing/shared_streams.hpp"
 #include "keelcodec/tests/testing/stream_cases.hpp"
 
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <random>
 
 namespace keelcodec {
 namespace {
@@ -18,8 +20,30 @@ namespace {
 using testing::from_hex;
 using namespace std::string_view_literals;
 
+// Whether validate tells of the stream what decode does: the same error, or the same root kind, end and check.
+::testing::AssertionResult validate_agrees(std::string_view stream)
+{
+    const auto decoded = decode(stream);
+    const auto validated = validate(stream);
+    const std::string told = decoded ? "dict " + std::to_string(decoded->value.kind() == MarshalValue::Kind::Dict) +
+                                           " end " + std::to_string(decoded->end) + " checked " +
+                                           std::to_string(decoded->checksum)
+                                     : decoded.error().message();
+    const std::string validated_told = validated ? "dict " + std::to_string(validated->root_is_dict) + " end " +
+                                                       std::to_string(validated->end) + " checked " +
+                                                       std::to_string(validated->checksum)
+                                                 : validated.error().message();
+    if (told == validated_told) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "decode: " << told << "; validate: " << validated_told;
+}
+
+// What decoding the stream gives, as its JSON form or its error; every stream a test decodes this way is also
+// validated, which must tell the same.
 std::string outcome(std::string_view stream)
 {
+    EXPECT_TRUE(validate_agrees(stream));
     auto decoded = decode(stream);
     return decoded ? to_json(decoded->value).dump() : "error: " + decoded.error().message();
 }
@@ -86,6 +110,40 @@ TEST(OpeningRootIsDict, NeverContradictsTheDecodedRoot)
         }
     }
     EXPECT_GT(told, 20);
+}
+
+// validate is decode without its tree: over every stream of the table, each of its openings, each of it with one
+// byte changed (another value, the store flag flipped), random trees under every header, and the large dense and
+// hostile streams, it tells what decode tells. (Every stream the other tests pass to outcome() is checked too.)
+TEST(Validate, TellsWhatDecodeTells)
+{
+    int checked = 0;
+    for (const testing::StreamCase& c : testing::stream_cases()) {
+        const std::string stream = from_hex(c.stream_hex);
+        for (std::size_t size = 0; size < stream.size(); ++size) {
+            EXPECT_TRUE(validate_agrees(std::string_view(stream).substr(0, size))) << c.name << ", " << size;
+            for (const auto change : {0x00, 0xFF, 0x01, 0x40}) {
+                std::string changed = stream;
+                changed[size] = static_cast<char>(change == 0x01 || change == 0x40 ? stream[size] ^ change : change);
+                EXPECT_TRUE(validate_agrees(changed)) << c.name << ", byte " << size << " ^ " << change;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+    std::mt19937_64 rng(62);
+    for (int i = 0; i < 200; ++i) {
+        const MarshalValue tree = testing::random_tree(rng, 6);
+        for (const std::uint8_t version : {0, 1}) {
+            const auto stream = encode(tree, {.checksum = i % 2 == 0, .version = version});
+            ASSERT_TRUE(stream);
+            EXPECT_TRUE(validate_agrees(*stream)) << to_json(tree).dump();
+        }
+    }
+    EXPECT_TRUE(validate_agrees(testing::shared_settings_stream(std::size_t{8} << 20)));
+    EXPECT_TRUE(validate_agrees(testing::reference_bomb(std::size_t{4} << 20)));
+    const std::string empty_tuples = from_hex("7D 01 15 FF") + le32(200'000) + std::string(200'000, '\x24');
+    EXPECT_TRUE(validate_agrees(empty_tuples));
 }
 
 // Every header, with and without a check block in front of the root: the root's tag tells, as soon as it is there.

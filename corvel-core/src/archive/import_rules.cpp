@@ -67,10 +67,11 @@ std::optional<std::string> content_refusal(std::string_view relative_path, std::
     }
     if (!holds_settings(relative_path))
         return std::nullopt;
-    const auto decoded = keelcodec::decode(bytes);
-    if (!decoded)
-        return settings_refusal(decoded.error());
-    if (decoded->value.kind() != keelcodec::MarshalValue::Kind::Dict)
+    // Judged as decoding judges it, without building the tree.
+    const auto validated = keelcodec::validate(bytes);
+    if (!validated)
+        return settings_refusal(validated.error());
+    if (!validated->root_is_dict)
         return std::string(settings_errors::unexpected_structure);
     return std::nullopt;
 }

@@ -619,6 +619,112 @@ TEST(ArchiveImport, RefusesWhatIsNotARegularFileBeforeReadingIt)
               std::unexpected(std::string("Failed to open zip: not a regular file")));
 }
 
+// What the archive at `path` states of the named entry, read with the archive library directly.
+corvel_core::EntryStamp stated_stamp(const fs::path& path, const std::string& name)
+{
+    int error = 0;
+    zip* archive = zip_open(path.string().c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr)
+        throw std::runtime_error("cannot open " + path.string());
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    check_zip(zip_stat(archive, name.c_str(), 0, &stat), archive);
+    zip_discard(archive);
+    return {stat.crc, stat.size};
+}
+
+// The entries are judged side by side, but the outcome is the one a pass in manifest order gives: the first damaged
+// entry in manifest order ends both calls, and the refusals and files come in manifest order.
+TEST(ArchiveImport, EntriesJudgedSideBySideComeOutInManifestOrder)
+{
+    ImportFixture fixture;
+    std::vector<corvel_core::testing::ZipEntry> entries;
+    std::vector<std::string> sound;
+    std::vector<corvel_core::RefusedFile> refused;
+    const std::string truncated = settings_text("cut short").substr(0, 20);
+    const std::string truncated_reason =
+        corvel_core::content_refusal("tq/settings_a/core_char_3.dat", truncated).value_or("");
+    ASSERT_FALSE(truncated_reason.empty());
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "tq/settings_a/core_char_" + std::to_string(i) + ".dat";
+        if (i % 7 == 3) {
+            entries.push_back({name, truncated});
+            refused.push_back({name, truncated_reason});
+        }
+        else {
+            entries.push_back({name, settings_text(std::string(static_cast<std::size_t>(i) * 3000, 'x'))});
+            sound.push_back(name);
+        }
+    }
+    write_export(fixture.archive, entries);
+    corrupt_crc(fixture.archive, sound[30]);
+    corrupt_crc(fixture.archive, sound[11]);
+    const auto damaged = std::unexpected("Failed to read " + sound[11] + " from archive: CRC error");
+    EXPECT_EQ(preview_import(fixture.paths(), fixture.archive), damaged);
+    EXPECT_EQ(import_archive(fixture.paths(), fixture.archive, {}), damaged);
+    EXPECT_TRUE(fs::is_empty(fixture.root));
+
+    write_export(fixture.archive, entries);
+    const auto preview = preview_import(fixture.paths(), fixture.archive);
+    ASSERT_TRUE(preview.has_value()) << preview.error();
+    EXPECT_EQ(preview->new_files, sound);
+    EXPECT_EQ(preview->refused, refused);
+    const auto outcome = import_archive(fixture.paths(), fixture.archive, {});
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->refused, refused);
+    EXPECT_EQ(outcome->imported, sound.size());
+}
+
+// The import that follows a preview takes the content of an entry the preview judged fit as judged, only while it is
+// the same archive and the archive states the same of that entry; otherwise the entry is judged again, and what the
+// archive now holds instead is refused as it would be without the preview.
+TEST(ArchiveImport, AnImportAfterItsPreviewTakesItsJudgementOnlyOfTheSameEntries)
+{
+    ImportFixture fixture;
+    const std::string kept = "tq/settings_a/core_user_1.dat";
+    const std::string changed = "tq/settings_a/core_char_2.dat";
+    const std::string broken = settings_text("broken later").substr(0, 24);
+    const auto reason = corvel_core::content_refusal(changed, broken);
+    ASSERT_TRUE(reason.has_value());
+
+    write_export(fixture.archive, {{kept, settings_text("kept")}, {changed, settings_text("changed")}});
+    const auto preview = preview_import(fixture.paths(), fixture.archive);
+    ASSERT_TRUE(preview.has_value()) << preview.error();
+    EXPECT_EQ(preview->judged.archive, fixture.archive);
+    EXPECT_EQ(preview->judged.sound.size(), 2U);
+
+    // The archive replaced after its preview: the entry that changed is judged again and refused.
+    write_export(fixture.archive, {{kept, settings_text("kept")}, {changed, broken}});
+    const auto outcome = import_archive(fixture.paths(), fixture.archive, {}, {}, preview->judged);
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(outcome->refused, (std::vector<corvel_core::RefusedFile>{{changed, *reason}}));
+    EXPECT_EQ(outcome->imported, 1U);
+    EXPECT_FALSE(fs::exists(fixture.root / changed));
+
+    // A judgement that states the entry as it is now is taken as it stands, for that archive only.
+    const corvel_core::JudgedEntries taken{fixture.archive, {{changed, stated_stamp(fixture.archive, changed)}}};
+    const fs::path other = fixture.temp.path() / "other.zip";
+    fs::copy_file(fixture.archive, other);
+    corvel_core::JudgedEntries elsewhere = taken;
+    elsewhere.archive = other;
+    corvel_core::JudgedEntries resized = taken;
+    resized.sound.at(changed).size += 1;
+    struct Case {
+        const char* what;
+        const corvel_core::JudgedEntries& judged;
+        bool written;
+    };
+    for (const Case& c :
+         {Case{"another archive's judgement", elsewhere, false}, Case{"a judgement of another size", resized, false},
+          Case{"the judgement of the entry as it is", taken, true}}) {
+        fs::remove_all(fixture.root / "tq");
+        const auto imported = import_archive(fixture.paths(), fixture.archive, {}, {}, c.judged);
+        ASSERT_TRUE(imported.has_value()) << c.what << ": " << imported.error();
+        EXPECT_EQ(fs::exists(fixture.root / changed), c.written) << c.what;
+        EXPECT_EQ(imported->refused.empty(), c.written) << c.what;
+    }
+}
+
 TEST(ArchiveImport, AnEntryFailingItsCrcCheckEndsTheImportBeforeAnyWrite)
 {
     ImportFixture fixture;

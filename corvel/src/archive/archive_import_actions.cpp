@@ -26,26 +26,27 @@ void import_settings_action(main_view::MainView& view)
             tasks::run_job(
                 *weak, [paths, archive] { return corvel_core::preview_import(paths, archive); },
                 [archive](main_view::MainView& done, corvel_core::Result<corvel_core::ImportPreview> analysis) {
+                    // The import takes what the preview judged of the same archive instead of judging it again.
+                    auto judged = analysis ? analysis->judged : corvel_core::JudgedEntries{};
                     open_archive_import_dialog(
                         done, archive, analysis,
-                        [guard = QPointer<main_view::MainView>(&done)](const std::filesystem::path& confirmed,
-                                                                       std::vector<std::string> overwrite) {
+                        [guard = QPointer<main_view::MainView>(&done), judged = std::move(judged)](
+                            const std::filesystem::path& confirmed, std::vector<std::string> overwrite) {
                             if (guard)
-                                import_archive_action(*guard, confirmed, std::move(overwrite));
+                                import_archive_action(*guard, confirmed, std::move(overwrite), judged);
                         });
                 });
         });
 }
 
 void import_archive_action(main_view::MainView& view, const std::filesystem::path& archive,
-                           std::vector<std::string> overwrite)
+                           std::vector<std::string> overwrite, corvel_core::JudgedEntries judged)
 {
     const auto progress = main_view::start_job_progress(view, "progress.importing", "progress.files");
     tasks::run_write_job(
         view,
-        [paths = view.store().paths(), archive, overwrite = std::move(overwrite), report = progress->reporter()] {
-            return corvel_core::import_archive(paths, archive, overwrite, report);
-        },
+        [paths = view.store().paths(), archive, overwrite = std::move(overwrite), report = progress->reporter(),
+         judged = std::move(judged)] { return corvel_core::import_archive(paths, archive, overwrite, report, judged); },
         [progress, archive_text = os::qt_text(archive)](main_view::MainView& done,
                                                         corvel_core::Result<corvel_core::ImportOutcome> outcome) {
             main_view::finish_job_progress(progress);

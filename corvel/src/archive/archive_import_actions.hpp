@@ -21,9 +21,10 @@ namespace corvel::archive {
 void import_settings_action(main_view::MainView& view);
 
 // The review's confirm: imports the archive into the Store's folders, read now, overwriting the conflicts listed
-// in `overwrite`. Runs on the write worker, after every write started before it.
+// in `overwrite`, taking what the review's preview judged of it as judged. Runs on the write worker, after every
+// write started before it.
 void import_archive_action(main_view::MainView& view, const std::filesystem::path& archive,
-                           std::vector<std::string> overwrite);
+                           std::vector<std::string> overwrite, corvel_core::JudgedEntries judged);
 
 // The import's toast (the three counts, or the library's error naming the archive), then a rescan.
 void on_import_archive_done(main_view::MainView& view, const corvel_core::Result<corvel_core::ImportOutcome>& outcome,

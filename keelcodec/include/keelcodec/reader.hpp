@@ -23,6 +23,18 @@ struct DecodedMarshal {
 // 16 MiB: "decoded tree too large for its input") are bounded.
 std::expected<DecodedMarshal, MarshalError> decode(std::string_view input);
 
+// What validate tells of a stream that decode accepts, without its tree.
+struct ValidatedMarshal {
+    bool root_is_dict = false;
+    std::size_t end = 0;   // as DecodedMarshal's
+    bool checksum = false; // as DecodedMarshal's
+};
+
+// Judges a whole stream as decode does, in the same pass with the same checks, bounds and errors, but keeps no
+// tree: where only a stream's validity is asked, it costs a fraction of a decode. Only what the pass looks at again
+// is built (stored values, reduce records, class names), within the same bounds.
+std::expected<ValidatedMarshal, MarshalError> validate(std::string_view input);
+
 // The fault decode meets in the first byte of a stream that begins with `opening`: neither '~' nor '}' is "missing
 // marshal signature". Absent when the stream may be one (an empty opening too), so that a reader of a long stream
 // can refuse one that is none before it reads the rest.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,30 @@ struct RefusedFile {
     bool operator==(const RefusedFile&) const = default;
 };
 
+// What the archive states of one entry: its inflated bytes' CRC-32 and their size.
+struct EntryStamp {
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+
+    bool operator==(const EntryStamp&) const = default;
+};
+
+// The entries a preview read whole and found fit to be written, by relative path, each with what the archive
+// stated of it then. The import that follows takes the content of such an entry as judged when it is the same
+// archive and the archive still states the same of the entry (whose bytes the import checks against that CRC-32 as
+// it inflates them), instead of judging it again.
+struct JudgedEntries {
+    std::filesystem::path archive;
+    std::map<std::string, EntryStamp> sound;
+};
+
 // How an archive import sorts the manifest's files against the disk; relative paths in manifest order.
 struct ImportPreview {
     std::vector<std::string> new_files; // the destination does not exist
     std::vector<std::string> conflicts; // it exists with another SHA-256 than the manifest's
     std::vector<std::string> unchanged; // it exists with the manifest's SHA-256
     std::vector<RefusedFile> refused;   // not to be imported: its path or (when it differs) its content
+    JudgedEntries judged;               // for the import that follows
 };
 
 // What an archive import did.
@@ -74,8 +93,10 @@ Result<ImportPreview> preview_import(const AppPaths& paths, const std::filesyste
 // {}", each followed by " ({} of {} files imported)".
 // Files are read and flushed side by side but take effect in manifest order, the first failure leaving every later
 // one untouched; what the outcome or an error counts as imported is on the disk for good, folders included.
-// `progress` counts the planned writes (new files and chosen conflicts) as each is done with.
+// `progress` counts the planned writes (new files and chosen conflicts) as each is done with. `previewed` is the
+// preview's judgement of the same archive, when the import follows one: what it judged is not judged again.
 Result<ImportOutcome> import_archive(const AppPaths& paths, const std::filesystem::path& archive_path,
-                                     const std::vector<std::string>& chosen, const Progress& progress = {});
+                                     const std::vector<std::string>& chosen, const Progress& progress = {},
+                                     const JudgedEntries& previewed = {});
 
 } // namespace corvel_core
