@@ -4,12 +4,14 @@
 #include "archive/import_rows.hpp"
 #include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/file_prompt_answers.hpp"
+#include "corvel/tests/testing/ink.hpp"
 #include "corvel/tests/testing/main_window_on_root.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "os/path_text.hpp"
+#include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
 
@@ -324,6 +326,48 @@ TEST_F(ArchiveActions, ReviewTogglesTicksAndRecoloursItsConflictIcon)
     EXPECT_EQ(testing::read_text(char9_), "one") << "cancel writes nothing";
 }
 
+// A file of a long-named profile shows its whole name, and the profile is what is cut, with "…"; two install folders
+// of one server are each named, so that their rows tell them apart. Read from the row's picture.
+TEST_F(ArchiveActions, AReviewRowDrawsTheWholeFileNameAndTellsTwoInstallsOfAServerApart)
+{
+    const std::string profile = "settings_Logistics_wing_with_the_jump_freighter_alts_and_their_scouts";
+    corvel_core::ImportPreview preview;
+    preview.new_files = {std::string(tranquility) + "/" + profile + "/core_char_2112000001.dat",
+                         std::string(tranquility) + "/settings_Default/core_user_1.dat",
+                         "c_ccp_eve_online_tq_tranquility/settings_Default/core_user_1.dat"};
+    archive::open_archive_import_dialog(view(), env_.home() / "export.zip", preview, {});
+    auto* frame = review();
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    const auto names = frame->findChildren<ui::ElidedLabel*>(QStringLiteral("import-file-name"));
+    const auto locations = frame->findChildren<ui::ElidedLabel*>(QStringLiteral("import-file-location"));
+    ASSERT_EQ(names.size(), 3);
+    ASSERT_EQ(locations.size(), 3);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]->text().toStdString());
+        auto& row = *names[i]->parentWidget();
+        const auto picture = row.grab().toImage();
+        const auto background = picture.pixelColor(1, 1);
+        const QRect name_box(names[i]->mapTo(&row, QPoint(0, 0)), names[i]->size());
+        const QRect location_box(locations[i]->mapTo(&row, QPoint(0, 0)), locations[i]->size());
+        EXPECT_EQ(names[i]->shown_text(), names[i]->text());
+        const auto name_ink = testing::ink_span(picture, name_box, background);
+        ASSERT_TRUE(name_ink.has_value());
+        EXPECT_GE(name_ink->right - name_ink->left + 3, names[i]->fontMetrics().horizontalAdvance(names[i]->text()))
+            << "the whole name is drawn";
+        const auto location_ink = testing::ink_span(picture, location_box, background, 20);
+        ASSERT_TRUE(location_ink.has_value());
+        EXPECT_GT(location_ink->left, name_ink->right) << "the place is drawn after the name, not over it";
+        EXPECT_LT(location_ink->right, row.width());
+    }
+    EXPECT_TRUE(locations[0]->shown_text().startsWith(QStringLiteral("Tranquility / Logistics_wing")))
+        << locations[0]->shown_text().toStdString();
+    EXPECT_TRUE(locations[0]->shown_text().endsWith(QChar(0x2026))) << locations[0]->shown_text().toStdString();
+    EXPECT_EQ(locations[1]->text(), QStringLiteral("Tranquility (c_ccp_eve_tq_tranquility) / Default"));
+    EXPECT_EQ(locations[2]->text(), QStringLiteral("Tranquility (c_ccp_eve_online_tq_tranquility) / Default"));
+    frame->close();
+}
+
 TEST(ImportRows, FileNameAndLocation)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {
@@ -338,10 +382,26 @@ TEST(ImportRows, FileNameAndLocation)
         {"settings_Main/", "", "Main"},
     };
     for (const auto& [path, name, location] : cases) {
-        const auto text = archive::import_row_text(path);
-        EXPECT_EQ(text.file_name, QString::fromUtf8(name)) << path;
-        EXPECT_EQ(text.location, QString::fromUtf8(location)) << path;
+        const auto texts = archive::import_row_texts({path});
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].file_name, QString::fromUtf8(name)) << path;
+        EXPECT_EQ(texts[0].location, QString::fromUtf8(location)) << path;
     }
+}
+
+// Only the servers found in more than one install folder name their folders, every row of each of those folders.
+TEST(ImportRows, TwoInstallFoldersOfOneServerAreNamed)
+{
+    const auto texts = archive::import_row_texts({"tq_tranquility/settings_Default/core_user_1.dat",
+                                                  "x_singularity/settings_Default/core_user_1.dat",
+                                                  "Tranquility2/settings_Default/core_user_1.dat",
+                                                  "tq_tranquility/settings_Main/backups/a.bak", "aliases.json"});
+    QStringList locations;
+    for (const auto& text : texts)
+        locations << text.location;
+    EXPECT_EQ(locations,
+              (QStringList{"Tranquility (tq_tranquility) / Default", "Singularity / Default",
+                           "Tranquility (Tranquility2) / Default", "Tranquility (tq_tranquility) / Main", ""}));
 }
 
 } // namespace
