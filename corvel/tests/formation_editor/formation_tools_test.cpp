@@ -3,6 +3,7 @@
 
 #include "corvel/tests/testing/formation_editor_fixture.hpp"
 #include "corvel/tests/testing/formation_editor_widgets.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
 #include "formation_editor/units.hpp"
 
 #include <corvel_core/sections/formations.hpp>
@@ -10,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <functional>
@@ -421,6 +423,58 @@ TEST_F(FormationToolsTest, AChangePastTheCoordinateBoundIsRefusedWithTheReason)
         for (const auto& probe : saved.probes)
             for (const double metres : {probe.x, probe.y, probe.z})
                 EXPECT_LE(std::abs(metres), corvel_core::MAX_COORDINATE_METRES) << saved.name;
+}
+
+// A refusal is in view as it is given, also below the inspector's fold on a small screen, and goes with the next change
+// of the formations however it is made: typed into a field, or scrubbed.
+TEST_F(FormationToolsTest, ARefusalIsGivenInViewAndGoesWithTheNextChange)
+{
+    const testing::ScopedScreenArea area(QRect(0, 0, 800, 476));
+    auto& editor = open(account("100", {formation_to_stored({"Heavy", {{6e14, 0, 0, 4}, {6e14, 0, 0, 4}}}, 0)}));
+    click(editor, "section-3");
+    auto& balance = child(editor, "balance");
+    const auto& note = child<QLabel>(editor, "balance-refused");
+    QScrollArea* inspector = nullptr;
+    for (auto* parent = balance.parentWidget(); parent != nullptr && inspector == nullptr;
+         parent = parent->parentWidget())
+        inspector = qobject_cast<QScrollArea*>(parent);
+    ASSERT_NE(inspector, nullptr);
+    // Scrolled as a player scrolls to the button: it stands at the bottom of the view.
+    QApplication::processEvents();
+    inspector->ensureWidgetVisible(&balance, 0, 0);
+    const auto in_view = [&](const QWidget& widget) {
+        return inspector->viewport()->rect().contains(
+            QRect(widget.mapTo(inspector->viewport(), QPoint(0, 0)), widget.size()));
+    };
+    ASSERT_TRUE(in_view(balance));
+
+    click(editor, "balance");
+    ASSERT_TRUE(note.isVisible());
+    EXPECT_TRUE(in_view(note)) << "the reason is shown where the player looks";
+    EXPECT_TRUE(in_view(balance));
+
+    const auto refused_over = editor.document().formations();
+    type_into(testing::probe_input(editor, 0, 2), QStringLiteral("5"));
+    ASSERT_NE(editor.document().formations(), refused_over);
+    EXPECT_FALSE(note.isVisible()) << "a coordinate typed since";
+
+    click(editor, "balance");
+    ASSERT_TRUE(note.isVisible());
+    editor.document().begin_scrub(1);
+    editor.document().scrub_to(1, Axis::Y, 7);
+    editor.document().end_scrub();
+    EXPECT_FALSE(note.isVisible()) << "a coordinate scrubbed since";
+
+    // A refusal of another tool goes with the next change too, and a change that changes nothing keeps it.
+    choose(editor, "transform-tool", MOVE);
+    type_into(testing::tool_field(editor, "move-distance"), QStringLiteral("1e300"));
+    click(editor, "apply-transform");
+    const auto& moved = child<QLabel>(editor, "transform-refused");
+    ASSERT_TRUE(moved.isVisible());
+    editor.document().toggle_probe_selected(0);
+    EXPECT_TRUE(moved.isVisible()) << "selecting a probe changes no formation";
+    type_into(testing::probe_input(editor, 1, 0), QStringLiteral("3"));
+    EXPECT_FALSE(moved.isVisible());
 }
 
 TEST_F(FormationToolsTest, AnImportLeavesOutTheFormationsPastTheCoordinateBound)
