@@ -65,9 +65,9 @@ std::vector<ImportRowText> import_row_texts(const std::vector<std::string_view>&
     places.reserve(relative_paths.size());
     std::map<corvel_core::GameServer, std::set<std::string_view>> install_folders;
     for (const auto path : relative_paths) {
-        places.push_back(place_of(path));
-        if (places.back().server)
-            install_folders[*places.back().server].insert(places.back().install_folder);
+        const auto& place = places.emplace_back(place_of(path));
+        if (place.server)
+            install_folders[*place.server].insert(place.install_folder);
     }
     std::vector<ImportRowText> texts;
     texts.reserve(places.size());
