@@ -85,8 +85,8 @@ public:
         // Wide enough for any label; the text is placed inside by its alignment.
         constexpr double ROOM = 4000;
         const QRectF box(centred ? anchor.x() - ROOM / 2 : anchor.x(), anchor.y() - line_height / 2, ROOM, line_height);
-        painter_.drawText(box, (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-                          text);
+        const auto flags = (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
+        painter_.drawText(box, static_cast<int>(flags.toInt()), text);
     }
 
     // A label of a mark at `mark`: `gap` px to its right, or to its left where the view has no room for it on the
@@ -274,9 +274,8 @@ struct DepthRecord {
 };
 
 void paint_probes(ScannerBrush& brush, const ScannerProjection& projection, const ScannerPaintInput& input,
-                  const QColor& foreground)
+                  const std::vector<Probe>& probes, const QColor& foreground)
 {
-    const auto& probes = input.formation->probes;
     std::vector<DepthRecord> records;
     records.reserve(probes.size());
     for (std::size_t index = 0; index < probes.size(); ++index) {
@@ -336,7 +335,7 @@ void paint_scanner(QPainter& painter, const ViewBounds& bounds, const ScannerPai
     paint_axes(brush, projection, letter_area, colors.foreground);
     if (input.formation && !probes.empty()) {
         paint_launch_centre(brush, projection, probes, input.launch_caption, colors.amber);
-        paint_probes(brush, projection, input, colors.foreground);
+        paint_probes(brush, projection, input, probes, colors.foreground);
     }
     painter.restore();
 }

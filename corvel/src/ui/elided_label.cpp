@@ -35,7 +35,7 @@ void ElidedLabel::set_elision(Elision elision)
 
 QString ElidedLabel::shown_text() const
 {
-    const auto line = one_line();
+    auto line = one_line();
     const int width = contentsRect().width();
     if (elision_ == Elision::End)
         return fontMetrics().elidedText(line, Qt::ElideRight, width);

@@ -59,8 +59,10 @@ protected:
         shown_.emplace(tree_.data_dir(), tree_.root());
     }
 
-    main_view::MainView& view() const { return shown_->view(); }
-    std::vector<ShownToast> toasts() const { return testing::shown_toasts(shown_->window()); }
+    // Made in the constructor.
+    testing::MainWindowOnRoot& shown() const { return *shown_; } // NOLINT(bugprone-unchecked-optional-access)
+    main_view::MainView& view() const { return shown().view(); }
+    std::vector<ShownToast> toasts() const { return testing::shown_toasts(shown().window()); }
 
     // The review dialog open now, or null.
     static dialogs::DialogFrame* review()
@@ -75,10 +77,10 @@ protected:
 
     std::filesystem::path export_archive()
     {
-        const auto archive = env_.home() / "export.zip";
+        auto archive = env_.home() / "export.zip";
         archive::export_settings_action(view());
         EXPECT_TRUE(testing::choose_in_file_prompt(archive));
-        EXPECT_TRUE(testing::wait_for_toasts(shown_->window(), toasts().size() + 1));
+        EXPECT_TRUE(testing::wait_for_toasts(shown().window(), toasts().size() + 1));
         return archive;
     }
 
@@ -133,7 +135,7 @@ TEST_F(ArchiveActions, ExportThenImportReviewsAndRestoresWhatChanged)
     EXPECT_EQ(confirm->text(), QStringLiteral("Import (1 overwrite)"));
 
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 2));
+    ASSERT_TRUE(testing::wait_for_toasts(shown().window(), 2));
     EXPECT_EQ(toasts().back(),
               (ShownToast{"plain", "Settings imported", "Imported 2 file(s), skipped 4, backed up 1"}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the review closed";
@@ -151,7 +153,7 @@ TEST_F(ArchiveActions, ExportThenImportReviewsAndRestoresWhatChanged)
     confirm = frame->findChild<QPushButton*>(QStringLiteral("import-confirm"));
     EXPECT_EQ(confirm->text(), QStringLiteral("Import"));
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 3));
+    ASSERT_TRUE(testing::wait_for_toasts(shown().window(), 3));
     EXPECT_EQ(toasts().back(),
               (ShownToast{"plain", "Settings imported", "Imported 0 file(s), skipped 6, backed up 0"}));
     EXPECT_EQ(testing::read_text(char9_), "changed again");
@@ -192,7 +194,7 @@ TEST_F(ArchiveActions, TheReviewListsTheFilesItWillNotImportWithTheirReasons)
     EXPECT_EQ(confirm->text(), QStringLiteral("Import"));
 
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
+    ASSERT_TRUE(testing::wait_for_toasts(shown().window(), 1));
     EXPECT_EQ(toasts().back(),
               (ShownToast{"plain", "Settings imported", "Imported 1 file(s), skipped 3, backed up 0"}));
     EXPECT_EQ(testing::read_text(tree_.root() / profile / "core_char_5.dat"),
@@ -253,7 +255,7 @@ TEST_F(ArchiveActions, BadArchivesShowTheAnalysisErrorAndNoDialog)
         const auto before = toasts().size();
         archive::import_settings_action(view());
         ASSERT_TRUE(testing::choose_in_file_prompt(archive));
-        ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), before + 1)) << archive;
+        ASSERT_TRUE(testing::wait_for_toasts(shown().window(), before + 1)) << archive;
         const auto shown = toasts().back();
         EXPECT_EQ(shown.kind, "error");
         EXPECT_EQ(shown.title, "Import analysis failed");
@@ -270,7 +272,7 @@ TEST_F(ArchiveActions, AFailingExportShowsTheLibraryText)
     const auto target = corvel_core::testing::make_unwritable_folder(env_.home() / "blocked") / "export.zip";
     archive::export_settings_action(view());
     ASSERT_TRUE(testing::choose_in_file_prompt(target));
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
+    ASSERT_TRUE(testing::wait_for_toasts(shown().window(), 1));
     EXPECT_EQ(toasts().back().kind, "error");
     EXPECT_EQ(toasts().back().title, "Export failed");
     EXPECT_TRUE(toasts().back().message.startsWith(QString::fromStdString(target.string()) +
@@ -352,13 +354,13 @@ TEST_F(ArchiveActions, AReviewRowDrawsTheWholeFileNameAndTellsTwoInstallsOfAServ
         const QRect location_box(locations[i]->mapTo(&row, QPoint(0, 0)), locations[i]->size());
         EXPECT_EQ(names[i]->shown_text(), names[i]->text());
         const auto name_ink = testing::ink_span(picture, name_box, background);
-        ASSERT_TRUE(name_ink.has_value());
-        EXPECT_GE(name_ink->right - name_ink->left + 3, names[i]->fontMetrics().horizontalAdvance(names[i]->text()))
+        ASSERT_FALSE(name_ink.empty());
+        EXPECT_GE(name_ink.width() + 2, names[i]->fontMetrics().horizontalAdvance(names[i]->text()))
             << "the whole name is drawn";
         const auto location_ink = testing::ink_span(picture, location_box, background, 20);
-        ASSERT_TRUE(location_ink.has_value());
-        EXPECT_GT(location_ink->left, name_ink->right) << "the place is drawn after the name, not over it";
-        EXPECT_LT(location_ink->right, row.width());
+        ASSERT_FALSE(location_ink.empty());
+        EXPECT_GT(location_ink.left, name_ink.right) << "the place is drawn after the name, not over it";
+        EXPECT_LT(location_ink.right, row.width());
     }
     EXPECT_TRUE(locations[0]->shown_text().startsWith(QStringLiteral("Tranquility / Logistics_wing")))
         << locations[0]->shown_text().toStdString();

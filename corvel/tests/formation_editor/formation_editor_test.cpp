@@ -378,10 +378,10 @@ TEST_F(FormationEditorTest, TheListsHeaderDrawsItsWholeTitleAtTwiceTheScale)
             testing::ink_span(picture, QRect(title->mapTo(&header, QPoint(0, 0)), title->size()), background, 30);
         const auto count_ink =
             testing::ink_span(picture, QRect(count.mapTo(&header, QPoint(0, 0)), count.size()), background, 20);
-        ASSERT_TRUE(title_ink && count_ink);
-        EXPECT_GE(title_ink->right - title_ink->left + 3, title->fontMetrics().horizontalAdvance(title->text()))
+        ASSERT_FALSE(title_ink.empty() || count_ink.empty());
+        EXPECT_GE(title_ink.width() + 2, title->fontMetrics().horizontalAdvance(title->text()))
             << "the whole title is drawn";
-        EXPECT_LT(title_ink->right, count_ink->left) << "the title runs under the count";
+        EXPECT_LT(title_ink.right, count_ink.left) << "the title runs under the count";
     });
 }
 

@@ -247,8 +247,8 @@ TEST_F(FormationInspectorTest, AValueTooWideForItsFieldIsCutWithAnEllipsis)
         const auto picture = field->grab().toImage();
         const auto ink = testing::ink_span(picture, field->contentsRect().adjusted(0, 4, -2, -4),
                                            picture.pixelColor(field->width() / 2, 3), 60);
-        ASSERT_TRUE(ink.has_value());
-        EXPECT_LT(ink->right, field->width() - 3);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_LT(ink.right, field->width() - 3);
     }
     EXPECT_GE(cut, 3) << "1e15 km, the distance and the spread";
 

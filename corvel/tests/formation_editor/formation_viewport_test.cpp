@@ -25,8 +25,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <optional>
-#include <utility>
 
 namespace corvel::formation_editor {
 namespace {
@@ -526,7 +524,8 @@ TEST_F(FormationViewportTest, AProbesLabelIsDrawnWholeInsideTheView)
     // The label's ink: the accent's blue on the probe's line, away from its disc and ring.
     const auto picture = view_->grab().toImage();
     const double ratio = picture.devicePixelRatio();
-    std::optional<std::pair<int, int>> ink;
+    int left = std::numeric_limits<int>::max();
+    int right_ink = -1;
     for (int x = 0; x < picture.width(); ++x) {
         if (std::abs(x / ratio - point.x()) <= radius + 6 * pf)
             continue;
@@ -534,16 +533,16 @@ TEST_F(FormationViewportTest, AProbesLabelIsDrawnWholeInsideTheView)
             const auto colour = picture.pixelColor(x, std::clamp(y, 0, picture.height() - 1));
             if (colour.blue() - colour.red() > 60) {
                 const int logical = static_cast<int>(x / ratio);
-                ink = ink ? std::pair{std::min(ink->first, logical), std::max(ink->second, logical)}
-                          : std::pair{logical, logical};
+                left = std::min(left, logical);
+                right_ink = std::max(right_ink, logical);
                 break;
             }
         }
     }
-    ASSERT_TRUE(ink.has_value());
-    EXPECT_LT(ink->second, view_right - 2) << "the label runs to the view's edge";
-    EXPECT_GE(ink->first, bounds.x);
-    EXPECT_GE(ink->second - ink->first + 4, advance) << "the whole label is drawn";
+    ASSERT_GE(right_ink, left) << "no label drawn";
+    EXPECT_LT(right_ink, view_right - 2) << "the label runs to the view's edge";
+    EXPECT_GE(left, bounds.x);
+    EXPECT_GE(right_ink - left + 4, advance) << "the whole label is drawn";
 }
 
 TEST_F(FormationViewportTest, TheInformationBlockNamesTheShownFormation)
