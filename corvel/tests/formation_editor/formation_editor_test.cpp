@@ -64,6 +64,7 @@ std::vector<StoredFormation> four_formations()
 std::vector<std::string> names_of(const std::vector<Formation>& formations)
 {
     std::vector<std::string> names;
+    names.reserve(formations.size());
     for (const auto& formation : formations)
         names.push_back(formation.name);
     return names;
@@ -326,6 +327,7 @@ TEST_F(FormationEditorTest, PresetsMenuAddsSelectedBalancedFormations)
 TEST_F(FormationEditorTest, AFormationAddedToALongListIsScrolledIntoView)
 {
     std::vector<StoredFormation> many;
+    many.reserve(200);
     for (int position = 0; position < 200; ++position)
         many.push_back(
             formation("Formation " + std::to_string(position + 1), {{1000.0 * (position + 1), 0, 0, AU32}}, position));
@@ -362,6 +364,7 @@ TEST_F(FormationEditorTest, TheListsHeaderDrawsItsWholeTitleAtTwiceTheScale)
     testing::on_fresh_screen(1600, 1000, "2", [this] {
         const testing::ScopedScreenArea area(QRect(0, 0, 800, 476));
         std::vector<StoredFormation> many;
+        many.reserve(201);
         for (int position = 0; position < 201; ++position)
             many.push_back(formation("F" + std::to_string(position), {{1000, 0, 0, AU32}}, position));
         auto& editor = open(account("100", many));

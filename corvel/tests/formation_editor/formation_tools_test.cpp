@@ -46,7 +46,7 @@ Setup pattern(int kind, int axis, const char* spread)
     };
 }
 
-Setup transform(int tool, std::function<void(FormationEditor&)> fields)
+Setup transform(int tool, const std::function<void(FormationEditor&)>& fields)
 {
     return [=](FormationEditor& editor) {
         choose(editor, "transform-tool", tool);
@@ -76,6 +76,7 @@ std::vector<Probe> three_probes()
 std::vector<Probe> eight_off_centre()
 {
     std::vector<Probe> probes;
+    probes.reserve(8);
     for (int i = 0; i < 7; ++i)
         probes.push_back({i * 10.0, 1, -2, 4});
     probes.push_back({5, 5, 5, 16});
@@ -230,6 +231,7 @@ std::vector<ToolCase> tool_cases()
 std::vector<corvel_core::StoredFormation> stored(const std::vector<ToolCase>& cases)
 {
     std::vector<corvel_core::StoredFormation> formations;
+    formations.reserve(cases.size());
     for (const auto& tool : cases)
         formations.push_back(formation_to_stored({tool.name, tool.start}, formations.size()));
     return formations;
@@ -367,6 +369,7 @@ TEST_F(FormationToolsTest, AChangePastTheCoordinateBoundIsRefusedWithTheReason)
          nullptr},
     };
     std::vector<corvel_core::StoredFormation> formations;
+    formations.reserve(cases.size());
     for (const auto& bound : cases)
         formations.push_back(formation_to_stored({bound.name, bound.start}, formations.size()));
     const auto path = account("100", formations);
@@ -480,8 +483,9 @@ TEST_F(FormationToolsTest, ARefusalIsGivenInViewAndGoesWithTheNextChange)
 TEST_F(FormationToolsTest, AnImportLeavesOutTheFormationsPastTheCoordinateBound)
 {
     auto& editor = open(account("100", {formation_to_stored({"Here", {{1, 2, 3, 4}}}, 0)}));
-    const auto pack_of = [](std::vector<Formation> formations) {
+    const auto pack_of = [](const std::vector<Formation>& formations) {
         std::vector<corvel_core::StoredFormation> stored;
+        stored.reserve(formations.size());
         for (const auto& formation : formations)
             stored.push_back(formation_to_stored(formation, stored.size()));
         auto pack = corvel_core::build_formation_share(stored, std::nullopt);
