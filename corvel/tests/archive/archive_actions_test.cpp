@@ -362,7 +362,8 @@ TEST_F(ArchiveActions, AReviewRowDrawsTheWholeFileNameAndTellsTwoInstallsOfAServ
         EXPECT_GT(location_ink.left, name_ink.right) << "the place is drawn after the name, not over it";
         EXPECT_LT(location_ink.right, row.width());
     }
-    EXPECT_TRUE(locations[0]->shown_text().startsWith(QStringLiteral("Tranquility / Logistics_wing")))
+    EXPECT_TRUE(locations[0]->shown_text().startsWith(
+        QStringLiteral("Tranquility (c_ccp_eve_tq_tranquility) / Logistics_wing")))
         << locations[0]->shown_text().toStdString();
     EXPECT_TRUE(locations[0]->shown_text().endsWith(QChar(0x2026))) << locations[0]->shown_text().toStdString();
     EXPECT_EQ(locations[1]->text(), QStringLiteral("Tranquility (c_ccp_eve_tq_tranquility) / Default"));

@@ -299,9 +299,8 @@ TEST_F(Kit, AnElidedPathKeepsItsFileName)
         label.resize(width, 20);
         const auto shown = label.shown_text();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("/h"))) << shown.toStdString();
-        EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026/settings_Default")) ||
-                    shown.endsWith(QStringLiteral("\u2026settings_Default")))
-            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("/settings_Default"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
         EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), width);
     }
     label.resize(2000, 20);
