@@ -85,8 +85,8 @@ public:
         // Wide enough for any label; the text is placed inside by its alignment.
         constexpr double ROOM = 4000;
         const QRectF box(centred ? anchor.x() - ROOM / 2 : anchor.x(), anchor.y() - line_height / 2, ROOM, line_height);
-        const auto flags = (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
-        painter_.drawText(box, static_cast<int>(flags.toInt()), text);
+        const auto alignment = (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+        painter_.drawText(box, static_cast<int>(alignment.toInt()) | Qt::TextSingleLine, text);
     }
 
     // A label of a mark at `mark`: `gap` px to its right, or to its left where the view has no room for it on the

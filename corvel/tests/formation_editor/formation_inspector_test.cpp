@@ -49,7 +49,7 @@ QLineEdit& field(const FormationEditor& editor, std::size_t probe, std::size_t c
 // A pointer move over `input` with `modifiers` held, as the press's grab delivers it.
 void move_over(QLineEdit& input, int x, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    const QPointF at(x, input.height() / 2);
+    const QPointF at(x, input.height() / 2.0);
     QMouseEvent move(QEvent::MouseMove, at, input.mapToGlobal(at), Qt::NoButton, buttons, modifiers);
     QApplication::sendEvent(&input, &move);
 }

@@ -92,6 +92,7 @@ TEST_P(FormationEditorScreenshots, TwoHundredAndOneFormationsOnASmallLogicalScre
 {
     const testing::ScopedScreenArea area(QRect(0, 0, 800, 476));
     std::vector<corvel_core::StoredFormation> many;
+    many.reserve(201);
     for (int position = 0; position < 201; ++position)
         many.push_back(formation("Sweep " + std::to_string(position + 1), {{1000, 0, 0, AU32}}));
     auto& editor = open(account("100", many), "Aria Voss");
