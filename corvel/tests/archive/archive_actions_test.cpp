@@ -60,7 +60,7 @@ protected:
     }
 
     // Made in the constructor.
-    testing::MainWindowOnRoot& shown() const { return *shown_; } // NOLINT(bugprone-unchecked-optional-access)
+    const testing::MainWindowOnRoot& shown() const { return *shown_; } // NOLINT(bugprone-unchecked-optional-access)
     main_view::MainView& view() const { return shown().view(); }
     std::vector<ShownToast> toasts() const { return testing::shown_toasts(shown().window()); }
 
