@@ -276,6 +276,7 @@ constexpr std::string_view program_keys[] = {
     "importDialog.overwrite",
     "importDialog.refused",
     "importDialog.selectAll",
+    "importDialog.serverFolder",
     "importDialog.title",
     "importDialog.unchanged",
     "importExport.export",
