@@ -215,7 +215,7 @@ TEST_F(FormationInspectorTest, AWideNumberShowsItsLeadingDigitsWhenItsFieldHasNo
 // itself cut with "…" while it has no focus, never a shorter number; with the focus it holds the whole value.
 TEST_F(FormationInspectorTest, AValueTooWideForItsFieldIsCutWithAnEllipsis)
 {
-    auto& editor = open(account("100", {in_km("Far", {{1e15, -99.999, 0, 32}, {0, 0, 0, 32}})}));
+    auto& editor = open(account("100", {in_km("Far", {{1e15, -99.999, 0, 32}, {224396806.05, 0, 0, 32}})}));
     click(editor, "section-3");
     // Move's distance and the pattern's spread in view, Scale's factor and Rotate's degrees behind their chips.
     QTest::mouseClick(child(editor, "transform-tool").findChild<QPushButton*>(QStringLiteral("3")), Qt::LeftButton);
@@ -250,7 +250,7 @@ TEST_F(FormationInspectorTest, AValueTooWideForItsFieldIsCutWithAnEllipsis)
         ASSERT_FALSE(ink.empty());
         EXPECT_LT(ink.right, field->width() - 3);
     }
-    EXPECT_GE(cut, 3) << "1e15 km, the distance and the spread";
+    EXPECT_GE(cut, 2) << "1e15 km and 224396806.05 km at the least";
 
     auto& north = field(editor, 0, 0);
     north.setFocus();

@@ -529,7 +529,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 477u);
+    ASSERT_EQ(expected.size(), 478u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));
