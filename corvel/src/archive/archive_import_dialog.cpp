@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string_view>
 
 namespace corvel::archive {
 namespace {
@@ -57,19 +58,29 @@ ArchiveImportDialog::ArchiveImportDialog(corvel_core::ImportPreview preview, std
         std::vector<Row> rows;
         rows.reserve(paths.size());
         for (const auto& path : paths)
-            rows.push_back({path, {}});
+            rows.push_back({path, {}, {}});
         return rows;
     };
     std::vector<Row> refused;
     refused.reserve(preview_.refused.size());
     for (const auto& file : preview_.refused)
-        refused.push_back({file.relative_path, file.reason});
-    const std::tuple<Section, const char*, std::vector<Row>> shown[] = {
+        refused.push_back({file.relative_path, file.reason, {}});
+    std::tuple<Section, const char*, std::vector<Row>> shown[] = {
         {Section::New, "importDialog.newFiles", rows_of(preview_.new_files)},
         {Section::Conflicts, "importDialog.conflicts", rows_of(preview_.conflicts)},
         {Section::Unchanged, "importDialog.unchanged", rows_of(preview_.unchanged)},
         {Section::Refused, "importDialog.refused", std::move(refused)},
     };
+    // Every row's place is told among all the others: two install folders of one server are named apart.
+    std::vector<std::string_view> paths;
+    for (const auto& [section, title_key, rows] : shown)
+        for (const auto& row : rows)
+            paths.emplace_back(row.path);
+    auto texts = import_row_texts(paths);
+    std::size_t next = 0;
+    for (auto& [section, title_key, rows] : shown)
+        for (auto& row : rows)
+            row.text = std::move(texts[next++]);
     for (const auto& [section, title_key, rows] : shown) {
         if (!rows.empty())
             sections->addWidget(build_section(section, translate(title_key), rows));
@@ -123,7 +134,6 @@ QWidget* ArchiveImportDialog::build_section(Section section, const QString& titl
 QWidget* ArchiveImportDialog::build_row(const Row& file, bool conflict)
 {
     const std::string& path = file.path;
-    const auto text = import_row_text(path);
     auto* row = new QWidget;
     auto* lines = new QVBoxLayout(row);
     lines->setContentsMargins(ui::rem(1.5), 0, 0, 0);
@@ -138,17 +148,20 @@ QWidget* ArchiveImportDialog::build_row(const Row& file, bool conflict)
         checks_.emplace_back(check, path);
         cells->addWidget(check);
     }
-    auto* name = new ui::ElidedLabel(text.file_name);
+    // The name keeps its whole width and the place takes what is left, cut where it is short: a long profile's
+    // name must not squeeze out the file's.
+    auto* name = new ui::ElidedLabel(file.text.file_name);
     name->setObjectName(QStringLiteral("import-file-name"));
+    name->set_elision(ui::ElidedLabel::Elision::Path);
     ui::set_text_size(*name, ui::rem(0.75), QFont::Medium);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cells->addWidget(name, 1);
-    auto* location = new QLabel(text.location);
+    cells->addWidget(name);
+    auto* location = new ui::ElidedLabel(file.text.location);
     location->setObjectName(QStringLiteral("import-file-location"));
-    location->setTextFormat(Qt::PlainText);
+    location->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui::set_text_size(*location, 10);
     ui::set_text_tone(*location, ui::TextTone::Faint);
-    cells->addWidget(location);
+    cells->addWidget(location, 1);
     if (!file.reason.empty()) {
         auto* reason = new ui::ElidedLabel(QString::fromStdString(file.reason));
         reason->setObjectName(QStringLiteral("import-file-reason"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/import_rows.hpp"
+
 #include <corvel_core/archive/archive_import.hpp>
 #include <corvel_core/support/result.hpp>
 
@@ -57,6 +59,7 @@ private:
     struct Row {
         std::string path;
         std::string reason;
+        ImportRowText text;
     };
     QWidget* build_section(Section section, const QString& title, const std::vector<Row>& rows);
     QWidget* build_row(const Row& row, bool conflict);

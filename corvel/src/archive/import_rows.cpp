@@ -1,13 +1,15 @@
 #include "archive/import_rows.hpp"
 
+#include "i18n/i18n.hpp"
 #include "ui/identity.hpp"
 
 #include <corvel_core/settings/model.hpp>
 
 #include <QStringList>
 
+#include <map>
 #include <optional>
-#include <vector>
+#include <set>
 
 namespace corvel::archive {
 namespace {
@@ -30,26 +32,59 @@ QString text_of(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace
+// What a relative path tells of its place: its server, the folder it was found in, and its profile.
+struct Place {
+    std::string_view file_name;
+    std::optional<corvel_core::GameServer> server;
+    std::string_view install_folder;
+    std::optional<std::string_view> profile;
+};
 
-ImportRowText import_row_text(std::string_view relative_path)
+Place place_of(std::string_view relative_path)
 {
     constexpr std::string_view profile_prefix = "settings_";
     const auto parts = components_of(relative_path);
-    std::optional<corvel_core::GameServer> server;
-    std::optional<std::string_view> profile;
+    Place place{parts.back(), std::nullopt, {}, std::nullopt};
     for (const auto part : parts) {
-        if (!server)
-            server = corvel_core::server_from_folder_name(part);
-        if (!profile && part.starts_with(profile_prefix))
-            profile = part.substr(profile_prefix.size());
+        if (!place.server) {
+            place.server = corvel_core::server_from_folder_name(part);
+            if (place.server)
+                place.install_folder = part;
+        }
+        if (!place.profile && part.starts_with(profile_prefix))
+            place.profile = part.substr(profile_prefix.size());
     }
-    QStringList location;
-    if (server)
-        location << ui::server_display_name(*server);
-    if (profile)
-        location << text_of(*profile);
-    return {text_of(parts.back()), location.join(QStringLiteral(" / "))};
+    return place;
+}
+
+} // namespace
+
+std::vector<ImportRowText> import_row_texts(const std::vector<std::string_view>& relative_paths)
+{
+    std::vector<Place> places;
+    places.reserve(relative_paths.size());
+    std::map<corvel_core::GameServer, std::set<std::string_view>> install_folders;
+    for (const auto path : relative_paths) {
+        const auto& place = places.emplace_back(place_of(path));
+        if (place.server)
+            install_folders[*place.server].insert(place.install_folder);
+    }
+    std::vector<ImportRowText> texts;
+    texts.reserve(places.size());
+    for (const auto& place : places) {
+        QStringList location;
+        if (place.server) {
+            const auto server = ui::server_display_name(*place.server);
+            location << (install_folders[*place.server].size() > 1
+                             ? translate("importDialog.serverFolder",
+                                         {{"server", server}, {"folder", text_of(place.install_folder)}})
+                             : server);
+        }
+        if (place.profile)
+            location << text_of(*place.profile);
+        texts.push_back({text_of(place.file_name), location.join(QStringLiteral(" / "))});
+    }
+    return texts;
 }
 
 } // namespace corvel::archive

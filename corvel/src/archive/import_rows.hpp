@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <string_view>
+#include <vector>
 
 namespace corvel::archive {
 
@@ -14,6 +15,9 @@ struct ImportRowText {
     QString location;
 };
 
-ImportRowText import_row_text(std::string_view relative_path);
+// The texts of the review's paths, in their order. Where two install folders of one server are among them (the
+// main install beside an older one), the rows of each name the folder beside the server ("Tranquility
+// (c_ccp_eve_tq_tranquility) / main"), so that the two can be told apart.
+std::vector<ImportRowText> import_row_texts(const std::vector<std::string_view>& relative_paths);
 
 } // namespace corvel::archive

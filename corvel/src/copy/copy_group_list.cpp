@@ -13,6 +13,7 @@ namespace corvel::copy {
 namespace {
 
 constexpr int MAX_HEIGHT = 220;
+constexpr int LEAST_ROWS = 2;
 
 QString id_text(std::string_view id)
 {
@@ -29,6 +30,7 @@ CopyGroupList::CopyGroupList(QWidget* parent) : QScrollArea(parent), rows_(new Q
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column_->setContentsMargins(0, ui::rem(0.25), 0, ui::rem(0.25));
     column_->setSpacing(0);
     setWidget(rows_);
@@ -67,9 +69,28 @@ void CopyGroupList::sync(corvel_core::SettingsKind kind, const CopyGroupTicks& t
         box->setText(translate("copyGroups." + std::string(group->id)).replace(QLatin1Char('&'), QStringLiteral("&&")));
         box->setChecked(copy_group_ticked(*group, ticks));
     }
-    // Tall enough for every row up to the limit, so the list scrolls only beyond it.
     rows_->adjustSize();
-    setFixedHeight(std::min(MAX_HEIGHT, rows_->sizeHint().height()));
+    updateGeometry();
+}
+
+QSize CopyGroupList::sizeHint() const
+{
+    // Tall enough for every row up to the limit, so the list scrolls only beyond it.
+    return {QScrollArea::sizeHint().width(), std::min(MAX_HEIGHT, rows_->sizeHint().height())};
+}
+
+QSize CopyGroupList::minimumSizeHint() const
+{
+    const auto margins = column_->contentsMargins();
+    int least = margins.top() + margins.bottom();
+    // Rows on their way out are hidden, and count for nothing.
+    int rows = 0;
+    for (int index = 0; index < column_->count() && rows < LEAST_ROWS; ++index)
+        if (const auto* item = column_->itemAt(index); !item->isEmpty()) {
+            least += item->sizeHint().height();
+            ++rows;
+        }
+    return {QScrollArea::minimumSizeHint().width(), std::min(least, sizeHint().height())};
 }
 
 } // namespace corvel::copy

@@ -16,7 +16,8 @@ class QVBoxLayout;
 namespace corvel::copy {
 
 // The "What to copy" list ("copy-groups"): one row "group-row-{id}" with the checkbox "group-{id}" for each copy
-// group that applies to the source's kind, in table order; at most 220 px high, scrolling beyond.
+// group that applies to the source's kind, in table order; as high as its rows up to 220 px, scrolling beyond, and
+// down to two rows where the panel is short, so that what follows it keeps its own place.
 class CopyGroupList final : public QScrollArea {
     Q_OBJECT
 
@@ -25,6 +26,9 @@ public:
 
     // Lists the groups of `kind` with their ticks, labelled in the current language.
     void sync(corvel_core::SettingsKind kind, const CopyGroupTicks& ticks);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // A checkbox was clicked; `ticked` is its new state.

@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace corvel::formation_editor {
 namespace {
 
@@ -57,10 +59,12 @@ std::vector<std::function<void()>> EditorFrame::parts()
             inspector_ = new FormationInspector(editor_);
             panes_->addWidget(inspector_);
             inspector_->ensurePolished();
-            ui::yield_panes_to_centre(*this,
-                                      {{list_panel_, list_panel_->minimumWidth(), LIST_LEAST_WIDTH},
-                                       {inspector_, inspector_->minimumWidth(), INSPECTOR_LEAST_WIDTH}},
-                                      VIEWPORT_LEAST_WIDTH);
+            ui::yield_panes_to_centre(
+                *this,
+                {{list_panel_, list_panel_->minimumWidth(),
+                  std::clamp(list_panel_->header_width(), LIST_LEAST_WIDTH, list_panel_->minimumWidth())},
+                 {inspector_, inspector_->minimumWidth(), INSPECTOR_LEAST_WIDTH}},
+                VIEWPORT_LEAST_WIDTH);
         },
         [this] {
             toolbar_ = new EditorToolbar(editor_);

@@ -6,8 +6,10 @@
 #include "ui/focus_ring.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
+#include "ui/number_field.hpp"
 #include "ui/option_chips.hpp"
 #include "ui/plain_labels.hpp"
+#include "ui/scroll_into_view.hpp"
 #include "ui/style_sheet.hpp"
 #include "ui/text_style.hpp"
 #include "ui/theme.hpp"
@@ -165,7 +167,7 @@ void CollapsibleSection::sync_header()
     set_style_sheet(*title_, QStringLiteral("color: %1;").arg(ui::css(tone)));
 }
 
-RefusalNote::RefusalNote(const FormationDocument& document, const QString& id)
+RefusalNote::RefusalNote(const FormationDocument& document, const QString& id) : document_(document)
 {
     setObjectName(id);
     setTextFormat(Qt::PlainText);
@@ -175,6 +177,11 @@ RefusalNote::RefusalNote(const FormationDocument& document, const QString& id)
     sync_colour();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, &RefusalNote::sync_colour);
     connect(&document, &FormationDocument::replaced, this, &RefusalNote::clear);
+    // Typing and scrubbing change the formations without replacing them: the refusal goes with that change too.
+    connect(&document, &FormationDocument::changed, this, [this] {
+        if (refused_over_ && *refused_over_ != document_.formations())
+            clear();
+    });
 }
 
 void RefusalNote::refuse(QLineEdit* field)
@@ -183,6 +190,8 @@ void RefusalNote::refuse(QLineEdit* field)
     const auto reason = translate("formationEditor.beyondBound");
     setText(reason);
     show();
+    refused_over_ = document_.formations();
+    ui::scroll_into_view(*this);
     field_ = field;
     if (field_) {
         ui::set_style_property(*field_, "invalid", true);
@@ -193,6 +202,7 @@ void RefusalNote::refuse(QLineEdit* field)
 void RefusalNote::clear()
 {
     hide();
+    refused_over_.reset();
     if (field_) {
         ui::set_style_property(*field_, "invalid", false);
         field_->setToolTip({});
@@ -270,7 +280,7 @@ void show_field_text(QLineEdit& field, const QString& text)
 
 QLineEdit* tool_input(const char* id, const QString& text)
 {
-    auto* input = new QLineEdit(text);
+    auto* input = new ui::NumberField(text);
     input->setObjectName(QString::fromUtf8(id));
     return input;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formation_editor/formation.hpp"
 #include "formation_editor/tool_choices.hpp"
 
 #include <QFrame>
@@ -8,6 +9,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QLineEdit;
 class QVBoxLayout;
@@ -51,9 +54,10 @@ private:
     bool hovered_ = false;
 };
 
-// The line under a tool that says why it refused a change: a probe would lie beyond the coordinate bound. The tool
-// field the change was read from, when there is one, carries the error border meanwhile. Both go once the formations
-// change or clear() is called (the field was edited).
+// The line under a tool that says why it refused a change: a probe would lie beyond the coordinate bound. It is
+// scrolled into view as it is given; the tool field the change was read from, when there is one, carries the error
+// border meanwhile. Both go with the next change of the formations however it is made (typed, scrubbed, by a tool),
+// with another selection, or when clear() is called (the field was edited).
 class RefusalNote final : public QLabel {
 public:
     RefusalNote(const FormationDocument& document, const QString& id);
@@ -64,7 +68,10 @@ public:
 private:
     void sync_colour();
 
+    const FormationDocument& document_;
     QPointer<QLineEdit> field_;
+    // The formations the refusal was given over, while it shows.
+    std::optional<std::vector<Formation>> refused_over_;
 };
 
 // A row of a 72 px muted label followed by the controls the caller appends.
@@ -86,7 +93,7 @@ void show_chosen_chip(ui::ChipStrip& strip, int index);
 // itself, not its end.
 void show_field_text(QLineEdit& field, const QString& text);
 
-// A field of the tools' settings, starting with `text`.
+// A number field of the tools' settings, starting with `text`.
 QLineEdit* tool_input(const char* id, const QString& text);
 
 // Gives `widget` the style sheet `sheet` unless it has it already (a new sheet re-polishes the widget).

@@ -10,6 +10,7 @@
 #include "ui/list_row.hpp"
 #include "ui/metrics.hpp"
 #include "ui/reading_order.hpp"
+#include "ui/scroll_into_view.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ FormationListPanel::FormationListPanel(FormationEditor& editor, QWidget* parent)
     column->setSpacing(0);
 
     auto* header = ui::header_bar();
+    header_ = header;
     auto* header_row = static_cast<QHBoxLayout*>(header->layout());
     header_row->addWidget(ui::caption(translate("formationEditor.formations")));
     count_ = ui::count_badge(0);
@@ -168,6 +170,20 @@ void FormationListPanel::sync()
     for (std::size_t position = 0; position < formations.size(); ++position)
         if (auto* frame = rows_->built(position))
             sync_row(parts_of(*frame), position);
+    // Another formation selected, or one added (a preset, an import, a copy at the end of a long list): its row
+    // comes into view.
+    const auto selection = std::pair{editor_.document().selected(), formations.size()};
+    if (!formations.empty() && selection != shown_selection_) {
+        shown_selection_ = selection;
+        if (isVisible())
+            ui::scroll_into_view(rows_->build_now(selection.first));
+    }
+}
+
+int FormationListPanel::header_width() const
+{
+    header_->ensurePolished();
+    return header_->sizeHint().width() + 1; // the right border
 }
 
 QFrame* FormationListPanel::row(std::size_t position) const

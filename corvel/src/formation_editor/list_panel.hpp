@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -37,6 +38,9 @@ public:
     // Brings the count and the rows in line: rows are kept by position and only added or removed at the end, so
     // typing a name never rebuilds the list. A row is built only once it comes near the view.
     void sync();
+
+    // The width the header asks for its whole title, count and buttons: the least the list narrows to.
+    int header_width() const;
 
     // The row of `position`; null when there is none or it is not built yet.
     QFrame* row(std::size_t position) const;
@@ -69,6 +73,7 @@ private:
     void open_menu(ui::IconButton& button, class QMenu* menu);
 
     FormationEditor& editor_;
+    QWidget* header_;
     QLabel* count_;
     QScrollArea* scroll_;
     QVBoxLayout* rows_layout_;
@@ -76,6 +81,8 @@ private:
     ui::LazyColumn* rows_;
     std::optional<Press> press_;
     QPointer<list::FormationDragPreview> preview_;
+    // The selected position and the list's size the view was last brought to.
+    std::optional<std::pair<std::size_t, std::size_t>> shown_selection_;
     // The tint over the row under a dragged formation.
     QWidget* drop_highlight_;
 };

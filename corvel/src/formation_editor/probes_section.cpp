@@ -11,6 +11,7 @@
 #include "ui/field_value.hpp"
 #include "ui/menu_items.hpp"
 #include "ui/metrics.hpp"
+#include "ui/number_field.hpp"
 #include "ui/plain_labels.hpp"
 #include "ui/text_button.hpp"
 #include "ui/text_style.hpp"
@@ -76,7 +77,7 @@ public:
         cells->addWidget(ui::table_cell(NUMBER_COLUMN, number_));
         for (std::size_t column = 0; column < AXIS_OPTIONS.size(); ++column) {
             const auto axis = AXIS_OPTIONS[column].axis;
-            auto* input = new QLineEdit;
+            auto* input = new ui::NumberField;
             input->setObjectName(
                 QStringLiteral("probe-%1-%2").arg(probe).arg(QString::fromUtf8(axis_letter(axis).data(), 1)));
             input->setFont(ui::monospace_font(ui::SMALL_TEXT_PX));

@@ -5,6 +5,7 @@
 #include "formation_editor/units.hpp"
 #include "ui/theme.hpp"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -34,8 +35,8 @@ using Dash = std::pair<double, double>;
 // draw it wrongly or warn.
 class ScannerBrush {
 public:
-    ScannerBrush(QPainter& painter, float pixel_factor)
-        : painter_(painter), pixel_factor_(pixel_factor), font_(ui::monospace_font(1))
+    ScannerBrush(QPainter& painter, float pixel_factor, const QRectF& view)
+        : painter_(painter), pixel_factor_(pixel_factor), view_(view), font_(ui::monospace_font(1))
     {
     }
 
@@ -84,8 +85,21 @@ public:
         // Wide enough for any label; the text is placed inside by its alignment.
         constexpr double ROOM = 4000;
         const QRectF box(centred ? anchor.x() - ROOM / 2 : anchor.x(), anchor.y() - line_height / 2, ROOM, line_height);
-        painter_.drawText(box, (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-                          text);
+        const auto alignment = (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+        painter_.drawText(box, static_cast<int>(alignment.toInt()) | Qt::TextSingleLine, text);
+    }
+
+    // A label of a mark at `mark`: `gap` px to its right, or to its left where the view has no room for it on the
+    // right (a probe near the view's right edge), so that it is read whole; never starting left of the view.
+    void label_beside(const QString& text, QPointF mark, double gap, double size, bool bold, const QColor& colour)
+    {
+        if (!finite(mark))
+            return;
+        const double width = QFontMetricsF(font(size * pixel_factor_, bold)).horizontalAdvance(text);
+        double x = mark.x() + gap;
+        if (x + width > view_.right())
+            x = std::max(view_.left(), mark.x() - gap - width);
+        label(text, {x, mark.y()}, size, bold, colour);
     }
 
 private:
@@ -143,6 +157,7 @@ private:
 
     QPainter& painter_;
     float pixel_factor_;
+    QRectF view_;
     QFont font_;
 };
 
@@ -249,7 +264,7 @@ void paint_launch_centre(ScannerBrush& brush, const ScannerProjection& projectio
     brush.outline(QPolygonF({point + QPointF(0, -4 * pf), point + QPointF(4 * pf, 0), point + QPointF(0, 4 * pf),
                              point + QPointF(-4 * pf, 0)}),
                   1.0, amber);
-    brush.label(caption, point + QPointF(7 * pf, pf), 7, false, amber);
+    brush.label_beside(caption, point + QPointF(0, pf), 7 * pf, 7, false, amber);
 }
 
 struct DepthRecord {
@@ -259,9 +274,8 @@ struct DepthRecord {
 };
 
 void paint_probes(ScannerBrush& brush, const ScannerProjection& projection, const ScannerPaintInput& input,
-                  const QColor& foreground)
+                  const std::vector<Probe>& probes, const QColor& foreground)
 {
-    const auto& probes = input.formation->probes;
     std::vector<DepthRecord> records;
     records.reserve(probes.size());
     for (std::size_t index = 0; index < probes.size(); ++index) {
@@ -291,8 +305,8 @@ void paint_probes(ScannerBrush& brush, const ScannerProjection& projection, cons
             const auto text = QStringLiteral("%1  %2 / %3 / %4 km")
                                   .arg(record.index + 1, 2, 10, QLatin1Char('0'))
                                   .arg(format_number(probe.z), format_number(probe.x), format_number(probe.y));
-            brush.label(text, {point.x() + radius + 7 * pf, point.y()}, 7.5, selected,
-                        selected ? ui::ACCENTS.blue : ui::with_alpha(foreground, 0.85));
+            brush.label_beside(text, point, radius + 7 * pf, 7.5, selected,
+                               selected ? ui::ACCENTS.blue : ui::with_alpha(foreground, 0.85));
         }
     }
 }
@@ -314,14 +328,14 @@ void paint_scanner(QPainter& painter, const ViewBounds& bounds, const ScannerPai
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    ScannerBrush brush(painter, projection.pixel_factor);
+    ScannerBrush brush(painter, projection.pixel_factor, QRectF(bounds.x, bounds.y, bounds.width, bounds.height));
     paint_grid(brush, projection, colors.foreground);
     const QRectF letter_area(bounds.x, bounds.y + input.top_overlay, bounds.width,
                              bounds.height - input.top_overlay - input.bottom_overlay);
     paint_axes(brush, projection, letter_area, colors.foreground);
     if (input.formation && !probes.empty()) {
         paint_launch_centre(brush, projection, probes, input.launch_caption, colors.amber);
-        paint_probes(brush, projection, input, colors.foreground);
+        paint_probes(brush, projection, input, probes, colors.foreground);
     }
     painter.restore();
 }

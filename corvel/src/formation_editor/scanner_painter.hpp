@@ -32,7 +32,8 @@ struct ScannerPaintInput {
 // Paints the formation the way a probe scanner shows it onto `bounds` (coordinates of `painter`, the ones the
 // pointer events carry): the grid of rings and spokes with distance labels, the lettered axes, the origin cross,
 // the launch centre when it lies off the origin, and the probes from the farthest to the nearest, the selected and
-// the hovered one ringed and labelled. It first stores `bounds` in `input.bounds`. The background is the caller's.
+// the hovered one ringed and labelled on the side of it the view has room on. It first stores `bounds` in
+// `input.bounds`. The background is the caller's.
 void paint_scanner(QPainter& painter, const ViewBounds& bounds, const ScannerPaintInput& input);
 
 } // namespace corvel::formation_editor

@@ -7,6 +7,7 @@
 #include "ui/elided_label.hpp"
 #include "ui/field_value.hpp"
 #include "ui/metrics.hpp"
+#include "ui/number_field.hpp"
 #include "ui/switch.hpp"
 #include "ui/text_style.hpp"
 #include "ui/theme.hpp"
@@ -135,7 +136,7 @@ QWidget* WindowInspector::build_details()
         name->setFixedWidth(14);
         row->addWidget(name);
         const auto rect_field = static_cast<RectField>(i);
-        auto* input = new QLineEdit;
+        auto* input = new ui::NumberField;
         input->setObjectName(QStringLiteral("rect-") + QString::fromLatin1(rect_field_name(rect_field)));
         // Only typing stores: rewriting the inputs must neither record a step nor raise a width.
         ui::bind_field_value<std::int64_t>(

@@ -83,6 +83,8 @@ SettingsPanel::SettingsPanel(store::Store& store, main_view::MainView* view, QWi
     auto* folder_row = settings_row("settings-row");
     folder_ = new ui::ElidedLabel;
     folder_->setObjectName(QStringLiteral("eve-folder"));
+    // A long folder keeps its own name and loses the folders above it.
+    folder_->set_elision(ui::ElidedLabel::Elision::Path);
     row_layout(folder_row)->addWidget(folder_, 1);
     change_folder_ =
         new ui::TextButton(QStringLiteral("change-folder"), {}, ui::ButtonStyle::Outline, ui::ButtonSize::ExtraSmall);

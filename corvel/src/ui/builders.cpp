@@ -56,8 +56,7 @@ private:
 
 QLabel* caption(const QString& text)
 {
-    auto* label = new QLabel(text.toUpper());
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new ElidedLabel(text.toUpper());
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return label;
 }

@@ -19,8 +19,8 @@ struct TableColumn {
     bool align_end = false;
 };
 
-// The text in upper case by the full Unicode rules (ß becomes SS, scripts without case stay), as plain text; size,
-// weight and colour come from where it is placed.
+// The text in upper case by the full Unicode rules (ß becomes SS, scripts without case stay), as plain text, cut
+// with "…" where its row is too short for it (an ElidedLabel); size, weight and colour come from where it is placed.
 QLabel* caption(const QString& text);
 
 // The title as a caption, an optional softer hint, and a thin divider to the end of the row (small muted text).

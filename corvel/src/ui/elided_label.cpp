@@ -1,5 +1,6 @@
 #include "ui/elided_label.hpp"
 
+#include "ui/elided_path.hpp"
 #include "ui/wrapped_lines.hpp"
 
 #include <QFontMetricsF>
@@ -26,9 +27,23 @@ QString ElidedLabel::one_line() const
     return line;
 }
 
+void ElidedLabel::set_elision(Elision elision)
+{
+    elision_ = elision;
+    update();
+}
+
 QString ElidedLabel::shown_text() const
 {
-    return fontMetrics().elidedText(one_line(), Qt::ElideRight, contentsRect().width());
+    auto line = one_line();
+    const int width = contentsRect().width();
+    if (elision_ == Elision::End)
+        return fontMetrics().elidedText(line, Qt::ElideRight, width);
+    if (fontMetrics().horizontalAdvance(line) <= width)
+        return line;
+    if (const auto elided = path_with_folders_elided(line, QFontMetricsF(font()), width))
+        return *elided;
+    return fontMetrics().elidedText(line, Qt::ElideMiddle, width);
 }
 
 QSize ElidedLabel::sizeHint() const

@@ -64,6 +64,17 @@ std::vector<QWidget*> LazyColumn::built_rows() const
     return rows;
 }
 
+QWidget& LazyColumn::build_now(std::size_t index)
+{
+    if (built_[index] == nullptr) {
+        (void)build_row(index);
+        lay_out();
+        column_.activate();
+        emit rows_built();
+    }
+    return *built_[index];
+}
+
 QWidget* LazyColumn::build_row(std::size_t index)
 {
     if (built_[index] == nullptr) {

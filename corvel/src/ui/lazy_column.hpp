@@ -50,6 +50,8 @@ public:
     QWidget* built(std::size_t index) const { return index < built_.size() ? built_[index] : nullptr; }
     // The built rows, in list order.
     std::vector<QWidget*> built_rows() const;
+    // The row at `index`, built and placed now if it was not yet: a row to scroll to, far from the view.
+    QWidget& build_now(std::size_t index);
 
 signals:
     // New rows were built and placed: they join Tab's chain where they stand.

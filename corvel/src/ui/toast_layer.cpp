@@ -1,5 +1,6 @@
 #include "ui/toast_layer.hpp"
 
+#include "ui/elided_path.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
 
@@ -119,13 +120,10 @@ QString fitted_word(const QString& word, const QFontMetricsF& metrics, qreal wid
     const auto separator = std::max(word.lastIndexOf(QLatin1Char('/')), word.lastIndexOf(QLatin1Char('\\')));
     if (separator <= 0 || separator == word.size() - 1)
         return name_wrapped_at_separators(word, metrics, width);
-    const auto file_name = word.mid(separator + 1);
-    const auto folders =
-        metrics.elidedText(word.left(separator + 1), Qt::ElideMiddle, width - metrics.horizontalAdvance(file_name));
-    // Elided down to the ellipsis alone, the folders tell nothing the ellipsis and the separator would not.
-    if (folders.size() > 2)
-        return folders + file_name;
-    return QStringLiteral("\u2026") + word.at(separator) + name_wrapped_at_separators(file_name, metrics, width);
+    if (const auto elided = path_with_folders_elided(word, metrics, width))
+        return *elided;
+    return QStringLiteral("\u2026") + word.at(separator) +
+           name_wrapped_at_separators(word.mid(separator + 1), metrics, width);
 }
 
 // The message with every word too wide for a line of `width` px fitted to it; the whole message is the label's

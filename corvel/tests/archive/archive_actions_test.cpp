@@ -4,12 +4,14 @@
 #include "archive/import_rows.hpp"
 #include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/file_prompt_answers.hpp"
+#include "corvel/tests/testing/ink.hpp"
 #include "corvel/tests/testing/main_window_on_root.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "os/path_text.hpp"
+#include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
 #include "ui/theme.hpp"
 
@@ -57,8 +59,10 @@ protected:
         shown_.emplace(tree_.data_dir(), tree_.root());
     }
 
-    main_view::MainView& view() const { return shown_->view(); }
-    std::vector<ShownToast> toasts() const { return testing::shown_toasts(shown_->window()); }
+    // Made in the constructor.
+    const testing::MainWindowOnRoot& shown() const { return *shown_; } // NOLINT(bugprone-unchecked-optional-access)
+    main_view::MainView& view() const { return shown().view(); }
+    std::vector<ShownToast> toasts() const { return testing::shown_toasts(shown().window()); }
 
     // The review dialog open now, or null.
     static dialogs::DialogFrame* review()
@@ -73,10 +77,10 @@ protected:
 
     std::filesystem::path export_archive()
     {
-        const auto archive = env_.home() / "export.zip";
+        auto archive = env_.home() / "export.zip";
         archive::export_settings_action(view());
         EXPECT_TRUE(testing::choose_in_file_prompt(archive));
-        EXPECT_TRUE(testing::wait_for_toasts(shown_->window(), toasts().size() + 1));
+        EXPECT_TRUE(testing::wait_for_toasts(shown().window(), toasts().size() + 1));
         return archive;
     }
 
@@ -131,7 +135,7 @@ TEST_F(ArchiveActions, ExportThenImportReviewsAndRestoresWhatChanged)
     EXPECT_EQ(confirm->text(), QStringLiteral("Import (1 overwrite)"));
 
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 2));
+    ASSERT_TRUE(testing::wait_for_toasts(shown().window(), 2));
     EXPECT_EQ(toasts().back(),
               (ShownToast{"plain", "Settings imported", "Imported 2 file(s), skipped 4, backed up 1"}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the review closed";
@@ -149,7 +153,7 @@ TEST_F(ArchiveActions, ExportThenImportReviewsAndRestoresWhatChanged)
     confirm = frame->findChild<QPushButton*>(QStringLiteral("import-confirm"));
     EXPECT_EQ(confirm->text(), QStringLiteral("Import"));
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 3));
+    ASSERT_TRUE(testing::wait_for_toasts(shown().window(), 3));
     EXPECT_EQ(toasts().back(),
               (ShownToast{"plain", "Settings imported", "Imported 0 file(s), skipped 6, backed up 0"}));
     EXPECT_EQ(testing::read_text(char9_), "changed again");
@@ -190,7 +194,7 @@ TEST_F(ArchiveActions, TheReviewListsTheFilesItWillNotImportWithTheirReasons)
     EXPECT_EQ(confirm->text(), QStringLiteral("Import"));
 
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
+    ASSERT_TRUE(testing::wait_for_toasts(shown().window(), 1));
     EXPECT_EQ(toasts().back(),
               (ShownToast{"plain", "Settings imported", "Imported 1 file(s), skipped 3, backed up 0"}));
     EXPECT_EQ(testing::read_text(tree_.root() / profile / "core_char_5.dat"),
@@ -251,7 +255,7 @@ TEST_F(ArchiveActions, BadArchivesShowTheAnalysisErrorAndNoDialog)
         const auto before = toasts().size();
         archive::import_settings_action(view());
         ASSERT_TRUE(testing::choose_in_file_prompt(archive));
-        ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), before + 1)) << archive;
+        ASSERT_TRUE(testing::wait_for_toasts(shown().window(), before + 1)) << archive;
         const auto shown = toasts().back();
         EXPECT_EQ(shown.kind, "error");
         EXPECT_EQ(shown.title, "Import analysis failed");
@@ -268,7 +272,7 @@ TEST_F(ArchiveActions, AFailingExportShowsTheLibraryText)
     const auto target = corvel_core::testing::make_unwritable_folder(env_.home() / "blocked") / "export.zip";
     archive::export_settings_action(view());
     ASSERT_TRUE(testing::choose_in_file_prompt(target));
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
+    ASSERT_TRUE(testing::wait_for_toasts(shown().window(), 1));
     EXPECT_EQ(toasts().back().kind, "error");
     EXPECT_EQ(toasts().back().title, "Export failed");
     EXPECT_TRUE(toasts().back().message.startsWith(QString::fromStdString(target.string()) +
@@ -324,6 +328,49 @@ TEST_F(ArchiveActions, ReviewTogglesTicksAndRecoloursItsConflictIcon)
     EXPECT_EQ(testing::read_text(char9_), "one") << "cancel writes nothing";
 }
 
+// A file of a long-named profile shows its whole name, and the profile is what is cut, with "…"; two install folders
+// of one server are each named, so that their rows tell them apart. Read from the row's picture.
+TEST_F(ArchiveActions, AReviewRowDrawsTheWholeFileNameAndTellsTwoInstallsOfAServerApart)
+{
+    const std::string profile = "settings_Logistics_wing_with_the_jump_freighter_alts_and_their_scouts";
+    corvel_core::ImportPreview preview;
+    preview.new_files = {std::string(tranquility) + "/" + profile + "/core_char_2112000001.dat",
+                         std::string(tranquility) + "/settings_Default/core_user_1.dat",
+                         "c_ccp_eve_online_tq_tranquility/settings_Default/core_user_1.dat"};
+    archive::open_archive_import_dialog(view(), env_.home() / "export.zip", preview, {});
+    auto* frame = review();
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    const auto names = frame->findChildren<ui::ElidedLabel*>(QStringLiteral("import-file-name"));
+    const auto locations = frame->findChildren<ui::ElidedLabel*>(QStringLiteral("import-file-location"));
+    ASSERT_EQ(names.size(), 3);
+    ASSERT_EQ(locations.size(), 3);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]->text().toStdString());
+        auto& row = *names[i]->parentWidget();
+        const auto picture = row.grab().toImage();
+        const auto background = picture.pixelColor(1, 1);
+        const QRect name_box(names[i]->mapTo(&row, QPoint(0, 0)), names[i]->size());
+        const QRect location_box(locations[i]->mapTo(&row, QPoint(0, 0)), locations[i]->size());
+        EXPECT_EQ(names[i]->shown_text(), names[i]->text());
+        const auto name_ink = testing::ink_span(picture, name_box, background);
+        ASSERT_FALSE(name_ink.empty());
+        EXPECT_GE(name_ink.width() + 2, names[i]->fontMetrics().horizontalAdvance(names[i]->text()))
+            << "the whole name is drawn";
+        const auto location_ink = testing::ink_span(picture, location_box, background, 20);
+        ASSERT_FALSE(location_ink.empty());
+        EXPECT_GT(location_ink.left, name_ink.right) << "the place is drawn after the name, not over it";
+        EXPECT_LT(location_ink.right, row.width());
+    }
+    EXPECT_TRUE(locations[0]->shown_text().startsWith(
+        QStringLiteral("Tranquility (c_ccp_eve_tq_tranquility) / Logistics_wing")))
+        << locations[0]->shown_text().toStdString();
+    EXPECT_TRUE(locations[0]->shown_text().endsWith(QChar(0x2026))) << locations[0]->shown_text().toStdString();
+    EXPECT_EQ(locations[1]->text(), QStringLiteral("Tranquility (c_ccp_eve_tq_tranquility) / Default"));
+    EXPECT_EQ(locations[2]->text(), QStringLiteral("Tranquility (c_ccp_eve_online_tq_tranquility) / Default"));
+    frame->close();
+}
+
 TEST(ImportRows, FileNameAndLocation)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {
@@ -338,10 +385,26 @@ TEST(ImportRows, FileNameAndLocation)
         {"settings_Main/", "", "Main"},
     };
     for (const auto& [path, name, location] : cases) {
-        const auto text = archive::import_row_text(path);
-        EXPECT_EQ(text.file_name, QString::fromUtf8(name)) << path;
-        EXPECT_EQ(text.location, QString::fromUtf8(location)) << path;
+        const auto texts = archive::import_row_texts({path});
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].file_name, QString::fromUtf8(name)) << path;
+        EXPECT_EQ(texts[0].location, QString::fromUtf8(location)) << path;
     }
+}
+
+// Only the servers found in more than one install folder name their folders, every row of each of those folders.
+TEST(ImportRows, TwoInstallFoldersOfOneServerAreNamed)
+{
+    const auto texts = archive::import_row_texts({"tq_tranquility/settings_Default/core_user_1.dat",
+                                                  "x_singularity/settings_Default/core_user_1.dat",
+                                                  "Tranquility2/settings_Default/core_user_1.dat",
+                                                  "tq_tranquility/settings_Main/backups/a.bak", "aliases.json"});
+    QStringList locations;
+    for (const auto& text : texts)
+        locations << text.location;
+    EXPECT_EQ(locations,
+              (QStringList{"Tranquility (tq_tranquility) / Default", "Singularity / Default",
+                           "Tranquility (Tranquility2) / Default", "Tranquility (tq_tranquility) / Main", ""}));
 }
 
 } // namespace

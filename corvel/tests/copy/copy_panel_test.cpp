@@ -3,6 +3,7 @@
 #include "copy/copy_selection.hpp"
 #include "copy/drop_zone.hpp"
 #include "corvel/tests/testing/file_lists_tree.hpp"
+#include "corvel/tests/testing/fresh_screen.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "dialogs/dialog_frame.hpp"
@@ -23,6 +24,9 @@
 #include <QLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace corvel {
 namespace {
@@ -284,6 +288,62 @@ TEST_F(CopyPanelTest, ARenamedAliasReachesTheSourceAndTargetsAfterARefresh)
     const auto target = QString::fromStdString(file("Default", SettingsKind::User, "1004").path);
     EXPECT_EQ(element(QStringLiteral("target-") + target).findChild<ui::ElidedLabel*>(QStringLiteral("label"))->text(),
               QStringLiteral("Trader"));
+}
+
+} // namespace
+} // namespace corvel
+
+namespace corvel {
+namespace {
+
+// `panel` drawn as it is, and once more with `label`'s text in a clear colour: the pixels that differ are the ones
+// the label's text paints, wherever it lies (logical pixels).
+std::vector<QPoint> painted_by(QWidget& panel, QLabel& label)
+{
+    const auto shown = panel.grab().toImage();
+    const auto sheet = label.styleSheet();
+    label.setStyleSheet(sheet + QStringLiteral(" color: transparent;"));
+    const auto without = panel.grab().toImage();
+    label.setStyleSheet(sheet);
+    const double ratio = shown.devicePixelRatio();
+    std::vector<QPoint> painted;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != without.pixel(x, y))
+                painted.emplace_back(static_cast<int>(x / ratio), static_cast<int>(y / ratio));
+    return painted;
+}
+
+// 1600 x 1000 at scale 2, a character source and a target: the panel is too short for the whole list of groups, which
+// scrolls instead of having the note below it painted over its rows.
+TEST(CopyPanelOnASmallScreen, TheNoteUnderTheGroupsIsDrawnBelowThemAtTwiceTheScale)
+{
+    testing::on_fresh_screen(1600, 1000, "2", [] {
+        FileListsTree tree;
+        auto& window = tree.open();
+        window.showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(800, 500); }));
+        const auto scan = tree.store->scan();
+        const auto& chars = scan->servers.front().profiles.front().chars;
+        ASSERT_GE(chars.size(), 2u);
+        tree.view().set_source(FileOrBackup(chars[0]));
+        (void)copy::add_target(tree.view(), chars[1]);
+        QTest::qWait(20);
+        auto& panel = window.copy_panel();
+        auto* groups = panel.findChild<QWidget*>(QStringLiteral("copy-groups"));
+        auto* note = panel.findChild<QLabel*>(QStringLiteral("selective-hint"));
+        ASSERT_TRUE(groups != nullptr && note != nullptr);
+        ASSERT_TRUE(note->isVisible());
+        const QRect list(groups->mapTo(&panel, QPoint(0, 0)), groups->size());
+        const QRect note_box(note->mapTo(&panel, QPoint(0, 0)), note->size());
+        EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note shows every line";
+        const auto painted = painted_by(panel, *note);
+        ASSERT_FALSE(painted.empty());
+        const auto over_list = std::ranges::count_if(painted, [&](QPoint point) { return list.contains(point); });
+        EXPECT_EQ(over_list, 0) << "pixels of the note's text over the groups, which end at " << list.bottom();
+        EXPECT_TRUE(std::ranges::all_of(painted, [&](QPoint point) { return note_box.contains(point); }));
+        EXPECT_TRUE(panel.rect().contains(note_box));
+    });
 }
 
 } // namespace

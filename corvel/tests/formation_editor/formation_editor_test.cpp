@@ -3,6 +3,8 @@
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/formation_editor_fixture.hpp"
 #include "corvel/tests/testing/formation_editor_widgets.hpp"
+#include "corvel/tests/testing/fresh_screen.hpp"
+#include "corvel/tests/testing/ink.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
 #include "corvel/tests/testing/tab_cycle.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
@@ -15,6 +17,7 @@
 #include "formation_editor/viewport.hpp"
 #include "main_view/row_menu_hooks.hpp"
 #include "main_window/main_window.hpp"
+#include "ui/elided_label.hpp"
 #include "ui/theme.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
@@ -31,6 +34,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <algorithm>
@@ -59,6 +63,7 @@ std::vector<StoredFormation> four_formations()
 std::vector<std::string> names_of(const std::vector<Formation>& formations)
 {
     std::vector<std::string> names;
+    names.reserve(formations.size());
     for (const auto& formation : formations)
         names.push_back(formation.name);
     return names;
@@ -315,6 +320,71 @@ TEST_F(FormationEditorTest, PresetsMenuAddsSelectedBalancedFormations)
     editor.document().undo();
     EXPECT_EQ(editor.document().formations().size(), 6u);
     EXPECT_EQ(editor.document().selected(), 5u);
+}
+
+// A formation added at the end of a long list, by a preset or an import, is selected and its row brought into view.
+TEST_F(FormationEditorTest, AFormationAddedToALongListIsScrolledIntoView)
+{
+    std::vector<StoredFormation> many;
+    many.reserve(200);
+    for (int position = 0; position < 200; ++position)
+        many.push_back(
+            formation("Formation " + std::to_string(position + 1), {{1000.0 * (position + 1), 0, 0, AU32}}, position));
+    auto& editor = open(account("100", many));
+    auto& panel = list_panel(editor);
+    auto& scroll = child<QScrollArea>(editor, "formation-list");
+    const auto in_view = [&](std::size_t position) {
+        QApplication::processEvents();
+        const auto* row = panel.row(position);
+        if (row == nullptr || !row->isVisible())
+            return false;
+        return scroll.viewport()->rect().contains(QRect(row->mapTo(scroll.viewport(), QPoint(0, 0)), row->size()));
+    };
+    ASSERT_FALSE(in_view(199)) << "the list must be longer than its view to show the fault";
+
+    pick(editor, "add-formation", "preset-blank");
+    ASSERT_EQ(editor.document().selected(), 200u);
+    EXPECT_TRUE(in_view(200)) << "after a preset";
+
+    pick(editor, "share-formations", "copy-selected");
+    editor.document().delete_formation();
+    editor.document().select_formation(0);
+    EXPECT_TRUE(in_view(0)) << "a selection made otherwise than by a click on its row";
+    pick(editor, "share-formations", "import-clipboard");
+    ASSERT_EQ(editor.document().formations().size(), 201u);
+    ASSERT_EQ(editor.document().selected(), 200u);
+    EXPECT_TRUE(in_view(200)) << "after an import";
+}
+
+// 1600 x 1000 at scale 2 less a 48 px task bar, where the list gives way to the 3-D view: its header's title is drawn
+// whole beside the count of 201 formations, never cut under it, as the header's picture shows.
+TEST_F(FormationEditorTest, TheListsHeaderDrawsItsWholeTitleAtTwiceTheScale)
+{
+    testing::on_fresh_screen(1600, 1000, "2", [this] {
+        const testing::ScopedScreenArea area(QRect(0, 0, 800, 476));
+        std::vector<StoredFormation> many;
+        many.reserve(201);
+        for (int position = 0; position < 201; ++position)
+            many.push_back(formation("F" + std::to_string(position), {{1000, 0, 0, AU32}}, position));
+        auto& editor = open(account("100", many));
+        QApplication::processEvents();
+        auto& count = child<QLabel>(editor, "formation-count");
+        ASSERT_EQ(count.text(), QStringLiteral("201"));
+        auto& header = *count.parentWidget();
+        auto* title = header.findChild<ui::ElidedLabel*>();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->shown_text(), QStringLiteral("FORMATIONS"));
+        const auto picture = header.grab().toImage();
+        const auto background = picture.pixelColor(1, 1);
+        const auto title_ink =
+            testing::ink_span(picture, QRect(title->mapTo(&header, QPoint(0, 0)), title->size()), background, 30);
+        const auto count_ink =
+            testing::ink_span(picture, QRect(count.mapTo(&header, QPoint(0, 0)), count.size()), background, 20);
+        ASSERT_FALSE(title_ink.empty() || count_ink.empty());
+        EXPECT_GE(title_ink.width() + 2, title->fontMetrics().horizontalAdvance(title->text()))
+            << "the whole title is drawn";
+        EXPECT_LT(title_ink.right, count_ink.left) << "the title runs under the count";
+    });
 }
 
 TEST_F(FormationEditorTest, PresetNamesFollowTheLanguageOfThePick)

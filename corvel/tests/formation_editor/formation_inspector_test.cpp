@@ -5,7 +5,9 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/formation_editor_fixture.hpp"
 #include "corvel/tests/testing/formation_editor_widgets.hpp"
+#include "corvel/tests/testing/ink.hpp"
 #include "formation_editor/units.hpp"
+#include "ui/number_field.hpp"
 #include "ui/theme.hpp"
 
 #include <QApplication>
@@ -47,7 +49,7 @@ QLineEdit& field(const FormationEditor& editor, std::size_t probe, std::size_t c
 // A pointer move over `input` with `modifiers` held, as the press's grab delivers it.
 void move_over(QLineEdit& input, int x, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    const QPointF at(x, input.height() / 2);
+    const QPointF at(x, input.height() / 2.0);
     QMouseEvent move(QEvent::MouseMove, at, input.mapToGlobal(at), Qt::NoButton, buttons, modifiers);
     QApplication::sendEvent(&input, &move);
 }
@@ -207,6 +209,52 @@ TEST_F(FormationInspectorTest, AWideNumberShowsItsLeadingDigitsWhenItsFieldHasNo
     // A step in another field rewrites every field; the one without focus still shows its start.
     QTest::keyClick(&field(editor, 1, 0), Qt::Key_Up);
     EXPECT_TRUE(shows_the_start()) << "after a rewrite";
+}
+
+// Every number field of the inspector (the probes' coordinates and the tools' settings) draws a value wider than
+// itself cut with "…" while it has no focus, never a shorter number; with the focus it holds the whole value.
+TEST_F(FormationInspectorTest, AValueTooWideForItsFieldIsCutWithAnEllipsis)
+{
+    auto& editor = open(account("100", {in_km("Far", {{1e15, -99.999, 0, 32}, {224396806.05, 0, 0, 32}})}));
+    click(editor, "section-3");
+    // Move's distance and the pattern's spread in view, Scale's factor and Rotate's degrees behind their chips.
+    QTest::mouseClick(child(editor, "transform-tool").findChild<QPushButton*>(QStringLiteral("3")), Qt::LeftButton);
+    for (const char* tool : {"scale-factor", "rotate-degrees", "move-distance", "pattern-spread"})
+        type_into(testing::tool_field(editor, tool), QStringLiteral("100000000000000"));
+    testing::name_input(editor).setFocus();
+    QApplication::processEvents();
+    int cut = 0;
+    for (auto* input : editor.window()->findChildren<QLineEdit*>()) {
+        if (input == &testing::name_input(editor))
+            continue;
+        SCOPED_TRACE(input->objectName().toStdString());
+        auto* field = qobject_cast<ui::NumberField*>(input);
+        ASSERT_NE(field, nullptr) << "a number field that cuts its value says so";
+        if (!field->isVisible())
+            continue;
+        const auto shown = field->shown_text();
+        const auto& metrics = field->fontMetrics();
+        const int advance = metrics.horizontalAdvance(field->text());
+        if (advance <= field->contentsRect().width() / 2) {
+            EXPECT_EQ(shown, field->text());
+        }
+        if (advance <= field->contentsRect().width())
+            continue;
+        ++cut;
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(field->text().startsWith(shown.chopped(1))) << shown.toStdString();
+        // Drawn within the field, its last glyph not cut by its edge.
+        const auto picture = field->grab().toImage();
+        const auto ink = testing::ink_span(picture, field->contentsRect().adjusted(0, 4, -2, -4),
+                                           picture.pixelColor(field->width() / 2, 3), 60);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_LT(ink.right, field->width() - 3);
+    }
+    EXPECT_GE(cut, 2) << "1e15 km and 224396806.05 km at the least";
+
+    auto& north = field(editor, 0, 0);
+    north.setFocus();
+    EXPECT_EQ(static_cast<ui::NumberField&>(north).shown_text(), north.text()) << "with the focus, the whole value";
 }
 
 TEST_F(FormationInspectorTest, UndoKeysInAFieldUndoItsTextFirstThenItsSteps)

@@ -3,6 +3,7 @@
 
 #include "corvel/tests/testing/formation_editor_fixture.hpp"
 #include "corvel/tests/testing/formation_editor_widgets.hpp"
+#include "corvel/tests/testing/screen_areas.hpp"
 #include "formation_editor/units.hpp"
 
 #include <corvel_core/sections/formations.hpp>
@@ -10,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <functional>
@@ -44,7 +46,7 @@ Setup pattern(int kind, int axis, const char* spread)
     };
 }
 
-Setup transform(int tool, std::function<void(FormationEditor&)> fields)
+Setup transform(int tool, const std::function<void(FormationEditor&)>& fields)
 {
     return [=](FormationEditor& editor) {
         choose(editor, "transform-tool", tool);
@@ -74,6 +76,7 @@ std::vector<Probe> three_probes()
 std::vector<Probe> eight_off_centre()
 {
     std::vector<Probe> probes;
+    probes.reserve(8);
     for (int i = 0; i < 7; ++i)
         probes.push_back({i * 10.0, 1, -2, 4});
     probes.push_back({5, 5, 5, 16});
@@ -228,6 +231,7 @@ std::vector<ToolCase> tool_cases()
 std::vector<corvel_core::StoredFormation> stored(const std::vector<ToolCase>& cases)
 {
     std::vector<corvel_core::StoredFormation> formations;
+    formations.reserve(cases.size());
     for (const auto& tool : cases)
         formations.push_back(formation_to_stored({tool.name, tool.start}, formations.size()));
     return formations;
@@ -365,6 +369,7 @@ TEST_F(FormationToolsTest, AChangePastTheCoordinateBoundIsRefusedWithTheReason)
          nullptr},
     };
     std::vector<corvel_core::StoredFormation> formations;
+    formations.reserve(cases.size());
     for (const auto& bound : cases)
         formations.push_back(formation_to_stored({bound.name, bound.start}, formations.size()));
     const auto path = account("100", formations);
@@ -423,11 +428,64 @@ TEST_F(FormationToolsTest, AChangePastTheCoordinateBoundIsRefusedWithTheReason)
                 EXPECT_LE(std::abs(metres), corvel_core::MAX_COORDINATE_METRES) << saved.name;
 }
 
+// A refusal is in view as it is given, also below the inspector's fold on a small screen, and goes with the next change
+// of the formations however it is made: typed into a field, or scrubbed.
+TEST_F(FormationToolsTest, ARefusalIsGivenInViewAndGoesWithTheNextChange)
+{
+    const testing::ScopedScreenArea area(QRect(0, 0, 800, 476));
+    auto& editor = open(account("100", {formation_to_stored({"Heavy", {{6e14, 0, 0, 4}, {6e14, 0, 0, 4}}}, 0)}));
+    click(editor, "section-3");
+    auto& balance = child(editor, "balance");
+    const auto& note = child<QLabel>(editor, "balance-refused");
+    QScrollArea* inspector = nullptr;
+    for (auto* parent = balance.parentWidget(); parent != nullptr && inspector == nullptr;
+         parent = parent->parentWidget())
+        inspector = qobject_cast<QScrollArea*>(parent);
+    ASSERT_NE(inspector, nullptr);
+    // Scrolled as a player scrolls to the button: it stands at the bottom of the view.
+    QApplication::processEvents();
+    inspector->ensureWidgetVisible(&balance, 0, 0);
+    const auto in_view = [&](const QWidget& widget) {
+        return inspector->viewport()->rect().contains(
+            QRect(widget.mapTo(inspector->viewport(), QPoint(0, 0)), widget.size()));
+    };
+    ASSERT_TRUE(in_view(balance));
+
+    click(editor, "balance");
+    ASSERT_TRUE(note.isVisible());
+    EXPECT_TRUE(in_view(note)) << "the reason is shown where the player looks";
+    EXPECT_TRUE(in_view(balance));
+
+    const auto refused_over = editor.document().formations();
+    type_into(testing::probe_input(editor, 0, 2), QStringLiteral("5"));
+    ASSERT_NE(editor.document().formations(), refused_over);
+    EXPECT_FALSE(note.isVisible()) << "a coordinate typed since";
+
+    click(editor, "balance");
+    ASSERT_TRUE(note.isVisible());
+    editor.document().begin_scrub(1);
+    editor.document().scrub_to(1, Axis::Y, 7);
+    editor.document().end_scrub();
+    EXPECT_FALSE(note.isVisible()) << "a coordinate scrubbed since";
+
+    // A refusal of another tool goes with the next change too, and a change that changes nothing keeps it.
+    choose(editor, "transform-tool", MOVE);
+    type_into(testing::tool_field(editor, "move-distance"), QStringLiteral("1e300"));
+    click(editor, "apply-transform");
+    const auto& moved = child<QLabel>(editor, "transform-refused");
+    ASSERT_TRUE(moved.isVisible());
+    editor.document().toggle_probe_selected(0);
+    EXPECT_TRUE(moved.isVisible()) << "selecting a probe changes no formation";
+    type_into(testing::probe_input(editor, 1, 0), QStringLiteral("3"));
+    EXPECT_FALSE(moved.isVisible());
+}
+
 TEST_F(FormationToolsTest, AnImportLeavesOutTheFormationsPastTheCoordinateBound)
 {
     auto& editor = open(account("100", {formation_to_stored({"Here", {{1, 2, 3, 4}}}, 0)}));
-    const auto pack_of = [](std::vector<Formation> formations) {
+    const auto pack_of = [](const std::vector<Formation>& formations) {
         std::vector<corvel_core::StoredFormation> stored;
+        stored.reserve(formations.size());
         for (const auto& formation : formations)
             stored.push_back(formation_to_stored(formation, stored.size()));
         auto pack = corvel_core::build_formation_share(stored, std::nullopt);

@@ -8,8 +8,10 @@
 #include "formation_editor/units.hpp"
 #include "formation_editor/view_camera.hpp"
 #include "formation_editor/viewport.hpp"
+#include "ui/theme.hpp"
 #include "ui/wheel_delta.hpp"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -19,6 +21,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -492,6 +495,54 @@ TEST_F(FormationViewportTest, ItsOverlaysKeepApartAndALongNameIsElidedClearOfThe
         }
     }
     i18n::set_current_locale("en");
+}
+
+// A selected probe near the view's right edge is labelled on its left, whole and inside the view, as the view's
+// picture shows.
+TEST_F(FormationViewportTest, AProbesLabelIsDrawnWholeInsideTheView)
+{
+    // 565 000 km west and east of the centre: at the grid's edges.
+    auto& editor = open_with({formation("Wide", {{565000000, 0, 0, AU32}, {-565000000, 0, 0, AU32}})});
+    const std::size_t right = probe_point(editor, 0).x() > probe_point(editor, 1).x() ? 0 : 1;
+    editor.document().toggle_probe_selected(right);
+    const auto point = probe_point(editor, right);
+    const auto& probe = editor.document().selected_formation()->probes[right];
+    const auto& bounds = *view_->view_bounds();
+    const auto projection = make_projection(bounds, view_->camera(), editor.document().selected_formation()->probes);
+    const double pf = projection.pixel_factor;
+    const double radius = projection.marker_radius(projection.project(probe).depth);
+    auto font = ui::monospace_font(1);
+    font.setPixelSize(static_cast<int>(std::lround(7.5 * pf)));
+    font.setWeight(QFont::Bold);
+    const auto text = QStringLiteral("%1  %2 / %3 / %4 km")
+                          .arg(right + 1, 2, 10, QLatin1Char('0'))
+                          .arg(format_number(probe.z), format_number(probe.x), format_number(probe.y));
+    const double advance = QFontMetricsF(font).horizontalAdvance(text);
+    const double view_right = bounds.x + bounds.width;
+    ASSERT_GT(point.x() + radius + 7 * pf + advance, view_right) << "no room on the probe's right, to show the fault";
+
+    // The label's ink: the accent's blue on the probe's line, away from its disc and ring.
+    const auto picture = view_->grab().toImage();
+    const double ratio = picture.devicePixelRatio();
+    int left = std::numeric_limits<int>::max();
+    int right_ink = -1;
+    for (int x = 0; x < picture.width(); ++x) {
+        if (std::abs(x / ratio - point.x()) <= radius + 6 * pf)
+            continue;
+        for (int y = static_cast<int>((point.y() - 5 * pf) * ratio); y <= (point.y() + 5 * pf) * ratio; ++y) {
+            const auto colour = picture.pixelColor(x, std::clamp(y, 0, picture.height() - 1));
+            if (colour.blue() - colour.red() > 60) {
+                const int logical = static_cast<int>(x / ratio);
+                left = std::min(left, logical);
+                right_ink = std::max(right_ink, logical);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(right_ink, left) << "no label drawn";
+    EXPECT_LT(right_ink, view_right - 2) << "the label runs to the view's edge";
+    EXPECT_GE(left, bounds.x);
+    EXPECT_GE(right_ink - left + 4, advance) << "the whole label is drawn";
 }
 
 TEST_F(FormationViewportTest, TheInformationBlockNamesTheShownFormation)

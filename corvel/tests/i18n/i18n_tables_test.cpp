@@ -279,6 +279,7 @@ constexpr std::string_view program_keys[] = {
     "importDialog.overwrite",
     "importDialog.refused",
     "importDialog.selectAll",
+    "importDialog.serverFolder",
     "importDialog.title",
     "importDialog.unchanged",
     "importExport.export",
@@ -531,7 +532,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 480u);
+    ASSERT_EQ(expected.size(), 481u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

@@ -69,6 +69,27 @@ TEST_P(ArchiveScreenshots, ImportReviewScrolling)
     frame->close();
 }
 
+// A long profile's file keeps its whole name, the profile cut; two installs of one server name their folders.
+TEST_P(ArchiveScreenshots, ImportReviewOfALongProfileAndTwoInstalls)
+{
+    apply_look();
+    corvel_core::testing::SettingsTree tree;
+    testing::MainWindowOnRoot shown(tree.data_dir(), tree.root());
+    corvel_core::ImportPreview preview;
+    preview.new_files = {
+        "c_ccp_eve_tq_tranquility/settings_Logistics_wing_with_the_jump_freighter_alts_and_their_scouts/"
+        "core_char_2112000001.dat",
+        "c_ccp_eve_tq_tranquility/settings_Default/core_user_1.dat",
+        "c_ccp_eve_online_tq_tranquility/settings_Default/core_user_1.dat"};
+    preview.conflicts = {"c_ccp_eve_tq_tranquility/settings_Default/backups/"
+                         "Before the fleet moved its jump freighters to the new staging system_char_9_1700000000.bak"};
+    archive::open_archive_import_dialog(shown.view(), tree.root().parent_path() / "export.zip", preview, {});
+    auto* frame = qobject_cast<dialogs::DialogFrame*>(QApplication::activeModalWidget());
+    ASSERT_NE(frame, nullptr);
+    testing::save_screenshot(*frame, file("import-review-long-profile-two-installs"));
+    frame->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, ArchiveScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace

@@ -87,6 +87,19 @@ TEST_P(FormationEditorScreenshots, ASmallLogicalScreen)
     testing::save_screenshot(*editor.window(), file("formation-editor-800x500"));
 }
 
+// The same small logical screen with 201 formations: the list's header keeps its whole title beside the count.
+TEST_P(FormationEditorScreenshots, TwoHundredAndOneFormationsOnASmallLogicalScreen)
+{
+    const testing::ScopedScreenArea area(QRect(0, 0, 800, 476));
+    std::vector<corvel_core::StoredFormation> many;
+    many.reserve(201);
+    for (int position = 0; position < 201; ++position)
+        many.push_back(formation("Sweep " + std::to_string(position + 1), {{1000, 0, 0, AU32}}));
+    auto& editor = open(account("100", many), "Aria Voss");
+    QApplication::processEvents();
+    testing::save_screenshot(*editor.window(), file("formation-editor-201-small-screen"));
+}
+
 TEST_P(FormationEditorScreenshots, ASaveRefusedBecauseTheFileChangedOnDisk)
 {
     const auto path = account_with_formations("100");

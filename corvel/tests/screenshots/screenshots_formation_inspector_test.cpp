@@ -43,6 +43,19 @@ TEST_P(FormationInspectorScreenshots, EverySectionExpandedForRotateAndMove)
     testing::save_screenshot(sections, testing::screenshot_path("formation-inspector-move", GetParam()));
 }
 
+// Values wider than their fields (1e15 km, -99.999, a long move): each is cut with "…".
+TEST_P(FormationInspectorScreenshots, ValuesWiderThanTheirFields)
+{
+    testing::apply_look(GetParam());
+    const std::vector<Probe> probes{{1e15, -99.999, 0, 32}, {-99.999, 224396806.05, 12.5, 4}};
+    auto& editor = open(account("100", {formation_editor::formation_to_stored({"Far out", probes}, 0)}));
+    choose_tool(editor, 3);
+    testing::type_into(testing::tool_field(editor, "move-distance"), QStringLiteral("100000000000000"));
+    testing::name_input(editor).setFocus();
+    testing::save_screenshot(testing::child(editor, "inspector-sections"),
+                             testing::screenshot_path("formation-inspector-wide-values", GetParam()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, FormationInspectorScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace

@@ -72,6 +72,16 @@ TEST_P(FormationViewportScreenshots, EditorWithSelectedAndHoveredProbesAndTheTop
     testing::save_screenshot(*view_, screenshot_path("formation-viewport-top", GetParam()));
 }
 
+// A probe selected at the view's right edge: its label is drawn on its left, whole.
+TEST_P(FormationViewportScreenshots, AProbeLabelledAtTheRightEdge)
+{
+    auto& editor = open(account("100", {formation("Wide", {{565000000, 0, 0, AU32}, {-565000000, 0, 0, AU32}})}));
+    view_ = editor.findChild<FormationViewport*>(QStringLiteral("scanner"));
+    ASSERT_EVENTUALLY(view_->view_bounds()->width > 0);
+    editor.document().toggle_probe_selected(probe_point(editor, 0).x() > probe_point(editor, 1).x() ? 0 : 1);
+    testing::save_screenshot(*view_, screenshot_path("formation-viewport-right-edge-label", GetParam()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, FormationViewportScreenshots, ::testing::ValuesIn(testing::LOOKS), testing::look_name);
 
 } // namespace

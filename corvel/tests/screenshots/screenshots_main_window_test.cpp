@@ -1,3 +1,4 @@
+#include "copy/copy_selection.hpp"
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/main_window_fixture.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Pictures of the main window: the Backups tab sorted by name with two backups ticked and one as the source, the
 // Tranquility tab with the line naming an older install folder passed over, and the empty state with the reason its
@@ -165,6 +167,25 @@ TEST_P(MainWindowScreenshots, OnAScreenAtTwiceTheScale)
     ASSERT_EVENTUALLY_WITHIN(f.store->portrait("90000001").has_value(), 10000);
     EXPECT_TRUE(screen.contains(f.window->geometry()));
     testing::save_screenshot(*f.window, file("main-window-scale-2"));
+}
+
+// The copy panel on the same narrowest window, a character as the source and another as the target: the list of
+// groups scrolls, the note below it keeps its own place.
+TEST_P(MainWindowScreenshots, CopyPanelOfACharacterOnAScreenAtTwiceTheScale)
+{
+    f.build_realistic_root();
+    const testing::ScopedScreenArea area(QRect(0, 0, 800, 476));
+    f.open_window(std::nullopt);
+    wait_for_scan();
+    std::vector<corvel_core::SettingsFile> chars;
+    for (const auto& server : f.store->scan()->servers)
+        for (const auto& profile : server.profiles)
+            chars.insert(chars.end(), profile.chars.begin(), profile.chars.end());
+    ASSERT_GE(chars.size(), 2u);
+    f.view().set_source(FileOrBackup(chars[0]));
+    (void)copy::add_target(f.view(), chars[1]);
+    f.view().sync();
+    testing::save_screenshot(*f.window, file("main-window-copy-panel-scale-2"));
 }
 
 TEST_P(MainWindowScreenshots, EmptyState)

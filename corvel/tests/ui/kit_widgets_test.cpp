@@ -287,6 +287,32 @@ TEST_F(Kit, ElidedLabelsShowOutsideTextAsWrittenOnOneLine)
     EXPECT_EQ(label.shown_text(), QStringLiteral("two lines"));
 }
 
+// A path too wide for its label loses folders from its middle, its start and its file name whole; a name too wide
+// even alone keeps its start and its ending.
+TEST_F(Kit, AnElidedPathKeepsItsFileName)
+{
+    const auto path =
+        QStringLiteral("/home/player/") + QString(60, QLatin1Char('d')) + QStringLiteral("/settings_Default");
+    ElidedLabel label(path);
+    label.set_elision(ElidedLabel::Elision::Path);
+    for (const int width : {240, 180}) {
+        label.resize(width, 20);
+        const auto shown = label.shown_text();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("/h"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("/settings_Default"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), width);
+    }
+    label.resize(2000, 20);
+    EXPECT_EQ(label.shown_text(), path);
+
+    label.setText(QStringLiteral("pre-selective-copy_char_2112000001_1700000000.bak"));
+    label.resize(120, 20);
+    EXPECT_TRUE(label.shown_text().startsWith(QStringLiteral("pre-"))) << label.shown_text().toStdString();
+    EXPECT_TRUE(label.shown_text().endsWith(QStringLiteral(".bak"))) << label.shown_text().toStdString();
+    EXPECT_TRUE(label.shown_text().contains(QChar(0x2026)));
+}
+
 // Text is measured as a label lays it out, in the kit's fonts: Latin, Chinese drawn by the CJK fallback (taller
 // lines than the Latin font's), both mixed, and line breaks. The first lines of a longer text end in "…" and take
 // no more lines than asked.
