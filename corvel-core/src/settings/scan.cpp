@@ -222,7 +222,7 @@ template <typename T> void append(std::vector<T>& to, std::vector<T> from)
 void tidy_cut_off_writes(ScanResult& scan, const fs::path& root, const fs::path& data_dir,
                          std::chrono::milliseconds lock_wait)
 {
-    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+    const auto deadline = steady_now() + lock_wait;
     const auto recover = [&](const fs::path& folder) {
         append(scan.recovered_writes, recover_interrupted_writes(folder, platform::wait_left(deadline)));
     };

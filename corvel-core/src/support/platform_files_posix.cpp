@@ -1,5 +1,6 @@
 #include "support/platform_files_system.hpp"
 
+#include <corvel_core/support/lock_waits.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <cerrno>
@@ -223,7 +224,7 @@ Result<bool> take_lock(int descriptor, std::chrono::steady_clock::time_point dea
             continue;
         if (errno != EWOULDBLOCK)
             return std::unexpected(last_file_error_text());
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline || lock_waits_stopped())
             return false;
         std::this_thread::sleep_for(lock_poll);
     }

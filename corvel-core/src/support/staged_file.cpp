@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -28,7 +29,8 @@ std::string random_suffix()
     return suffix;
 }
 
-// ".<name>.<suffix>.tmp", as StagedFile::write names its files.
+} // namespace
+
 bool is_staged_name(std::string_view name)
 {
     constexpr std::size_t tail_size = 1 + suffix_size + staged_end.size();
@@ -36,6 +38,21 @@ bool is_staged_name(std::string_view name)
         return false;
     const std::string_view tail = name.substr(name.size() - tail_size);
     return tail.front() == '.' && tail.substr(1, suffix_size).find_first_not_of(digits) == std::string_view::npos;
+}
+
+namespace {
+
+constexpr std::string_view lock_end = ".corvel-lock";
+
+// The staged file whose lock is named `name` (".<staged name>.corvel-lock", as lock_path_of names it), if it is one.
+std::optional<std::string_view> staged_name_of_lock(std::string_view name)
+{
+    if (!name.starts_with('.') || !name.ends_with(lock_end))
+        return std::nullopt;
+    const std::string_view staged = name.substr(1, name.size() - 1 - lock_end.size());
+    if (!is_staged_name(staged))
+        return std::nullopt;
+    return staged;
 }
 
 std::string incomplete(std::uintmax_t written, std::size_t wanted)
@@ -113,13 +130,44 @@ Result<bool> StagedFile::move_unless_taken(const std::filesystem::path& target)
     return moved;
 }
 
+namespace {
+
+// Removes the lock file of a staged file that is gone (a write killed between taking the lock and making the file,
+// or between moving the file and letting go): taken once no write holds it, it goes as the lock is let go. A lock
+// whose staged file is still there goes with that file's own sweep.
+void sweep_lone_lock(const std::filesystem::path& folder, const std::filesystem::directory_entry& lock_entry,
+                     SteadyTime deadline, SweptStagedFiles& swept)
+{
+    const auto name = platform::file_name_text(lock_entry.path());
+    std::error_code error;
+    // Checked by the caller.
+    const auto staged =
+        folder / platform::path_from_text(*staged_name_of_lock(*name)); // NOLINT(bugprone-unchecked-optional-access)
+    if (std::filesystem::symlink_status(staged, error).type() != std::filesystem::file_type::not_found)
+        return;
+    const auto lock = platform::lock_file_within(lock_entry.path(), platform::wait_left(deadline));
+    if (!lock)
+        return;
+    if (!*lock) {
+        swept.busy.push_back(platform::path_text(lock_entry.path()));
+        return;
+    }
+    swept.removed.push_back(platform::path_text(lock_entry.path()));
+}
+
+} // namespace
+
 SweptStagedFiles sweep_staged_files(const std::filesystem::path& folder, std::chrono::milliseconds lock_wait)
 {
-    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+    const auto deadline = steady_now() + lock_wait;
     SweptStagedFiles swept;
     for (const auto& entry : platform::list_folder(folder).value_or(std::vector<std::filesystem::directory_entry>())) {
         const auto name = platform::file_name_text(entry.path());
         std::error_code error;
+        if (name && staged_name_of_lock(*name)) {
+            sweep_lone_lock(folder, entry, deadline, swept);
+            continue;
+        }
         if (!name || !is_staged_name(*name) || !entry.is_regular_file(error) || entry.is_symlink(error))
             continue;
         // Waits for a write that still holds it, which then has moved or removed it; a write that stalled keeps it.
