@@ -80,10 +80,10 @@ void AppShell::bring_forward() const
 
 void run_until_quit()
 {
-    os::route_termination_requests([] { actions::quit_action().trigger(); }, tasks::wait_for_write_jobs);
+    os::route_termination_requests([] { actions::quit_action().trigger(); }, tasks::stop_and_wait_for_write_jobs);
     (void)QApplication::exec();
-    // A game file being overwritten in place is let finish.
-    tasks::wait_for_write_jobs();
+    // A game file being overwritten in place is let finish; a write waiting for a lock another process holds is not.
+    tasks::stop_and_wait_for_write_jobs();
 }
 
 void app_main(int argc, char** argv)

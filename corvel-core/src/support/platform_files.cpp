@@ -289,6 +289,16 @@ Result<bool> owned_by_this_user(const std::filesystem::path& path)
     return system_owned_by_this_user(path);
 }
 
+bool open_to_other_users(const std::filesystem::path& folder)
+{
+    return system_open_to_other_users(folder);
+}
+
+bool planted_by_another_user(const std::filesystem::path& folder, const std::filesystem::path& entry)
+{
+    return open_to_other_users(folder) && !owned_by_this_user(entry).value_or(false);
+}
+
 Result<void> write_durably(FileHandle file, std::initializer_list<std::span<const std::uint8_t>> parts)
 {
     for (const auto part : parts)

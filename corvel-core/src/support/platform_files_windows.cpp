@@ -309,6 +309,11 @@ Result<bool> system_owned_by_this_user(const std::filesystem::path&)
     return true;
 }
 
+bool system_open_to_other_users(const std::filesystem::path&)
+{
+    return false;
+}
+
 FileLock::~FileLock()
 {
     if (handle_ == -1)

@@ -165,6 +165,15 @@ Result<FileLock> lock_file(const std::filesystem::path& lock_file);
 // systems; true on Windows, whose files are not told apart by owner here. Error: the platform's text.
 Result<bool> owned_by_this_user(const std::filesystem::path& path);
 
+// Whether other users can add files to the folder, links followed: on POSIX systems, one that anyone may write or that
+// is sticky (a shared folder, which is what the sticky bit is for); false on Windows and when it cannot be read.
+bool open_to_other_users(const std::filesystem::path& folder);
+
+// Whether `entry` in `folder` may have been put there by another user and is not to be trusted as the player's: the
+// folder is open to other users and the entry (a link itself) is not this user's, or its owner cannot be read. Files
+// in the player's own folders are the player's, whoever owns them (a copy made with sudo).
+bool planted_by_another_user(const std::filesystem::path& folder, const std::filesystem::path& entry);
+
 // Makes a write past the process's file-size limit (ulimit -f) fail with "File too large", reported like every other
 // failed write, instead of ending the process without a word (SIGXFSZ ignored). Called once at start-up; nothing on
 // Windows, which has no such signal.
