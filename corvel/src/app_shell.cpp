@@ -110,8 +110,8 @@ void app_main(int argc, char** argv)
     logging::log_banner(log_file);
     if (outcome == instance::SingleInstance::Outcome::Unguarded)
         logging::logger(logging::LOGGING_TARGET)
-            ->warn("Cannot create the lock file in {}; running without the single-instance guard",
-                   corvel_core::platform::path_text(data_dir));
+            ->warn("Cannot use the lock file {}: {}; running without the single-instance guard",
+                   corvel_core::platform::path_text(data_dir / "corvel.lock"), single_instance.unguarded_reason());
 
     QThreadPool::globalInstance()->setStackSize(tasks::WORKER_STACK_SIZE);
     AppShell shell(data_dir);

@@ -135,24 +135,23 @@ namespace {
 // Removes the lock file of a staged file that is gone (a write killed between taking the lock and making the file,
 // or between moving the file and letting go): taken once no write holds it, it goes as the lock is let go. A lock
 // whose staged file is still there goes with that file's own sweep.
-void sweep_lone_lock(const std::filesystem::path& folder, const std::filesystem::directory_entry& lock_entry,
-                     SteadyTime deadline, SweptStagedFiles& swept)
+void sweep_lone_lock(const std::filesystem::path& lock, std::string_view staged_name, SteadyTime deadline,
+                     SweptStagedFiles& swept)
 {
-    const auto name = platform::file_name_text(lock_entry.path());
     std::error_code error;
-    // Checked by the caller.
-    const auto staged =
-        folder / platform::path_from_text(*staged_name_of_lock(*name)); // NOLINT(bugprone-unchecked-optional-access)
-    if (std::filesystem::symlink_status(staged, error).type() != std::filesystem::file_type::not_found)
+    const auto staged = lock.parent_path() / platform::path_from_text(staged_name);
+    // Gone already with its staged file, swept before it in this listing.
+    if (std::filesystem::symlink_status(staged, error).type() != std::filesystem::file_type::not_found ||
+        std::filesystem::symlink_status(lock, error).type() != std::filesystem::file_type::regular)
         return;
-    const auto lock = platform::lock_file_within(lock_entry.path(), platform::wait_left(deadline));
-    if (!lock)
+    const auto locked = platform::lock_file_within(lock, platform::wait_left(deadline));
+    if (!locked)
         return;
-    if (!*lock) {
-        swept.busy.push_back(platform::path_text(lock_entry.path()));
+    if (!*locked) {
+        swept.busy.push_back(platform::path_text(lock));
         return;
     }
-    swept.removed.push_back(platform::path_text(lock_entry.path()));
+    swept.removed.push_back(platform::path_text(lock));
 }
 
 } // namespace
@@ -164,8 +163,8 @@ SweptStagedFiles sweep_staged_files(const std::filesystem::path& folder, std::ch
     for (const auto& entry : platform::list_folder(folder).value_or(std::vector<std::filesystem::directory_entry>())) {
         const auto name = platform::file_name_text(entry.path());
         std::error_code error;
-        if (name && staged_name_of_lock(*name)) {
-            sweep_lone_lock(folder, entry, deadline, swept);
+        if (const auto staged = name ? staged_name_of_lock(*name) : std::nullopt) {
+            sweep_lone_lock(entry.path(), *staged, deadline, swept);
             continue;
         }
         if (!name || !is_staged_name(*name) || !entry.is_regular_file(error) || entry.is_symlink(error))

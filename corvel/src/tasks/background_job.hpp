@@ -66,7 +66,7 @@ template <class Value> void log_if_left_at_quit(const Value& value)
             if constexpr (requires { std::string(value.error()); })
                 log_left_at_quit(std::string(value.error()));
         }
-        else if constexpr (requires { value->skipped; }) {
+        else if constexpr (requires { value->skipped.front().target + value->skipped.front().reason; }) {
             for (const auto& skipped : value->skipped)
                 log_left_at_quit(skipped.target + ": " + skipped.reason);
         }
