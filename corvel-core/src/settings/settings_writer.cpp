@@ -203,9 +203,7 @@ std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::pa
     std::vector<std::filesystem::path> targets;
     for (const auto& entry : platform::list_folder(folder).value_or(std::vector<std::filesystem::directory_entry>()))
         if (auto target = write_journal::target_of(entry.path()))
-            // The lock of a staged file is the sweep's (sweep_staged_files), which tells of it itself.
-            if (const auto name = platform::file_name_text(*target); !name || !is_staged_name(*name))
-                targets.push_back(std::move(*target));
+            targets.push_back(std::move(*target));
     std::ranges::sort(targets);
     targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
     std::vector<RecoveredWrite> recovered;
@@ -220,8 +218,10 @@ std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::pa
             continue;
         if (!*lock) {
             // Told with or without a journal: the scan waited for it, and its holder may be another program (a
-            // backup, sync or antivirus tool) that keeps the file from being written.
-            recovered.push_back({platform::path_text(target), RecoveredWrite::Outcome::busy, {}});
+            // backup, sync or antivirus tool) that keeps the file from being written. A staged file's lock is told
+            // of by the sweep of staged files.
+            if (const auto name = platform::file_name_text(target); !name || !is_staged_name(*name))
+                recovered.push_back({platform::path_text(target), RecoveredWrite::Outcome::busy, {}});
             continue;
         }
         std::ranges::move(write_journal::recover(target), std::back_inserter(recovered));
