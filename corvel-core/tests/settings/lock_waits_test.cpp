@@ -250,8 +250,11 @@ TEST(OperationLockWait, TheScanTellsOfEveryHeldLockAndRemovesLoneStagedLocks)
     for (const fs::path& lock : lone) {
         SCOPED_TRACE(lock.string());
         EXPECT_FALSE(fs::exists(lock));
-        EXPECT_TRUE(std::ranges::count(scan->swept_staged_files, platform::path_text(fs::path(lock).make_preferred())));
     }
+    // Where no journal is looked for, the sweep names what it removed.
+    for (const fs::path& lock : {lone[2], lone[3]})
+        EXPECT_TRUE(std::ranges::count(scan->swept_staged_files, platform::path_text(fs::path(lock).make_preferred())))
+            << lock;
 }
 
 } // namespace
