@@ -22,12 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::SettingsTree;
 
+#ifndef _WIN32
 Json account_tree()
 {
     return Json{{"bytes:audio", {{"bytes:volume", Json{{"tuple", Json::array({"long:1", 3})}}}}}};
 }
 
-#ifndef _WIN32
 // Only root can give a file to another user.
 constexpr uid_t other_user = 65534;
 
