@@ -165,6 +165,7 @@ TEST(OperationLockWait, EveryTargetOfOneCopyWaitsWithinTheCopysOneBound)
         ASSERT_TRUE(report) << report.error();
         EXPECT_EQ(report->written, 0u);
         std::vector<SkippedTarget> skipped;
+        skipped.reserve(run.targets.size());
         for (const std::string& target : run.targets)
             skipped.push_back({target, "Failed to write settings file: " + std::string(platform::lock_held_text)});
         EXPECT_EQ(report->skipped, skipped);

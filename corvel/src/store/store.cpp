@@ -249,7 +249,9 @@ corvel_core::Result<void> Store::update_config(const std::function<void(corvel_c
         refresh();
     }
     if (saved && saved->set_aside)
-        emit file_set_aside(os::qt_text(*saved->set_aside), saved->set_aside_reason);
+        // Checked in the condition, through the Result's operator->, which the check does not follow.
+        emit file_set_aside(os::qt_text(*saved->set_aside), // NOLINT(bugprone-unchecked-optional-access)
+                            saved->set_aside_reason);
     emit changed();
     if (!saved)
         return std::unexpected(saved.error());

@@ -184,7 +184,7 @@ TEST(QuittingChild, Run)
 // This program again, in one role, on a temporary home.
 class Child {
 public:
-    Child(const std::string& role, const std::filesystem::path& home, QProcessEnvironment extra = {})
+    Child(const std::string& role, const std::filesystem::path& home, const QProcessEnvironment& extra = {})
     {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(role_variable), QString::fromStdString(role));
