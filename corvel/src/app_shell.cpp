@@ -80,10 +80,10 @@ void AppShell::bring_forward() const
 
 void run_until_quit()
 {
-    os::route_termination_requests([] { actions::quit_action().trigger(); }, tasks::wait_for_write_jobs);
+    os::route_termination_requests([] { actions::quit_action().trigger(); }, tasks::stop_and_wait_for_write_jobs);
     (void)QApplication::exec();
-    // A game file being overwritten in place is let finish.
-    tasks::wait_for_write_jobs();
+    // A game file being overwritten in place is let finish; a write waiting for a lock another process holds is not.
+    tasks::stop_and_wait_for_write_jobs();
 }
 
 void app_main(int argc, char** argv)
@@ -110,8 +110,8 @@ void app_main(int argc, char** argv)
     logging::log_banner(log_file);
     if (outcome == instance::SingleInstance::Outcome::Unguarded)
         logging::logger(logging::LOGGING_TARGET)
-            ->warn("Cannot create the lock file in {}; running without the single-instance guard",
-                   corvel_core::platform::path_text(data_dir));
+            ->warn("Cannot use the lock file {}: {}; running without the single-instance guard",
+                   corvel_core::platform::path_text(data_dir / "corvel.lock"), single_instance.unguarded_reason());
 
     QThreadPool::globalInstance()->setStackSize(tasks::WORKER_STACK_SIZE);
     AppShell shell(data_dir);

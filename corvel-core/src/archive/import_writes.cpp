@@ -6,6 +6,7 @@
 #include "support/staged_file.hpp"
 
 #include <corvel_core/settings/settings_writer.hpp>
+#include <corvel_core/support/lock_waits.hpp>
 #include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
@@ -232,6 +233,8 @@ Result<void> write_planned_files(const OpenArchive& archive, std::span<const Pla
     std::optional<std::string> failure;
     ProgressCount count(progress, plan.size());
     count.start();
+    // However many of its files another process holds, the import waits for their locks only so long in all.
+    const OperationLockWait lock_wait;
 
     // Runs on the calling thread, in plan order.
     const auto take_effect = [&](const PlannedWrite& write, ReadiedWrite& readied) -> std::optional<std::string> {
@@ -249,23 +252,33 @@ Result<void> write_planned_files(const OpenArchive& archive, std::span<const Pla
             named.push_back(&write);
             return std::nullopt;
         }
-        if (readied.copy) {
-            // The copy must be on the disk for good before the file it keeps is written over.
-            readied.copy_failed =
-                !place_pre_import_copy(*readied.copy, *pre_import_copy_path(write.destination, start_seconds));
-            if (!readied.copy_failed)
-                ++outcome.backed_up;
-        }
-        // A conflict, or a new file whose folder holds the journal of a write cut off.
-        if (readied.copy_failed) {
+        const auto not_backed_up = [&] {
             ++outcome.skipped;
             outcome.not_backed_up.push_back(relative_path);
             return std::nullopt;
-        }
+        };
+        if (readied.copy_failed)
+            return not_backed_up();
+        // The copy takes its name once the file's lock is held (a file another process holds gets none), and is on
+        // the disk for good before the file it keeps is written over.
+        BeforeWrite place_copy;
+        if (readied.copy)
+            place_copy = [&]() -> Result<void> {
+                auto placed =
+                    place_pre_import_copy(*readied.copy, *pre_import_copy_path(write.destination, start_seconds));
+                readied.copy_failed = !placed;
+                if (placed)
+                    ++outcome.backed_up;
+                return placed;
+            };
+        // A conflict, or a new file whose folder holds the journal of a write cut off.
         const auto content =
             std::span(reinterpret_cast<const std::uint8_t*>(readied.bytes.data()), readied.bytes.size());
-        if (auto written = write_settings_file(write.destination, content, readied.previous); !written)
+        if (auto written = write_settings_file(write.destination, content, readied.previous, place_copy); !written) {
+            if (readied.copy_failed)
+                return not_backed_up();
             return write_error(relative_path, written.error().reason);
+        }
         // Flushed, and its folder with it, by the guarded writer.
         ++outcome.imported;
         return std::nullopt;

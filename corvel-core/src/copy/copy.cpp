@@ -6,6 +6,7 @@
 #include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/file_io.hpp>
+#include <corvel_core/support/lock_waits.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <keelcodec/reader.hpp>
@@ -40,7 +41,8 @@ Result<CopyReport> copy_to_all(std::string_view source, std::span<const std::str
     const auto& paths = planned.paths;
 
     // Each target is read (what a failed write puts back), written and stamped in one go, side by side on the pool
-    // when the targets are distinct files.
+    // when the targets are distinct files; their waits for locks share one wait.
+    const OperationLockWait lock_wait;
     const auto outcomes =
         copy_to_targets(paths, started, [&](TargetRun& run, std::size_t index) -> Result<TargetOutcome> {
             auto previous = read_previous_content(paths[index]);

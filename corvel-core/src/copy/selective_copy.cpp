@@ -10,6 +10,7 @@
 #include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/clock.hpp>
 #include <corvel_core/support/file_io.hpp>
+#include <corvel_core/support/lock_waits.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <keelcodec/reader.hpp>
@@ -81,11 +82,10 @@ Result<TargetOutcome> copy_onto(const CopySource& source, TargetRun& run, std::s
         // A target that cannot be written is skipped: a backup of it would only stand for a change never made.
         if (const auto writable = can_write_in_place(path); !writable)
             return skipped("Failed to open file for writing: " + writable.error());
-        if (auto_backup)
-            if (const auto backup = make_backup(path, backup_reasons::selective_copy); !backup)
-                return skipped("Failed to back up file: " + backup.error());
         const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(merged->data()), merged->size());
-        auto written = run.write(index, path, bytes, PreviousContent{std::move(read->bytes), read->stamp});
+        auto written = run.write(
+            index, path, bytes, PreviousContent{std::move(read->bytes), read->stamp},
+            backup_before_write(path, backup_reasons::selective_copy, auto_backup, "Failed to back up file: "));
         if (!written)
             return std::unexpected(written.error());
         if (written->outcome != TargetRun::Outcome::changed)
@@ -118,6 +118,8 @@ Result<CopyReport> copy_all(std::string_view source, std::span<const std::string
     // targets are distinct files.
     ProgressCount count(progress, paths.size());
     count.start();
+    // However many targets another process holds, the copy waits for their locks only so long in all.
+    const OperationLockWait lock_wait;
     const auto outcomes = copy_to_targets(paths, started, [&](TargetRun& run, std::size_t index) {
         auto copied = copy_onto(copy_source, run, index, paths[index], auto_backup);
         count.step();

@@ -22,7 +22,8 @@ std::size_t writers_for(std::span<const std::filesystem::path> targets)
 }
 
 Result<TargetRun::Written> TargetRun::write(std::size_t index, const std::filesystem::path& path,
-                                            std::span<const std::uint8_t> bytes, PreviousContent previous)
+                                            std::span<const std::uint8_t> bytes, PreviousContent previous,
+                                            const BeforeWrite& before_write)
 {
     if (!may_write(index))
         return Written{Outcome::skipped, "an earlier target could not be put back"};
@@ -30,7 +31,7 @@ Result<TargetRun::Written> TargetRun::write(std::size_t index, const std::filesy
     if (previous.bytes)
         if (auto time = platform::last_write_time(path))
             previous_time = *time;
-    if (auto written = write_settings_file(path, bytes, previous); !written) {
+    if (auto written = write_settings_file(path, bytes, previous, before_write); !written) {
         if (written.error().changed)
             return Written{Outcome::changed, written.error().message()};
         // A target left as it was is only skipped; one that could not be put back must be told, and stops the run.

@@ -53,9 +53,10 @@ public:
     };
 
     // Writes `bytes` over target `index`, which held `previous` when read, and stamps it; from any thread, one call
-    // at a time per target. Error: a failed write that could not be undone.
+    // at a time per target. `before_write` runs once the target's lock is held (write_settings_file). Error: a failed
+    // write that could not be undone.
     Result<Written> write(std::size_t index, const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                          PreviousContent previous);
+                          PreviousContent previous, const BeforeWrite& before_write = {});
 
     // Target `index` and every one before it are final: they no longer need to be undone.
     void settle(std::size_t index);

@@ -30,16 +30,14 @@ Result<WriteOver> rewrite(const std::filesystem::path& path, const FileVersion* 
         if (found != *over)
             return WriteOver{false, std::move(found)};
     }
-    if (auto_backup) {
-        if (auto backup = make_backup(path, reason); !backup)
-            return std::unexpected(std::move(backup.error()));
-    }
     if (auto changed = change(file->document.root); !changed)
         return std::unexpected(std::move(changed.error()));
     const auto bytes = encode_settings_file(file->document.root, file->document.checksum);
     if (!bytes)
         return std::unexpected(bytes.error());
-    if (auto written = write_settings_file(path, *bytes, file->previous); !written)
+    if (auto written =
+            write_settings_file(path, *bytes, file->previous, backup_before_write(path, reason, auto_backup));
+        !written)
         return std::unexpected(written.error().message());
     return WriteOver{true, file_version(*bytes)};
 }

@@ -127,6 +127,18 @@ Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_
     return std::move(*backup);
 }
 
+BeforeWrite backup_before_write(const std::filesystem::path& settings_file, std::string_view name, bool auto_backup,
+                                std::string_view error_prefix)
+{
+    if (!auto_backup)
+        return {};
+    return [settings_file, name = std::string(name), error_prefix = std::string(error_prefix)]() -> Result<void> {
+        if (auto backup = make_backup(settings_file, name); !backup)
+            return std::unexpected(error_prefix + backup.error());
+        return {};
+    };
+}
+
 PathResult<BackupEntry> create_backup(const std::filesystem::path& settings_file, std::string_view name)
 {
     std::error_code error;

@@ -64,14 +64,25 @@ bool is_regular_file(const fs::directory_entry& entry)
     return entry.is_regular_file(error) && !error;
 }
 
-Profile read_profile(const fs::path& folder, GameServer server)
+// Whether the entry may have been planted by another user (the folder is shared and the file not the player's): it is
+// then not listed, and noted for the log.
+bool planted(const fs::path& folder, const fs::directory_entry& entry, std::vector<std::string>& foreign)
+{
+    if (!platform::planted_by_another_user(folder, entry.path()))
+        return false;
+    foreign.push_back(platform::path_text(entry.path()));
+    return true;
+}
+
+Profile read_profile(const fs::path& folder, GameServer server, std::vector<std::string>& foreign)
 {
     Profile profile;
     profile.name = profile_name(platform::file_name_text(folder).value_or(""));
     profile.path = platform::path_text(folder);
     for_each_entry(folder, [&](const fs::directory_entry& entry) {
         auto parsed = parse_settings_file_name(entry.path());
-        if (!parsed || !parse_unsigned_decimal(parsed->id) || !is_regular_file(entry))
+        if (!parsed || !parse_unsigned_decimal(parsed->id) || !is_regular_file(entry) ||
+            planted(folder, entry, foreign))
             return;
         SettingsFile file;
         file.path = platform::path_text(entry.path());
@@ -126,11 +137,11 @@ void keep_newest(std::optional<FoundInstall>& slot, FoundInstall candidate)
         slot->older_installs.push_back(platform::path_text(candidate.folder));
 }
 
-std::vector<Profile> read_profiles(const fs::path& install_folder, GameServer server)
+std::vector<Profile> read_profiles(const fs::path& install_folder, GameServer server, std::vector<std::string>& foreign)
 {
     std::vector<Profile> profiles;
     for (const auto& folder : profile_folders(install_folder))
-        profiles.push_back(read_profile(folder, server));
+        profiles.push_back(read_profile(folder, server, foreign));
     std::ranges::stable_sort(profiles, [](const Profile& a, const Profile& b) { return a.name < b.name; });
     return profiles;
 }
@@ -178,7 +189,7 @@ void apply_aliases(ScanResult& scan, const AliasMap& aliases)
     });
 }
 
-std::vector<BackupEntry> collect_backups(const fs::path& root)
+std::vector<BackupEntry> collect_backups(const fs::path& root, std::vector<std::string>& foreign)
 {
     std::vector<BackupEntry> backups;
     for_each_entry(root, [&](const fs::directory_entry& install) {
@@ -186,7 +197,8 @@ std::vector<BackupEntry> collect_backups(const fs::path& root)
             return;
         for (const auto& profile : profile_folders(install.path()))
             for_each_entry(profile / "backups", [&](const fs::directory_entry& file) {
-                if (auto backup = parse_backup_name(file.path()); backup && is_regular_file(file))
+                if (auto backup = parse_backup_name(file.path());
+                    backup && is_regular_file(file) && !planted(profile / "backups", file, foreign))
                     backups.push_back(std::move(*backup));
             });
     });
@@ -222,7 +234,7 @@ template <typename T> void append(std::vector<T>& to, std::vector<T> from)
 void tidy_cut_off_writes(ScanResult& scan, const fs::path& root, const fs::path& data_dir,
                          std::chrono::milliseconds lock_wait)
 {
-    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+    const auto deadline = steady_now() + lock_wait;
     const auto recover = [&](const fs::path& folder) {
         append(scan.recovered_writes, recover_interrupted_writes(folder, platform::wait_left(deadline)));
     };
@@ -292,7 +304,7 @@ Result<ScanResult> scan_settings(const AppPaths& paths, std::chrono::millisecond
             installs.push_back(entry.path());
             FoundInstall install;
             install.folder = entry.path();
-            install.profiles = read_profiles(install.folder, *server);
+            install.profiles = read_profiles(install.folder, *server, scan.foreign_files);
             install.newest_write = newest_write(install.profiles);
             keep_newest(found[static_cast<std::size_t>(*server)], std::move(install));
         }
@@ -301,7 +313,7 @@ Result<ScanResult> scan_settings(const AppPaths& paths, std::chrono::millisecond
             scan.empty_reason = empty_root_reason(*root, installs);
     }
     apply_aliases(scan, aliases);
-    scan.backups = collect_backups(*root);
+    scan.backups = collect_backups(*root, scan.foreign_files);
     set_owner_names(scan);
     return scan;
 }

@@ -1,6 +1,7 @@
 #include <corvel_core/settings/settings_writer.hpp>
 
 #include "settings/write_journal.hpp"
+#include "support/staged_file.hpp"
 
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/support/file_io.hpp>
@@ -44,7 +45,8 @@ bool holds(const fs::path& path, std::span<const std::uint8_t> content)
 // The file was there when read (`old_bytes`, the previous content's): it is overwritten through one open handle,
 // checked to be the file read, so that what was read, what is journalled and what is written all are one file.
 std::expected<void, WriteFailure> overwrite(const fs::path& path, std::span<const std::uint8_t> bytes,
-                                            const PreviousContent& previous, std::span<const std::uint8_t> old_bytes)
+                                            const PreviousContent& previous, std::span<const std::uint8_t> old_bytes,
+                                            const BeforeWrite& before_write)
 {
     platform::FileHandle file = platform::open_file(path, "r+b");
     if (!file) {
@@ -59,6 +61,10 @@ std::expected<void, WriteFailure> overwrite(const fs::path& path, std::span<cons
         return failure(opened.error(), true);
     if (*opened != previous.stamp)
         return left_to_others(write_reasons::changed);
+    // Under the lock, on the file as it was read: a backup made here stands only for a write that goes ahead.
+    if (before_write)
+        if (auto done = before_write(); !done)
+            return std::unexpected(WriteFailure{std::move(done.error()), true, false, true});
     if (auto journalled = write_journal::write(path, previous, bytes); !journalled)
         return failure(journalled.error(), true);
 
@@ -161,12 +167,14 @@ Result<PreviousContent> read_previous_content(const std::filesystem::path& path)
 
 std::string WriteFailure::message() const
 {
+    if (before_write)
+        return reason;
     return std::string(settings_errors::write_failed_prefix) + reason;
 }
 
 std::expected<void, WriteFailure> write_settings_file(const std::filesystem::path& path,
                                                       std::span<const std::uint8_t> bytes,
-                                                      const PreviousContent& previous)
+                                                      const PreviousContent& previous, const BeforeWrite& before_write)
 {
     // Such a file would pass for a journal or a lock file at the next scan; only this writer makes them.
     if (write_journal::target_of(path))
@@ -184,13 +192,14 @@ std::expected<void, WriteFailure> write_settings_file(const std::filesystem::pat
         if (recovered.outcome == RecoveredWrite::Outcome::foreign_kept)
             return failure(std::string(write_reasons::foreign_journal), true);
     }
-    return previous.bytes ? overwrite(path, bytes, previous, *previous.bytes) : create(path, bytes, previous);
+    return previous.bytes ? overwrite(path, bytes, previous, *previous.bytes, before_write)
+                          : create(path, bytes, previous);
 }
 
 std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::path& folder,
                                                        std::chrono::milliseconds lock_wait)
 {
-    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+    const auto deadline = steady_now() + lock_wait;
     std::vector<std::filesystem::path> targets;
     for (const auto& entry : platform::list_folder(folder).value_or(std::vector<std::filesystem::directory_entry>()))
         if (auto target = write_journal::target_of(entry.path()))
@@ -208,8 +217,10 @@ std::vector<RecoveredWrite> recover_interrupted_writes(const std::filesystem::pa
         if (!lock)
             continue;
         if (!*lock) {
-            // Told only where there is something to recover: a lock alone is that of a write still running.
-            if (write_journal::has_journal(target))
+            // Told with or without a journal: the scan waited for it, and its holder may be another program (a
+            // backup, sync or antivirus tool) that keeps the file from being written. A staged file's lock is told
+            // of by the sweep of staged files.
+            if (const auto name = platform::file_name_text(target); !name || !is_staged_name(*name))
                 recovered.push_back({platform::path_text(target), RecoveredWrite::Outcome::busy, {}});
             continue;
         }

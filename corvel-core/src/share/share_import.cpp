@@ -149,10 +149,9 @@ Result<AppliedShare> apply_share(const SharePack& pack, const std::filesystem::p
     const auto bytes = encode_settings_file(document.root, document.checksum);
     if (!bytes)
         return std::unexpected(bytes.error());
-    if (auto_backup)
-        if (auto backup = make_backup(path, backup_reasons::share_import); !backup)
-            return std::unexpected(std::move(backup.error()));
-    if (auto written = write_settings_file(path, *bytes, file->previous); !written)
+    if (auto written = write_settings_file(path, *bytes, file->previous,
+                                           backup_before_write(path, backup_reasons::share_import, auto_backup));
+        !written)
         return std::unexpected(written.error().message());
     return applied;
 }

@@ -18,6 +18,12 @@ ClockSource& installed_source()
     return source;
 }
 
+SteadyClockSource& installed_steady_source()
+{
+    static SteadyClockSource source;
+    return source;
+}
+
 } // namespace
 
 TimePoint clock_now()
@@ -31,6 +37,19 @@ void set_clock_source(ClockSource source)
 {
     std::lock_guard lock(source_mutex());
     installed_source() = std::move(source);
+}
+
+SteadyTime steady_now()
+{
+    std::lock_guard lock(source_mutex());
+    const SteadyClockSource& source = installed_steady_source();
+    return source ? source() : std::chrono::steady_clock::now();
+}
+
+void set_steady_clock_source(SteadyClockSource source)
+{
+    std::lock_guard lock(source_mutex());
+    installed_steady_source() = std::move(source);
 }
 
 std::uint64_t unix_seconds(TimePoint time)

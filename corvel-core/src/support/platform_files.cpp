@@ -2,6 +2,8 @@
 
 #include "support/platform_files_system.hpp"
 
+#include <corvel_core/support/lock_waits.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -260,17 +262,19 @@ std::filesystem::path lock_path_of(const std::filesystem::path& file)
 
 std::chrono::milliseconds wait_left(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::floor<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::floor<std::chrono::milliseconds>(deadline - steady_now());
     return std::max(left, std::chrono::milliseconds(0));
 }
 
 Result<FileLock> lock_file(const std::filesystem::path& lock_file)
 {
-    auto locked = lock_file_within(lock_file, write_lock_wait);
+    if (lock_waits_stopped())
+        return std::unexpected(std::string(lock_stopped_text));
+    auto locked = lock_file_within(lock_file, lock_wait_left());
     if (!locked)
         return std::unexpected(std::move(locked.error()));
     if (!*locked)
-        return std::unexpected(std::string(lock_held_text));
+        return std::unexpected(std::string(lock_waits_stopped() ? lock_stopped_text : lock_held_text));
     // Both checked above, the outer one through the Result's operator*, which the check does not follow.
     return std::move(**locked); // NOLINT(bugprone-unchecked-optional-access)
 }
@@ -283,6 +287,16 @@ Result<std::optional<FileLock>> lock_file_within(const std::filesystem::path& lo
 Result<bool> owned_by_this_user(const std::filesystem::path& path)
 {
     return system_owned_by_this_user(path);
+}
+
+bool open_to_other_users(const std::filesystem::path& folder)
+{
+    return system_open_to_other_users(folder);
+}
+
+bool planted_by_another_user(const std::filesystem::path& folder, const std::filesystem::path& entry)
+{
+    return open_to_other_users(folder) && !owned_by_this_user(entry).value_or(false);
 }
 
 Result<void> write_durably(FileHandle file, std::initializer_list<std::span<const std::uint8_t>> parts)

@@ -1,5 +1,6 @@
 #include "support/platform_files_system.hpp"
 
+#include <corvel_core/support/lock_waits.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -212,6 +214,20 @@ namespace {
 // How often a wait for a lock asks again.
 constexpr std::chrono::milliseconds lock_poll{10};
 
+// The name of the user who owns what stands at the path (a link itself), when it is not this user.
+std::optional<std::string> foreign_owner(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || status.st_uid == geteuid())
+        return std::nullopt;
+    passwd entry{};
+    passwd* found = nullptr;
+    std::string buffer(16384, '\0');
+    if (getpwuid_r(status.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return std::string(found->pw_name);
+    return "user " + std::to_string(status.st_uid);
+}
+
 // Takes the lock on the open lock file, asking again until `deadline`: false when it is still held then. Error: the
 // platform's text.
 Result<bool> take_lock(int descriptor, std::chrono::steady_clock::time_point deadline)
@@ -223,7 +239,7 @@ Result<bool> take_lock(int descriptor, std::chrono::steady_clock::time_point dea
             continue;
         if (errno != EWOULDBLOCK)
             return std::unexpected(last_file_error_text());
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline || lock_waits_stopped())
             return false;
         std::this_thread::sleep_for(lock_poll);
     }
@@ -246,8 +262,15 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
             if (descriptor < 0 && errno == ENOENT)
                 continue;
         }
-        if (descriptor < 0)
+        if (descriptor < 0) {
+            // Another user's lock file (a shared folder lets them plant one) refuses every write of its file: the
+            // player is told whose it is and where, so they can act.
+            if (errno == EACCES)
+                if (const auto owner = foreign_owner(lock_file))
+                    return std::unexpected(last_file_error_text() + ": the lock file " + path_text(lock_file) +
+                                           " belongs to " + *owner);
             return std::unexpected(last_file_error_text());
+        }
         const auto locked = take_lock(descriptor, deadline);
         if (!locked || !*locked) {
             close(descriptor);
@@ -262,6 +285,12 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
             return std::optional<FileLock>(FileLock(lock_file, descriptor));
         close(descriptor);
     }
+}
+
+bool system_open_to_other_users(const std::filesystem::path& folder)
+{
+    struct stat status {};
+    return stat(folder.c_str(), &status) == 0 && (status.st_mode & (S_IWOTH | S_ISVTX)) != 0;
 }
 
 Result<bool> system_owned_by_this_user(const std::filesystem::path& path)

@@ -45,5 +45,6 @@ Result<void> system_remove(const std::filesystem::path& path);
 // Absent when the lock is still held once `wait` has passed, whatever keeps it from being taken.
 Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_file, std::chrono::milliseconds wait);
 Result<bool> system_owned_by_this_user(const std::filesystem::path& path);
+bool system_open_to_other_users(const std::filesystem::path& folder);
 
 } // namespace corvel_core::platform

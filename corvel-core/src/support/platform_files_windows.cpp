@@ -1,6 +1,7 @@
 #include "support/platform_files_system.hpp"
 #include "support/windows_file_names.hpp"
 
+#include <corvel_core/support/lock_waits.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <cerrno>
@@ -271,7 +272,7 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
             // still held once the wait is over; a folder that refuses access for that long cannot be written.
             if (failure != ERROR_SHARING_VIOLATION && failure != ERROR_ACCESS_DENIED)
                 return std::unexpected(system_error_text(failure));
-            if (std::chrono::steady_clock::now() >= deadline) {
+            if (std::chrono::steady_clock::now() >= deadline || lock_waits_stopped()) {
                 if (failure == ERROR_SHARING_VIOLATION)
                     return std::optional<FileLock>();
                 return std::unexpected(system_error_text(failure));
@@ -284,7 +285,7 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
         while (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
             const DWORD failure = GetLastError();
             const bool held = failure == ERROR_LOCK_VIOLATION || failure == ERROR_IO_PENDING;
-            if (!held || std::chrono::steady_clock::now() >= deadline) {
+            if (!held || std::chrono::steady_clock::now() >= deadline || lock_waits_stopped()) {
                 CloseHandle(handle);
                 if (held)
                     return std::optional<FileLock>();
@@ -306,6 +307,11 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
 Result<bool> system_owned_by_this_user(const std::filesystem::path&)
 {
     return true;
+}
+
+bool system_open_to_other_users(const std::filesystem::path&)
+{
+    return false;
 }
 
 FileLock::~FileLock()

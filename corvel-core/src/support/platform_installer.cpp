@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <spawn.h>
-extern char** environ;
+#include <unistd.h> // environ, declared with C linkage as every other unistd.h user in a unity batch sees it
 #endif
 
 #include <string>

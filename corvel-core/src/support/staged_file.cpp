@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -28,7 +29,8 @@ std::string random_suffix()
     return suffix;
 }
 
-// ".<name>.<suffix>.tmp", as StagedFile::write names its files.
+} // namespace
+
 bool is_staged_name(std::string_view name)
 {
     constexpr std::size_t tail_size = 1 + suffix_size + staged_end.size();
@@ -36,6 +38,21 @@ bool is_staged_name(std::string_view name)
         return false;
     const std::string_view tail = name.substr(name.size() - tail_size);
     return tail.front() == '.' && tail.substr(1, suffix_size).find_first_not_of(digits) == std::string_view::npos;
+}
+
+namespace {
+
+constexpr std::string_view lock_end = ".corvel-lock";
+
+// The staged file whose lock is named `name` (".<staged name>.corvel-lock", as lock_path_of names it), if it is one.
+std::optional<std::string_view> staged_name_of_lock(std::string_view name)
+{
+    if (!name.starts_with('.') || !name.ends_with(lock_end))
+        return std::nullopt;
+    const std::string_view staged = name.substr(1, name.size() - 1 - lock_end.size());
+    if (!is_staged_name(staged))
+        return std::nullopt;
+    return staged;
 }
 
 std::string incomplete(std::uintmax_t written, std::size_t wanted)
@@ -113,13 +130,43 @@ Result<bool> StagedFile::move_unless_taken(const std::filesystem::path& target)
     return moved;
 }
 
+namespace {
+
+// Removes the lock file of a staged file that is gone (a write killed between taking the lock and making the file,
+// or between moving the file and letting go): taken once no write holds it, it goes as the lock is let go. A lock
+// whose staged file is still there goes with that file's own sweep.
+void sweep_lone_lock(const std::filesystem::path& lock, std::string_view staged_name, SteadyTime deadline,
+                     SweptStagedFiles& swept)
+{
+    std::error_code error;
+    const auto staged = lock.parent_path() / platform::path_from_text(staged_name);
+    // Gone already with its staged file, swept before it in this listing.
+    if (std::filesystem::symlink_status(staged, error).type() != std::filesystem::file_type::not_found ||
+        std::filesystem::symlink_status(lock, error).type() != std::filesystem::file_type::regular)
+        return;
+    const auto locked = platform::lock_file_within(lock, platform::wait_left(deadline));
+    if (!locked)
+        return;
+    if (!*locked) {
+        swept.busy.push_back(platform::path_text(lock));
+        return;
+    }
+    swept.removed.push_back(platform::path_text(lock));
+}
+
+} // namespace
+
 SweptStagedFiles sweep_staged_files(const std::filesystem::path& folder, std::chrono::milliseconds lock_wait)
 {
-    const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+    const auto deadline = steady_now() + lock_wait;
     SweptStagedFiles swept;
     for (const auto& entry : platform::list_folder(folder).value_or(std::vector<std::filesystem::directory_entry>())) {
         const auto name = platform::file_name_text(entry.path());
         std::error_code error;
+        if (const auto staged = name ? staged_name_of_lock(*name) : std::nullopt) {
+            sweep_lone_lock(entry.path(), *staged, deadline, swept);
+            continue;
+        }
         if (!name || !is_staged_name(*name) || !entry.is_regular_file(error) || entry.is_symlink(error))
             continue;
         // Waits for a write that still holds it, which then has moved or removed it; a write that stalled keeps it.

@@ -43,6 +43,9 @@ private:
     std::optional<platform::FileLock> lock_; // let go once the file is moved or removed
 };
 
+// Whether `name` is one StagedFile::write gives its files: ".<name>.<12 hex digits>.tmp".
+bool is_staged_name(std::string_view name);
+
 // What a sweep of staged files did: the paths it removed and those a running or stalled write still held, as text.
 struct SweptStagedFiles {
     std::vector<std::string> removed;

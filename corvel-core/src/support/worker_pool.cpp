@@ -2,6 +2,8 @@
 
 #include "support/platform_thread.hpp"
 
+#include <corvel_core/support/lock_waits.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <list>
@@ -125,7 +127,11 @@ TaskGroup::~TaskGroup()
 
 void TaskGroup::start(std::function<void()> task)
 {
-    WorkerPool::shared().start(*this, std::move(task));
+    // A worker runs a part of the caller's operation: its waits for locks share that operation's one wait.
+    WorkerPool::shared().start(*this, [deadline = operation_lock_deadline(), task = std::move(task)] {
+        const OperationLockWait shared(deadline);
+        task();
+    });
 }
 
 } // namespace corvel_core

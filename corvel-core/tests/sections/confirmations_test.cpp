@@ -131,7 +131,7 @@ TEST(WriteConfirmations, ChecksComeInOrder)
     EXPECT_FALSE(std::filesystem::exists(file.backups()));
     EXPECT_EQ(write_confirmations(file.path(), {"NotInTheCatalog"}, true).error(),
               "Settings 'suppress' section has an unexpected structure");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.backups()), {}), 1);
+    EXPECT_FALSE(std::filesystem::exists(file.backups())) << "a refused change is never written, so never backed up";
     EXPECT_EQ(file.bytes(), bytes);
 
     SectionFile list(Json::array());

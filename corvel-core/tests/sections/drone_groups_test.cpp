@@ -274,8 +274,7 @@ TEST(WriteDroneGroups, ChecksComeInOrder)
     EXPECT_EQ(write_drone_groups(file.path(), {"acolyte"}, DEFAULT_NAME_PATTERN, true).error(),
               "Settings 'ui' section has an unexpected structure");
     EXPECT_EQ(file.bytes(), bytes);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.backups()), {}), 1)
-        << "the backup comes before the structure check";
+    EXPECT_FALSE(std::filesystem::exists(file.backups())) << "a refused change is never written, so never backed up";
 
     SectionFile list(Json::array({1}));
     EXPECT_EQ(write_drone_groups(list.path(), {}, DEFAULT_NAME_PATTERN, false).error(),

@@ -212,8 +212,7 @@ TEST(SaveFormations, ChecksComeInOrder)
     EXPECT_FALSE(std::filesystem::exists(file.backups()));
     EXPECT_EQ(save_formations(file.path(), {}, true).error(), "Settings 'ui' section has an unexpected structure");
     EXPECT_EQ(file.bytes(), bytes);
-    EXPECT_TRUE(std::filesystem::exists(
-        file.backups() / ("pre-formation-edit_user_951_" + std::to_string(SectionFile::unix_seconds) + ".bak")));
+    EXPECT_FALSE(std::filesystem::exists(file.backups())) << "a refused change is never written, so never backed up";
     const auto folder = file.path().parent_path() / "core_user_3.dat";
     std::filesystem::create_directory(folder);
     EXPECT_TRUE(save_formations(folder, {}, false).error().starts_with("Failed to read file: "));

@@ -242,9 +242,7 @@ TEST(WriteWindowLayout, ChecksComeInOrder)
     EXPECT_EQ(write_window_layout(file.path(), {}, true).error(),
               "Settings 'windows' section has an unexpected structure");
     EXPECT_EQ(file.bytes(), bytes);
-    EXPECT_EQ(corvel_core::testing::read_text(file.backups() / ("pre-window-layout_char_951_" +
-                                                                std::to_string(SectionFile::unix_seconds) + ".bak")),
-              bytes);
+    EXPECT_FALSE(std::filesystem::exists(file.backups())) << "a refused change is never written, so never backed up";
 
     SectionFile list(Json::array(), SettingsKind::Char);
     EXPECT_EQ(write_window_layout(list.path(), {}, false).error(), "Settings file has an unexpected structure");

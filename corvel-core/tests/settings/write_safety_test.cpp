@@ -31,6 +31,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -989,13 +990,25 @@ std::optional<platform::FileLock> hold_lock(const fs::path& file)
     return lock ? std::optional(std::move(*lock)) : std::nullopt;
 }
 
-// Waits until the file exists: the sign that an operation has read its target and is about to write it.
-bool appears(const fs::path& file)
-{
-    for (int i = 0; i < 2000 && !fs::exists(file); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return fs::exists(file);
-}
+// Tells when an operation first asks for the lock of `file`: it has read the file and is about to write it.
+class LockAsked final : public platform::FileSystemWrapper {
+public:
+    explicit LockAsked(const fs::path& file) : lock_(platform::lock_path_of(file)) {}
+    Result<std::optional<platform::FileLock>> lock_within(const fs::path& lock_file,
+                                                          std::chrono::milliseconds wait) override
+    {
+        if (lock_file == lock_ && !told_.exchange(true))
+            asked_.set_value();
+        return target().lock_within(lock_file, wait);
+    }
+    void wait() { asked_.get_future().wait(); }
+
+private:
+    fs::path lock_;
+    std::atomic<bool> told_{false};
+    std::promise<void> asked_;
+    platform::ScopedFileSystem scope_{*this}; // last: this object is whole before it becomes current
+};
 
 TEST(GameSavesMeanwhile, ATargetReplacedOrRemovedBetweenItsReadAndItsWriteIsNeverOverwrittenWithTheOlderMerge)
 {
@@ -1025,6 +1038,7 @@ TEST(GameSavesMeanwhile, ATargetReplacedOrRemovedBetweenItsReadAndItsWriteIsNeve
         const Json saved_root = account_tree("game", 10);
         auto lock = hold_lock(target);
         ASSERT_TRUE(lock);
+        LockAsked asked(target);
 
         auto running = std::async(std::launch::async, [&]() -> std::string {
             if (c.writer == Writer::selective_copy) {
@@ -1037,10 +1051,8 @@ TEST(GameSavesMeanwhile, ATargetReplacedOrRemovedBetweenItsReadAndItsWriteIsNeve
             const auto applied = apply_share(pack, target, SettingsKind::User, std::vector<std::string>{"audio"}, true);
             return applied ? std::string("ok") : applied.error();
         });
-        // The automatic backup is made after the read and before the write, which waits for the lock.
-        const std::string reason = c.writer == Writer::selective_copy ? "pre-selective-copy" : "pre-share-import";
-        ASSERT_TRUE(
-            appears(target.parent_path() / "backups" / (reason + "_user_2_" + std::to_string(start_seconds) + ".bak")));
+        // The write waits for the lock, after the read.
+        asked.wait();
         if (c.change == Change::saved) {
             const fs::path saving = target.parent_path() / "core_user_2.dat.tmp";
             const auto bytes = testing::settings_bytes(saved_root);

@@ -1,5 +1,6 @@
 #include "instance/single_instance.hpp"
 
+#include "logging/logging.hpp"
 #include "os/path_text.hpp"
 #include "os/platform.hpp"
 
@@ -45,6 +46,13 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds patience
 {
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);
+    // QLockFile opens what stands at the name as it is: a named pipe there would hold every start for good.
+    std::error_code error;
+    const auto found = std::filesystem::status(folder_ / "corvel.lock", error).type();
+    if (found != std::filesystem::file_type::not_found && found != std::filesystem::file_type::regular) {
+        unguarded_reason_ = "not a regular file";
+        return Outcome::Unguarded;
+    }
     lock_ = std::make_unique<QLockFile>(lock_file_path(folder_));
     // Held for the whole run: only a holder that no longer runs makes the lock stale, never its age.
     lock_->setStaleLockTime(0);
@@ -54,8 +62,10 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds patience
             listen();
             return Outcome::Primary;
         }
-        if (lock_->error() != QLockFile::LockFailedError)
+        if (lock_->error() != QLockFile::LockFailedError) {
+            unguarded_reason_ = "the lock file cannot be created";
             return Outcome::Unguarded;
+        }
         if (ask_running_copy())
             return Outcome::HandedOver;
         if (deadline.hasExpired())
@@ -92,8 +102,12 @@ void SingleInstance::listen()
     // Whoever holds the lock owns the name: a socket file left there by a copy that crashed goes.
     QLocalServer::removeServer(server_name_);
     // A name that cannot be taken leaves later starts waiting for the lock instead of coming to this copy.
-    if (!server_->listen(server_name_))
+    if (!server_->listen(server_name_)) {
+        logging::logger(logging::LOGGING_TARGET)
+            ->warn("Cannot answer later starts on {}: {}; they will wait for this one to end",
+                   server_name_.toStdString(), server_->errorString().toStdString());
         return;
+    }
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (auto* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

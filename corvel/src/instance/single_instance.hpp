@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 class QLocalServer;
 
@@ -22,7 +23,7 @@ public:
     enum class Outcome {
         Primary,    // this copy holds the lock and answers later starts
         HandedOver, // another copy runs and was asked to come forward: this one ends
-        Unguarded,  // the lock file cannot be made at all (the folder is not writable): runs without the guard
+        Unguarded,  // the lock file cannot be made or is no file (unguarded_reason): runs without the guard
         GaveUp,     // another copy holds the lock but did not answer within the patience: this one ends
     };
 
@@ -44,6 +45,10 @@ public:
     // The local socket's name: per user and per application folder.
     QString server_name() const { return server_name_; }
 
+    // Why start ran without the guard: "not a regular file" (a pipe, a folder or a device stands at "corvel.lock",
+    // refused before it is opened) or "the lock file cannot be created".
+    const std::string& unguarded_reason() const { return unguarded_reason_; }
+
 signals:
     // A later start asked for the window to come forward.
     void activation_requested();
@@ -56,6 +61,7 @@ private:
     std::filesystem::path folder_;
     QString server_name_;
     std::unique_ptr<QLockFile> lock_;
+    std::string unguarded_reason_;
     QLocalServer* server_ = nullptr;
 };
 

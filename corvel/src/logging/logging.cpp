@@ -72,15 +72,25 @@ void install(LoggerSetup& state, std::FILE* file)
 
 void init_logging(const std::filesystem::path& log_file)
 {
-    auto& state = setup();
-    const std::lock_guard lock(state.mutex);
-    if (state.initialised) {
-        std::fputs("corvel: the logger was set up twice\n", stderr);
-        std::abort();
+    std::string refused; // why the log file could not be opened (a pipe or a folder at its name, a full disk)
+    {
+        auto& state = setup();
+        const std::lock_guard lock(state.mutex);
+        if (state.initialised) {
+            std::fputs("corvel: the logger was set up twice\n", stderr);
+            std::abort();
+        }
+        state.initialised = true;
+        spdlog::drop_all();
+        std::FILE* file = open_fresh(log_file);
+        if (file == nullptr)
+            refused = corvel_core::platform::last_file_error_text();
+        install(state, file);
     }
-    state.initialised = true;
-    spdlog::drop_all();
-    install(state, open_fresh(log_file));
+    if (!refused.empty())
+        logger(LOGGING_TARGET)
+            ->warn("Cannot write the log file {}: {}; records go to standard error only",
+                   corvel_core::platform::path_text(log_file), refused);
 }
 
 std::shared_ptr<spdlog::logger> logger(std::string_view target)

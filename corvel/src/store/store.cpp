@@ -49,6 +49,16 @@ void log_older_installs(const corvel_core::ScanResult& scan, std::unordered_set<
                     ->info("Passed over the older install folder {} for {}", older, server.path);
 }
 
+// A file another user may have planted in a shared folder is left out of every list: said once, since every refresh
+// finds it again.
+void log_foreign_files(const corvel_core::ScanResult& scan, std::unordered_set<std::string>& logged)
+{
+    for (const auto& file : scan.foreign_files)
+        if (logged.insert(file).second)
+            logging::logger(logging::STORE_TARGET)
+                ->warn("Left out {}: it lies in a folder other users can write and is not yours", file);
+}
+
 // A write cut off by a kill or a power loss was undone by the scan, and what it left tidied away: the player should
 // be able to find out why a copy seems not to have happened.
 void log_recovered_writes(const corvel_core::ScanResult& scan)
@@ -84,7 +94,9 @@ void log_recovered_writes(const corvel_core::ScanResult& scan)
                       recovered.path, recovered.detail);
             break;
         case Outcome::busy:
-            log->warn("Left {} for the next scan: a write that seems stalled still holds its lock", recovered.path);
+            log->warn("Left {} for the next scan: a stalled write, or a backup, sync or antivirus program, still holds "
+                      "its lock",
+                      recovered.path);
             break;
         case Outcome::lock_cleared:
             log->warn("Removed {}, which stood at the name of the lock of {} and was no lock file", recovered.detail,
@@ -189,6 +201,7 @@ std::vector<std::int64_t> Store::apply_scan(corvel_core::Result<corvel_core::Sca
         auto scan = std::move(*result);
         log_older_installs(scan, logged_older_installs_);
         log_recovered_writes(scan);
+        log_foreign_files(scan, logged_foreign_files_);
         log_empty_reason(scan, logged_empty_reason_);
         if (scan_)
             corvel_core::apply_character_info(scan, known_characters(*scan_));
@@ -236,7 +249,9 @@ corvel_core::Result<void> Store::update_config(const std::function<void(corvel_c
         refresh();
     }
     if (saved && saved->set_aside)
-        emit file_set_aside(os::qt_text(*saved->set_aside), saved->set_aside_reason);
+        // Checked in the condition, through the Result's operator->, which the check does not follow.
+        emit file_set_aside(os::qt_text(*saved->set_aside), // NOLINT(bugprone-unchecked-optional-access)
+                            saved->set_aside_reason);
     emit changed();
     if (!saved)
         return std::unexpected(saved.error());

@@ -100,6 +100,7 @@ private:
     std::unordered_map<std::string, QPointer<QWidget>> editor_windows_;
     std::shared_ptr<const corvel_core::ScanResult> scan_;
     std::unordered_set<std::string> logged_older_installs_;
+    std::unordered_set<std::string> logged_foreign_files_;
     std::optional<corvel_core::EmptyRootReason> logged_empty_reason_;
     bool loading_ = false;
 };

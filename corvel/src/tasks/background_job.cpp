@@ -2,6 +2,8 @@
 
 #include "tasks/freed_memory.hpp"
 
+#include "logging/logging.hpp"
+
 namespace corvel::tasks {
 namespace detail {
 
@@ -13,6 +15,11 @@ RunningJob::RunningJob()
 RunningJob::~RunningJob()
 {
     MemoryHandBack::instance().job_ended();
+}
+
+void log_left_at_quit(const std::string& what)
+{
+    logging::logger("corvel::tasks")->warn("Left unwritten as Corvel quit: {}", what);
 }
 
 } // namespace detail
@@ -33,6 +40,12 @@ QThreadPool& write_worker()
 void wait_for_write_jobs()
 {
     write_worker().waitForDone();
+}
+
+void stop_and_wait_for_write_jobs()
+{
+    corvel_core::stop_lock_waits();
+    wait_for_write_jobs();
 }
 
 } // namespace corvel::tasks

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvel_core/support/lock_waits.hpp>
 #include <corvel_core/support/platform.hpp>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <QtConcurrent/QtConcurrent>
 
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -24,6 +26,10 @@ QThreadPool& write_worker();
 // Blocks until every job started on the write worker has run to its end. The way out of the program calls it, so
 // quitting never cuts short a file being overwritten in place; scans and fetches are not waited for.
 void wait_for_write_jobs();
+
+// The way out of the program: every wait for a lock that another process holds ends at once (those files are left
+// unwritten, and the log names them), then wait_for_write_jobs.
+void stop_and_wait_for_write_jobs();
 
 namespace detail {
 
@@ -48,6 +54,25 @@ template <class Receiver> bool can_receive(const QPointer<Receiver>& receiver)
         return true;
 }
 
+// Logs what a write job left unwritten because quitting ended its waits for locks: its result reaches no one then.
+void log_left_at_quit(const std::string& what);
+
+template <class Value> void log_if_left_at_quit(const Value& value)
+{
+    if (!corvel_core::lock_waits_stopped())
+        return;
+    if constexpr (requires { value.has_value(); }) {
+        if (!value.has_value()) {
+            if constexpr (requires { std::string(value.error()); })
+                log_left_at_quit(std::string(value.error()));
+        }
+        else if constexpr (requires { value->skipped.front().target + value->skipped.front().reason; }) {
+            for (const auto& skipped : value->skipped)
+                log_left_at_quit(skipped.target + ": " + skipped.reason);
+        }
+    }
+}
+
 template <class Receiver, class Job, class Done>
 QFuture<void> start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
 {
@@ -69,9 +94,11 @@ QFuture<void> start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& 
                 Qt::QueuedConnection);
         }
         else {
+            auto value = job();
+            log_if_left_at_quit(value);
             QMetaObject::invokeMethod(
                 qApp,
-                [guard = std::move(guard), done = std::move(done), value = job()]() mutable {
+                [guard = std::move(guard), done = std::move(done), value = std::move(value)]() mutable {
                     if (can_receive(guard))
                         done(*guard, std::move(value));
                 },

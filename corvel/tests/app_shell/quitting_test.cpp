@@ -12,6 +12,7 @@
 #include "tasks/background_job.hpp"
 
 #include "corvel-core/tests/testing/copy_counts.hpp"
+#include "corvel-core/tests/testing/named_pipe.hpp"
 #include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <corvel_core/support/platform_files.hpp>
@@ -366,6 +367,25 @@ TEST_F(Quitting, ASecondStartBringsTheRunningCopyForwardAndEnds)
     EXPECT_EQ(elsewhere.start(0ms), instance::SingleInstance::Outcome::Primary);
     EXPECT_NE(elsewhere.server_name(), second.server_name());
     elsewhere.release();
+}
+
+// A named pipe or a folder at the lock file's name is refused before it is opened (a pipe held every start for good):
+// the start runs unguarded at once, and says why.
+TEST_F(Quitting, ALockNameThatIsNoFileIsRefusedAtOnce)
+{
+    const auto data_dir = home_.path() / "corvel-data";
+    std::filesystem::create_directories(data_dir / "corvel.lock" / "inside");
+    instance::SingleInstance at_folder(data_dir);
+    EXPECT_EQ(at_folder.start(0ms), instance::SingleInstance::Outcome::Unguarded);
+    EXPECT_EQ(at_folder.unguarded_reason(), "not a regular file");
+    std::filesystem::remove_all(data_dir / "corvel.lock");
+
+    const corvel_core::testing::NamedPipe pipe(data_dir / "corvel.lock");
+    if (pipe.absent())
+        return; // no named pipes here
+    instance::SingleInstance at_pipe(data_dir);
+    EXPECT_EQ(at_pipe.start(0ms), instance::SingleInstance::Outcome::Unguarded);
+    EXPECT_EQ(at_pipe.unguarded_reason(), "not a regular file");
 }
 
 TEST_F(Quitting, ALockLeftByACopyThatDiedIsTakenOver)

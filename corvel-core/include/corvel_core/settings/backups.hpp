@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvel_core/settings/model.hpp>
+#include <corvel_core/settings/settings_writer.hpp>
 #include <corvel_core/support/path_result.hpp>
 #include <corvel_core/support/result.hpp>
 
@@ -33,6 +34,12 @@ std::string backup_file_name(std::string_view name, SettingsKind kind, std::stri
 // name or of one that makes a file name Windows cannot store (on every system, as archives carry backups there),
 // or the platform's text of the I/O error.
 Result<std::filesystem::path> make_backup(const std::filesystem::path& settings_file, std::string_view name);
+
+// The automatic backup of a rewrite, as write_settings_file's step once the file's lock is held, so that a file left
+// as it was (another process held it) gets none; nothing when `auto_backup` is off. Its error: make_backup's, after
+// `error_prefix`.
+BeforeWrite backup_before_write(const std::filesystem::path& settings_file, std::string_view name, bool auto_backup,
+                                std::string_view error_prefix = {});
 
 // The user's named backup of a settings file, as the backups list shows it. Errors: "Source file does not exist",
 // those of make_backup, "Backup name could not be parsed" (the copy stays); each with the place it concerns: the

@@ -109,6 +109,9 @@ struct ScanResult {
     std::vector<std::string> swept_staged_files{};
     // Staged files that a running or stalled write still held after the scan's wait: left for the next scan.
     std::vector<std::string> busy_staged_files{};
+    // Settings files and backups in folders other users can write that are not the player's (another user may have
+    // planted them): neither listed nor read (paths as text).
+    std::vector<std::string> foreign_files{};
 };
 
 // The kind and id text a settings file's name gives.

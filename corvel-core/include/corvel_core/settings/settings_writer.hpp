@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,11 +45,12 @@ inline constexpr std::string_view foreign_journal =
 
 // A write that did not take place.
 struct WriteFailure {
-    std::string reason;   // the platform's text of the failed step, or one of write_reasons
-    bool restored;        // the file holds what it held before the call (or, when it had none, is gone again)
-    bool changed = false; // someone else changed or removed the file since `previous` was read; it was not touched
+    std::string reason;        // the platform's text of the failed step, or one of write_reasons
+    bool restored;             // the file holds what it held before the call (or, when it had none, is gone again)
+    bool changed = false;      // someone else changed or removed the file since `previous` was read; it was not touched
+    bool before_write = false; // the caller's step before the write failed: `reason` is its own text
 
-    // "Failed to write settings file: {reason}".
+    // "Failed to write settings file: {reason}", or the reason alone for a failed step before the write.
     std::string message() const;
 };
 
@@ -58,10 +60,15 @@ struct WriteFailure {
 // `previous` was read from (another file renamed over it, changed, removed, or created where none was), and when it
 // is named as a journal or lock file is, or while a journal of another user that could not be set aside stands beside
 // it (write_reasons::foreign_journal). On any other failure the previous content is put back; `restored` says
-// whether that worked (when not, the journal stays for the next scan to put back).
+// whether that worked (when not, the journal stays for the next scan to put back). `before_write`, when given, runs
+// over a file that is there once its lock is held and it is found to be the one read, right before the write: a
+// backup made there stands only for a write that goes ahead, never for a file left as it was because another process
+// held it or the game changed it. Its failure leaves the file untouched, with its text as the reason.
+using BeforeWrite = std::function<Result<void>()>;
 std::expected<void, WriteFailure> write_settings_file(const std::filesystem::path& path,
                                                       std::span<const std::uint8_t> bytes,
-                                                      const PreviousContent& previous);
+                                                      const PreviousContent& previous,
+                                                      const BeforeWrite& before_write = {});
 
 // How long the scan waits in all for writes that hold files' locks before it leaves those files for the next scan: a
 // write takes well under a second, so a holder past this has stalled or hangs.

@@ -140,12 +140,15 @@ std::filesystem::path lock_path_of(const std::filesystem::path& file);
 // than hold up every write queued behind it and the quitting that waits for them.
 inline constexpr std::chrono::milliseconds write_lock_wait{10000};
 
-// Why lock_file gave up: the lock was still held after write_lock_wait.
-inline constexpr std::string_view lock_held_text = "another write still holds the file's lock";
+// Why lock_file gave up: the lock was still held after its wait. Its holder may be another program that opened the
+// lock file, not only another write.
+inline constexpr std::string_view lock_held_text =
+    "another write, or a backup, sync or antivirus program, still holds the file's lock";
 
 // Waits at most `wait` for the holder of the lock on `lock_file` to let go and takes it: absent when it still holds
 // the lock by then, or when anything else (on Windows another program holding the lock file open) keeps it from
-// being taken, so that a holder that hangs holds up no one. Error: the platform's text (the folder is missing or
+// being taken, so that a holder that hangs holds up no one, and at once when the waits were stopped
+// (stop_lock_waits). Error: the platform's text (the folder is missing or
 // cannot be written, or a link stands at the lock file's name).
 Result<std::optional<FileLock>> lock_file_within(const std::filesystem::path& lock_file,
                                                  std::chrono::milliseconds wait);
@@ -154,12 +157,22 @@ Result<std::optional<FileLock>> lock_file_within(const std::filesystem::path& lo
 // nothing once it has passed.
 std::chrono::milliseconds wait_left(std::chrono::steady_clock::time_point deadline);
 
-// lock_file_within for a write, waiting write_lock_wait. Error: the platform's text, or lock_held_text.
+// lock_file_within for a write, waiting what is left of its operation's wait (lock_wait_left in lock_waits.hpp),
+// giving up at once once the waits were stopped. Error: the platform's text, lock_held_text or lock_stopped_text.
 Result<FileLock> lock_file(const std::filesystem::path& lock_file);
 
 // Whether what stands at the path (a link itself, not followed) belongs to the user this process runs as, on POSIX
 // systems; true on Windows, whose files are not told apart by owner here. Error: the platform's text.
 Result<bool> owned_by_this_user(const std::filesystem::path& path);
+
+// Whether other users can add files to the folder, links followed: on POSIX systems, one that anyone may write or that
+// is sticky (a shared folder, which is what the sticky bit is for); false on Windows and when it cannot be read.
+bool open_to_other_users(const std::filesystem::path& folder);
+
+// Whether `entry` in `folder` may have been put there by another user and is not to be trusted as the player's: the
+// folder is open to other users and the entry (a link itself) is not this user's, or its owner cannot be read. Files
+// in the player's own folders are the player's, whoever owns them (a copy made with sudo).
+bool planted_by_another_user(const std::filesystem::path& folder, const std::filesystem::path& entry);
 
 // Makes a write past the process's file-size limit (ulimit -f) fail with "File too large", reported like every other
 // failed write, instead of ending the process without a word (SIGXFSZ ignored). Called once at start-up; nothing on
