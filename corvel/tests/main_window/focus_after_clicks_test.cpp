@@ -34,7 +34,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -90,6 +89,12 @@ std::optional<QPoint> bring_into_view(QWidget& widget)
     return shown.center();
 }
 
+// The names part of a key, without the class.
+std::string path_of(const std::string& key)
+{
+    return key.substr(key.find(':') + 1);
+}
+
 bool is_field(const QWidget& widget)
 {
     return qobject_cast<const QLineEdit*>(&widget) != nullptr ||
@@ -128,7 +133,7 @@ std::set<const QWidget*> shown_windows()
     return shown;
 }
 
-// Walks the controls of windows on one main window on its settings root and collects what it finds amiss.
+// Walks the controls of windows on one main window on its settings root; each place it finds amiss fails the test.
 class ClickWalk {
 public:
     explicit ClickWalk(MainWindowOnTree& fixture) : fixture_(fixture) {}
@@ -163,7 +168,6 @@ public:
 
     // Whether the main window's settings button is left to a walk of its own panel.
     void skip_settings(bool skip) { skip_settings_ = skip; }
-    const std::vector<std::string>& faults() const { return faults_; }
     int clicks() const { return clicks_; }
 
 private:
@@ -186,17 +190,12 @@ private:
     {
         const auto key = key_of(control);
         const auto at = bring_into_view(control);
-        if (!at) {
-            if (qEnvironmentVariableIsSet("CORVEL_WALK_LOG"))
-                std::fprintf(stderr, "out of view %s\n", key.c_str());
+        if (!at)
             return;
-        }
         ++clicks_;
         const auto before = shown_windows();
         const QPointer<QWidget> open(&window);
         fields_before_ = shown_fields();
-        if (qEnvironmentVariableIsSet("CORVEL_WALK_LOG"))
-            std::fprintf(stderr, "click %s\n", key.c_str());
         QTest::mouseClick(&control, Qt::LeftButton, {}, *at);
         settle();
         const auto reopen = [this, open, key]() -> QWidget* {
@@ -379,15 +378,18 @@ private:
         const auto where = key_of(*window) + ", after " + clicked + ": the focus is on " + name_of(focused);
         if (focused != nullptr && focused->isVisible() && focused->isEnabled() && key_of(*focused) == clicked)
             return;
+        // A field's own button (its clear button) leaves the focus in the field.
+        if (focused != nullptr && is_field(*focused) && path_of(key_of(*focused)) == path_of(clicked))
+            return;
         if (focused == nullptr || focused->window() != window) {
-            faults_.push_back(where + ", not in the window");
+            ADD_FAILURE() << where << ", not in the window";
             return;
         }
         // A field the click brought up (an alias being edited) is where the player goes on typing.
         if (is_field(*focused) && !fields_before_.contains(focused))
             return;
         if ((qobject_cast<QAbstractButton*>(focused) != nullptr && focused->isEnabled()) || is_field(*focused))
-            faults_.push_back(where + ", another control");
+            ADD_FAILURE() << where << ", another control";
         // What the click itself started is done first.
         fixture_.finish_jobs();
         const auto before = files_under(folders());
@@ -418,7 +420,7 @@ private:
         for (const auto& connection : watched)
             QObject::disconnect(connection);
         if (!acted.empty())
-            faults_.push_back(where + ", where Space and Enter" + acted);
+            ADD_FAILURE() << where << ", where Space and Enter" << acted;
         if (shown)
             close_all_above(window);
     }
@@ -446,18 +448,15 @@ private:
 
     MainWindowOnTree& fixture_;
     testing::UrlRecorder browser_;
-    std::vector<std::string> faults_;
     int clicks_ = 0;
     bool skip_settings_ = true;
     // The fields shown before the last click.
     std::set<const QWidget*> fields_before_;
 };
 
-void expect_no_faults(const ClickWalk& walk)
+void expect_walked(const ClickWalk& walk)
 {
     EXPECT_GT(walk.clicks(), 0);
-    for (const auto& fault : walk.faults())
-        ADD_FAILURE() << fault;
 }
 
 void activate(QWidget& window)
@@ -476,7 +475,7 @@ TEST(FocusAfterClicks, MainWindowAndItsDialogs)
     activate(fixture.window());
     ClickWalk walk(fixture);
     walk.walk(fixture.window(), 0);
-    expect_no_faults(walk);
+    expect_walked(walk);
 }
 
 // The settings panel, each of its controls clicked on the panel opened again, then the main window it left (its
@@ -501,7 +500,7 @@ TEST(FocusAfterClicks, SettingsPanelAndTheWindowItLeaves)
     walk.walk(*panel, 0, open_panel, &fixture.window(), key_of(*settings));
     walk.skip_settings(true);
     walk.walk(fixture.window(), 0);
-    expect_no_faults(walk);
+    expect_walked(walk);
 }
 
 // Both editors, each with an edit made, and what their menus and buttons open.
@@ -522,7 +521,7 @@ TEST(FocusAfterClicks, EditorsWithAnEdit)
     const auto from = testing::window_centre(editor, "bytes:overview");
     testing::drag_on_canvas(editor, from, from + QPoint(-40, 20));
     walk.walk(*editor.window(), 0);
-    expect_no_faults(walk);
+    expect_walked(walk);
 }
 
 } // namespace
