@@ -198,7 +198,7 @@ private:
         fields_before_ = shown_fields();
         QTest::mouseClick(&control, Qt::LeftButton, {}, *at);
         settle();
-        const auto reopen = [this, open, key]() -> QWidget* {
+        const auto reopen = [open, key]() -> QWidget* {
             auto* again = open ? find_by_key(*open, key) : nullptr;
             if (again == nullptr || !bring_into_view(*again))
                 return nullptr;
@@ -249,7 +249,7 @@ private:
             QTest::mouseClick(at, Qt::LeftButton, {}, at->actionGeometry(item).center());
             settle();
             // A dialog of an item of the menu itself is opened again by the item; one of a submenu's is not.
-            const auto reopen = [this, reopen_menu, index = path.front()]() -> QWidget* {
+            const auto reopen = [reopen_menu, index = path.front()]() -> QWidget* {
                 auto* again = qobject_cast<QMenu*>(reopen_menu());
                 auto* item = again != nullptr ? again->actions().value(index) : nullptr;
                 if (item == nullptr)
@@ -266,7 +266,7 @@ private:
         }
     }
 
-    static void collect_items(QMenu& menu, std::vector<int> path, std::vector<std::vector<int>>& paths)
+    static void collect_items(QMenu& menu, const std::vector<int>& path, std::vector<std::vector<int>>& paths)
     {
         const auto actions = menu.actions();
         for (int index = 0; index < actions.size(); ++index) {
