@@ -132,7 +132,7 @@ private:
         }
         // The keyboard comes back from a popup (the settings panel) to a control Qt chose, the one the window held
         // being gone meanwhile (its page replaced).
-        if (in_window(now) && !in_window(old) && held_gone && now->objectName() != old_name) {
+        if (in_window(now) && old != nullptr && !in_window(old) && held_gone && now->objectName() != old_name) {
             settle_drift(now, old_name);
             return;
         }
