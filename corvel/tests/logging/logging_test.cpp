@@ -110,10 +110,14 @@ TEST(Logging, AnUnopenableLogFileLeavesStandardErrorAndTheBannerLines)
         qunsetenv(FILTER_VARIABLE);
 
         EXPECT_FALSE(std::filesystem::exists(log_file));
-        ASSERT_EQ(lines.size(), 3u) << "the filter drops the WARN record; the fatal error is one record";
-        EXPECT_TRUE(lines[0].starts_with("[INFO  corvel::logging] Corvel 0.8.1 on "));
-        EXPECT_EQ(lines[1], "[INFO  corvel::logging] Logging to " + log_file.string());
-        EXPECT_EQ(lines[2], "[ERROR corvel::logging] src/main.cpp:10:5: index out of range");
+        ASSERT_EQ(lines.size(), 4u) << "the filter drops the other target's WARN record; the fatal error is one record";
+        EXPECT_TRUE(
+            lines[0].starts_with("[WARN  corvel::logging] Cannot write the log file " + log_file.string() + ": "))
+            << lines[0];
+        EXPECT_TRUE(lines[0].ends_with("; records go to standard error only")) << lines[0];
+        EXPECT_TRUE(lines[1].starts_with("[INFO  corvel::logging] Corvel 0.8.1 on "));
+        EXPECT_EQ(lines[2], "[INFO  corvel::logging] Logging to " + log_file.string());
+        EXPECT_EQ(lines[3], "[ERROR corvel::logging] src/main.cpp:10:5: index out of range");
     });
 }
 
