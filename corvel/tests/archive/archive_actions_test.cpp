@@ -362,10 +362,12 @@ TEST_F(ArchiveActions, AReviewRowDrawsTheWholeFileNameAndTellsTwoInstallsOfAServ
         EXPECT_GT(location_ink.left, name_ink.right) << "the place is drawn after the name, not over it";
         EXPECT_LT(location_ink.right, row.width());
     }
-    EXPECT_TRUE(locations[0]->shown_text().startsWith(
-        QStringLiteral("Tranquility (c_ccp_eve_tq_tranquility) / Logistics_wing")))
-        << locations[0]->shown_text().toStdString();
-    EXPECT_TRUE(locations[0]->shown_text().endsWith(QChar(0x2026))) << locations[0]->shown_text().toStdString();
+    // How much of the profile fits depends on the font; the server, its folder and the cut at the end do not.
+    const auto cut_place = locations[0]->shown_text();
+    EXPECT_TRUE(cut_place.startsWith(QStringLiteral("Tranquility (c_ccp_eve_tq_tranquility) / ")))
+        << cut_place.toStdString();
+    EXPECT_TRUE(cut_place.endsWith(QChar(0x2026))) << cut_place.toStdString();
+    EXPECT_TRUE(locations[0]->text().startsWith(cut_place.chopped(1))) << cut_place.toStdString();
     EXPECT_EQ(locations[1]->text(), QStringLiteral("Tranquility (c_ccp_eve_tq_tranquility) / Default"));
     EXPECT_EQ(locations[2]->text(), QStringLiteral("Tranquility (c_ccp_eve_online_tq_tranquility) / Default"));
     frame->close();
