@@ -31,10 +31,15 @@ Json account_tree()
 // Only root can give a file to another user.
 constexpr uid_t other_user = 65534;
 
+#endif
+
 // In a sticky or world-writable profile folder, a settings file or backup another user owns is left out of the lists
 // and named for the log; in the player's own folder, a file of another owner (copied in with sudo) stays listed.
 TEST(SharedFolder, AnotherUsersFilesInAFolderOthersCanWriteAreNotListed)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no sticky folders; its folders' access lists are the system's to keep";
+#else
     if (geteuid() != 0)
         GTEST_SKIP() << "giving a file to another user takes root";
     struct Case {
@@ -76,8 +81,8 @@ TEST(SharedFolder, AnotherUsersFilesInAFolderOthersCanWriteAreNotListed)
         for (const fs::path& folder : {planted.parent_path(), backup.parent_path()})
             fs::permissions(folder, fs::perms::owner_all);
     }
-}
 #endif
+}
 
 } // namespace
 } // namespace corvel_core
