@@ -168,7 +168,7 @@ void LayoutDocument::set_geometry_value(RectField field, std::int64_t value)
         }
         const auto screen_w = entry->screen_w;
         const auto screen_h = entry->screen_h;
-        const auto key = *selected_;
+        const auto key = entry->id; // the selected window: selected_entry() matched it by id
         for (auto& window : entries_) {
             if (window.id != key && window.stack != key)
                 continue;
