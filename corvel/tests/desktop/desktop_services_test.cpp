@@ -194,7 +194,8 @@ TEST_F(FilePrompts, APromptIsDrawnInTheWindowsTheme)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->testOption(QFileDialog::DontUseNativeDialog), !os::system_file_dialogs_follow_the_theme());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        const QImage drawn = dialog->screen()->grabWindow(dialog->winId()).toImage();
+        // Drawn by the widgets themselves: a grab of the screen gives nothing under Wine.
+        const QImage drawn = dialog->grab().toImage();
         const QColor background = ui::theme().background;
         int near_background = 0;
         for (int y = 0; y < drawn.height(); y += 2)
