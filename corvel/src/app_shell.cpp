@@ -35,7 +35,6 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
     const auto system_mode = ui::start_mode(std::nullopt);
     ui::init_kit();
     actions::install_quit_rules();
-    menu_.reset(actions::create_application_menu());
 
     auto config = corvel_core::load_config(corvel_core::settings_json_path(data_dir));
     store_ = std::make_unique<store::Store>(data_dir, std::move(config), store::library_jobs(endpoints));
@@ -50,9 +49,12 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
     window_ = std::make_unique<main_window::MainWindow>(
         endpoints, nullptr, main_window::MainWindow::Assembly::AfterFirstFrame,
         panes_at_the_latest.value_or(main_window::MainWindow::PANES_AT_THE_LATEST));
-    // An update dialog opens over the whole window, never over its loading face alone.
-    QObject::connect(window_.get(), &main_window::MainWindow::panes_built, window_.get(),
-                     [window = window_.get()] { update::check_update_at_start(window->view()); });
+    // An update dialog opens over the whole window, never over its loading face alone. The application menu, shown
+    // only by a global menu bar, is not wanted for the first frame either.
+    QObject::connect(window_.get(), &main_window::MainWindow::panes_built, window_.get(), [this] {
+        menu_.reset(actions::create_application_menu());
+        update::check_update_at_start(window_->view());
+    });
     window_->show();
     window_->raise();
     window_->activateWindow();

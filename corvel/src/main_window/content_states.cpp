@@ -71,6 +71,19 @@ ContentStates::ContentStates(main_view::MainView& view)
 
 void ContentStates::build_pages()
 {
+    body_page_ = new QWidget;
+    body_page_->setObjectName(QStringLiteral("body"));
+    body_ = new QHBoxLayout(body_page_);
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(0);
+    browser_ = new BrowserPane(view_);
+    body_->addWidget(browser_, 1);
+
+    addWidget(body_page_);
+}
+
+void ContentStates::build_empty_page()
+{
     empty_page_ = new QWidget;
     empty_title_ = centred_text("state-title");
     empty_description_ = centred_text("state-hint");
@@ -99,17 +112,7 @@ void ContentStates::build_pages()
     };
     paint_rocket();
     connect(&ui::Theme::instance(), &ui::Theme::changed, this, paint_rocket);
-
-    body_page_ = new QWidget;
-    body_page_->setObjectName(QStringLiteral("body"));
-    body_ = new QHBoxLayout(body_page_);
-    body_->setContentsMargins(0, 0, 0, 0);
-    body_->setSpacing(0);
-    browser_ = new BrowserPane(view_);
-    body_->addWidget(browser_, 1);
-
     addWidget(empty_page_);
-    addWidget(body_page_);
 }
 
 void ContentStates::sync()
@@ -117,18 +120,21 @@ void ContentStates::sync()
     loading_text_->setText(translate("common.loading"));
     if (browser_ == nullptr)
         return;
-    empty_title_->setText(translate("empty.noEveInstallations"));
-    empty_description_->setText(translate("empty.noEveInstallationsDesc"));
-    set_custom_path_->set_label(translate("settings.setCustomPath"));
-
     const auto scan = view_.store().scan();
-    const bool has_reason = scan && scan->empty_reason;
-    empty_reason_->setText(has_reason ? empty_reason_text(*scan->empty_reason) : QString());
-    empty_reason_->setVisible(has_reason);
     if (!scan)
         setCurrentWidget(loading_page_);
-    else if (scan->servers.empty() && scan->backups.empty())
+    else if (scan->servers.empty() && scan->backups.empty()) {
+        // Built the first time it is shown: a root with files never needs it.
+        if (empty_page_ == nullptr)
+            build_empty_page();
+        empty_title_->setText(translate("empty.noEveInstallations"));
+        empty_description_->setText(translate("empty.noEveInstallationsDesc"));
+        set_custom_path_->set_label(translate("settings.setCustomPath"));
+        const bool has_reason = scan->empty_reason.has_value();
+        empty_reason_->setText(has_reason ? empty_reason_text(*scan->empty_reason) : QString());
+        empty_reason_->setVisible(has_reason);
         setCurrentWidget(empty_page_);
+    }
     else {
         browser_->sync();
         setCurrentWidget(body_page_);

@@ -27,7 +27,7 @@ class ContentStates final : public QStackedWidget {
 public:
     explicit ContentStates(main_view::MainView& view);
 
-    // Builds the empty state and the two-pane body; once only.
+    // Builds the two-pane body; once only. The empty state is built when first shown.
     void build_pages();
     void sync();
     // What takes the focus in the shown state: the shown list, or the empty state's button; null while loading.
@@ -36,10 +36,12 @@ public:
     // After build_pages: the two-pane body: the browser pane first; the copy panel goes after it.
     QHBoxLayout* body() const { return body_; }
     BrowserPane& browser() const { return *browser_; }
-    // The empty state's "set-custom-path" button.
+    // The empty state's "set-custom-path" button, once the empty state has been shown.
     ui::TextButton& set_custom_path_button() const { return *set_custom_path_; }
 
 private:
+    void build_empty_page();
+
     main_view::MainView& view_;
     QWidget* loading_page_;
     QLabel* loading_text_;
