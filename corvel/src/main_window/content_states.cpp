@@ -130,9 +130,9 @@ void ContentStates::sync()
         empty_title_->setText(translate("empty.noEveInstallations"));
         empty_description_->setText(translate("empty.noEveInstallationsDesc"));
         set_custom_path_->set_label(translate("settings.setCustomPath"));
-        const bool has_reason = scan->empty_reason.has_value();
-        empty_reason_->setText(has_reason ? empty_reason_text(*scan->empty_reason) : QString());
-        empty_reason_->setVisible(has_reason);
+        const auto& reason = scan->empty_reason;
+        empty_reason_->setText(reason ? empty_reason_text(*reason) : QString());
+        empty_reason_->setVisible(reason.has_value());
         setCurrentWidget(empty_page_);
     }
     else {
