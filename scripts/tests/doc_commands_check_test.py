@@ -29,7 +29,7 @@ README = """\
     cmake --build build --target lib_tests
     ctest --test-dir build -R lib_writer_test --output-on-failure
     build/lib/lib_tests --test-file=writer_test --gtest_filter='WriteSettingsFile.*'
-    scripts/tidy --all        # a comment
+    scripts/tidy --all lib/tests        # a comment
     CORVEL_JOBS=2 taskset -c 0,1 bash -c 'time scripts/tidy --all'
     build/bench/scan_bench --benchmark_filter='Scan|Copy' --benchmark_repetitions=3 \\
         --benchmark_min_time=1
@@ -79,6 +79,8 @@ class DocCommandsCheck(unittest.TestCase):
             ("a filter matching no test of the file", "    build/lib/lib_tests --test-file=writer_test "
              "--gtest_filter='ReadSettingsFile.*'", "--gtest_filter=ReadSettingsFile.* matches no test"),
             ("a script that is not there", "    scripts/tidi --all", "no script scripts/tidi"),
+            ("a path of the checkout that is not there, as a variable's value", "    FILE=$PWD/scripts/fonts.conf "
+             "scripts/tidy --all", "no such path scripts/fonts.conf"),
             ("an option the script does not handle", "    scripts/tidy --every", "scripts/tidy handles no option --every"),
             ("the script inside bash -c", "    taskset -c 0,1 bash -c 'time scripts/tidy --every'",
              "scripts/tidy handles no option --every"),
