@@ -187,7 +187,7 @@ std::vector<std::string> tab_cycle(QWidget& first)
     for (const auto* focused : testing::tab_cycle(first)) {
         auto name = focused->objectName().toStdString();
         if (focused->parentWidget() != nullptr && focused->parentWidget()->objectName() == QStringLiteral("location"))
-            name = "location/" + name;
+            name.insert(0, "location/");
         visited.push_back(name);
     }
     return visited;
