@@ -267,6 +267,7 @@ TEST(LayoutEditorSave, ADamagedFileWithExtremeNumbersOpensDrawsAndComesBackUncha
     testing::drag_on_canvas(editor, from, from + QPoint(5, 5));
     const auto handle = editor.canvas().handle_rect(7);
     ASSERT_TRUE(handle.has_value());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
     const auto corner = handle->center().toPoint();
     testing::drag_on_canvas(editor, corner, corner + QPoint(5000, 5000));
     (void)editor.canvas().grab();
