@@ -7,10 +7,10 @@
 // the first frame, the process's CPU time (every thread) and the ratios to the anchor. Offscreen, inside the event
 // loop.
 #include "confirmations/open_confirmations.hpp"
+#include "dialogs/load_faces.hpp"
 #include "dialogs/modal_dialog.hpp"
 #include "editor/editor_face.hpp"
 #include "editor/editor_window.hpp"
-#include "editor/load_faces.hpp"
 #include "event_loop_main.hpp"
 #include "formation_editor/formation_document.hpp"
 #include "formation_editor/formation_editor.hpp"
@@ -239,7 +239,7 @@ template <class Editor> bool editor_filled(QWidget& window)
 {
     const auto* editor = window.findChild<Editor*>();
     return editor != nullptr && editor->face().built() &&
-           editor->document().load_state().kind == corvel::editor::LoadState::Kind::Loaded;
+           editor->document().load_state().kind == corvel::dialogs::LoadState::Kind::Loaded;
 }
 
 void close_window(QWidget& window)
@@ -324,7 +324,7 @@ void BM_OpenConfirmationsDialog(benchmark::State& state)
             [host](QWidget&) {
                 auto* dialog = open_dialog_of(*host);
                 // The anchor's empty dialog has no faces: it is filled once it shows.
-                const auto* faces = dialog != nullptr ? dialog->findChild<corvel::editor::LoadFaces*>() : nullptr;
+                const auto* faces = dialog != nullptr ? dialog->findChild<corvel::dialogs::LoadFaces*>() : nullptr;
                 return dialog != nullptr && (faces == nullptr || faces->content_shown());
             },
             [host](QWidget&) {

@@ -68,7 +68,7 @@ Editor& editor()
         corvel::store::set_global_store(*made->store);
         corvel::layout_editor::open_layout_editor(*made->store, path, "90000001");
         made->editor = made->store->editor_window(path.string())->findChild<LayoutEditor*>();
-        while (made->editor->document().load_state().kind == corvel::editor::LoadState::Kind::Loading ||
+        while (made->editor->document().load_state().kind == corvel::dialogs::LoadState::Kind::Loading ||
                !made->editor->face().built())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         QApplication::processEvents();

@@ -364,17 +364,19 @@ HIDDEN_SYSTEM_TESTS = [
     ("Windows as WIN64", "#ifndef WIN64\n#endif\n", 1),
     ("Linux as __gnu_linux__", "#if X\n#elif defined(__gnu_linux__)\n#endif\n", 2),
     ("a probe for a system's header", "#if __has_include(<windows.h>)\n#endif\n", 1),
+    ("a probe for a C header no system's word names", "#if X\n#elif __has_include( <execinfo.h> )\n#endif\n", 2),
+    ("a macro defined from a C header's probe", "#define HAS_FORK __has_include(<unistd.h>)\n", 1),
     ("a macro defined from _WIN32, then tested", "#define ON_WINDOWS defined(_WIN32)\n#if ON_WINDOWS\n#endif\n", 1),
 ]
 
 
 
 def no_system_tests(namespace):
-    """A file, its code in `namespace`, that names a system but tests none: in comments and literals; and a macro
-    whose name is close to a system's without naming one."""
+    """A file, its code in `namespace`, that names a system but tests none: in comments and literals; a macro
+    whose name is close to a system's without naming one; and a probe for a header of the C++ library."""
     return ('// #ifdef _WIN32 in a comment\n/* #if defined(__APPLE__)\n#ifdef _WIN32 */\n'
             f'namespace {namespace} {{\nconst char* how = "#ifdef _WIN32";\nconst char* raw = R"(\n#ifdef _WIN32\n)";\n}}\n'
-            "#define OUR_WINDOW 1\n#if OUR_WINDOW\n#endif\n")
+            "#define OUR_WINDOW 1\n#if OUR_WINDOW\n#endif\n#if __has_include(<stacktrace>)\n#endif\n")
 
 
 class CheckSystemTests(unittest.TestCase):

@@ -2,9 +2,9 @@
 
 #include "confirmations/confirmation_row.hpp"
 #include "dialogs/dialog_frame.hpp"
+#include "dialogs/load_faces.hpp"
 #include "dialogs/modal_dialog.hpp"
 #include "dialogs/unsaved_question.hpp"
-#include "editor/load_faces.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/icons.hpp"
@@ -83,13 +83,13 @@ ConfirmationsDialog::ConfirmationsDialog(QWidget& window, const QString& title, 
         },
     };
     // No failure face: a failed read closes the dialog with its error toast (read_into_faces).
-    faces_ = new editor::LoadFaces({.loading_key = "common.loading",
-                                    .failed_title_key = {},
-                                    .content = chips_and_list,
-                                    .parts = std::move(parts),
-                                    .parts_after_read = true,
-                                    .retry = {}},
-                                   this);
+    faces_ = new dialogs::LoadFaces({.loading_key = "common.loading",
+                                     .failed_title_key = {},
+                                     .content = chips_and_list,
+                                     .parts = std::move(parts),
+                                     .parts_after_read = true,
+                                     .retry = {}},
+                                    this);
     column->addWidget(faces_);
     column->addWidget(build_footer());
     dialogs::use_dialog_keys(*this, *save_);
@@ -97,8 +97,8 @@ ConfirmationsDialog::ConfirmationsDialog(QWidget& window, const QString& title, 
                                                .can_save = [] { return true; },
                                                .save = [this] { save_clicked(); }});
     sync();
-    editor::read_into_faces(*this, *faces_, read_, &ConfirmationsDialog::take_read,
-                            {"toast.confirmationsLoadFailed", path_});
+    dialogs::read_into_faces(*this, *faces_, read_, &ConfirmationsDialog::take_read,
+                             {"toast.confirmationsLoadFailed", path_});
 }
 
 void ConfirmationsDialog::take_read(ListedConfirmations listed)

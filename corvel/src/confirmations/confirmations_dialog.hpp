@@ -1,7 +1,7 @@
 #pragma once
 
 #include "confirmations/confirmation_entries.hpp"
-#include "editor/dialog_read.hpp"
+#include "dialogs/dialog_read.hpp"
 
 #include <QDialog>
 
@@ -19,9 +19,9 @@ class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
-namespace corvel::editor {
+namespace corvel::dialogs {
 class LoadFaces;
-} // namespace corvel::editor
+} // namespace corvel::dialogs
 
 namespace corvel::ui {
 class LazyColumn;
@@ -49,7 +49,7 @@ class ConfirmationsDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    using Read = editor::DialogRead<ListedConfirmations>;
+    using Read = dialogs::DialogRead<ListedConfirmations>;
     // Receives the file and the dialogs to suppress when the user saves; writes are its business.
     using SaveHandler = std::function<void(std::filesystem::path, std::set<std::string>)>;
 
@@ -84,7 +84,7 @@ private:
     std::vector<ConfirmationEntry> entries_;
     SaveHandler on_save_;
 
-    editor::LoadFaces* faces_ = nullptr;
+    dialogs::LoadFaces* faces_ = nullptr;
     std::map<std::string, QPushButton*> chips_; // by category word
     std::map<std::string, QLabel*> chip_counts_;
     std::map<std::string, QWidget*> chip_labels_;

@@ -1,10 +1,10 @@
 #include "drone_groups/drone_groups_dialog.hpp"
 
 #include "dialogs/dialog_frame.hpp"
+#include "dialogs/load_faces.hpp"
 #include "dialogs/modal_dialog.hpp"
 #include "dialogs/unsaved_question.hpp"
 #include "drone_groups/naming_page.hpp"
-#include "editor/load_faces.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
 #include "ui/choice_card.hpp"
@@ -121,16 +121,16 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     body_->setObjectName(QStringLiteral("drone-groups-body"));
     wizard_column->addWidget(body_);
     // No failure face: a failed read closes the dialog with its error toast (read_into_faces).
-    faces_ = new editor::LoadFaces({.loading_key = "common.loading",
-                                    .failed_title_key = {},
-                                    .content = wizard,
-                                    .parts = {[this] {
-                                        pages_built_ = true;
-                                        render();
-                                    }},
-                                    .parts_after_read = true,
-                                    .retry = {}},
-                                   this);
+    faces_ = new dialogs::LoadFaces({.loading_key = "common.loading",
+                                     .failed_title_key = {},
+                                     .content = wizard,
+                                     .parts = {[this] {
+                                         pages_built_ = true;
+                                         render();
+                                     }},
+                                     .parts_after_read = true,
+                                     .retry = {}},
+                                    this);
     column->addWidget(faces_);
 
     auto* footer = new QHBoxLayout;
@@ -165,8 +165,8 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
 
     connect(pattern_input_, &QLineEdit::textChanged, this, [this] { render(); });
     render();
-    editor::read_into_faces(*this, *faces_, read_, &DroneGroupsDialog::take_read,
-                            {"toast.droneGroupsLoadFailed", path_});
+    dialogs::read_into_faces(*this, *faces_, read_, &DroneGroupsDialog::take_read,
+                             {"toast.droneGroupsLoadFailed", path_});
 }
 
 void DroneGroupsDialog::take_read(std::set<std::string> existing)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialogs/dialog_read.hpp"
 #include "drone_groups/drone_groups_rules.hpp"
 #include "drone_groups/drone_icon.hpp"
-#include "editor/dialog_read.hpp"
 
 #include <QDialog>
 
@@ -15,9 +15,9 @@
 class QLabel;
 class QLineEdit;
 
-namespace corvel::editor {
+namespace corvel::dialogs {
 class LoadFaces;
-} // namespace corvel::editor
+} // namespace corvel::dialogs
 
 namespace corvel::ui {
 class ChipStrip;
@@ -38,7 +38,7 @@ class DroneGroupsDialog final : public QDialog {
 
 public:
     // The families the file has groups of.
-    using Read = editor::DialogRead<std::set<std::string>>;
+    using Read = dialogs::DialogRead<std::set<std::string>>;
     using SaveHandler = std::function<void(std::filesystem::path, std::string pattern, std::set<std::string> ticked)>;
 
     // Starts reading the file `path` with `read` at once: the dialog is to be opened right away.
@@ -81,7 +81,7 @@ private:
 
     QLineEdit* pattern_input_;
     NamingPage* naming_page_;
-    editor::LoadFaces* faces_ = nullptr;
+    dialogs::LoadFaces* faces_ = nullptr;
     ui::ChipStrip* steps_ = nullptr;
     ui::FittingScrollArea* body_ = nullptr;
     QLabel* selected_count_ = nullptr;

@@ -11,7 +11,7 @@ DocumentState::DocumentState(std::filesystem::path path, std::string name, QObje
 
 void DocumentState::begin_load()
 {
-    load_state_ = LoadState::loading();
+    load_state_ = dialogs::LoadState::loading();
     file_changed_ = false;
     emit changed();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/load_state.hpp"
+#include "dialogs/load_state.hpp"
 
 #include <corvel_core/settings/file_version.hpp>
 
@@ -23,7 +23,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // The file's display name (its alias or id).
     const std::string& name() const { return name_; }
-    const LoadState& load_state() const { return load_state_; }
+    const dialogs::LoadState& load_state() const { return load_state_; }
     // The file changed on disk under unsaved edits: found so by a recheck, or by a save that was refused.
     bool file_changed() const { return file_changed_; }
     bool saving() const { return saving_; }
@@ -33,7 +33,7 @@ public:
     // The working copy differs from the saved one (the unsaved marker; a save ends with edits left).
     virtual bool is_dirty() const = 0;
     // Unsaved edits on the editor face: a running read or a failed one shows no editor, and its edits go.
-    bool unsaved_edits() const { return load_state_.kind == LoadState::Kind::Loaded && is_dirty(); }
+    bool unsaved_edits() const { return load_state_.kind == dialogs::LoadState::Kind::Loaded && is_dirty(); }
     // One step back or forward in the document's undo history.
     virtual void undo() = 0;
     virtual void redo() = 0;
@@ -57,7 +57,7 @@ protected:
     DocumentState(std::filesystem::path path, std::string name, QObject* parent);
 
     // For the documents' handlers of the read, the recheck and the save; none of them emits changed().
-    void set_load_state(LoadState state) { load_state_ = std::move(state); }
+    void set_load_state(dialogs::LoadState state) { load_state_ = std::move(state); }
     void mark_file_changed() { file_changed_ = true; }
     void start_saving() { saving_ = true; }
     // A save ended; one that succeeded takes the file-changed mark down.
@@ -66,7 +66,7 @@ protected:
 private:
     std::filesystem::path path_;
     std::string name_;
-    LoadState load_state_ = LoadState::loading();
+    dialogs::LoadState load_state_ = dialogs::LoadState::loading();
     corvel_core::FileVersion version_;
     bool file_changed_ = false;
     bool saving_ = false;

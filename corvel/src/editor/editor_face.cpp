@@ -1,8 +1,8 @@
 #include "editor/editor_face.hpp"
 
+#include "dialogs/load_faces.hpp"
 #include "editor/document_state.hpp"
 #include "editor/file_changed_banner.hpp"
-#include "editor/load_faces.hpp"
 #include "ui/focus_home.hpp"
 #include "ui/reading_order.hpp"
 
@@ -32,17 +32,17 @@ EditorFace::EditorFace(DocumentState& document, EditorFaceSpec spec, QWidget* pa
         });
     column->addWidget(banner_);
 
-    faces_ = new LoadFaces({.loading_key = "formationEditor.loading",
-                            .failed_title_key = std::move(spec.failed_title_key),
-                            .content = content_,
-                            .parts = std::move(spec.parts),
-                            .parts_after_read = false,
-                            .retry = [this, reload = std::move(spec.reload)] {
-                                reload();
-                                focus_content();
-                            }});
+    faces_ = new dialogs::LoadFaces({.loading_key = "formationEditor.loading",
+                                     .failed_title_key = std::move(spec.failed_title_key),
+                                     .content = content_,
+                                     .parts = std::move(spec.parts),
+                                     .parts_after_read = false,
+                                     .retry = [this, reload = std::move(spec.reload)] {
+                                         reload();
+                                         focus_content();
+                                     }});
     column->addWidget(faces_, 1);
-    connect(faces_, &LoadFaces::parts_built, this, [this] {
+    connect(faces_, &dialogs::LoadFaces::parts_built, this, [this] {
         sync();
         emit parts_built();
     });

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+namespace corvel::dialogs {
+class LoadFaces;
+} // namespace corvel::dialogs
+
 namespace corvel::editor {
 
 class DocumentState;
 class FileChangedBanner;
-class LoadFaces;
 
 // What an editor's face is made of, fixed when it is built.
 struct EditorFaceSpec {
@@ -59,7 +62,7 @@ private:
     DocumentState& document_;
     std::function<QWidget*()> focus_;
     FileChangedBanner* banner_;
-    LoadFaces* faces_;
+    dialogs::LoadFaces* faces_;
     QWidget* content_;
     bool homed_ = false;
 };

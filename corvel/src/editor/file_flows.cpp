@@ -101,7 +101,7 @@ void FileFlows::recheck(const store::StoreEvent& event)
                 document_.set_name(*reread.name);
             // On the editor face the content read is, from now on, what the file is known to hold: taken over, equal
             // to the saved copy, or told about under the edits. A running or failed read holds none.
-            if (reread.content.version && document_.load_state().kind == LoadState::Kind::Loaded)
+            if (reread.content.version && document_.load_state().kind == dialogs::LoadState::Kind::Loaded)
                 document_.hold_version(std::move(*reread.content.version));
             reread.content.hand_over(ReadKind::Recheck);
         });

@@ -96,21 +96,21 @@ void FormationDocument::settle()
 void FormationDocument::apply_loaded(corvel_core::Result<std::vector<Formation>> result)
 {
     if (!result) {
-        set_load_state(editor::LoadState::failed(std::move(result.error())));
+        set_load_state(dialogs::LoadState::failed(std::move(result.error())));
     }
     else {
         saved_ = *result;
         formations_ = std::move(*result);
         selected_ = 0;
         history_.clear();
-        set_load_state(editor::LoadState::loaded());
+        set_load_state(dialogs::LoadState::loaded());
     }
     settle();
 }
 
 void FormationDocument::apply_recheck(const corvel_core::Result<std::vector<Formation>>& formations)
 {
-    if (!formations || *formations == saved_ || load_state().kind != editor::LoadState::Kind::Loaded)
+    if (!formations || *formations == saved_ || load_state().kind != dialogs::LoadState::Kind::Loaded)
         return;
     if (is_dirty()) {
         mark_file_changed();

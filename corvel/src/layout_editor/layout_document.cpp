@@ -204,12 +204,12 @@ void LayoutDocument::take_entries(Entries entries)
 void LayoutDocument::apply_loaded(corvel_core::Result<corvel_core::WindowLayout> result)
 {
     if (!result) {
-        set_load_state(editor::LoadState::failed(std::move(result.error())));
+        set_load_state(dialogs::LoadState::failed(std::move(result.error())));
     }
     else {
         take_file_settings(*result);
         take_entries(converted_from_file(*result));
-        set_load_state(editor::LoadState::loaded());
+        set_load_state(dialogs::LoadState::loaded());
     }
     validate_selection();
 }
@@ -220,7 +220,7 @@ void LayoutDocument::apply_recheck(corvel_core::Result<corvel_core::WindowLayout
         return;
     take_file_settings(*layout);
     auto entries = converted_from_file(*layout);
-    if (entries == saved_ || load_state().kind != editor::LoadState::Kind::Loaded)
+    if (entries == saved_ || load_state().kind != dialogs::LoadState::Kind::Loaded)
         return;
     if (is_dirty()) {
         mark_file_changed();

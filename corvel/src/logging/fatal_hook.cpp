@@ -1,6 +1,7 @@
 #include "logging/fatal_hook.hpp"
 
 #include "logging/logging.hpp"
+#include "os/stack_trace.hpp"
 
 #include <QString>
 #include <QtGlobal>
@@ -8,11 +9,6 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
-
-#if __has_include(<execinfo.h>)
-#include <execinfo.h>
-#define CORVEL_HAS_BACKTRACE 1
-#endif
 
 namespace corvel::logging {
 namespace {
@@ -23,25 +19,6 @@ bool backtrace_enabled()
 {
     const char* value = std::getenv(BACKTRACE_VARIABLE);
     return value != nullptr && (std::string_view(value) == "1" || std::string_view(value) == "full");
-}
-
-std::string stack_trace()
-{
-    std::string trace;
-#ifdef CORVEL_HAS_BACKTRACE
-    void* frames[64];
-    const int count = ::backtrace(frames, 64);
-    char** symbols = ::backtrace_symbols(frames, count);
-    if (symbols == nullptr)
-        return trace;
-    for (int i = 0; i < count; ++i) {
-        if (!trace.empty())
-            trace += '\n';
-        trace += symbols[i];
-    }
-    std::free(symbols);
-#endif
-    return trace;
 }
 
 [[noreturn]] void on_terminate()
@@ -80,7 +57,7 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
 
 void log_panic(std::string_view description)
 {
-    const auto trace = backtrace_enabled() ? stack_trace() : std::string();
+    const auto trace = backtrace_enabled() ? os::stack_trace() : std::string();
     if (trace.empty())
         logger(LOGGING_TARGET)->error("{}", description);
     else

@@ -39,17 +39,17 @@ public:
     explicit NumberDocument(std::filesystem::path path) : DocumentState(std::move(path), "", nullptr) {}
 
     bool is_dirty() const override { return working != saved; }
-    bool loaded() const { return load_state().kind == editor::LoadState::Kind::Loaded; }
+    bool loaded() const { return load_state().kind == dialogs::LoadState::Kind::Loaded; }
     // Stands for the editor face going away (a reload) and coming back.
     void set_loaded(bool loaded)
     {
-        set_load_state(loaded ? editor::LoadState::loaded() : editor::LoadState::loading());
+        set_load_state(loaded ? dialogs::LoadState::loaded() : dialogs::LoadState::loading());
     }
     void apply_loaded(corvel_core::Result<int> read)
     {
         if (read)
             working = saved = *read;
-        set_load_state(read ? editor::LoadState::loaded() : editor::LoadState::failed(read.error()));
+        set_load_state(read ? dialogs::LoadState::loaded() : dialogs::LoadState::failed(read.error()));
     }
     void apply_recheck(corvel_core::Result<int> read) { rechecked = read ? std::optional(*read) : std::nullopt; }
     NumberStart begin_save()

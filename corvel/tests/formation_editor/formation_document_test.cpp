@@ -49,9 +49,9 @@ protected:
 
 TEST_F(FormationDocumentTest, ReadResultsSetTheLoadStateAndStartAfresh)
 {
-    EXPECT_EQ(document_.load_state(), editor::LoadState::loading());
+    EXPECT_EQ(document_.load_state(), dialogs::LoadState::loading());
     auto& document = loaded();
-    EXPECT_EQ(document.load_state(), editor::LoadState::loaded());
+    EXPECT_EQ(document.load_state(), dialogs::LoadState::loaded());
     EXPECT_EQ(document.formations(), three());
     EXPECT_EQ(document.saved(), three());
     EXPECT_FALSE(document.is_dirty());
@@ -59,10 +59,10 @@ TEST_F(FormationDocumentTest, ReadResultsSetTheLoadStateAndStartAfresh)
     document.select_formation(2);
     document.delete_formation();
     document.begin_load();
-    EXPECT_EQ(document.load_state(), editor::LoadState::loading());
+    EXPECT_EQ(document.load_state(), dialogs::LoadState::loading());
     EXPECT_FALSE(document.unsaved_edits()) << "a running read shows no editor";
     document.apply_loaded(std::unexpected(std::string("Failed to read file: gone")));
-    EXPECT_EQ(document.load_state(), editor::LoadState::failed("Failed to read file: gone"));
+    EXPECT_EQ(document.load_state(), dialogs::LoadState::failed("Failed to read file: gone"));
     EXPECT_EQ(document.formations().size(), 2u) << "a failed read keeps what the editor held";
 
     document.apply_loaded(three());

@@ -26,6 +26,7 @@ using FormationEditorOpening = testing::FormationEditorFixture;
 std::vector<corvel_core::StoredFormation> many_formations(int count)
 {
     std::vector<corvel_core::StoredFormation> formations;
+    formations.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         formations.push_back({"Formation " + std::to_string(i), {{1e9 * i, 0, 0, 4.787e12}}});
     return formations;

@@ -51,7 +51,7 @@ TEST(FormationEditorFromTheRowMenu, OpensOneEditorOfTheRowsFileTitledWithItsName
     auto* editor = window->findChild<FormationEditor*>();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return editor->document().load_state().kind != editor::LoadState::Kind::Loading; }, 10000));
+        [&] { return editor->document().load_state().kind != dialogs::LoadState::Kind::Loading; }, 10000));
     ASSERT_EQ(editor->document().formations().size(), 2u);
     EXPECT_EQ(editor->document().formations()[0].name, "Core scan");
     EXPECT_EQ(editor->document().formations()[1].probes.size(), 2u);

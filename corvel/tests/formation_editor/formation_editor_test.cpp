@@ -217,7 +217,7 @@ TEST_F(FormationEditorTest, TheRowMenuItemOpensTheEditorOfItsFile)
 TEST_F(FormationEditorTest, StartsWithTheRecordsInitialValues)
 {
     auto& editor = open(account("100", {}));
-    EXPECT_EQ(editor.document().load_state(), editor::LoadState::loaded());
+    EXPECT_EQ(editor.document().load_state(), dialogs::LoadState::loaded());
     EXPECT_TRUE(editor.document().formations().empty());
     EXPECT_EQ(editor.document().selected(), 0u);
     EXPECT_FALSE(editor.document().selected_probe());
@@ -274,7 +274,7 @@ TEST_F(FormationEditorTest, BrokenFileShowsTheFailureAndRetryLoadsItOnceRepaired
     const auto good = testing::read_text(path);
     testing::write_text(path, "not a settings file");
     auto& editor = open(path);
-    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+    ASSERT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Failed);
     EXPECT_TRUE(editor.document().load_state().error.starts_with("Failed to decode settings file: "))
         << editor.document().load_state().error;
     EXPECT_TRUE(child(editor, "editor-load-failed").isVisible());
@@ -284,7 +284,7 @@ TEST_F(FormationEditorTest, BrokenFileShowsTheFailureAndRetryLoadsItOnceRepaired
     testing::write_text(path, good);
     click(editor, "retry");
     wait_loaded(editor);
-    EXPECT_EQ(editor.document().load_state(), editor::LoadState::loaded());
+    EXPECT_EQ(editor.document().load_state(), dialogs::LoadState::loaded());
     EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"A", "B", "C", "D"}));
 }
 
@@ -516,7 +516,7 @@ TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
     {
         testing::BusyPool busy;
         editor.files().load();
-        ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loading);
+        ASSERT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Loading);
         ASSERT_TRUE(editor.document().is_dirty());
         QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
         EXPECT_FALSE(editor.document().saving());
@@ -530,7 +530,7 @@ TEST_F(FormationEditorTest, SaveKeyWritesNothingFromTheLoadingOrTheFailureFace)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "damaged";
     editor.files().load();
     wait_loaded(editor);
-    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+    ASSERT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Failed);
     ASSERT_TRUE(editor.document().is_dirty());
     QTest::keyClick(editor.window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(editor.document().saving());
@@ -938,7 +938,7 @@ TEST_F(FormationEditorTest, AfterSaveOrRefreshByMouseTheKeyboardIsOnTheEditor)
     testing::write_text(path, "damaged");
     editor.files().load();
     wait_loaded(editor);
-    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+    ASSERT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Failed);
     testing::write_text(path, good);
     click(editor, "retry");
     wait_loaded(editor);

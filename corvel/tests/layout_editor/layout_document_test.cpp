@@ -329,7 +329,7 @@ TEST(LayoutDocument, ARereadFileIsTakenOverOnlyWithoutUnsavedEdits)
     EXPECT_EQ(loaded.document.entries(), edited);
 
     loaded.document.apply_loaded(std::unexpected(std::string("Failed to read file: gone")));
-    EXPECT_EQ(loaded.document.load_state(), editor::LoadState::failed("Failed to read file: gone"));
+    EXPECT_EQ(loaded.document.load_state(), dialogs::LoadState::failed("Failed to read file: gone"));
 }
 
 TEST(LayoutDocument, ABackgroundPressWithoutAMoveDeselectsAndWithAMovePans)

@@ -226,13 +226,13 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
     {
         BusyPool busy;
         testing::click<QPushButton>(editor, QStringLiteral("reload"));
-        ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loading);
+        ASSERT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Loading);
         ASSERT_TRUE(editor.document().is_dirty());
         QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
         EXPECT_FALSE(editor.document().saving());
     }
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == dialogs::LoadState::Kind::Loaded; }));
     tasks::wait_for_write_jobs();
     EXPECT_EQ(read_text(fixture.path()), original);
 
@@ -241,7 +241,7 @@ TEST(LayoutEditorSave, CtrlSWritesNothingFromTheLoadingOrTheFailureFace)
     std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "damaged";
     editor.files().load();
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Failed; }));
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == dialogs::LoadState::Kind::Failed; }));
     ASSERT_TRUE(editor.document().is_dirty());
     QTest::keyClick(&fixture.window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(editor.document().saving());
@@ -259,13 +259,16 @@ TEST(LayoutEditorSave, ADamagedFileWithExtremeNumbersOpensDrawsAndComesBackUncha
     LayoutEditorFixture fixture(testing::layout_settings(windows, max, true));
     const auto before = read_layout(fixture.path());
     auto& editor = fixture.open();
-    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loaded);
+    ASSERT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Loaded);
     (void)editor.canvas().grab();
     testing::click<QToolButton>(editor.canvas(), QStringLiteral("zoom-in"));
     QTest::mouseClick(&editor.canvas(), Qt::LeftButton, {}, window_centre(editor, "bytes:market"));
     const auto from = window_centre(editor, "bytes:market");
     testing::drag_on_canvas(editor, from, from + QPoint(5, 5));
-    const auto corner = editor.canvas().handle_rect(7)->center().toPoint();
+    const auto handle = editor.canvas().handle_rect(7);
+    ASSERT_TRUE(handle.has_value());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
+    const auto corner = handle->center().toPoint();
     testing::drag_on_canvas(editor, corner, corner + QPoint(5000, 5000));
     (void)editor.canvas().grab();
     testing::click<QPushButton>(editor, QStringLiteral("save"));
@@ -318,7 +321,7 @@ TEST(LayoutEditorSave, AChangeOnDiskSinceTheLoadSurvivesTheSaveAndTheBannerOffer
         testing::click<QPushButton>(editor, QString::fromUtf8(choice));
         if (std::string_view(choice) == "reload") {
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
+                [&] { return editor.document().load_state().kind == dialogs::LoadState::Kind::Loaded; }));
             EXPECT_EQ(entry_of(editor, "walletWindow").x, 333);
             EXPECT_EQ(entry_of(editor, "overview").x, 1500);
             EXPECT_EQ(read_text(fixture.path()), theirs);
@@ -355,11 +358,11 @@ TEST(LayoutEditorSave, AfterSaveOrRetryByMouseTheKeyboardIsOnTheCanvas)
     std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "damaged";
     editor.files().load();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Failed; }));
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == dialogs::LoadState::Kind::Failed; }));
     std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << good;
     testing::click<QPushButton>(editor, QStringLiteral("retry"));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == dialogs::LoadState::Kind::Loaded; }));
     EXPECT_EQ(QApplication::focusWidget(), &editor.canvas());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(ui::Theme::instance().mode(), theme);
@@ -399,7 +402,7 @@ TEST(LayoutEditorRefresh, ADirtyEditorKeepsItsEditsUnderTheBannerUntilReloadOrSa
 
     testing::click<QPushButton>(editor, QStringLiteral("reload"));
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == dialogs::LoadState::Kind::Loaded; }));
     EXPECT_EQ(entry_of(editor, "overview").x, 1000);
     EXPECT_FALSE(banner->isVisible());
 

@@ -36,7 +36,7 @@ TEST(LayoutEditorMenu, TheRowMenuItemOpensOneEditorPerCharacterFile)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->document().path(), file);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return editor->document().load_state().kind != editor::LoadState::Kind::Loading; }));
+        QTest::qWaitFor([&] { return editor->document().load_state().kind != dialogs::LoadState::Kind::Loading; }));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Window Layout — 90000001"));
 
     choose_window_layout(fixture, file);

@@ -60,7 +60,7 @@ TEST(LayoutEditorWindow, OpensOneWindowPerFileAndANewOneAfterClosing)
     EXPECT_EQ(first->windowTitle().toStdString(), "Window Layout — Aria Voss");
     EXPECT_EQ(first->size(), QSize(1360, 820));
     EXPECT_EQ(first->minimumSize(), QSize(1040, 600));
-    EXPECT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loaded);
+    EXPECT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Loaded);
 
     fixture.open("Someone else");
     EXPECT_EQ(&fixture.window(), first);
@@ -141,7 +141,7 @@ TEST(LayoutEditorWindow, AnUndecodableFileShowsTheFailureFaceAndRetryReadsAgain)
     const auto good = corvel_core::testing::settings_bytes(testing::layout_settings(testing::sample_windows()));
     std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "not a settings file";
     auto& editor = fixture.open();
-    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+    ASSERT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Failed);
     EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("editor-load-failed"))->isVisible());
     auto& error_label = *editor.findChild<QLabel*>(QStringLiteral("load-failed-error"));
     const auto error = error_label.text().toStdString();
@@ -156,7 +156,7 @@ TEST(LayoutEditorWindow, AnUndecodableFileShowsTheFailureFaceAndRetryReadsAgain)
         .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
     testing::click<ui::TextButton>(editor, QStringLiteral("retry"));
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return editor.document().load_state().kind == editor::LoadState::Kind::Loaded; }));
+        QTest::qWaitFor([&] { return editor.document().load_state().kind == dialogs::LoadState::Kind::Loaded; }));
     EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("editor-face"))->isVisible());
     EXPECT_FALSE(editor.document().entries().empty());
 }
@@ -173,7 +173,7 @@ TEST(LayoutEditorWindow, APipeInPlaceOfTheFileShowsTheFailureFace)
 
     auto& editor = fixture.open();
 
-    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+    ASSERT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Failed);
     EXPECT_TRUE(editor.document().load_state().error.ends_with(": not a regular file"))
         << editor.document().load_state().error;
     EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("editor-load-failed"))->isVisible());
@@ -187,7 +187,7 @@ std::vector<std::string> tab_cycle(QWidget& first)
     for (const auto* focused : testing::tab_cycle(first)) {
         auto name = focused->objectName().toStdString();
         if (focused->parentWidget() != nullptr && focused->parentWidget()->objectName() == QStringLiteral("location"))
-            name = "location/" + name;
+            name.insert(0, "location/");
         visited.push_back(name);
     }
     return visited;

@@ -115,7 +115,7 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
     (void)formation_editor::open_formation_editor(fixture_.store(), sharer_.string(), "Sharer");
     auto* formations = open_editor<formation_editor::FormationEditor>();
     ASSERT_NE(formations, nullptr);
-    ASSERT_EVENTUALLY_WITHIN(formations->document().load_state().kind != editor::LoadState::Kind::Loading &&
+    ASSERT_EVENTUALLY_WITHIN(formations->document().load_state().kind != dialogs::LoadState::Kind::Loading &&
                                  formations->face().built(),
                              10000);
     QTest::qWait(20);
@@ -126,7 +126,7 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
     auto* layout = open_editor<layout_editor::LayoutEditor>();
     ASSERT_NE(layout, nullptr);
     ASSERT_EVENTUALLY_WITHIN(
-        layout->document().load_state().kind != editor::LoadState::Kind::Loading && layout->face().built(), 10000);
+        layout->document().load_state().kind != dialogs::LoadState::Kind::Loading && layout->face().built(), 10000);
     QTest::qWait(20);
     EXPECT_EQ(unnamed_controls(*layout->window()), std::vector<std::string>{}) << "the layout editor";
 }

@@ -151,7 +151,7 @@ template <class Editor> Editor& built_editor(const MainWindowOnTree& fixture, co
     auto* editor = window->findChild<Editor*>();
     EXPECT_TRUE(QTest::qWaitFor(
         [editor] {
-            return editor->document().load_state().kind == editor::LoadState::Kind::Loaded && editor->face().built();
+            return editor->document().load_state().kind == dialogs::LoadState::Kind::Loaded && editor->face().built();
         },
         10000));
     window->activateWindow();

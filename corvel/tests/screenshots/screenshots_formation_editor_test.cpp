@@ -117,7 +117,7 @@ TEST_P(FormationEditorScreenshots, TheFaceOfAFileThatCannotBeRead)
     const auto path = account("101", {});
     testing::write_text(path, "not a settings file");
     auto& editor = open(path, "101");
-    ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+    ASSERT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Failed);
     testing::save_screenshot(*editor.window(), file("formation-editor-failed"));
 }
 

@@ -28,7 +28,7 @@ TEST_P(LayoutEditorScreenshots, EditorWithSelectionBannerFailureAndLoadingFaces)
         ASSERT_TRUE(
             corvel_core::save_alias(fixture.store().paths(), testing::LayoutEditorFixture::CHARACTER_ID, "Aria Voss"));
         auto& editor = fixture.open("Aria Voss");
-        ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Loaded);
+        ASSERT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Loaded);
         testing::click<QToolButton>(editor.canvas(), QStringLiteral("show-closed"));
         const auto from = testing::window_centre(editor, "bytes:directionalScannerWindow");
         testing::drag_on_canvas(editor, from, from + QPoint(-14, 6));
@@ -61,7 +61,7 @@ TEST_P(LayoutEditorScreenshots, EditorWithSelectionBannerFailureAndLoadingFaces)
         testing::LayoutEditorFixture fixture;
         std::ofstream(fixture.path(), std::ios::binary | std::ios::trunc) << "not a settings file";
         auto& editor = fixture.open("Aria Voss");
-        ASSERT_EQ(editor.document().load_state().kind, editor::LoadState::Kind::Failed);
+        ASSERT_EQ(editor.document().load_state().kind, dialogs::LoadState::Kind::Failed);
         testing::save_screenshot(fixture.window(), file("layout-editor-failed"));
         // What a retry shows until the read ends.
         editor.document().begin_load();

@@ -92,7 +92,7 @@ protected:
     static void wait_loaded(const formation_editor::FormationEditor& editor)
     {
         ASSERT_EVENTUALLY_WITHIN(
-            editor.document().load_state().kind != editor::LoadState::Kind::Loading && editor.face().built(), 10000);
+            editor.document().load_state().kind != dialogs::LoadState::Kind::Loading && editor.face().built(), 10000);
     }
 
     // The titles and messages of the toasts the editor's window shows, oldest first.

@@ -72,7 +72,7 @@ public:
         auto* window = store_->editor_window(path_.string());
         auto* editor = window->findChild<layout_editor::LayoutEditor*>();
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return editor->document().load_state().kind != editor::LoadState::Kind::Loading && editor->face().built();
+            return editor->document().load_state().kind != dialogs::LoadState::Kind::Loading && editor->face().built();
         })) << "visible "
             << window->isVisible() << " editor window " << (editor->window() == window);
         return *editor;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/load_faces.hpp"
+#include "dialogs/load_faces.hpp"
 
 #include <QTest>
 #include <QWidget>
@@ -11,7 +11,7 @@ namespace corvel::testing {
 // parts built).
 inline bool shows_content(const QWidget& view)
 {
-    const auto* faces = view.findChild<editor::LoadFaces*>();
+    const auto* faces = view.findChild<dialogs::LoadFaces*>();
     return faces == nullptr || faces->content_shown();
 }
 

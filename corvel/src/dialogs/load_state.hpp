@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-namespace corvel::editor {
+namespace corvel::dialogs {
 
-// Where an editor's read of its file stands: running, done, or failed with the library's error text.
+// Where a view's read of its file stands: running, done, or failed with the library's error text.
 struct LoadState {
     enum class Kind { Loading, Loaded, Failed };
 
@@ -19,4 +19,4 @@ struct LoadState {
     bool operator==(const LoadState&) const = default;
 };
 
-} // namespace corvel::editor
+} // namespace corvel::dialogs

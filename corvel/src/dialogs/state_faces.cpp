@@ -1,4 +1,4 @@
-#include "editor/state_faces.hpp"
+#include "dialogs/state_faces.hpp"
 
 #include "i18n/i18n.hpp"
 #include "ui/metrics.hpp"
@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace corvel::editor {
+namespace corvel::dialogs {
 
 LoadingFace::LoadingFace(const std::string& text_key, QWidget* parent) : QWidget(parent)
 {
@@ -67,4 +67,4 @@ void LoadFailedFace::set_error(const QString& text)
     error_->setText(text);
 }
 
-} // namespace corvel::editor
+} // namespace corvel::dialogs

@@ -7,7 +7,7 @@
 
 class QLabel;
 
-namespace corvel::editor {
+namespace corvel::dialogs {
 
 // The face a view read from a file shows while it is read: the muted text of `text_key`, centred.
 class LoadingFace final : public QWidget {
@@ -31,4 +31,4 @@ private:
     QLabel* error_;
 };
 
-} // namespace corvel::editor
+} // namespace corvel::dialogs

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/load_state.hpp"
+#include "dialogs/load_state.hpp"
 
 #include <QWidget>
 
@@ -14,7 +14,7 @@ namespace corvel::tasks {
 class StagedBuild;
 }
 
-namespace corvel::editor {
+namespace corvel::dialogs {
 
 class LoadFailedFace;
 
@@ -65,4 +65,4 @@ private:
     bool parts_after_read_;
 };
 
-} // namespace corvel::editor
+} // namespace corvel::dialogs

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/load_faces.hpp"
+#include "dialogs/load_faces.hpp"
 #include "i18n/i18n.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/plain_labels.hpp"
@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-namespace corvel::editor {
+namespace corvel::dialogs {
 
 // What a dialog reads its content with: one library call over owned values, run on a worker.
 template <class Content> using DialogRead = std::function<corvel_core::Result<Content>()>;
@@ -55,4 +55,4 @@ void read_into_faces(Dialog& dialog, LoadFaces& faces, const DialogRead<Content>
         });
 }
 
-} // namespace corvel::editor
+} // namespace corvel::dialogs

@@ -1,11 +1,11 @@
-#include "editor/load_faces.hpp"
+#include "dialogs/load_faces.hpp"
 
-#include "editor/state_faces.hpp"
+#include "dialogs/state_faces.hpp"
 #include "tasks/staged_build.hpp"
 
 #include <QStackedLayout>
 
-namespace corvel::editor {
+namespace corvel::dialogs {
 
 LoadFaces::LoadFaces(LoadFacesSpec spec, QWidget* parent)
     : QWidget(parent), content_(spec.content), parts_after_read_(spec.parts_after_read)
@@ -62,4 +62,4 @@ void LoadFaces::sync()
     }
 }
 
-} // namespace corvel::editor
+} // namespace corvel::dialogs
