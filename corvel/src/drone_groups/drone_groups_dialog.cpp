@@ -10,6 +10,7 @@
 #include "ui/choice_card.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/fitting_scroll_area.hpp"
+#include "ui/focus_home.hpp"
 #include "ui/metrics.hpp"
 #include "ui/option_chips.hpp"
 #include "ui/plain_labels.hpp"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -119,6 +119,8 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     // A screen too low for the whole wizard leaves the page a row of tiles.
     body_ = new ui::FittingScrollArea(ui::rem(8));
     body_->setObjectName(QStringLiteral("drone-groups-body"));
+    // A control of a page that is rebuilt or swapped hands the focus to its like on the new page, else to the list.
+    ui::set_focus_home(*this, [this] { return body_; });
     wizard_column->addWidget(body_);
     // No failure face: a failed read closes the dialog with its error toast (read_into_faces).
     faces_ = new editor::LoadFaces({.loading_key = "common.loading",
@@ -234,8 +236,8 @@ void DroneGroupsDialog::toggle_category(const std::vector<std::string>& ids, boo
             selected_.insert(id);
     }
     render();
-    // The link now reads the other way round ("Select all" became "Deselect all"): left on it, the next Enter, meant
-    // for Next, would undo the click. The list takes the focus, where Enter goes on to the next step.
+    // The link now reads the other way round ("Select all" became "Deselect all"): left on it, the next Enter would
+    // undo the click. The list takes the focus, where Enter does nothing.
     body_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -272,9 +274,6 @@ void DroneGroupsDialog::render()
     if (parentWidget() != nullptr)
         body_->ask_for_height(body_height(parentWidget()->window()->height()));
     // A page is rebuilt or swapped on every change; the control that had the focus in it goes with it.
-    const QPointer<QWidget> focused = focusWidget();
-    const bool focused_in_body = focused && body_->isAncestorOf(focused);
-    const auto focused_name = focused_in_body ? focused->objectName() : QString();
     const bool primary_focused = next_->hasFocus() || save_->hasFocus();
     steps_->set_selected(static_cast<int>(step_));
     // The pages tick what the file has: none before it is read.
@@ -312,21 +311,6 @@ void DroneGroupsDialog::render()
     save_->setEnabled(pattern_valid_);
     if (primary_focused && primary->isEnabled())
         primary->setFocus(Qt::OtherFocusReason);
-    else if (focused_in_body && (!focused || !focused->isVisibleTo(this)))
-        keep_focus_on_content(focused_name, *primary);
-}
-
-void DroneGroupsDialog::keep_focus_on_content(const QString& name, ui::TextButton& primary)
-{
-    // The same control on the new page (a category's link, a tile), else the step's primary button: never where
-    // Qt would put it, the next in the chain, which is Cancel, so that the next Enter does not drop the work.
-    auto* same = name.isEmpty() || body_->widget() == nullptr ? nullptr : body_->widget()->findChild<QWidget*>(name);
-    if (same != nullptr && same->isEnabled() && same->focusPolicy() != Qt::NoFocus)
-        same->setFocus(Qt::OtherFocusReason);
-    else if (primary.isEnabled() && primary.isVisibleTo(this))
-        primary.setFocus(Qt::OtherFocusReason);
-    else
-        body_->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* DroneGroupsDialog::build_groups_page(const Presets& presets)

@@ -65,8 +65,6 @@ private:
     QWidget* build_groups_page(const Presets& presets);
     QWidget* build_review_page(const Presets& presets);
     void show_page(QWidget* page);
-    // Gives the focus back to the content after the control that held it was rebuilt or hidden.
-    void keep_focus_on_content(const QString& name, ui::TextButton& primary);
 
     std::filesystem::path path_;
     Read read_;

@@ -123,7 +123,10 @@ void ContentStates::sync()
 
     const auto scan = view_.store().scan();
     const bool has_reason = scan && scan->empty_reason;
-    empty_reason_->setText(has_reason ? empty_reason_text(*scan->empty_reason) : QString());
+    QString reason;
+    if (scan && scan->empty_reason)
+        reason = empty_reason_text(*scan->empty_reason);
+    empty_reason_->setText(reason);
     empty_reason_->setVisible(has_reason);
     if (!scan)
         setCurrentWidget(loading_page_);
@@ -139,8 +142,9 @@ QWidget* ContentStates::focus_target() const
 {
     if (currentWidget() == body_page_)
         return browser_->shown_list();
+    // The page, not its button, which a stray Space would press.
     if (currentWidget() == empty_page_)
-        return set_custom_path_;
+        return empty_page_;
     return nullptr;
 }
 
