@@ -53,6 +53,9 @@ public:
     // Takes the fetched icons (PNG bytes by item type id) and shows them.
     void apply_drone_icons(const std::unordered_map<std::int64_t, std::vector<std::uint8_t>>& icons);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void take_read(std::set<std::string> existing);
     void render();
@@ -76,6 +79,8 @@ private:
     QString initial_pattern_;
     bool pattern_valid_ = true; // as the last render saw it
     bool pages_built_ = false;  // the file is read and the first page built after the loading face's frame
+    DroneGroupsStep rendered_step_ = DroneGroupsStep::Groups;
+    bool next_by_mouse_ = false; // Next's last press was the mouse's
 
     QLineEdit* pattern_input_;
     NamingPage* naming_page_;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QInputEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -48,18 +49,40 @@ public:
     // its row or page), else to the home.
     bool go_home(const QString& lost)
     {
-        auto* home = twin_of(lost);
-        if (home == nullptr)
-            home = home_ ? home_() : nullptr;
+        auto* twin = twin_of(lost);
+        auto* home = twin != nullptr ? twin : home_ ? home_() : nullptr;
         if (!usable(home) || home->window() != &window_)
             return false;
+        handing_to_twin_ = twin != nullptr;
         home->setFocus(Qt::OtherFocusReason);
+        handing_to_twin_ = false;
         drifted_ = false;
         return true;
     }
 
     // For when the control that held the focus may be gone meanwhile (a dialog's opener).
     bool go_back_or_home() { return go_home(lost_name()); }
+
+    // A press on `control`, which takes no focus on a click: the focus goes home, but for a control of the
+    // window's frame (Refresh, the theme) pressed while the player's own Tab left the focus in the content, which
+    // such a button does not act on.
+    void pressed_without_focus(const QWidget& control)
+    {
+        if (!(placed_by_keys_ && in_content(window_.focusWidget()) && !in_content(&control)))
+            (void)go_home(QString());
+    }
+
+    // The focus came to a control of the window: whether the player put it there with the keyboard. The kit's own
+    // hand-off to a rebuilt twin keeps what brought it to the control it replaces.
+    void focused_in(Qt::FocusReason reason)
+    {
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            placed_by_keys_ = true;
+        else if ((reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason ||
+                  reason == Qt::ShortcutFocusReason) &&
+                 !handing_to_twin_)
+            placed_by_keys_ = false;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -184,6 +207,9 @@ private:
     QString lost_;
     // The focus was lost to a place nobody chose, and has not been brought home yet.
     bool drifted_ = false;
+    // The player's Tab put the focus on the control that holds it (or on the one it replaced).
+    bool placed_by_keys_ = false;
+    bool handing_to_twin_ = false;
 };
 
 FocusHome* home_of(QWidget& window)
@@ -220,6 +246,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+            if (auto* home = home_of(*static_cast<QWidget*>(watched)->window()))
+                home->focused_in(static_cast<const QFocusEvent*>(event)->reason());
         if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
             return QObject::eventFilter(watched, event);
         // A press a widget leaves unused goes on to its parent: one press, one decision.
@@ -231,7 +260,7 @@ protected:
         auto* control = pressed_control(static_cast<QWidget*>(watched));
         if (control != nullptr && (control->focusPolicy() & Qt::ClickFocus) == 0)
             if (auto* home = home_of(*control->window()))
-                (void)home->go_home(QString());
+                home->pressed_without_focus(*control);
         return QObject::eventFilter(watched, event);
     }
 

@@ -9,7 +9,8 @@ namespace corvel::ui {
 // Makes `home` the place the keyboard focus of `content`'s window goes when nobody chose where it is, so that a
 // stray Space or Enter acts on nothing the player did not aim at:
 // - a click on a control leaves the focus on it (Qt gives it only to controls that take the focus on a click); a
-//   click on a control that never takes the focus (a chip) sends it home;
+//   click on a control that never takes the focus (a chip) sends it home, but one on the window's frame, outside
+//   `content` (Refresh), leaves where it is a focus the player's Tab put in the content;
 // - when the control holding it is disabled, hidden or removed, it goes to the control of that name that took its
 //   place (a row rebuilt), else home, never to the next in the tab chain (Undo, a field, a header, Save) nor to
 //   nothing;

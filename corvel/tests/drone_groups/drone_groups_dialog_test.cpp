@@ -194,8 +194,8 @@ TEST_F(DroneGroupsDialogTest, EnterAfterAnOrdinaryActionNeverCancels)
     dialog.activateWindow();
     QApplication::setActiveWindow(&dialog);
 
-    // A category's link is rebuilt with its page, reading the other way round: the list has the focus, where Enter
-    // does nothing, the category still ticked.
+    // A category's link is rebuilt with its page, reading the other way round: the list has the focus, and Enter
+    // goes on to Naming with the category still ticked.
     click(QStringLiteral("drone-toggle-light"));
     ASSERT_NE(dialog.focusWidget(), nullptr);
     EXPECT_EQ(dialog.focusWidget()->objectName(), QStringLiteral("drone-groups-body"));
@@ -203,9 +203,7 @@ TEST_F(DroneGroupsDialogTest, EnterAfterAnOrdinaryActionNeverCancels)
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     ASSERT_FALSE(dialog_.isNull()) << "Enter after a link's click closed the dialog";
     EXPECT_EQ(dialog.selected(), after_click) << "Enter toggled the category back";
-    EXPECT_EQ(dialog.step(), DroneGroupsStep::Groups) << "Enter in the list went on";
-    click(QStringLiteral("drone-groups-next"));
-    ASSERT_EQ(dialog.step(), DroneGroupsStep::Naming);
+    ASSERT_EQ(dialog.step(), DroneGroupsStep::Naming) << "Enter after a link's click goes on";
 
     // Enter in the pattern field goes on to Review, whose focus is then on Save, not Cancel.
     pattern_input().setFocus();
@@ -220,8 +218,8 @@ TEST_F(DroneGroupsDialogTest, EnterAfterAnOrdinaryActionNeverCancels)
 }
 
 // The keys' way to a category's link does as the mouse's: Space ticks the category and hands the focus to the list,
-// where the next Enter neither unticks it again nor goes on.
-TEST_F(DroneGroupsDialogTest, SpaceOnACategorysLinkLeavesTheFocusInTheList)
+// so the next Enter goes on to Naming instead of unticking it again.
+TEST_F(DroneGroupsDialogTest, SpaceOnACategorysLinkLeavesEnterForNext)
 {
     auto& dialog = open({}, QStringLiteral("{name}"));
     dialog.activateWindow();
@@ -233,7 +231,7 @@ TEST_F(DroneGroupsDialogTest, SpaceOnACategorysLinkLeavesTheFocusInTheList)
     ASSERT_NE(dialog.focusWidget(), nullptr);
     EXPECT_EQ(dialog.focusWidget()->objectName(), QStringLiteral("drone-groups-body"));
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(dialog.step(), DroneGroupsStep::Groups);
+    EXPECT_EQ(dialog.step(), DroneGroupsStep::Naming);
     EXPECT_EQ(dialog.selected(), (std::set<std::string>{"bouncer", "curator", "garde", "warden"}));
 }
 

@@ -171,5 +171,41 @@ TEST(FocusHome, AfterAClickTheFocusIsOnTheControlClickedOrHome)
     }
 }
 
+// A button of the window's frame (Refresh), which takes no focus, acts on the window, not on the control the player
+// tabbed to in the content: that keeps the focus. Placed there by a click instead, the focus goes home, as it does at
+// a press on a chip of the content whatever placed it.
+TEST(FocusHome, AFrameButtonLeavesInTheContentOnlyAFocusTheKeyboardPutThere)
+{
+    (void)testing::qt_application();
+    struct Case {
+        const char* name;
+        Qt::FocusReason placed_by;
+        bool on_the_frame;
+        const char* focused_after;
+    };
+    const Case cases[] = {
+        {"the frame's button, the focus tabbed to", Qt::TabFocusReason, true, "button"},
+        {"the frame's button, the focus clicked to", Qt::MouseFocusReason, true, "list"},
+        {"a chip of the content, the focus tabbed to", Qt::TabFocusReason, false, "list"},
+    };
+    for (const auto& [name, placed_by, on_the_frame, focused_after] : cases) {
+        SCOPED_TRACE(name);
+        TwoWindows windows;
+        auto* pressed = new QPushButton(QStringLiteral("Refresh"));
+        pressed->setFocusPolicy(Qt::NoFocus);
+        if (on_the_frame)
+            windows.window.layout()->addWidget(pressed);
+        else
+            windows.content->layout()->addWidget(pressed);
+        pressed->show();
+        windows.list->setFocus(Qt::OtherFocusReason);
+        windows.button->setFocus(placed_by);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QTest::qWait(20);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), focused_after);
+    }
+}
+
 } // namespace
 } // namespace corvel::ui
