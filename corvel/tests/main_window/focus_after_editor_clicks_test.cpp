@@ -1,8 +1,8 @@
 // The focus after every click in the two editors, in the states where their buttons go once clicked.
 
 #include "corvel/tests/testing/app_state.hpp"
-#include "corvel/tests/testing/click_walk.hpp"
 #include "corvel/tests/testing/built_editors.hpp"
+#include "corvel/tests/testing/click_walk.hpp"
 #include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "corvel/tests/testing/layout_files.hpp"
 #include "formation_editor/formation_editor.hpp"

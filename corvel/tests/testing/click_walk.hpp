@@ -5,6 +5,7 @@
 // the control clicked, or in its window's content, where a Space and then an Enter change no file, no setting and no
 // document and open nothing. A new control is walked without anyone naming it in a test.
 
+#include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "corvel/tests/testing/url_recorder.hpp"
 #include "editor/document_state.hpp"
@@ -173,6 +174,14 @@ public:
 
     // Whether the main window's settings button is left to a walk of its own panel.
     void skip_settings(bool skip) { skip_settings_ = skip; }
+    // Walks, of the dialogs and popovers the clicks on the window open, only each `count`th from the `first`th (in
+    // the order the walk meets them); the others are closed at once. One window's walk is so shared among test
+    // programs that each end within a time limit.
+    void share_dialogs(int first, int count)
+    {
+        share_first_ = first;
+        share_count_ = count;
+    }
     int clicks() const { return clicks_; }
 
 private:
@@ -301,7 +310,7 @@ private:
             auto* over = opened_over(below.data());
             if (over == nullptr)
                 break;
-            if (depth < walked_depth && !over->inherits("QFileDialog") && below) {
+            if (depth < walked_depth && !over->inherits("QFileDialog") && below && (depth > 0 || in_share())) {
                 walk(*over, depth + 1, reopen, below.data(), opener);
                 continue;
             }
@@ -340,6 +349,9 @@ private:
             settle();
         }
     }
+
+    // Whether the dialog the window's last click opened is one of this walk's share.
+    bool in_share() { return dialogs_met_++ % share_count_ == share_first_; }
 
     static void close_all_above(const QWidget* window)
     {
@@ -456,6 +468,9 @@ private:
     testing::UrlRecorder browser_;
     int clicks_ = 0;
     bool skip_settings_ = true;
+    int share_first_ = 0;
+    int share_count_ = 1;
+    int dialogs_met_ = 0;
     // The fields shown before the last click.
     std::set<const QWidget*> fields_before_;
 };
@@ -470,6 +485,20 @@ inline void activate(QWidget& window)
     window.activateWindow();
     QApplication::setActiveWindow(&window);
     QTest::qWait(20);
+}
+
+// Walks the main window on its settings root, its rows' menus and its share of the dialogs they open
+// (ClickWalk::share_dialogs), in the states its clicks lead to (a source and targets chosen, a filter on, the
+// backups shown).
+inline void walk_main_window(int first, int count)
+{
+    const KeptAppState kept;
+    MainWindowOnTree fixture;
+    activate(fixture.window());
+    ClickWalk walk(fixture);
+    walk.share_dialogs(first, count);
+    walk.walk(fixture.window(), 0);
+    expect_walked(walk);
 }
 
 } // namespace corvel::testing
