@@ -1,5 +1,5 @@
-// The focus after every click on the main window, its rows' menus and half the dialogs they open (the other half
-// in focus_after_clicks_other_dialogs_test, so that each program ends within Wine's time limit).
+// The focus after every click on the main window showing its settings files, their rows' menus and the dialogs
+// they open.
 
 #include "corvel/tests/testing/click_walk.hpp"
 
@@ -8,9 +8,9 @@
 namespace corvel {
 namespace {
 
-TEST(FocusAfterClicks, MainWindowAndHalfItsDialogs)
+TEST(FocusAfterClicks, MainWindowWithItsFilesAndTheirMenus)
 {
-    testing::walk_main_window(0, 2);
+    testing::walk_main_window("tab-tranquility", "tab-backups");
 }
 
 } // namespace

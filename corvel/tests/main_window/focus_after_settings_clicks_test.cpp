@@ -25,7 +25,7 @@ TEST(FocusAfterSettingsClicks, SettingsPanelAndTheWindowItLeaves)
     MainWindowOnTree fixture;
     activate(fixture.window());
     ClickWalk walk(fixture);
-    walk.skip_settings(false);
+    walk.leave_out({});
     auto* settings = fixture.window().findChild<QWidget*>(QStringLiteral("settings"));
     ASSERT_NE(settings, nullptr);
     const auto open_panel = [&fixture, settings]() -> QWidget* {
@@ -37,7 +37,7 @@ TEST(FocusAfterSettingsClicks, SettingsPanelAndTheWindowItLeaves)
     auto* panel = open_panel();
     ASSERT_NE(panel, nullptr);
     walk.walk(*panel, 0, open_panel, &fixture.window(), key_of(*settings));
-    walk.skip_settings(true);
+    walk.leave_out({QStringLiteral("settings")});
     walk.walk(fixture.window(), 0);
     expect_walked(walk);
 }

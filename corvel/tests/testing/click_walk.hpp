@@ -172,16 +172,9 @@ public:
         }
     }
 
-    // Whether the main window's settings button is left to a walk of its own panel.
-    void skip_settings(bool skip) { skip_settings_ = skip; }
-    // Walks, of the dialogs and popovers the clicks on the window open, only each `count`th from the `first`th (in
-    // the order the walk meets them); the others are closed at once. One window's walk is so shared among test
-    // programs that each end within a time limit.
-    void share_dialogs(int first, int count)
-    {
-        share_first_ = first;
-        share_count_ = count;
-    }
+    // The controls of these names are left to a walk of their own: the settings button (its panel's reset empties
+    // the main window), a tab that would hide the page walked.
+    void leave_out(std::set<QString> names) { left_out_ = std::move(names); }
     int clicks() const { return clicks_; }
 
 private:
@@ -191,8 +184,7 @@ private:
             if (widget->window() != &window || !widget->isVisible() || !widget->isEnabled() ||
                 !acts_on_click(*widget) || ends_window(*widget))
                 continue;
-            // The settings panel's reset empties the main window: it is walked from a main window of its own.
-            if (widget->objectName() == QStringLiteral("settings") && skip_settings_)
+            if (left_out_.contains(widget->objectName()))
                 continue;
             if (done.insert(key_of(*widget)).second)
                 return widget;
@@ -203,6 +195,12 @@ private:
     void click(QWidget& window, QWidget& control, int depth, QWidget* below, const std::string& opener)
     {
         const auto key = key_of(control);
+        // A job still running (the scan after a deletion) rebuilds the rows when it ends: never between the press and
+        // the release of a click on one of them.
+        const QPointer<QWidget> target(&control);
+        fixture_.finish_jobs();
+        if (!target || !target->isVisible() || !target->isEnabled())
+            return;
         const auto at = bring_into_view(control);
         if (!at)
             return;
@@ -310,7 +308,7 @@ private:
             auto* over = opened_over(below.data());
             if (over == nullptr)
                 break;
-            if (depth < walked_depth && !over->inherits("QFileDialog") && below && (depth > 0 || in_share())) {
+            if (depth < walked_depth && !over->inherits("QFileDialog") && below) {
                 walk(*over, depth + 1, reopen, below.data(), opener);
                 continue;
             }
@@ -349,9 +347,6 @@ private:
             settle();
         }
     }
-
-    // Whether the dialog the window's last click opened is one of this walk's share.
-    bool in_share() { return dialogs_met_++ % share_count_ == share_first_; }
 
     static void close_all_above(const QWidget* window)
     {
@@ -467,10 +462,7 @@ private:
     MainWindowOnTree& fixture_;
     testing::UrlRecorder browser_;
     int clicks_ = 0;
-    bool skip_settings_ = true;
-    int share_first_ = 0;
-    int share_count_ = 1;
-    int dialogs_met_ = 0;
+    std::set<QString> left_out_ = {QStringLiteral("settings")};
     // The fields shown before the last click.
     std::set<const QWidget*> fields_before_;
 };
@@ -487,16 +479,19 @@ inline void activate(QWidget& window)
     QTest::qWait(20);
 }
 
-// Walks the main window on its settings root, its rows' menus and its share of the dialogs they open
-// (ClickWalk::share_dialogs), in the states its clicks lead to (a source and targets chosen, a filter on, the
-// backups shown).
-inline void walk_main_window(int first, int count)
+// Walks the main window on its settings root with the page of the tab `tab` shown, the other tab left out, in the
+// states its clicks lead to (a source and targets chosen, a filter on, backups selected).
+inline void walk_main_window(const char* tab, const char* other_tab)
 {
     const KeptAppState kept;
     MainWindowOnTree fixture;
     activate(fixture.window());
+    auto* shown = fixture.window().findChild<QAbstractButton*>(QString::fromLatin1(tab));
+    ASSERT_NE(shown, nullptr);
+    shown->click();
+    QTest::qWait(20);
     ClickWalk walk(fixture);
-    walk.share_dialogs(first, count);
+    walk.leave_out({QStringLiteral("settings"), QString::fromLatin1(other_tab)});
     walk.walk(fixture.window(), 0);
     expect_walked(walk);
 }
