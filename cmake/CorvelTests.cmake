@@ -43,10 +43,6 @@ endfunction()
 
 function(corvel_add_test_headers name)
     cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
-    # Not in the MinGW build yet: its test programs have not been built and run under Wine with them.
-    if(WIN32)
-        return()
-    endif()
     add_library(${name} OBJECT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/test_headers.cpp")
     corvel_test_compile_options(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} corvel-test-main)
