@@ -43,7 +43,8 @@ endfunction()
 
 function(corvel_add_test_headers name)
     cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
-    # Not in the MinGW build yet: its test programs have not been built and run under Wine with them.
+    # Not in the MinGW build: there MinGW's GCC 12 inlines differently with them and stops a library test file on a
+    # false -Warray-bounds in std::string's operator+ (formations_test.cpp).
     if(WIN32)
         return()
     endif()
