@@ -80,7 +80,8 @@ Result<std::optional<SetAside>> set_aside_if_unparsable(const std::filesystem::p
     // just the same; so would a named pipe or a device, and a folder would fail every save.
     std::error_code error;
     const auto found = std::filesystem::status(path, error).type();
-    if (text ? parses(*text) : found == std::filesystem::file_type::not_found || found == std::filesystem::file_type::none)
+    if (text ? parses(*text)
+             : found == std::filesystem::file_type::not_found || found == std::filesystem::file_type::none)
         return std::optional<SetAside>();
     // Measured again for the reason: read_own_file does not tell a file too large from one it cannot read.
     const std::uintmax_t size = std::filesystem::file_size(path, error);

@@ -276,7 +276,7 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
             return std::unexpected(last_file_error_text());
         }
         // A named pipe or a device there would be locked and then removed as if it were ours.
-        if (struct stat opened {}; fstat(descriptor, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+        if (struct stat opened{}; fstat(descriptor, &opened) == 0 && !S_ISREG(opened.st_mode)) {
             close(descriptor);
             return std::unexpected(std::string(not_regular_file_text));
         }

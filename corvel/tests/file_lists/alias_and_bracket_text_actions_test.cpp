@@ -8,6 +8,7 @@
 #include "main_view/main_view.hpp"
 
 #include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
 
@@ -45,8 +46,8 @@ TEST_F(AliasAndBracketTextActions, AliasSavesAreTrimmedRemovedWhenBlankAndKeepTh
     EXPECT_FALSE(corvel_core::load_aliases(tree_.data_dir()).contains("9"));
     ASSERT_TRUE(shown_->wait_for_scan());
 
-    std::filesystem::remove(tree_.data_dir() / "aliases.json");
-    corvel_core::testing::make_unwritable_file(tree_.data_dir() / "aliases.json");
+    const corvel_core::testing::FaultyFileSystem refused(
+        {corvel_core::testing::refused_saving(tree_.data_dir() / "aliases.json")});
     file_lists::save_alias_action(view(), "9", QStringLiteral("Blocked"));
     settle();
     ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));

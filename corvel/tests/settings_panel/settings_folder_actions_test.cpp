@@ -9,7 +9,7 @@
 #include "settings_panel/settings_folder_actions.hpp"
 #include "store/store.hpp"
 
-#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
 
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/paths.hpp>
@@ -96,7 +96,8 @@ TEST_F(SettingsActions, AFolderThatCannotBeStoredAsTextOrAnUnwritableSettingsFil
     EXPECT_FALSE(shown_->store().loading()) << "no rescan";
 #endif
 
-    corvel_core::testing::make_unwritable_file(corvel_core::settings_json_path(tree_.data_dir()));
+    const corvel_core::testing::FaultyFileSystem refused(
+        {corvel_core::testing::refused_saving(corvel_core::settings_json_path(tree_.data_dir()))});
     settings_panel::on_eve_folder_picked(view(), env_.home());
     const auto shown = toasts().back();
     EXPECT_EQ(shown.kind, "error");
