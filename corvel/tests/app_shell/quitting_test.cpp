@@ -364,8 +364,11 @@ TEST_F(Quitting, QuitDuringACopyOntoHeldTargetsEndsTheWaitsAndLogsEachTargetLeft
 {
     std::vector<std::filesystem::path> targets;
     std::vector<corvel_core::platform::FileLock> held;
+    constexpr int held_targets = 20;
+    targets.reserve(held_targets);
+    held.reserve(held_targets);
     QString target_lines;
-    for (int index = 0; index < 20; ++index) {
+    for (int index = 0; index < held_targets; ++index) {
         targets.push_back(tree_.add_file("tq", "Default", corvel_core::SettingsKind::Char,
                                          std::to_string(92000000 + index), corvel_core::testing::sample_settings()));
         auto lock = corvel_core::platform::lock_file(corvel_core::platform::lock_path_of(targets.back()));
@@ -375,6 +378,7 @@ TEST_F(Quitting, QuitDuringACopyOntoHeldTargetsEndsTheWaitsAndLogsEachTargetLeft
             (index == 0 ? QString() : QStringLiteral("\n")) + QString::fromStdString(targets.back().string());
     }
     std::vector<std::string> before;
+    before.reserve(targets.size());
     for (const auto& target : targets)
         before.push_back(testing::read_text(target));
     auto paths = write_paths();
