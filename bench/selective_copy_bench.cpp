@@ -3,6 +3,7 @@
 
 #include <corvel_core/settings/document.hpp>
 #include <corvel_core/support/file_io.hpp>
+#include <corvel_core/support/platform_files.hpp>
 #include <corvel_core/support/platform_memory.hpp>
 
 #include "many_small_entries.hpp"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -205,6 +207,31 @@ BENCHMARK(BM_CopySettingsFile)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// The whole-file copy onto targets whose locks another holder keeps for the whole run (flock excludes every other
+// open, in this process too): every target is left, and the copy ends within its one ten-second bound in all,
+// however many targets and workers there are.
+void BM_CopyOntoHeldTargets(benchmark::State& state)
+{
+    const Files& f = files();
+    const std::vector<std::string> targets = first_targets(state, f);
+    std::vector<corvel_core::platform::FileLock> held;
+    held.reserve(targets.size());
+    for (const std::string& target : targets) {
+        auto lock = corvel_core::platform::lock_file(corvel_core::platform::lock_path_of(target));
+        if (!lock) {
+            state.SkipWithError("a target's lock could not be taken");
+            return;
+        }
+        held.push_back(std::move(*lock));
+    }
+    for (auto _ : state) {
+        const auto written = corvel_core::testing::copy_settings_file_count(f.source.string(), targets);
+        if (!written || *written != 0)
+            state.SkipWithError("the copy wrote a target whose lock was held");
+    }
+}
+BENCHMARK(BM_CopyOntoHeldTargets)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_PlainFileCopy(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 #include "logging/fatal_hook.hpp"
 #include "logging/logging.hpp"
 #include "main_window/main_window.hpp"
+#include "os/own_files.hpp"
 #include "os/platform.hpp"
 #include "os/termination.hpp"
 #include "store/global_store.hpp"
@@ -36,7 +37,16 @@ AppShell::AppShell(const std::filesystem::path& data_dir, const corvel_core::Web
     ui::init_kit();
     actions::install_quit_rules();
 
-    auto config = corvel_core::load_config(corvel_core::settings_json_path(data_dir));
+    // What stands at the name of settings.json or aliases.json and is no file reads as the defaults, and is set
+    // aside, with a toast, at the first save over it.
+    for (const auto file : {os::OwnFile::settings, os::OwnFile::aliases}) {
+        const auto path = os::own_file_path(file, data_dir);
+        if (auto usable = os::check_own_file(file, path); !usable)
+            logging::logger(logging::LOGGING_TARGET)
+                ->warn("Cannot read {}: {}; read as the defaults, and set aside before the first save over it",
+                       corvel_core::platform::path_text(path), usable.error());
+    }
+    auto config = corvel_core::load_config(os::own_file_path(os::OwnFile::settings, data_dir));
     store_ = std::make_unique<store::Store>(data_dir, std::move(config), store::library_jobs(endpoints));
     store::set_global_store(*store_);
 
@@ -98,10 +108,16 @@ void app_main(int argc, char** argv)
     const auto outcome = single_instance.start();
     if (outcome == instance::SingleInstance::Outcome::HandedOver ||
         outcome == instance::SingleInstance::Outcome::GaveUp) {
-        logging::logger(logging::LOGGING_TARGET)
-            ->info(outcome == instance::SingleInstance::Outcome::HandedOver
-                       ? "Corvel is already running; its window was brought forward"
-                       : "Corvel is already running but does not answer; this start ends");
+        const auto& unreachable = single_instance.unreachable_reason();
+        if (!unreachable.empty())
+            logging::logger(logging::LOGGING_TARGET)
+                ->warn("Corvel is already running but cannot answer on {}: {}; this start ends",
+                       single_instance.server_name().toStdString(), unreachable);
+        else
+            logging::logger(logging::LOGGING_TARGET)
+                ->info(outcome == instance::SingleInstance::Outcome::HandedOver
+                           ? "Corvel is already running; its window was brought forward"
+                           : "Corvel is already running but does not answer; this start ends");
         std::fflush(stderr);
         std::_Exit(0);
     }

@@ -71,16 +71,17 @@ bool is_folder(const fs::directory_entry& entry)
 }
 
 // The install folders' profile folders and their backups, then aliases.json; stops at the first error.
-Result<void> collect_settings_files(const fs::path& root, std::vector<ExportFile>& files)
+Result<void> collect_settings_files(const fs::path& root, std::vector<ExportFile>& files,
+                                    std::vector<fs::path>* left_out)
 {
     Result<void> outcome;
     const auto visit_profile = [&](const fs::directory_entry& entry) {
         const auto name = platform::file_name_text(entry.path());
         if (!is_folder(entry) || !name || !is_profile_folder_name(*name))
             return true;
-        outcome = collect_profile_files(root, entry.path(), false, files);
+        outcome = collect_profile_files(root, entry.path(), false, files, left_out);
         if (outcome)
-            outcome = collect_profile_files(root, entry.path() / "backups", true, files);
+            outcome = collect_profile_files(root, entry.path() / "backups", true, files, left_out);
         return outcome.has_value();
     };
     const auto listing = for_each_entry(root, [&](const fs::directory_entry& install) {
@@ -146,16 +147,19 @@ Result<std::uint64_t> write_archive(const std::vector<ExportFile>& files, const 
 } // namespace
 
 Result<void> collect_profile_files(const fs::path& root, const fs::path& folder, bool backups_rule,
-                                   std::vector<ExportFile>& files)
+                                   std::vector<ExportFile>& files, std::vector<fs::path>* left_out)
 {
     Result<void> outcome;
     (void)for_each_entry(folder, [&](const fs::directory_entry& entry) {
-        std::error_code error;
-        if (!entry.is_regular_file(error) || error)
-            return true;
         const std::string name = platform::file_name_text(entry.path()).value_or("");
         if (!is_exported_file_name(name, backups_rule))
             return true;
+        std::error_code error;
+        if (!entry.is_regular_file(error) || error) {
+            if (left_out != nullptr)
+                left_out->push_back(entry.path());
+            return true;
+        }
         auto relative = relative_text(root, entry.path());
         if (!relative) {
             outcome = std::unexpected(std::string("prefix not found"));
@@ -167,7 +171,8 @@ Result<void> collect_profile_files(const fs::path& root, const fs::path& folder,
     return outcome;
 }
 
-Result<std::uint64_t> export_archive(const AppPaths& paths, const fs::path& output, const Progress& progress)
+Result<std::uint64_t> export_archive(const AppPaths& paths, const fs::path& output, const Progress& progress,
+                                     std::vector<fs::path>* left_out)
 {
     const auto root = game_settings_root(paths);
     if (!root)
@@ -176,11 +181,16 @@ Result<std::uint64_t> export_archive(const AppPaths& paths, const fs::path& outp
         return std::unexpected(std::string("EVE settings directory does not exist"));
 
     std::vector<ExportFile> files;
-    if (auto collected = collect_settings_files(*root, files); !collected)
+    if (auto collected = collect_settings_files(*root, files, left_out); !collected)
         return std::unexpected(collected.error());
     const fs::path aliases = paths.data_dir / "aliases.json";
-    if (metadata_readable(aliases))
+    if (!platform::regular_file_or_nothing(aliases)) {
+        if (left_out != nullptr)
+            left_out->push_back(aliases);
+    }
+    else if (metadata_readable(aliases)) {
         files.push_back(ExportFile{aliases, "aliases.json"});
+    }
 
     std::error_code error;
     const bool existed = fs::exists(fs::symlink_status(output, error));

@@ -77,14 +77,17 @@ Result<std::optional<SetAside>> set_aside_if_unparsable(const std::filesystem::p
 {
     const auto text = read_own_file(path);
     // A file that cannot be read at all, or is too large to be read, read as the defaults too, and would be replaced
-    // just the same.
+    // just the same; so would a named pipe or a device, and a folder would fail every save.
     std::error_code error;
-    if (text ? parses(*text) : !std::filesystem::is_regular_file(path, error))
+    const auto found = std::filesystem::status(path, error).type();
+    if (text ? parses(*text)
+             : found == std::filesystem::file_type::not_found || found == std::filesystem::file_type::none)
         return std::optional<SetAside>();
     // Measured again for the reason: read_own_file does not tell a file too large from one it cannot read.
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    const auto reason =
-        !text && !error && size > max_own_file_size ? SetAsideReason::too_large : SetAsideReason::unparsable;
+    const auto reason = !platform::regular_file_or_nothing(path)      ? SetAsideReason::not_regular_file
+                        : !text && !error && size > max_own_file_size ? SetAsideReason::too_large
+                                                                      : SetAsideReason::unparsable;
     const std::string stem = ".broken-" + std::to_string(unix_seconds(clock_now()));
     for (int taken = 1;; ++taken) {
         std::filesystem::path aside = path;

@@ -41,7 +41,8 @@ struct SetAside {
 
 // When the file at `path` cannot be read (read_own_file: unreadable or too large) or `parses` refuses its text, moves
 // it aside to "<name>.broken-<unix seconds>" beside it ("-2", "-3", ... added when that is taken) and returns that
-// path and the reason, so that writing over it loses nothing. Absent when there is no plain file there or it parses.
+// path and the reason, so that writing over it loses nothing; so is a named pipe, a device or a folder at `path`
+// (not_regular_file), which a save would replace or fail on. Absent when nothing is there or it parses.
 // Error: the platform's text of the move.
 Result<std::optional<SetAside>> set_aside_if_unparsable(const std::filesystem::path& path,
                                                         const std::function<bool(std::string_view)>& parses);

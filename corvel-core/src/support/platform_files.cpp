@@ -11,6 +11,12 @@
 #include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include <corvel_core/support/platform.hpp>
+
+#include "support/windows_file_names.hpp"
+#endif
+
 namespace corvel_core::platform {
 
 Result<bool> move_onto_claimed_name(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -179,6 +185,23 @@ Result<FileHandle> open_regular_file(const std::filesystem::path& path)
     if (!file)
         return std::unexpected(last_file_error_text());
     return file;
+}
+
+Result<void> regular_file_or_nothing(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto type = std::filesystem::status(path, error).type();
+    const bool passes = type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::regular ||
+                        type == std::filesystem::file_type::none;
+#ifdef _WIN32
+    // A device name such as CON names no file on the disk, whatever the folder.
+    const auto name = file_name_text(path);
+    if (name && is_windows_device_name(*name))
+        return std::unexpected(std::string(not_regular_file_text));
+#endif
+    if (passes)
+        return {};
+    return std::unexpected(std::string(not_regular_file_text));
 }
 
 FileHandle create_new_file(const std::filesystem::path& path, unsigned mode)

@@ -257,7 +257,8 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
         // or lock a file elsewhere.
         int descriptor = open(lock_file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (descriptor < 0 && errno == EEXIST) {
-            descriptor = open(lock_file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            // Without waiting for the other end of a named pipe there, refused below.
+            descriptor = open(lock_file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
             // Removed by its holder in between: made anew.
             if (descriptor < 0 && errno == ENOENT)
                 continue;
@@ -269,7 +270,15 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
                 if (const auto owner = foreign_owner(lock_file))
                     return std::unexpected(last_file_error_text() + ": the lock file " + path_text(lock_file) +
                                            " belongs to " + *owner);
+            // A folder there.
+            if (errno == EISDIR)
+                return std::unexpected(std::string(not_regular_file_text));
             return std::unexpected(last_file_error_text());
+        }
+        // A named pipe or a device there would be locked and then removed as if it were ours.
+        if (struct stat opened{}; fstat(descriptor, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+            close(descriptor);
+            return std::unexpected(std::string(not_regular_file_text));
         }
         const auto locked = take_lock(descriptor, deadline);
         if (!locked || !*locked) {

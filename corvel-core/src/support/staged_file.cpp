@@ -193,6 +193,10 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::span<
         if (error)
             return std::unexpected(platform::error_text(error));
     }
+    // Before anything is staged: a rename would replace a named pipe or a device silently, fail on a folder, and a
+    // link to /dev/null would stage in /dev.
+    if (auto regular = platform::regular_file_or_nothing(file); !regular)
+        return regular;
     auto staged = StagedFile::write(file, bytes);
     if (!staged)
         return std::unexpected(std::move(staged.error()));

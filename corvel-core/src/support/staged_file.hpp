@@ -59,7 +59,9 @@ struct SweptStagedFiles {
 SweptStagedFiles sweep_staged_files(const std::filesystem::path& folder, std::chrono::milliseconds lock_wait);
 
 // Replaces the file at `path` with `bytes` so that it holds either its old content or all of the new, whatever
-// happens midway (a staged file renamed over it). Error: the platform's text; the file is then as it was.
+// happens midway (a staged file renamed over it, staged beside the file a link at `path` resolves to). Error: the
+// platform's text, or "not a regular file" for a pipe, device or folder there (links followed), which is left as it
+// is and nothing staged; the file is then as it was.
 Result<void> write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view text);
 

@@ -2,6 +2,7 @@
 #include <corvel_core/support/platform.hpp>
 
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/named_pipe.hpp"
 #include "corvel-core/tests/testing/platform_texts.hpp"
 #include "corvel-core/tests/testing/python_script.hpp"
 #include "corvel-core/tests/testing/scoped_clock.hpp"
@@ -173,6 +174,32 @@ TEST(ExportArchive, PacksTheSettingsFilesWithExactEntryAttributesAndAManifestTha
     RUN_PYTHON_OR_SKIP(run, fixture.temp.path(), CHECK_SCRIPT, arguments);
     EXPECT_EQ(run->status, 0) << run->output;
     EXPECT_EQ(run->output, "OK\n");
+}
+
+// A named pipe or a folder with the name of a packed file is not packed, and never waited on: the export names it,
+// so the player learns what the archive lacks, and packs the rest.
+TEST(ExportArchive, WhatHasAPackedNameButIsNoRegularFileIsLeftOutAndNamed)
+{
+    ExportFixture fixture;
+    const auto prefs = fixture.root / "tranquility/settings_Default/prefs.ini";
+    fs::remove(prefs);
+    const corvel_core::testing::NamedPipe pipe(prefs);
+    if (pipe.absent())
+        fs::create_directories(prefs);
+    fs::remove(fixture.data / "aliases.json");
+    fs::create_directories(fixture.data / "aliases.json" / "inside");
+    std::vector<fs::path> left_out;
+
+    const auto packed = export_archive(fixture.paths(), fixture.temp.path() / "out.zip", {}, &left_out);
+
+    ASSERT_TRUE(packed.has_value()) << packed.error();
+    EXPECT_EQ(*packed, fixture.expected.size() - 3) << "all but the manifest, prefs.ini and aliases.json";
+    std::ranges::sort(left_out);
+    std::vector<fs::path> named{fixture.data / "aliases.json", prefs,
+                                fixture.root / "tranquility/settings_Default/core_user_102.dat",
+                                fixture.root / "tranquility/settings_Default/backups/d.bak"};
+    std::ranges::sort(named);
+    EXPECT_EQ(left_out, named);
 }
 
 TEST(ExportArchive, AnEmptyRootGivesOnlyTheManifestWithAnEmptyFileList)

@@ -2,13 +2,13 @@
 
 #include "corvel-core/tests/testing/failing_paths.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
-#include "corvel-core/tests/testing/platform_texts.hpp"
 #include "corvel-core/tests/testing/scoped_clock.hpp"
 #include "corvel-core/tests/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -101,10 +101,11 @@ TEST(SaveAlias, FailureGivesThePlatformText)
     const auto result = save_alias(AppPaths{blocked, std::nullopt}, "1", "a");
     ASSERT_FALSE(result);
     EXPECT_FALSE(result.error().empty());
-    corvel_core::testing::make_unwritable_file(dir.path() / "other" / "aliases.json");
+    const corvel_core::testing::FaultyFileSystem refused(
+        {corvel_core::testing::refused_saving(dir.path() / "other" / "aliases.json")});
     const auto unwritable = save_alias(AppPaths{dir.path() / "other", std::nullopt}, "1", "a");
     ASSERT_FALSE(unwritable);
-    EXPECT_EQ(unwritable.error(), corvel_core::testing::folder_in_place_of_file_text());
+    EXPECT_EQ(unwritable.error(), corvel_core::testing::fault_text(std::errc::permission_denied));
 }
 
 // One trailing comma makes the whole file read as no aliases; the next save would keep only the alias it saves, so

@@ -2,7 +2,6 @@
 
 #include "corvel-core/tests/testing/failing_paths.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
-#include "corvel-core/tests/testing/platform_texts.hpp"
 #include "corvel-core/tests/testing/scoped_clock.hpp"
 #include "corvel-core/tests/testing/temp_dir.hpp"
 
@@ -150,10 +149,11 @@ TEST(SaveConfig, FailuresGiveThePlatformText)
     ASSERT_FALSE(no_folder);
     EXPECT_FALSE(no_folder.error().empty());
 
-    const auto unwritable = corvel_core::testing::make_unwritable_file(dir.path() / "settings.json");
-    const auto no_file = save_config(Config{}, unwritable);
+    const auto settings = dir.path() / "settings.json";
+    const corvel_core::testing::FaultyFileSystem refused({corvel_core::testing::refused_saving(settings)});
+    const auto no_file = save_config(Config{}, settings);
     ASSERT_FALSE(no_file);
-    EXPECT_EQ(no_file.error(), corvel_core::testing::folder_in_place_of_file_text());
+    EXPECT_EQ(no_file.error(), corvel_core::testing::fault_text(std::errc::permission_denied));
 }
 
 // Every name in the folder, so that a temporary file left behind shows.

@@ -4,6 +4,7 @@
 #include <corvel_core/support/platform.hpp>
 
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel-core/tests/testing/named_pipe.hpp"
 #include "corvel-core/tests/testing/scoped_clock.hpp"
 #include "corvel-core/tests/testing/temp_dir.hpp"
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -74,6 +76,52 @@ TEST(OwnFiles, AFileAboveSixteenMebibytesReadsAsBrokenAndIsSetAsideBeforeTheNext
             EXPECT_EQ(saved->set_aside_reason, corvel_core::SetAsideReason::too_large) << what;
             EXPECT_EQ(read_text(aside), content) << what;
             EXPECT_LT(fs::file_size(path), 100u) << what << ": the saved file";
+        }
+    }
+}
+
+// A named pipe, a folder or a link to a device at the name reads as the defaults without waiting, and is set aside as
+// a file that does not parse is, never replaced silently by the rename of the save nor failing every save.
+TEST(OwnFiles, NoRegularFileAtTheNameReadsAsTheDefaultsAndIsSetAsideBeforeTheNextSave)
+{
+    const auto clock = corvel_core::testing::ScopedClock::at_unix_seconds(1700000000);
+    for (const OwnFile& file : own_files()) {
+        for (const std::string kind : {"named pipe", "folder", "link to /dev/null"}) {
+            SCOPED_TRACE(file.name + " as a " + kind);
+            TempDir data;
+            const fs::path path = data.path() / file.name;
+            std::unique_ptr<corvel_core::testing::NamedPipe> pipe;
+            if (kind == "named pipe") {
+                pipe = std::make_unique<corvel_core::testing::NamedPipe>(path);
+                if (pipe->absent())
+                    continue; // no named pipes here
+            }
+            else if (kind == "folder") {
+                fs::create_directories(path / "inside");
+            }
+            else {
+                std::error_code no_links;
+                fs::create_symlink("/dev/null", path, no_links);
+                if (no_links || !fs::exists("/dev/null"))
+                    continue;
+            }
+
+            EXPECT_FALSE(file.read_back(data.path()));
+            const auto saved = file.save(data.path());
+            ASSERT_TRUE(saved.has_value()) << saved.error();
+            const fs::path aside = fs::path(path) += ".broken-1700000000";
+            EXPECT_EQ(saved->set_aside, aside);
+            if (pipe)
+                pipe->moved_to(aside);
+            EXPECT_EQ(saved->set_aside_reason, corvel_core::SetAsideReason::not_regular_file);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << "the new file took the name";
+            EXPECT_FALSE(fs::is_regular_file(aside)) << "what stood there was moved aside as it was";
+            if (kind == "folder") {
+                EXPECT_TRUE(fs::is_directory(aside / "inside"));
+            }
+            if (kind == "link to /dev/null") {
+                EXPECT_TRUE(fs::is_symlink(aside)) << "the link moved, not the device";
+            }
         }
     }
 }

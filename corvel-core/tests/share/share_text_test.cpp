@@ -18,8 +18,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -562,12 +564,54 @@ TEST(ShareFile, AWriteThatFailsMidwayLeavesTheEarlierFileWhole)
     }
 }
 
+// What stands at the chosen name and is no regular file is left as it is, and nothing is staged anywhere, not even
+// beside what a link there resolves to.
+TEST(ShareFile, AWriteOntoAPipeAFolderOrALinkToADeviceIsRefused)
+{
+    for (const std::string kind : {"named pipe", "folder", "link to /dev/null"}) {
+        SCOPED_TRACE(kind);
+        corvel_core::testing::TempDir dir;
+        const auto path = dir.path() / "pack.cvshare";
+        std::optional<corvel_core::testing::NamedPipe> pipe;
+        if (kind == "named pipe") {
+            pipe.emplace(path);
+            if (pipe->absent())
+                continue; // no named pipes here
+        }
+        else if (kind == "folder") {
+            std::filesystem::create_directories(path / "inside");
+        }
+        else {
+            std::error_code no_links;
+            std::filesystem::create_symlink("/dev/null", path, no_links);
+            if (no_links || !std::filesystem::exists("/dev/null"))
+                continue;
+        }
+        const auto status = std::filesystem::symlink_status(path).type();
+        const auto in_dev = [] {
+            std::size_t staged = 0;
+            for (const auto& entry : std::filesystem::directory_iterator("/dev"))
+                staged += entry.path().filename().string().starts_with(".null.") ? 1 : 0;
+            return staged;
+        };
+        EXPECT_EQ(error_of(corvel_core::write_share_file(sample_pack(), path)),
+                  "Failed to write share file: not a regular file");
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), status) << "left as it was";
+        const std::filesystem::directory_iterator listing(dir.path());
+        EXPECT_EQ(std::distance(begin(listing), end(listing)), 1) << "nothing staged beside it";
+        if (std::filesystem::exists("/dev")) {
+            EXPECT_EQ(in_dev(), 0u) << "nothing staged beside the device";
+        }
+    }
+}
+
 TEST(ShareFile, ReportsWhatStopsTheWrite)
 {
     corvel_core::testing::TempDir dir;
-    const auto blocked = corvel_core::testing::make_unwritable_file(dir.path() / "blocked.cvshare");
-    EXPECT_EQ(error_of(corvel_core::write_share_file(sample_pack(), blocked)),
-              "Failed to write share file: " + corvel_core::testing::folder_in_place_of_file_text());
+    const auto blocked = corvel_core::testing::make_unwritable_folder(dir.path() / "blocked");
+    const auto no_folder = corvel_core::write_share_file(sample_pack(), blocked / "pack.cvshare");
+    ASSERT_FALSE(no_folder.has_value());
+    EXPECT_TRUE(no_folder.error().starts_with("Failed to write share file: ")) << no_folder.error();
 
     SharePack bad_text = sample_pack();
     bad_text.note = "\xFF";

@@ -67,6 +67,14 @@ Fault refused_opening(const std::filesystem::path& path)
     return Fault(FileCall::open, path.string()).failing(Fault::always).with(std::errc::permission_denied);
 }
 
+Fault refused_saving(const std::filesystem::path& path)
+{
+    // The staged file's name: ".<name>.<random>.tmp" in the same folder.
+    return Fault(FileCall::create_new, (path.parent_path() / ("." + path.filename().string() + ".")).string())
+        .failing(Fault::always)
+        .with(std::errc::permission_denied);
+}
+
 std::string fault_text(std::errc error)
 {
     return platform::error_text(std::make_error_code(error));

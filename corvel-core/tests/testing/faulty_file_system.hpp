@@ -102,6 +102,10 @@ Fault half_written_writes(const std::filesystem::path& path, std::size_t times);
 // Every open of the file at `path` fails with "Permission denied", on every system and for root too, while the file
 // stays a plain file that a scan lists: a settings file Corvel can neither read nor write.
 Fault refused_opening(const std::filesystem::path& path);
+// Every save of Corvel's own file at `path` (settings.json, aliases.json, a share file) fails with "Permission denied",
+// on every system and for root too: the file it is staged in beside `path` cannot be made. A folder at the name, which
+// failed such a save before, is now set aside or refused as no regular file.
+Fault refused_saving(const std::filesystem::path& path);
 // The platform's text of an error a fault gives: "Input/output error", "No space left on device", ...
 std::string fault_text(std::errc error);
 

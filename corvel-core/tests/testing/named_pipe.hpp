@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace corvel_core::testing {
 
@@ -19,6 +20,8 @@ public:
 
     bool absent() const { return !writer_.joinable(); }
     const std::filesystem::path& path() const { return path_; }
+    // The code under test renamed the pipe to `now`: its writer is let go there.
+    void moved_to(std::filesystem::path now) { path_ = std::move(now); }
 
 private:
     std::filesystem::path path_;

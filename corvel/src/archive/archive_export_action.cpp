@@ -13,8 +13,11 @@
 #include <corvel_core/support/clock.hpp>
 
 #include <QPointer>
+#include <QStringList>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 namespace corvel::archive {
 
@@ -39,21 +42,32 @@ void export_to_path_action(main_view::MainView& view, const std::filesystem::pat
 {
     const auto path_text = os::qt_text(archive);
     const auto progress = main_view::start_job_progress(view, "progress.exporting", "progress.files");
+    // Filled by the job before its result is handed back.
+    auto left_out = std::make_shared<std::vector<std::filesystem::path>>();
     tasks::run_job(
         view,
-        [paths = view.store().paths(), archive, report = progress->reporter()] {
-            return corvel_core::export_archive(paths, archive, report);
+        [paths = view.store().paths(), archive, report = progress->reporter(), left_out] {
+            return corvel_core::export_archive(paths, archive, report, left_out.get());
         },
-        [path_text, progress](main_view::MainView& done, corvel_core::Result<std::uint64_t> written) {
+        [path_text, progress, left_out](main_view::MainView& done, corvel_core::Result<std::uint64_t> written) {
             main_view::finish_job_progress(progress);
-            on_export_settings_done(done, written, path_text);
+            on_export_settings_done(done, written, path_text, *left_out);
         });
 }
 
 void on_export_settings_done(main_view::MainView& view, const corvel_core::Result<std::uint64_t>& written,
-                             const QString& path_text)
+                             const QString& path_text, const std::vector<std::filesystem::path>& left_out)
 {
-    if (written)
+    QStringList left_out_texts;
+    for (const auto& path : left_out)
+        left_out_texts.append(os::qt_text(path));
+    if (written && !left_out.empty())
+        ui::toast(
+            *view.window(), translate("toast.settingsExported"),
+            translate("toast.settingsExportedLeftOutDesc", {{"count", QString::number(*written)},
+                                                            {"path", path_text},
+                                                            {"files", left_out_texts.join(QStringLiteral(", "))}}));
+    else if (written)
         ui::toast(*view.window(), translate("toast.settingsExported"),
                   translate("toast.settingsExportedDesc", {{"count", QString::number(*written)}, {"path", path_text}}));
     else

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace corvel::main_view {
 class MainView;
@@ -24,8 +25,9 @@ void export_settings_action(main_view::MainView& view);
 // Writes every profile, backup and aliases.json of the Store's folders, read now, into an archive at `archive`.
 void export_to_path_action(main_view::MainView& view, const std::filesystem::path& archive);
 
-// The export's toast (the file count and the path's text, or the library's error), then a rescan.
+// The export's toast (the file count and the path's text, and what was left out as no regular file, or the
+// library's error), then a rescan.
 void on_export_settings_done(main_view::MainView& view, const corvel_core::Result<std::uint64_t>& written,
-                             const QString& path_text);
+                             const QString& path_text, const std::vector<std::filesystem::path>& left_out);
 
 } // namespace corvel::archive

@@ -5,6 +5,7 @@
 #include "i18n/i18n.hpp"
 #include "logging/logging.hpp"
 #include "main_view/main_view.hpp"
+#include "os/own_files.hpp"
 #include "store/store.hpp"
 #include "tasks/background_job.hpp"
 #include "ui/plain_labels.hpp"
@@ -64,6 +65,12 @@ void open_drone_groups(main_view::MainView& view, const corvel_core::SettingsFil
 
 void refresh_drone_catalog_job(const std::filesystem::path& data_dir, const corvel_core::WebEndpoints& endpoints)
 {
+    // Read as no cache, and never written over, when it is no file.
+    const auto cache = os::own_file_path(os::OwnFile::drone_catalog, data_dir);
+    if (auto usable = os::check_own_file(os::OwnFile::drone_catalog, cache); !usable)
+        logging::logger(logging::MAIN_WINDOW_TARGET)
+            ->warn("Cannot use the cached drone catalog {}: {}", corvel_core::platform::path_text(cache),
+                   usable.error());
     corvel_core::load_cached_drone_catalog(data_dir);
     if (const auto loaded = corvel_core::load_drone_catalog(data_dir, endpoints); !loaded)
         logging::logger(logging::MAIN_WINDOW_TARGET)->warn("Drone catalog refresh failed: {}", loaded.error());

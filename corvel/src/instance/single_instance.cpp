@@ -1,6 +1,7 @@
 #include "instance/single_instance.hpp"
 
 #include "logging/logging.hpp"
+#include "os/own_files.hpp"
 #include "os/path_text.hpp"
 #include "os/platform.hpp"
 
@@ -28,11 +29,6 @@ constexpr int retry_pause_ms = 100;
 constexpr int idle_connection_ms = 5000;
 constexpr qint64 longest_request = 64;
 
-QString lock_file_path(const std::filesystem::path& folder)
-{
-    return os::qt_text(folder / "corvel.lock");
-}
-
 } // namespace
 
 SingleInstance::SingleInstance(std::filesystem::path folder, QObject* parent)
@@ -47,13 +43,12 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds patience
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);
     // QLockFile opens what stands at the name as it is: a named pipe there would hold every start for good.
-    std::error_code error;
-    const auto found = std::filesystem::status(folder_ / "corvel.lock", error).type();
-    if (found != std::filesystem::file_type::not_found && found != std::filesystem::file_type::regular) {
-        unguarded_reason_ = "not a regular file";
+    const auto lock_path = os::own_file_path(os::OwnFile::instance_lock, folder_);
+    if (auto usable = os::check_own_file(os::OwnFile::instance_lock, lock_path); !usable) {
+        unguarded_reason_ = std::move(usable.error());
         return Outcome::Unguarded;
     }
-    lock_ = std::make_unique<QLockFile>(lock_file_path(folder_));
+    lock_ = std::make_unique<QLockFile>(os::qt_text(lock_path));
     // Held for the whole run: only a holder that no longer runs makes the lock stale, never its age.
     lock_->setStaleLockTime(0);
     const QDeadlineTimer deadline(patience);
@@ -68,10 +63,20 @@ SingleInstance::Outcome SingleInstance::start(std::chrono::milliseconds patience
         }
         if (ask_running_copy())
             return Outcome::HandedOver;
+        // The running copy cannot listen where something else stands at the socket's name: no answer can come.
+        if (auto reachable = os::check_own_file(os::OwnFile::instance_socket, socket_path()); !reachable) {
+            unreachable_reason_ = std::move(reachable.error());
+            return Outcome::GaveUp;
+        }
         if (deadline.hasExpired())
             return Outcome::GaveUp;
         QThread::msleep(retry_pause_ms);
     }
+}
+
+std::filesystem::path SingleInstance::socket_path() const
+{
+    return os::own_file_path(os::OwnFile::instance_socket, folder_);
 }
 
 void SingleInstance::release()
@@ -99,7 +104,14 @@ void SingleInstance::listen()
 {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // Whoever holds the lock owns the name: a socket file left there by a copy that crashed goes.
+    // Whoever holds the lock owns the name: a socket file left there by a copy that crashed goes. Anything else
+    // there is not ours to remove, and later starts, finding it, give up at once.
+    if (auto usable = os::check_own_file(os::OwnFile::instance_socket, socket_path()); !usable) {
+        logging::logger(logging::LOGGING_TARGET)
+            ->warn("Cannot answer later starts on {}: {}; they will end at once, saying so", server_name_.toStdString(),
+                   usable.error());
+        return;
+    }
     QLocalServer::removeServer(server_name_);
     // A name that cannot be taken leaves later starts waiting for the lock instead of coming to this copy.
     if (!server_->listen(server_name_)) {

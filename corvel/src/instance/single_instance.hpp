@@ -24,7 +24,8 @@ public:
         Primary,    // this copy holds the lock and answers later starts
         HandedOver, // another copy runs and was asked to come forward: this one ends
         Unguarded,  // the lock file cannot be made or is no file (unguarded_reason): runs without the guard
-        GaveUp,     // another copy holds the lock but did not answer within the patience: this one ends
+        GaveUp,     // another copy holds the lock but did not answer within the patience, or cannot answer at all
+                    // (unreachable_reason): this one ends
     };
 
     // `folder`: the application folder (created when missing).
@@ -49,6 +50,10 @@ public:
     // refused before it is opened) or "the lock file cannot be created".
     const std::string& unguarded_reason() const { return unguarded_reason_; }
 
+    // Why start gave up at once on the copy that holds the lock, when it did: "not a socket" (something else stands
+    // at the socket's name, so that copy cannot listen there). Empty when it gave up after its patience.
+    const std::string& unreachable_reason() const { return unreachable_reason_; }
+
 signals:
     // A later start asked for the window to come forward.
     void activation_requested();
@@ -57,11 +62,13 @@ private:
     bool ask_running_copy();
     void listen();
     void stop_answering();
+    std::filesystem::path socket_path() const;
 
     std::filesystem::path folder_;
     QString server_name_;
     std::unique_ptr<QLockFile> lock_;
     std::string unguarded_reason_;
+    std::string unreachable_reason_;
     QLocalServer* server_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "logging/log_filter.hpp"
 #include "logging/log_tee.hpp"
 #include "logging/record_formatter.hpp"
+#include "os/own_files.hpp"
 #include "os/platform.hpp"
 
 #include <corvel_core/support/app_version.hpp>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace corvel::logging {
 namespace {
@@ -82,8 +84,11 @@ void init_logging(const std::filesystem::path& log_file)
         }
         state.initialised = true;
         spdlog::drop_all();
-        std::FILE* file = open_fresh(log_file);
-        if (file == nullptr)
+        auto usable = os::check_own_file(os::OwnFile::log, log_file);
+        std::FILE* file = usable ? open_fresh(log_file) : nullptr;
+        if (!usable)
+            refused = std::move(usable.error());
+        else if (file == nullptr)
             refused = corvel_core::platform::last_file_error_text();
         install(state, file);
     }

@@ -1,6 +1,7 @@
 #include "main_view/main_view.hpp"
 
 #include "i18n/i18n.hpp"
+#include "logging/logging.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
 #include "ui/theme.hpp"
@@ -70,8 +71,14 @@ void MainView::refresh_clicked()
 
 void show_file_set_aside(QWidget& window, const QString& path, corvel_core::SetAsideReason reason)
 {
-    const char* why =
-        reason == corvel_core::SetAsideReason::too_large ? "toast.fileSetAsideTooLargeDesc" : "toast.fileSetAsideDesc";
+    const char* why = reason == corvel_core::SetAsideReason::too_large          ? "toast.fileSetAsideTooLargeDesc"
+                      : reason == corvel_core::SetAsideReason::not_regular_file ? "toast.fileSetAsideNotRegularDesc"
+                                                                                : "toast.fileSetAsideDesc";
+    const char* logged = reason == corvel_core::SetAsideReason::too_large          ? "larger than 16 MiB"
+                         : reason == corvel_core::SetAsideReason::not_regular_file ? "not a regular file"
+                                                                                   : "it did not parse";
+    logging::logger(logging::MAIN_WINDOW_TARGET)
+        ->warn("Set aside as {} before a new file was written: {}", path.toStdString(), logged);
     ui::toast_error(window, translate("toast.fileSetAside"), translate(why, {{"path", path}}));
 }
 

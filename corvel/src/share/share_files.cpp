@@ -46,12 +46,16 @@ void prompt_save_share_file(QWidget& window, corvel_core::SharePack pack, const 
         [guard = QPointer<QWidget>(&window), pack = std::move(pack)](const desktop::PromptAnswer& answer) {
             if (guard.isNull() || answer.outcome != desktop::PromptOutcome::Chosen || answer.paths.empty())
                 return;
-            const auto path = answer.paths.front();
-            tasks::run_job(
-                *guard, [pack, path] { return corvel_core::write_share_file(pack, path); },
-                [path_text = os::qt_text(path)](QWidget& window, corvel_core::Result<void> outcome) {
-                    show_share_file_saved(window, path_text, outcome);
-                });
+            save_share_file(*guard, pack, answer.paths.front());
+        });
+}
+
+void save_share_file(QWidget& window, corvel_core::SharePack pack, const std::filesystem::path& path)
+{
+    tasks::run_job(
+        window, [pack = std::move(pack), path] { return corvel_core::write_share_file(pack, path); },
+        [path_text = os::qt_text(path)](QWidget& done, corvel_core::Result<void> outcome) {
+            show_share_file_saved(done, path_text, outcome);
         });
 }
 

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <utility>
 
 class QWidget;
@@ -26,6 +27,9 @@ QString share_file_name(const QString& stem);
 // name of `stem` filled in) and writes it there in the background; then the success toast "share.saved" with the
 // path, or the error toast "share.exportFailed" with the writer's text. A cancelled prompt does nothing.
 void prompt_save_share_file(QWidget& window, corvel_core::SharePack pack, const QString& stem);
+
+// Writes the pack to `path` in the background, then the toast of prompt_save_share_file.
+void save_share_file(QWidget& window, corvel_core::SharePack pack, const std::filesystem::path& path);
 
 // Reads the share file an open prompt's answer chose (the first path) in the background and hands the pack or the
 // reader's error text, after the file's path, to `done(receiver, result)`. A cancelled or vanished prompt does

@@ -1,5 +1,6 @@
 // The way out of the program and the one-Corvel-per-user guard, seen from outside: each case starts this test
 // program again as a child process in one of the roles below and watches it.
+#include "actions/global_actions.hpp"
 #include "app_shell.hpp"
 #include "corvel/tests/testing/loopback_web.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
@@ -7,6 +8,7 @@
 #include "dialogs/modal_dialog.hpp"
 #include "editor/editor_window.hpp"
 #include "instance/single_instance.hpp"
+#include "logging/logging.hpp"
 #include "main_window/main_window.hpp"
 #include "os/termination.hpp"
 #include "tasks/background_job.hpp"
@@ -15,6 +17,8 @@
 #include "corvel-core/tests/testing/named_pipe.hpp"
 #include "corvel-core/tests/testing/settings_tree.hpp"
 
+#include <corvel_core/copy/copy.hpp>
+#include <corvel_core/support/platform.hpp>
 #include <corvel_core/support/platform_files.hpp>
 
 #include <QApplication>
@@ -123,6 +127,32 @@ public:
     std::_Exit(0);
 }
 
+// The app shell, logging to its folder's corvel.log, copying the source onto the targets (one per line of the
+// targets variable), whose locks another process holds; Quit is chosen once the copy waits for them.
+[[noreturn]] void run_copier_onto_held_targets()
+{
+    (void)testing::qt_application();
+    const std::filesystem::path data_dir = variable(data_dir_variable);
+    logging::init_logging(data_dir / "corvel.log");
+    testing::LoopbackWeb web;
+    AppShell shell(data_dir, web.endpoints());
+    std::vector<std::string> targets;
+    for (const auto& line : QString::fromStdString(variable(target_variable)).split(QLatin1Char('\n')))
+        targets.push_back(line.toStdString());
+    tasks::run_write_job(
+        shell.main_window(),
+        [source = variable(source_variable), targets] { return corvel_core::copy_settings_file(source, targets); },
+        [](QWidget&, const corvel_core::Result<corvel_core::CopyReport>&) {});
+    say("started");
+    QTimer::singleShot(500, [] {
+        say("quitting");
+        actions::quit_action().trigger();
+    });
+    run_until_quit();
+    say("quit");
+    std::_Exit(0);
+}
+
 // The app shell with an editor window that holds unsaved edits; Ctrl+Q is pressed in it. Says "asked" if closing
 // asked about the edits, "quit" once the event loop has ended.
 [[noreturn]] void run_editor_with_unsaved_edits()
@@ -182,6 +212,8 @@ TEST(QuittingChild, Run)
         run_writer(role != "writer");
     if (role == "editor-with-unsaved-edits")
         run_editor_with_unsaved_edits();
+    if (role == "copier-onto-held-targets")
+        run_copier_onto_held_targets();
     run_primary(role == "leaving-primary");
 }
 
@@ -324,6 +356,48 @@ TEST_F(Quitting, CtrlQInAModalDialogMidWriteQuitsAfterTheWrite)
     EXPECT_EQ(writer.said_of(expected), expected)
         << "the key is pressed while the file is written; the program ends only after the write";
     expect_target_is_the_whole_source("Ctrl+Q");
+}
+
+// Quit while a copy waits for the locks of its targets, which another process holds: the waits end at once instead of
+// running out their ten seconds, the program ends, no target is written, and the log names each one left and why.
+TEST_F(Quitting, QuitDuringACopyOntoHeldTargetsEndsTheWaitsAndLogsEachTargetLeft)
+{
+    std::vector<std::filesystem::path> targets;
+    std::vector<corvel_core::platform::FileLock> held;
+    constexpr int held_targets = 20;
+    targets.reserve(held_targets);
+    held.reserve(held_targets);
+    QString target_lines;
+    for (int index = 0; index < held_targets; ++index) {
+        targets.push_back(tree_.add_file("tq", "Default", corvel_core::SettingsKind::Char,
+                                         std::to_string(92000000 + index), corvel_core::testing::sample_settings()));
+        auto lock = corvel_core::platform::lock_file(corvel_core::platform::lock_path_of(targets.back()));
+        ASSERT_TRUE(lock) << lock.error();
+        held.push_back(std::move(*lock));
+        target_lines +=
+            (index == 0 ? QString() : QStringLiteral("\n")) + QString::fromStdString(targets.back().string());
+    }
+    std::vector<std::string> before;
+    before.reserve(targets.size());
+    for (const auto& target : targets)
+        before.push_back(testing::read_text(target));
+    auto paths = write_paths();
+    paths.insert(QString::fromLatin1(target_variable), target_lines);
+
+    Child copier("copier-onto-held-targets", home_.path(), paths);
+    // A safety net only: the copy's own bound is ten seconds, which the quit must not have to wait out.
+    ASSERT_TRUE(copier.finishes_normally(60000)) << "the program did not end after Quit";
+    EXPECT_EQ(copier.said_of({"started", "quitting", "quit"}),
+              (std::vector<std::string>{"started", "quitting", "quit"}));
+    const auto log = testing::read_text(home_.path() / "corvel-data" / "corvel.log");
+    for (std::size_t index = 0; index < targets.size(); ++index) {
+        EXPECT_EQ(testing::read_text(targets[index]), before[index]) << targets[index];
+        EXPECT_NE(log.find("Left unwritten as Corvel quit: " + corvel_core::platform::path_text(targets[index]) +
+                           ": Failed to write settings file: Corvel was quitting before the file's lock came free"),
+                  std::string::npos)
+            << targets[index] << " is not named in the log:\n"
+            << log;
+    }
 }
 
 QProcessEnvironment data_dir_of(const std::filesystem::path& data_dir)

@@ -8,6 +8,7 @@
 #include "main_view/main_view.hpp"
 
 #include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
 
 #include <corvel_core/settings/aliases.hpp>
 
@@ -43,13 +44,13 @@ TEST_F(AliasAndBracketTextActions, AliasSavesAreTrimmedRemovedWhenBlankAndKeepTh
     file_lists::save_alias_action(view(), "9", QStringLiteral("   "));
     settle();
     EXPECT_FALSE(corvel_core::load_aliases(tree_.data_dir()).contains("9"));
-    ASSERT_TRUE(shown_->wait_for_scan());
+    ASSERT_TRUE(shown().wait_for_scan());
 
-    std::filesystem::remove(tree_.data_dir() / "aliases.json");
-    corvel_core::testing::make_unwritable_file(tree_.data_dir() / "aliases.json");
+    const corvel_core::testing::FaultyFileSystem refused(
+        {corvel_core::testing::refused_saving(tree_.data_dir() / "aliases.json")});
     file_lists::save_alias_action(view(), "9", QStringLiteral("Blocked"));
     settle();
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
+    ASSERT_TRUE(testing::wait_for_toasts(shown().window(), 1));
     EXPECT_EQ(toasts().back().kind, "error");
     EXPECT_EQ(toasts().back().title, "Failed to update setting");
 }
@@ -58,7 +59,7 @@ TEST_F(AliasAndBracketTextActions, BracketTextIsWrittenToEveryProfileAndTheLastC
 {
     file_lists::set_bracket_text_action(view(), install(), true);
     settle();
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
+    ASSERT_TRUE(testing::wait_for_toasts(shown().window(), 1));
     EXPECT_EQ(toasts().back(), (ShownToast{"plain", "Setting updated", "Brackets always show enabled"}));
     EXPECT_EQ(testing::read_text(main_prefs_), "audio=1\nbracketsAlwaysShowShipText=1\nwindowed=1");
     EXPECT_EQ(testing::read_text(alt_prefs_), "bracketsAlwaysShowShipText=1");

@@ -459,6 +459,7 @@ constexpr std::string_view program_keys[] = {
     "toast.failureAt",
     "toast.fileSetAside",
     "toast.fileSetAsideDesc",
+    "toast.fileSetAsideNotRegularDesc",
     "toast.fileSetAsideTooLargeDesc",
     "toast.folderPathNotText",
     "toast.importAnalysisFailed",
@@ -479,6 +480,7 @@ constexpr std::string_view program_keys[] = {
     "toast.settingsCopiedDesc",
     "toast.settingsExported",
     "toast.settingsExportedDesc",
+    "toast.settingsExportedLeftOutDesc",
     "toast.settingsImported",
     "toast.settingsImportedDesc",
     "toast.typeMismatch",
@@ -532,7 +534,7 @@ class BuiltinTable : public ::testing::TestWithParam<std::string_view> {};
 TEST_P(BuiltinTable, HoldsExactlyTheProgramsKeys)
 {
     const std::set<std::string> expected(std::begin(program_keys), std::end(program_keys));
-    ASSERT_EQ(expected.size(), 481u);
+    ASSERT_EQ(expected.size(), 483u);
     const auto actual = keys_of(parse_locale_table(GetParam() == "en" ? ENGLISH_TABLE : SIMPLIFIED_CHINESE_TABLE));
     std::set<std::string> missing;
     std::ranges::set_difference(expected, actual, std::inserter(missing, missing.end()));

@@ -3,6 +3,8 @@
 #include "drone_groups/save_drone_groups.hpp"
 #include "main_view/main_view.hpp"
 
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
+
 #include <corvel_core/sections/confirmations.hpp>
 #include <corvel_core/sections/name_pattern.hpp>
 #include <corvel_core/settings/document.hpp>
@@ -74,8 +76,7 @@ TEST_F(SectionSaves, DroneGroupsFailuresEachEndInTheirOwnToast)
 {
     ASSERT_TRUE(fixture_.store().toggle_auto_backup()); // off: no backup either way
     const auto errors_before = MainWindowOnTree::error_lines().size();
-    std::filesystem::remove(settings_json());
-    corvel_core::testing::make_unwritable_file(settings_json());
+    const corvel_core::testing::FaultyFileSystem refused({corvel_core::testing::refused_saving(settings_json())});
     drone_groups::save_drone_groups_action(fixture_.view(), {account().string(), {"hornet"}, "{name}"});
     fixture_.finish_jobs();
     ASSERT_EQ(fixture_.toasts().size(), 2u);

@@ -10,6 +10,7 @@
 #include "main_view/main_view.hpp"
 
 #include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include <corvel_core/sections/confirmations.hpp>
 #include <corvel_core/sections/drone_groups.hpp>
 #include <corvel_core/settings/aliases.hpp>
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace corvel::main_window {
 namespace {
@@ -47,14 +50,15 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
         return fixture.file("Default", SettingsKind::User, "100");
     };
     const Case cases[] = {
-        {"an alias, aliases.json replaced by a folder",
+        {"an alias, aliases.json that cannot be saved",
          [](MainWindowOnTree& fixture) {
              const auto data_dir = fixture.store().paths().data_dir;
              const auto aliases = corvel_core::aliases_path(data_dir);
-             std::filesystem::remove(aliases);
-             corvel_core::testing::make_unwritable_file(aliases);
+             // Until the toast is checked: the library is asked again then.
+             const auto refused_saves = std::make_shared<corvel_core::testing::FaultyFileSystem>(
+                 std::vector{corvel_core::testing::refused_saving(aliases)});
              file_lists::save_alias_action(fixture.view(), "100", QStringLiteral("Main"));
-             return [=, &fixture] {
+             return [aliases, refused_saves, &fixture] {
                  const auto refused = corvel_core::save_alias(fixture.store().paths(), "100", "Main");
                  return failure_line("Failed to update setting", aliases, refused ? "saved" : refused.error());
              };
@@ -96,7 +100,7 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              std::filesystem::remove(path);
              std::filesystem::create_directory(path);
              confirmations::open_confirmations(fixture.view(), file);
-             return [=, &fixture] {
+             return [path] {
                  const auto refused = corvel_core::read_confirmations(path);
                  return failure_line("Failed to read confirmations", path, refused ? "read" : refused.error());
              };
@@ -107,7 +111,7 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              const auto file = fixture.record(path);
              std::filesystem::remove(path);
              drone_groups::open_drone_groups(fixture.view(), file);
-             return [=, &fixture] {
+             return [path] {
                  const auto refused = corvel_core::read_drone_groups(path);
                  return failure_line("Failed to read drone groups", path, refused ? "read" : refused.error());
              };

@@ -9,7 +9,7 @@
 #include "settings_panel/settings_folder_actions.hpp"
 #include "store/store.hpp"
 
-#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
 
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/paths.hpp>
@@ -45,17 +45,17 @@ TEST_F(SettingsActions, ChoosingAFolderStoresItAndScansIt)
     EXPECT_EQ(prompt->labelText(QFileDialog::Accept), QStringLiteral("Select EVE Settings Folder"));
     EXPECT_EQ(os::path_from_qt(prompt->directory().absolutePath()), tree_.root()) << "the folder in use";
     ASSERT_TRUE(testing::choose_in_file_prompt(other.root()));
-    ASSERT_TRUE(testing::wait_for_toasts(shown_->window(), 1));
+    ASSERT_TRUE(testing::wait_for_toasts(shown().window(), 1));
     const auto text = QString::fromStdString(other.root().string());
     EXPECT_EQ(toasts().back(), (ShownToast{"success", "Custom path set", text}));
     EXPECT_EQ(stored_config().custom_eve_path, other.root().string());
-    ASSERT_TRUE(shown_->wait_for_scan());
-    ASSERT_EQ(shown_->store().scan()->servers.size(), 1u);
-    EXPECT_EQ(shown_->store().scan()->servers[0].server, corvel_core::GameServer::Singularity);
+    ASSERT_TRUE(shown().wait_for_scan());
+    ASSERT_EQ(shown().store().scan()->servers.size(), 1u);
+    EXPECT_EQ(shown().store().scan()->servers[0].server, corvel_core::GameServer::Singularity);
 
     // The same folder again: written and reported, but not scanned again.
     settings_panel::on_eve_folder_picked(view(), other.root());
-    EXPECT_FALSE(shown_->store().loading());
+    EXPECT_FALSE(shown().store().loading());
     EXPECT_EQ(toasts().size(), 2u);
     EXPECT_EQ(toasts().back(), (ShownToast{"success", "Custom path set", text}));
 
@@ -63,8 +63,8 @@ TEST_F(SettingsActions, ChoosingAFolderStoresItAndScansIt)
     EXPECT_EQ(toasts().back(), (ShownToast{"plain", "Path reset", "Using default EVE settings location"}));
     EXPECT_EQ(stored_config().custom_eve_path, std::nullopt);
     // A scan of a small root may already have ended here: look at what it found, not at the loading flag.
-    ASSERT_TRUE(shown_->wait_for_scan());
-    EXPECT_TRUE(shown_->store().scan()->servers.empty()) << "the default folder, empty here, is scanned again";
+    ASSERT_TRUE(shown().wait_for_scan());
+    EXPECT_TRUE(shown().store().scan()->servers.empty()) << "the default folder, empty here, is scanned again";
 }
 
 TEST_F(SettingsActions, ACancelledFolderPromptChangesNothing)
@@ -92,11 +92,12 @@ TEST_F(SettingsActions, AFolderThatCannotBeStoredAsTextOrAnUnwritableSettingsFil
     EXPECT_EQ(toasts().back(), (ShownToast{"error", "Failed to set path",
                                            QStringLiteral("The folder's path cannot be stored as text: %1/eve-\uFFFD")
                                                .arg(QString::fromStdString(env_.home().string()))}));
-    EXPECT_EQ(shown_->store().config().custom_eve_path, tree_.root().string()) << "nothing stored";
-    EXPECT_FALSE(shown_->store().loading()) << "no rescan";
+    EXPECT_EQ(shown().store().config().custom_eve_path, tree_.root().string()) << "nothing stored";
+    EXPECT_FALSE(shown().store().loading()) << "no rescan";
 #endif
 
-    corvel_core::testing::make_unwritable_file(corvel_core::settings_json_path(tree_.data_dir()));
+    const corvel_core::testing::FaultyFileSystem refused(
+        {corvel_core::testing::refused_saving(corvel_core::settings_json_path(tree_.data_dir()))});
     settings_panel::on_eve_folder_picked(view(), env_.home());
     const auto shown = toasts().back();
     EXPECT_EQ(shown.kind, "error");

@@ -5,7 +5,7 @@
 #include "ui/switch.hpp"
 #include "ui/text_button.hpp"
 
-#include "corvel-core/tests/testing/failing_paths.hpp"
+#include "corvel-core/tests/testing/faulty_file_system.hpp"
 
 #include <corvel_core/settings/config.hpp>
 
@@ -76,8 +76,7 @@ TEST_F(SettingsPanelTest, ShowsTheFolderAndWritesBackupAndLanguageAtOnce)
 TEST_F(SettingsPanelTest, AFailedWriteKeepsTheChangeForThisRunAndSaysSo)
 {
     const auto settings = corvel_core::settings_json_path(f.tree.data_dir());
-    std::filesystem::remove(settings);
-    corvel_core::testing::make_unwritable_file(settings);
+    const corvel_core::testing::FaultyFileSystem refused({corvel_core::testing::refused_saving(settings)});
     auto& backup = find<ui::Switch>("auto-backup");
     QTest::mouseClick(&backup, Qt::LeftButton);
     EXPECT_FALSE(backup.isChecked()) << "the change holds for this run";

@@ -38,8 +38,13 @@ protected:
     }
     ~TwoProfilesWindow() override { i18n::set_current_locale("en"); }
 
-    main_view::MainView& view() const { return shown_->view(); }
-    std::vector<ShownToast> toasts() const { return shown_toasts(shown_->window()); }
+    // The window is made in the constructor and never reset: every access below is checked by then.
+    main_view::MainView& view() const { return shown_->view(); } // NOLINT(bugprone-unchecked-optional-access)
+    MainWindowOnRoot& shown() { return *shown_; }                // NOLINT(bugprone-unchecked-optional-access)
+    std::vector<ShownToast> toasts() const
+    {
+        return shown_toasts(shown_->window()); // NOLINT(bugprone-unchecked-optional-access)
+    }
     std::filesystem::path install() const { return tree_.root() / tranquility; }
     corvel_core::Config stored_config() const
     {

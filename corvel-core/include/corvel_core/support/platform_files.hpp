@@ -39,6 +39,13 @@ FileHandle open_file(const std::filesystem::path& path, const char* mode);
 // open_file for reading ("rb"), the failure as its text.
 Result<FileHandle> open_regular_file(const std::filesystem::path& path);
 
+// The check of a file that is opened, replaced or set aside by its name without open_file's own (by Qt, or by a
+// rename over it), made before anything touches it: fails with "not a regular file" when a named pipe, a device, a
+// folder or a socket stands at `path`, links followed (a rename would replace a pipe silently and fail on a folder,
+// an open wait on a pipe for good). Nothing there, or a regular file, passes; so does a path that cannot be looked
+// at, whose open then tells why.
+Result<void> regular_file_or_nothing(const std::filesystem::path& path);
+
 // Creates the file for writing and opens it, failing when anything already has that name, a link included, which
 // is not followed (O_CREAT|O_EXCL|O_NOFOLLOW; CREATE_NEW on Windows). `mode` gives the POSIX permission bits, less
 // the umask. Null on failure, with the error kept for last_file_error_text.
