@@ -265,7 +265,10 @@ TEST(LayoutEditorSave, ADamagedFileWithExtremeNumbersOpensDrawsAndComesBackUncha
     QTest::mouseClick(&editor.canvas(), Qt::LeftButton, {}, window_centre(editor, "bytes:market"));
     const auto from = window_centre(editor, "bytes:market");
     testing::drag_on_canvas(editor, from, from + QPoint(5, 5));
-    const auto corner = editor.canvas().handle_rect(7)->center().toPoint();
+    const auto corner_handle = editor.canvas().handle_rect(7);
+    ASSERT_TRUE(corner_handle.has_value());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
+    const auto corner = corner_handle->center().toPoint();
     testing::drag_on_canvas(editor, corner, corner + QPoint(5000, 5000));
     (void)editor.canvas().grab();
     testing::click<QPushButton>(editor, QStringLiteral("save"));
