@@ -96,7 +96,7 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              std::filesystem::remove(path);
              std::filesystem::create_directory(path);
              confirmations::open_confirmations(fixture.view(), file);
-             return [=, &fixture] {
+             return [=] {
                  const auto refused = corvel_core::read_confirmations(path);
                  return failure_line("Failed to read confirmations", path, refused ? "read" : refused.error());
              };
@@ -107,7 +107,7 @@ TEST(FailureToasts, NameThePlaceAndTheSystemsReason)
              const auto file = fixture.record(path);
              std::filesystem::remove(path);
              drone_groups::open_drone_groups(fixture.view(), file);
-             return [=, &fixture] {
+             return [=] {
                  const auto refused = corvel_core::read_drone_groups(path);
                  return failure_line("Failed to read drone groups", path, refused ? "read" : refused.error());
              };
