@@ -122,9 +122,9 @@ void ContentStates::sync()
     set_custom_path_->set_label(translate("settings.setCustomPath"));
 
     const auto scan = view_.store().scan();
-    const bool has_reason = scan && scan->empty_reason;
-    empty_reason_->setText(has_reason ? empty_reason_text(*scan->empty_reason) : QString());
-    empty_reason_->setVisible(has_reason);
+    const auto reason = scan ? scan->empty_reason : std::nullopt;
+    empty_reason_->setText(reason ? empty_reason_text(*reason) : QString());
+    empty_reason_->setVisible(reason.has_value());
     if (!scan)
         setCurrentWidget(loading_page_);
     else if (scan->servers.empty() && scan->backups.empty())
