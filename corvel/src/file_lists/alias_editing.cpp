@@ -33,8 +33,8 @@ void on_save_alias_done(main_view::MainView& view, const corvel_core::Result<cor
         ui::toast_error(
             *view.window(), translate("toast.updateSettingFailed"),
             ui::failure_text(main_view::aliases_file_place(view.store()), QString::fromStdString(saved.error())));
-    else if (saved->set_aside)
-        main_view::show_file_set_aside(*view.window(), os::qt_text(*saved->set_aside), saved->set_aside_reason);
+    else if (const auto& set_aside = saved->set_aside)
+        main_view::show_file_set_aside(*view.window(), os::qt_text(*set_aside), saved->set_aside_reason);
     view.store().refresh();
 }
 

@@ -15,7 +15,7 @@ constexpr int MENU_MAX_HEIGHT = 280;
 } // namespace
 
 void fill_range_menu(QMenu& menu, const std::vector<double>& values, std::optional<double> current,
-                     std::function<void(double)> picked)
+                     const std::function<void(double)>& picked)
 {
     ui::limit_menu_height(menu, MENU_MAX_HEIGHT);
     for (std::size_t row = 0; row < values.size(); ++row) {

@@ -15,6 +15,7 @@ std::optional<corvel_core::GameServer> tab_server(ServerTab tab)
 std::vector<ServerTab> tab_list(const corvel_core::ScanResult& scan)
 {
     std::vector<ServerTab> tabs;
+    tabs.reserve(scan.servers.size() + 1); // one more for the backups' tab
     for (const auto& install : scan.servers)
         tabs.push_back(server_tab(install.server));
     if (!scan.backups.empty())

@@ -56,6 +56,7 @@ std::vector<QString> group_items(const corvel_core::ShareGroupContent& content)
 {
     if (const auto* formations = std::get_if<corvel_core::FormationsContent>(&content)) {
         std::vector<QString> items;
+        items.reserve(formations->formations.size());
         for (const auto& formation : formations->formations)
             items.push_back(ui::from_utf8(formation.name));
         return items;

@@ -48,8 +48,10 @@ TEST(AppAssets, ListMergesOwnAndKitPathsSortedAndOnce)
 TEST(AppAssets, LoadPrefersOwnIconsAndMatchesPathsExactly)
 {
     const auto own_user = std::ranges::find(OWN_ICONS, std::string_view("icons/user.svg"), &IconAsset::path);
+    ASSERT_NE(own_user, std::ranges::end(OWN_ICONS));
     const auto user = load("icons/user.svg");
-    ASSERT_TRUE(user);
+    ASSERT_TRUE(user.has_value());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
     EXPECT_EQ(user->data(), own_user->svg.data()) << "the program's own drawing, not the kit's copy";
     EXPECT_FALSE(load("icons/User.svg"));
     EXPECT_TRUE(load("icons/chevron-down.svg")) << "a kit icon";

@@ -259,7 +259,9 @@ TEST_F(BackupActions, ApplyAndRestoreReportAMissingOrCutBackupAndAnUnwritableTar
             EXPECT_FALSE(again->skipped.front().reason.empty());
         }
         else {
-            EXPECT_EQ(fixture_.toasts().back(), title + backup.path + ": " + reason);
+            auto expected = title + backup.path;
+            expected += ": " + reason;
+            EXPECT_EQ(fixture_.toasts().back(), expected);
         }
         EXPECT_EQ(testing::read_text(file.path), file_bytes) << "the file is left as it was";
     }

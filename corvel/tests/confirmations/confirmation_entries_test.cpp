@@ -33,6 +33,7 @@ std::vector<Confirmation> fixture_catalog()
 std::vector<std::string> keys_of(const std::vector<ConfirmationEntry>& entries)
 {
     std::vector<std::string> keys;
+    keys.reserve(entries.size());
     for (const auto& entry : entries)
         keys.push_back(entry.key);
     return keys;

@@ -150,7 +150,7 @@ public:
         aliases[id] = alias;
         std::string json = "{";
         for (const auto& [key, value] : aliases)
-            json += (json.size() > 1 ? ", \"" : "\"") + key + "\": \"" + value + "\"";
+            json.append(json.size() > 1 ? ", \"" : "\"").append(key).append("\": \"").append(value).append("\"");
         std::filesystem::create_directories(tree.data_dir());
         std::ofstream(tree.data_dir() / "aliases.json") << json << "}";
     }

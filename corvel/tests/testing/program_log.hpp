@@ -19,7 +19,7 @@ inline const std::filesystem::path& program_log_file()
     static const auto file = [] {
         qunsetenv(logging::FILTER_VARIABLE);
         qputenv(logging::STYLE_VARIABLE, "never");
-        const auto path = folder.path() / "corvel.log";
+        auto path = folder.path() / "corvel.log";
         logging::init_logging(path);
         return path;
     }();

@@ -33,6 +33,7 @@ inline std::vector<QWidget*> tab_cycle(QWidget& first)
 inline std::vector<std::string> object_names(const std::vector<QWidget*>& widgets)
 {
     std::vector<std::string> names;
+    names.reserve(widgets.size());
     for (const auto* widget : widgets)
         names.push_back(widget->objectName().toStdString());
     return names;
