@@ -82,6 +82,7 @@ std::vector<std::string> scrolled_through(WindowList& list)
     }
     bar.setValue(0);
     std::vector<std::string> ids;
+    ids.reserve(seen.size());
     for (const auto& [y, id] : seen)
         ids.push_back(id);
     return ids;
@@ -165,7 +166,7 @@ TEST(LayoutEditorOpening, RowsBuiltAsTheyScrollInSelectNavigateFollowTheLocation
     EXPECT_EQ(scrolled_through(list), docked);
 
     // A window whose row was never built is locked and saved with the rest.
-    const auto far = docked[docked.size() - 2];
+    const auto& far = docked[docked.size() - 2];
     editor.document().select_window(far, is_open(editor, far));
     testing::click<QWidget>(editor, QStringLiteral("flag-locked"));
     testing::click<QPushButton>(editor, QStringLiteral("save"));
