@@ -272,6 +272,9 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
             // still held once the wait is over; a folder that refuses access for that long cannot be written.
             if (failure != ERROR_SHARING_VIOLATION && failure != ERROR_ACCESS_DENIED)
                 return std::unexpected(system_error_text(failure));
+            // A folder or a device there is refused at once: waiting would not make it a lock file.
+            if (failure == ERROR_ACCESS_DENIED && names_no_regular_file(lock_file))
+                return std::unexpected(std::string(not_regular_file_text));
             if (std::chrono::steady_clock::now() >= deadline || lock_waits_stopped()) {
                 if (failure == ERROR_SHARING_VIOLATION)
                     return std::optional<FileLock>();
