@@ -167,8 +167,10 @@ protected:
     {
         std::map<std::string, corvel_core::ChangeCounts> counts;
         const auto diffs = corvel_core::diff_share_groups(pack, file);
-        for (const auto& diff : diffs.value())
-            counts[diff.group] = *diff.counts;
+        for (const auto& diff : diffs.value()) {
+            EXPECT_TRUE(diff.counts.has_value()) << diff.group;
+            counts[diff.group] = diff.counts.value_or(corvel_core::ChangeCounts{});
+        }
         return counts;
     }
 
@@ -230,6 +232,7 @@ TEST_F(ShareDialogs, ShareAsTextListsTheShareableGroupsAndCopiesTheTickedOnes)
     EXPECT_EQ(pack.kind, SettingsKind::Char);
     EXPECT_EQ(pack.note, "Fleet layout");
     std::vector<std::string> groups;
+    groups.reserve(pack.groups.size());
     for (const auto& [group, content] : pack.groups)
         groups.push_back(group);
     EXPECT_EQ(groups, (std::vector<std::string>{"neocom", "windows"}));

@@ -193,6 +193,7 @@ TEST_F(StoreRefresh, EveryFindingOfTheScanBesideAGameFileIsLogged)
         return std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(start); });
     };
     std::vector<std::ptrdiff_t> before;
+    before.reserve(std::size(findings));
     for (const auto& [finding, start] : findings)
         before.push_back(records(start));
     ScanResult scan = scan_of({});
@@ -280,7 +281,10 @@ TEST_F(StoreRefresh, ARescanShowsKnownNamesAtOnceAndKeepsTheFirstPortrait)
 
     fetches_.answer(1, {{91000000, info("Known", Qt::blue)}});
     QTest::qWait(100);
-    EXPECT_EQ(store->portrait("91000000")->pixel(4, 4), first_portrait->pixel(4, 4));
+    const auto refreshed_portrait = store->portrait("91000000");
+    ASSERT_TRUE(refreshed_portrait.has_value());
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): both asserted above
+    EXPECT_EQ(refreshed_portrait->pixel(4, 4), first_portrait->pixel(4, 4));
 }
 
 TEST_F(StoreRefresh, AScanWithoutPlayerCharactersIsRefreshedWithoutAFetch)

@@ -65,6 +65,7 @@ TEST_F(MemoryHandBackTest, ABurstOfJobsIsHandedBackOnceAfterTheLastEnds)
     QSemaphore release;
     std::atomic<int> started = 0;
     std::vector<QFuture<void>> jobs;
+    jobs.reserve(12);
     for (int i = 0; i < 12; ++i)
         jobs.push_back(run_job(
             window,

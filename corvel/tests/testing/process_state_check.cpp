@@ -27,6 +27,8 @@ public:
     {
         if (take_exit_request())
             ADD_FAILURE() << "the test left an exit of the application queued or delivered";
+        if (!baseline_)
+            return;
         for (const auto& changed : baseline_->put_back())
             ADD_FAILURE() << "the test left " << changed << " changed";
     }
