@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """scripts/tidy's choice of what to check for a change, on a small fake tree: a changed source is checked itself, a
 changed header through one source that parses it, and each header's findings count only where it was chosen; every
-source that reaches a changed or removed file is found for clang's parse."""
+source that reaches a changed or removed file is found for clang's parse; a check cut by its CPU bound is tried
+again."""
 
 import importlib.machinery
 import importlib.util
 import os
 import pathlib
 import re
+import sys
 import tempfile
 import unittest
 
@@ -96,6 +98,41 @@ class PlanForChange(unittest.TestCase):
         for name, changed, expected in cases:
             reached = tidy.reaching([self.path(file) for file in changed], self.sources, graph)
             self.assertEqual([os.path.relpath(source, self.root) for source in reached], expected, name)
+
+
+# A command that spins without end on its first `cut` runs, counted in a file, and then prints and exits as asked.
+SPINNER = """
+import pathlib, sys
+counter = pathlib.Path(sys.argv[1])
+runs = int(counter.read_text()) + 1 if counter.exists() else 1
+counter.write_text(str(runs))
+while runs <= int(sys.argv[2]):
+    pass
+print("checked")
+sys.exit(int(sys.argv[3]))
+"""
+
+
+class BoundedRuns(unittest.TestCase):
+    """A check cut by its CPU bound is tried again, and fails, saying so, once every try was cut; one that ends of
+    itself, even failing, is not tried again."""
+
+    def test_a_run_cut_by_its_bound_is_tried_again(self):
+        cases = [
+            ("ends at once", 0, 0, 4, (0, "checked\n"), 1),
+            ("cut twice, then ends", 2, 0, 4, (0, "checked\n"), 3),
+            ("ends with findings: not tried again", 0, 1, 4, (1, "checked\n"), 1),
+            ("cut every time", 9, 0, 2, (1, ""), 2),
+        ]
+        for name, cut, status, tries, expected, runs in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                counter = os.path.join(folder, "runs")
+                command = [sys.executable, "-c", SPINNER, counter, str(cut), str(status)]
+                result = tidy.bounded_run(command, cpu_seconds=1, tries=tries)
+                self.assertEqual(result[:2], expected)
+                self.assertEqual(int(pathlib.Path(counter).read_text()), runs)
+                if cut >= tries:
+                    self.assertIn(f"did not finish within 1 CPU-seconds, {tries} times in a row", result[2])
 
 
 if __name__ == "__main__":
