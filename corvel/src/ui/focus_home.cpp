@@ -174,7 +174,9 @@ private:
         }
         // Windows takes the keyboard from a window before it tells the window it is no longer active (a dialog
         // opening over it): a loss to nothing is a drift only if the window is still active once the event is done.
-        settle_drift(now, old_name);
+        // A drift not settled yet keeps the name of the control it lost when the one the focus landed on loses it in
+        // turn while it could take it back (the keyboard left the window): that one's twin is itself.
+        settle_drift(now, drifted_ && usable(old) ? lost_ : old_name);
     }
 
     // Brings a focus lost to `now` (or to nothing) home once the current event is done, unless it was placed by then.

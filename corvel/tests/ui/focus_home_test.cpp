@@ -82,6 +82,27 @@ TEST(FocusHome, ActivatedAgainTheWindowGivesTheFocusBackToTheControlThatHeldIt)
     }
 }
 
+// A disabled control's focus lands on the next one (a title bar's button, outside the content), and the keyboard
+// then leaves that one before the drift is settled (Windows' order as a dialog closes and the window is told it is
+// active again): the focus still goes home, not back to where it had landed.
+TEST(FocusHome, ADriftIsSettledHomeThoughTheKeyboardLeftTheControlItLandedOn)
+{
+    (void)testing::qt_application();
+    TwoWindows windows;
+    auto* next = new QPushButton(QStringLiteral("Settings"), &windows.window);
+    next->setObjectName(QStringLiteral("settings"));
+    windows.window.layout()->addWidget(next);
+    next->show();
+    windows.button->setFocus(Qt::MouseFocusReason);
+    windows.button->setEnabled(false);
+    ASSERT_EQ(QApplication::focusWidget(), next) << "Qt hands the focus on along its chain";
+    next->clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), windows.list)
+        << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName().toStdString()
+                                                   : std::string("nothing"));
+}
+
 // After a click, the focus is on the control clicked while it can take it, else home, never on the next control of
 // the chain (here a field, then a button), and a Space or an Enter that reaches the window from home does nothing.
 TEST(FocusHome, AfterAClickTheFocusIsOnTheControlClickedOrHome)
