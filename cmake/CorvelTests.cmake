@@ -21,7 +21,7 @@
 # Unoptimised, a test file spends a third to a half of its compile time parsing the outside headers it includes
 # (GoogleTest's, Qt's, the standard library's). A layer precompiles them once for its programs:
 #
-#   corvel_add_test_headers(<headers target> LIBS <libraries>... HEADERS <header>...)
+#   corvel_add_test_headers(<headers target> [MINGW_TOO] LIBS <libraries>... HEADERS <header>...)
 #
 # compiles the HEADERS (outside ones only, so that a change of the layer's own does not rebuild every file) as its
 # programs' files are compiled; a program given HEADERS_FROM <headers target> takes them before each of its files.
@@ -42,10 +42,10 @@ function(corvel_test_compile_options target)
 endfunction()
 
 function(corvel_add_test_headers name)
-    cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
-    # Not in the MinGW build: there MinGW's GCC 12 inlines differently with them and stops a library test file on a
-    # false -Warray-bounds in std::string's operator+ (formations_test.cpp).
-    if(WIN32)
+    cmake_parse_arguments(ARG "MINGW_TOO" "" "LIBS;HEADERS" ${ARGN})
+    # In the MinGW build only where asked (the app's, Qt's headers): there MinGW's GCC 12 inlines differently with
+    # them and stops a library test file on a false -Warray-bounds in std::string's operator+ (formations_test.cpp).
+    if(WIN32 AND NOT ARG_MINGW_TOO)
         return()
     endif()
     add_library(${name} OBJECT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/test_headers.cpp")
