@@ -24,7 +24,7 @@ namespace {
 // Keeps a dialog's tab chain in reading order while its content changes (every change of what is shown ends in a
 // layout request on the dialog), and hands the primary button the focus once: when the dialog shows or, when the
 // button is disabled then (content still loading), when it first can be pressed, unless a text field has the
-// focus by then.
+// focus by then or the player has clicked in the dialog (the focus stays with what was clicked).
 class DialogKeys final : public QObject {
 public:
     DialogKeys(QDialog& dialog, QPushButton& primary)
@@ -32,12 +32,19 @@ public:
     {
         dialog.installEventFilter(this);
         primary.installEventFilter(this);
+        // Until the primary button has the focus: a click in the dialog placed the focus first.
+        qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const auto type = event->type();
+        if (type == QEvent::MouseButtonPress && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &dialog_) {
+            handed_ = true;
+            qApp->removeEventFilter(this);
+        }
         if (watched == &dialog_ && type == QEvent::Show && !shown_) {
             shown_ = true;
             chain_.update();
@@ -60,6 +67,7 @@ private:
         if (const auto* focused = dialog_.focusWidget(); focused != nullptr && focused->inherits("QLineEdit"))
             return;
         handed_ = true;
+        qApp->removeEventFilter(this);
         primary_->setFocus(Qt::OtherFocusReason);
     }
 
@@ -276,6 +284,8 @@ void make_modal_dialog(QDialog& dialog, const QString& title, int width)
     dialog.setWindowTitle(title);
     dialog.setFixedWidth(width);
     new FitOverParent(dialog);
+    // A focus nobody placed rests on the dialog itself, where Esc still cancels, unless its content names a home.
+    ui::set_focus_home(dialog, [&dialog] { return &dialog; });
     // However the dialog ends, the element that held the focus before it opened gets it back.
     const QPointer<QWidget> held = QApplication::focusWidget();
     const QPointer<QWidget> below = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window()

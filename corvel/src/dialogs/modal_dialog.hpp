@@ -24,7 +24,8 @@ void fit_to_content(QDialog& dialog);
 // Gives a dialog built on make_modal_dialog the keys of the dialog frame: Enter presses the focused button, else
 // `primary` (from a field of the content too), once per key press; Esc cancels; Tab visits the controls in reading
 // order, also after content came or went; and `primary` has the focus, its ring showing, when the dialog opens (when
-// it is disabled then, once it can first be pressed, unless a text field holds the focus by then). A dialog whose
+// it is disabled then, once it can first be pressed, unless a text field holds the focus by then or the player
+// has clicked in the dialog meanwhile). A dialog whose
 // primary button changes calls QPushButton::setDefault on the new one.
 void use_dialog_keys(QDialog& dialog, QPushButton& primary);
 

@@ -10,6 +10,7 @@
 #include "ui/choice_card.hpp"
 #include "ui/elided_label.hpp"
 #include "ui/fitting_scroll_area.hpp"
+#include "ui/focus_home.hpp"
 #include "ui/metrics.hpp"
 #include "ui/option_chips.hpp"
 #include "ui/plain_labels.hpp"
@@ -19,10 +20,10 @@
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -119,6 +120,11 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
     // A screen too low for the whole wizard leaves the page a row of tiles.
     body_ = new ui::FittingScrollArea(ui::rem(8));
     body_->setObjectName(QStringLiteral("drone-groups-body"));
+    // A control of a page that is rebuilt or swapped hands the focus to its like on the new page, else to the list.
+    ui::set_focus_home(*this, [this] { return body_; });
+    // Enter from the list or a page goes on to the next step, as from anywhere in the wizard (it saves only on
+    // Save itself or from the review's own focus).
+    body_->installEventFilter(this);
     wizard_column->addWidget(body_);
     // No failure face: a failed read closes the dialog with its error toast (read_into_faces).
     faces_ = new dialogs::LoadFaces({.loading_key = "common.loading",
@@ -152,6 +158,7 @@ DroneGroupsDialog::DroneGroupsDialog(QWidget& window, const QString& title, std:
                                ui::ButtonStyle::Primary);
     connect(next_, &QPushButton::clicked, this,
             [this] { set_step(static_cast<DroneGroupsStep>(static_cast<int>(step_) + 1)); });
+    next_->installEventFilter(this);
     footer->addWidget(next_);
     save_ = new ui::TextButton(QStringLiteral("drone-groups-save"), {}, ui::ButtonStyle::Primary);
     connect(save_, &QPushButton::clicked, this, &DroneGroupsDialog::save_clicked);
@@ -233,10 +240,26 @@ void DroneGroupsDialog::toggle_category(const std::vector<std::string>& ids, boo
         else
             selected_.insert(id);
     }
-    render();
-    // The link now reads the other way round ("Select all" became "Deselect all"): left on it, the next Enter, meant
-    // for Next, would undo the click. The list takes the focus, where Enter goes on to the next step.
+    // The link is about to read the other way round ("Select all" becomes "Deselect all"): left on it, the next
+    // Enter would undo the click. The list takes the focus before the page is rebuilt, so that the rebuilt link
+    // does not take it back; Enter there goes on to the next step.
     body_->setFocus(Qt::OtherFocusReason);
+    render();
+}
+
+bool DroneGroupsDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == next_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        next_by_mouse_ = event->type() == QEvent::MouseButtonPress;
+    if (watched == body_ && event->type() == QEvent::KeyPress && next_->isVisible() && next_->isEnabled()) {
+        const auto key = static_cast<const QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            next_by_mouse_ = false;
+            next_->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DroneGroupsDialog::save_clicked()
@@ -271,11 +294,15 @@ void DroneGroupsDialog::render()
 
     if (parentWidget() != nullptr)
         body_->ask_for_height(body_height(parentWidget()->window()->height()));
-    // A page is rebuilt or swapped on every change; the control that had the focus in it goes with it.
-    const QPointer<QWidget> focused = focusWidget();
-    const bool focused_in_body = focused && body_->isAncestorOf(focused);
-    const auto focused_name = focused_in_body ? focused->objectName() : QString();
-    const bool primary_focused = next_->hasFocus() || save_->hasFocus();
+    // A page is rebuilt or swapped on every change; the control that had the focus in it goes with it, to its like
+    // on the new page (the kit's hand-off). A step gone on to by the keys, from the primary button or the page (Enter
+    // in the pattern field), hands the focus to the new step's primary, so that the next Enter goes on again, never
+    // to Cancel. One gone on to by a click on Next leaves it to the kit: Next gone, the list, where a stray Space
+    // does not save.
+    const auto* focused = focusWidget();
+    const bool primary_focused = (next_->hasFocus() && !next_by_mouse_) || save_->hasFocus() ||
+                                 (step_ != rendered_step_ && focused != nullptr && body_->isAncestorOf(focused));
+    rendered_step_ = step_;
     steps_->set_selected(static_cast<int>(step_));
     // The pages tick what the file has: none before it is read.
     if (pages_built_) {
@@ -312,21 +339,6 @@ void DroneGroupsDialog::render()
     save_->setEnabled(pattern_valid_);
     if (primary_focused && primary->isEnabled())
         primary->setFocus(Qt::OtherFocusReason);
-    else if (focused_in_body && (!focused || !focused->isVisibleTo(this)))
-        keep_focus_on_content(focused_name, *primary);
-}
-
-void DroneGroupsDialog::keep_focus_on_content(const QString& name, ui::TextButton& primary)
-{
-    // The same control on the new page (a category's link, a tile), else the step's primary button: never where
-    // Qt would put it, the next in the chain, which is Cancel, so that the next Enter does not drop the work.
-    auto* same = name.isEmpty() || body_->widget() == nullptr ? nullptr : body_->widget()->findChild<QWidget*>(name);
-    if (same != nullptr && same->isEnabled() && same->focusPolicy() != Qt::NoFocus)
-        same->setFocus(Qt::OtherFocusReason);
-    else if (primary.isEnabled() && primary.isVisibleTo(this))
-        primary.setFocus(Qt::OtherFocusReason);
-    else
-        body_->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* DroneGroupsDialog::build_groups_page(const Presets& presets)

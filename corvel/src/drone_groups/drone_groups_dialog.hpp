@@ -53,6 +53,9 @@ public:
     // Takes the fetched icons (PNG bytes by item type id) and shows them.
     void apply_drone_icons(const std::unordered_map<std::int64_t, std::vector<std::uint8_t>>& icons);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void take_read(std::set<std::string> existing);
     void render();
@@ -65,8 +68,6 @@ private:
     QWidget* build_groups_page(const Presets& presets);
     QWidget* build_review_page(const Presets& presets);
     void show_page(QWidget* page);
-    // Gives the focus back to the content after the control that held it was rebuilt or hidden.
-    void keep_focus_on_content(const QString& name, ui::TextButton& primary);
 
     std::filesystem::path path_;
     Read read_;
@@ -78,6 +79,8 @@ private:
     QString initial_pattern_;
     bool pattern_valid_ = true; // as the last render saw it
     bool pages_built_ = false;  // the file is read and the first page built after the loading face's frame
+    DroneGroupsStep rendered_step_ = DroneGroupsStep::Groups;
+    bool next_by_mouse_ = false; // Next's last press was the mouse's
 
     QLineEdit* pattern_input_;
     NamingPage* naming_page_;

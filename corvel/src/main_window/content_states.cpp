@@ -145,8 +145,9 @@ QWidget* ContentStates::focus_target() const
 {
     if (currentWidget() == body_page_)
         return browser_->shown_list();
+    // The page, not its button, which a stray Space would press.
     if (currentWidget() == empty_page_)
-        return set_custom_path_;
+        return empty_page_;
     return nullptr;
 }
 

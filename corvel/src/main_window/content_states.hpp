@@ -30,7 +30,7 @@ public:
     // Builds the two-pane body; once only. The empty state is built when first shown.
     void build_pages();
     void sync();
-    // What takes the focus in the shown state: the shown list, or the empty state's button; null while loading.
+    // What takes the focus in the shown state: the shown list, or the empty state's page; null while loading.
     QWidget* focus_target() const;
 
     // After build_pages: the two-pane body: the browser pane first; the copy panel goes after it.

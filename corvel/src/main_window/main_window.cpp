@@ -29,7 +29,6 @@
 #include "ui/theme_toggle.hpp"
 #include "ui/title_bar.hpp"
 
-#include <QApplication>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,7 +120,6 @@ MainWindow::MainWindow(corvel_core::WebEndpoints endpoints, QWidget* parent, Ass
     settings_ = new ui::IconButton("settings", "icons/settings.svg", "titleBar.settings", title_bar());
     theme_ = ui::theme_toggle_button(title_bar());
     refresh_ = new ui::IconButton("refresh", "icons/refresh-cw.svg", "common.refresh", title_bar());
-    connect(refresh_, &QToolButton::clicked, this, &MainWindow::keep_focus_on_content);
     connect(refresh_, &QToolButton::clicked, view_, &main_view::MainView::refresh_clicked);
     auto* buttons = title_bar()->content();
     buttons->addStretch(1);
@@ -162,15 +160,6 @@ void MainWindow::build_panes()
     route_row_menus();
     view->sync();
     emit panes_built();
-}
-
-void MainWindow::keep_focus_on_content()
-{
-    // The button is disabled while the scan runs: the content keeps the focus it has, or takes it, before Qt hands
-    // it on to the window's own buttons.
-    if (const auto* focused = QApplication::focusWidget(); focused != nullptr && content_->isAncestorOf(focused))
-        return;
-    ui::focus_home(*this);
 }
 
 void MainWindow::sync_title_bar()

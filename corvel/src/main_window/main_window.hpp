@@ -69,8 +69,6 @@ signals:
 private:
     void build_panes();
     void sync_title_bar();
-    // Before Refresh disables its button: the focus stays in the content, or goes to it.
-    void keep_focus_on_content();
 
     main_view::MainView* view_;
     corvel::settings_panel::SettingsPanel* settings_panel_ = nullptr;

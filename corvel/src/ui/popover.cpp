@@ -1,5 +1,7 @@
 #include "ui/popover.hpp"
 
+#include "ui/focus_home.hpp"
+
 #include <QAbstractButton>
 #include <QGuiApplication>
 
@@ -21,6 +23,8 @@ Popover::Popover(const QString& id, QAbstractButton& trigger, QWidget* content)
     column->addWidget(content);
     trigger.setCheckable(true);
     connect(&trigger, &QAbstractButton::clicked, this, &Popover::open);
+    // A click on a chip or a control that goes rests the focus on the panel itself, never on its next button.
+    set_focus_home(*this, [this] { return this; });
 }
 
 void Popover::open()

@@ -3,6 +3,7 @@
 #include "backups/create_backup.hpp"
 #include "confirmations/open_confirmations.hpp"
 #include "corvel/tests/testing/account_row_menu.hpp"
+#include "corvel/tests/testing/built_editors.hpp"
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
@@ -143,40 +144,6 @@ void click_in_settings_panel(const MainWindowOnTree& fixture, const char* name)
     QTest::mouseClick(control, Qt::LeftButton);
 }
 
-// The editor window `store` holds for `path` once its file is read and its parts are built.
-template <class Editor> Editor& built_editor(const MainWindowOnTree& fixture, const std::filesystem::path& path)
-{
-    auto* window = fixture.store().editor_window(path.string());
-    EXPECT_NE(window, nullptr);
-    auto* editor = window->findChild<Editor*>();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [editor] {
-            return editor->document().load_state().kind == dialogs::LoadState::Kind::Loaded && editor->face().built();
-        },
-        10000));
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QTest::qWait(20);
-    return *editor;
-}
-
-// The formation editor on account 100, with one formation added by the editor's own menu.
-formation_editor::FormationEditor& formation_editor_with_an_edit(MainWindowOnTree& fixture)
-{
-    const auto path = fixture.file("Default", SettingsKind::User, "100");
-    (void)formation_editor::open_formation_editor(fixture.store(), path.string(), "Main");
-    auto& editor = built_editor<formation_editor::FormationEditor>(fixture, path);
-    QTest::mouseClick(editor.window()->findChild<QWidget*>(QStringLiteral("add-formation")), Qt::LeftButton);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    EXPECT_NE(menu, nullptr);
-    if (menu != nullptr) {
-        menu->findChild<QAction*>(QStringLiteral("preset-blank"))->trigger();
-        menu->close();
-    }
-    QTest::qWait(20);
-    return editor;
-}
-
 // Every dialog and menu of the main window, its settings panel and the editor windows, opened as the player opens
 // it and confirmed with Enter or a click: afterwards the focus is in the content of the window it belongs to (the
 // main view, the editor's own content), whether the dialog's opener is still there, was rebuilt, or is disabled for
@@ -218,7 +185,7 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
     };
     // The formation editor, edited, with its share menu opened by a click.
     const auto open_share_menu = [](MainWindowOnTree& f) {
-        auto& editor = formation_editor_with_an_edit(f);
+        auto& editor = testing::formation_editor_with_an_edit(f);
         QTest::mouseClick(editor.window()->findChild<QWidget*>(QStringLiteral("share-formations")), Qt::LeftButton);
     };
     const Case cases[] = {
@@ -346,7 +313,7 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
          "drone-groups-save"},
         {"formation preset picked from the editor's menu",
          [&](MainWindowOnTree& f) {
-             auto& editor = formation_editor_with_an_edit(f);
+             auto& editor = testing::formation_editor_with_an_edit(f);
              QTest::mouseClick(editor.window()->findChild<QWidget*>(QStringLiteral("add-formation")), Qt::LeftButton);
          },
          "preset-blank",
@@ -357,7 +324,7 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
         {"formations imported from a file by the editor's share menu", open_share_menu, "import-file",
          [](MainWindowOnTree&) { EXPECT_TRUE(testing::cancel_file_prompt()); }, formation_editor},
         {"formation editor closed with unsaved edits, cancelled",
-         [&](MainWindowOnTree& f) { formation_editor_with_an_edit(f).window()->close(); },
+         [&](MainWindowOnTree& f) { testing::formation_editor_with_an_edit(f).window()->close(); },
          "dialog-cancel",
          {},
          formation_editor},
@@ -367,7 +334,7 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
                                    testing::layout_settings(testing::sample_windows()));
              f.rescan();
              layout_editor::open_layout_editor(f.store(), layout_path(f).string(), "Layout");
-             auto& editor = built_editor<layout_editor::LayoutEditor>(f, layout_path(f));
+             auto& editor = testing::built_editor<layout_editor::LayoutEditor>(f, layout_path(f));
              const auto from = testing::window_centre(editor, "bytes:overview");
              testing::drag_on_canvas(editor, from, from + QPoint(-40, 20));
              editor.window()->close();

@@ -5,12 +5,16 @@
 #include "ui/focus_home.hpp"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace corvel::ui {
 namespace {
@@ -75,6 +79,152 @@ TEST(FocusHome, ActivatedAgainTheWindowGivesTheFocusBackToTheControlThatHeldIt)
         EXPECT_EQ(QApplication::focusWidget(), windows.button)
             << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName().toStdString()
                                                        : std::string("nothing"));
+    }
+}
+
+// A disabled control's focus lands on the next one (a title bar's button, outside the content), and the keyboard
+// then leaves that one before the drift is settled (Windows' order as a dialog closes and the window is told it is
+// active again): the focus still goes home, not back to where it had landed.
+TEST(FocusHome, ADriftIsSettledHomeThoughTheKeyboardLeftTheControlItLandedOn)
+{
+    (void)testing::qt_application();
+    TwoWindows windows;
+    auto* next = new QPushButton(QStringLiteral("Settings"), &windows.window);
+    next->setObjectName(QStringLiteral("settings"));
+    windows.window.layout()->addWidget(next);
+    next->show();
+    windows.button->setFocus(Qt::MouseFocusReason);
+    windows.button->setEnabled(false);
+    ASSERT_EQ(QApplication::focusWidget(), next) << "Qt hands the focus on along its chain";
+    next->clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), windows.list)
+        << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName().toStdString()
+                                                   : std::string("nothing"));
+}
+
+// After a click, the focus is on the control clicked while it can take it, else home, never on the next control of
+// the chain (here a field, then a button), and a Space or an Enter that reaches the window from home does nothing.
+TEST(FocusHome, AfterAClickTheFocusIsOnTheControlClickedOrHome)
+{
+    (void)testing::qt_application();
+    struct Case {
+        const char* name;
+        // Makes the clicked button what it is for this case: what it does, and how it takes the focus.
+        std::function<void(QPushButton& clicked, QWidget& row)> make;
+        // Whether the focus ends on the button clicked, else home.
+        bool on_clicked;
+    };
+    const Case cases[] = {
+        {"a button that stays", [](QPushButton&, QWidget&) {}, true},
+        {"a button that disables itself",
+         [](QPushButton& clicked, QWidget&) {
+             QObject::connect(&clicked, &QPushButton::clicked, &clicked, [&clicked] { clicked.setEnabled(false); });
+         },
+         false},
+        {"a button that hides itself",
+         [](QPushButton& clicked, QWidget&) {
+             QObject::connect(&clicked, &QPushButton::clicked, &clicked, [&clicked] { clicked.hide(); });
+         },
+         false},
+        {"a button rebuilt with its row",
+         [](QPushButton& clicked, QWidget& row) {
+             QObject::connect(&clicked, &QPushButton::clicked, &row, [&clicked, &row] {
+                 auto* again = new QPushButton(QStringLiteral("Apply"), &row);
+                 again->setObjectName(clicked.objectName());
+                 row.layout()->addWidget(again);
+                 clicked.deleteLater();
+             });
+         },
+         true},
+        {"a chip, which takes no focus", [](QPushButton& clicked, QWidget&) { clicked.setFocusPolicy(Qt::NoFocus); },
+         false},
+        {"a switch, which takes the focus by Tab only",
+         [](QPushButton& clicked, QWidget&) { clicked.setFocusPolicy(Qt::TabFocus); }, false},
+    };
+    for (const auto& [name, make, on_clicked] : cases) {
+        SCOPED_TRACE(name);
+        QDialog window;
+        auto* column = new QVBoxLayout(&window);
+        auto* content = new QWidget;
+        column->addWidget(content);
+        auto* inner = new QVBoxLayout(content);
+        auto* list = new QWidget;
+        list->setObjectName(QStringLiteral("list"));
+        list->setFocusPolicy(Qt::StrongFocus);
+        inner->addWidget(list);
+        auto* row = new QWidget;
+        row->setLayout(new QVBoxLayout);
+        inner->addWidget(row);
+        auto* clicked = new QPushButton(QStringLiteral("Apply"), row);
+        clicked->setObjectName(QStringLiteral("apply"));
+        row->layout()->addWidget(clicked);
+        // The next in the chain: a field, then the default button a stray Enter presses.
+        auto* field = new QLineEdit;
+        field->setObjectName(QStringLiteral("field"));
+        inner->addWidget(field);
+        auto* save = new QPushButton(QStringLiteral("Save"));
+        save->setObjectName(QStringLiteral("save"));
+        save->setDefault(true);
+        inner->addWidget(save);
+        int saves = 0;
+        QObject::connect(save, &QPushButton::clicked, save, [&saves] { ++saves; });
+        set_focus_home(*content, [list] { return list; });
+        make(*clicked, *row);
+        window.show();
+        TwoWindows::activate(window);
+        save->setFocus(Qt::TabFocusReason);
+
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        QTest::qWait(20);
+        auto* focused = QApplication::focusWidget();
+        const auto where = focused != nullptr ? focused->objectName().toStdString() : std::string("nothing");
+        if (on_clicked)
+            EXPECT_EQ(where, "apply");
+        else
+            EXPECT_EQ(focused, list) << where;
+        if (focused != list)
+            continue;
+        QTest::keyClick(list, Qt::Key_Space);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(saves, 0) << "a key from home pressed Save";
+        EXPECT_EQ(field->text(), QString());
+    }
+}
+
+// A button of the window's frame (Refresh), which takes no focus, acts on the window, not on the control the player
+// tabbed to in the content: that keeps the focus. Placed there by a click instead, the focus goes home, as it does at
+// a press on a chip of the content whatever placed it.
+TEST(FocusHome, AFrameButtonLeavesInTheContentOnlyAFocusTheKeyboardPutThere)
+{
+    (void)testing::qt_application();
+    struct Case {
+        const char* name;
+        Qt::FocusReason placed_by;
+        bool on_the_frame;
+        const char* focused_after;
+    };
+    const Case cases[] = {
+        {"the frame's button, the focus tabbed to", Qt::TabFocusReason, true, "button"},
+        {"the frame's button, the focus clicked to", Qt::MouseFocusReason, true, "list"},
+        {"a chip of the content, the focus tabbed to", Qt::TabFocusReason, false, "list"},
+    };
+    for (const auto& [name, placed_by, on_the_frame, focused_after] : cases) {
+        SCOPED_TRACE(name);
+        TwoWindows windows;
+        auto* pressed = new QPushButton(QStringLiteral("Refresh"));
+        pressed->setFocusPolicy(Qt::NoFocus);
+        if (on_the_frame)
+            windows.window.layout()->addWidget(pressed);
+        else
+            windows.content->layout()->addWidget(pressed);
+        pressed->show();
+        windows.list->setFocus(Qt::OtherFocusReason);
+        windows.button->setFocus(placed_by);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QTest::qWait(20);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), focused_after);
     }
 }
 
