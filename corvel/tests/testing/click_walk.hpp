@@ -151,6 +151,7 @@ public:
               const std::string& opener = {})
     {
         std::set<std::string> done;
+        std::set<std::string> fresh;
         QPointer<QWidget> open(&window);
         for (int reopened = 0; reopened < 30;) {
             if (!open || !open->isVisible()) {
@@ -161,10 +162,18 @@ public:
                 if (!open)
                     return;
             }
-            auto* control = next_control(*open, done);
+            auto* control = next_control(*open, done, fresh);
             if (control == nullptr)
                 break;
+            const auto usable_before = usable_keys(*open);
             click(*open, *control, depth, below, opener);
+            // The controls the click enabled or showed are the state it led to (a selection's Delete selected):
+            // clicked next, before a later click (a row's own Delete) can take that state away.
+            fresh.clear();
+            if (open && open->isVisible())
+                for (auto& key : usable_keys(*open))
+                    if (!usable_before.contains(key))
+                        fresh.insert(std::move(key));
         }
         if (below != nullptr) {
             close_all_above(below);
@@ -178,17 +187,33 @@ public:
     int clicks() const { return clicks_; }
 
 private:
-    QWidget* next_control(QWidget& window, std::set<std::string>& done)
+    bool walked(const QWidget& window, const QWidget& widget) const
     {
-        for (auto* widget : window.findChildren<QWidget*>()) {
-            if (widget->window() != &window || !widget->isVisible() || !widget->isEnabled() ||
-                !acts_on_click(*widget) || ends_window(*widget))
-                continue;
-            if (left_out_.contains(widget->objectName()))
-                continue;
-            if (done.insert(key_of(*widget)).second)
-                return widget;
-        }
+        return widget.window() == &window && widget.isVisible() && widget.isEnabled() && acts_on_click(widget) &&
+               !ends_window(widget) && !left_out_.contains(widget.objectName());
+    }
+
+    std::set<std::string> usable_keys(QWidget& window) const
+    {
+        std::set<std::string> keys;
+        for (const auto* widget : window.findChildren<QWidget*>())
+            if (walked(window, *widget))
+                keys.insert(key_of(*widget));
+        return keys;
+    }
+
+    // The first control of `window` not clicked yet, one of `fresh` before the others.
+    QWidget* next_control(QWidget& window, std::set<std::string>& done, const std::set<std::string>& fresh) const
+    {
+        const auto widgets = window.findChildren<QWidget*>();
+        for (const bool fresh_only : {true, false})
+            for (auto* widget : widgets) {
+                if (!walked(window, *widget))
+                    continue;
+                const auto key = key_of(*widget);
+                if ((!fresh_only || fresh.contains(key)) && done.insert(key).second)
+                    return widget;
+            }
         return nullptr;
     }
 
