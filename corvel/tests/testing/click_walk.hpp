@@ -171,9 +171,9 @@ public:
             // clicked next, before a later click (a row's own Delete) can take that state away.
             fresh.clear();
             if (open && open->isVisible())
-                for (auto& key : usable_keys(*open))
+                for (const auto& key : usable_keys(*open))
                     if (!usable_before.contains(key))
-                        fresh.insert(std::move(key));
+                        fresh.insert(key);
         }
         if (below != nullptr) {
             close_all_above(below);
