@@ -46,8 +46,8 @@ if(NOT QT_HOST_PATH)
     set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 endif()
 
-# Tests and other built programs run through Wine.
+# Tests and other built programs run through Wine, each app test on the desktop CTest gave it.
 find_program(CORVEL_WINE NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(CORVEL_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${CORVEL_WINE}")
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-on-desktop;${CORVEL_WINE}")
 endif()

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace corvel::ui {
 namespace {
@@ -53,6 +54,19 @@ struct TwoWindows {
     QWidget other;
 };
 
+std::string focused_name()
+{
+    const auto* focused = QApplication::focusWidget();
+    return focused != nullptr ? focused->objectName().toStdString() : std::string("nothing");
+}
+
+// Until a click's effects have settled (a rebuilt row's deferred delete, a drift brought home once its event is done)
+// with the focus on `expected`: how many passes of the event loop that takes follows the machine and its system.
+void wait_for_focus_on(const std::string& expected)
+{
+    (void)QTest::qWaitFor([&expected] { return focused_name() == expected; });
+}
+
 TEST(FocusHome, ActivatedAgainTheWindowGivesTheFocusBackToTheControlThatHeldIt)
 {
     (void)testing::qt_application();
@@ -76,9 +90,7 @@ TEST(FocusHome, ActivatedAgainTheWindowGivesTheFocusBackToTheControlThatHeldIt)
             windows.button->clearFocus();
         TwoWindows::activate(windows.other);
         TwoWindows::activate(windows.window);
-        EXPECT_EQ(QApplication::focusWidget(), windows.button)
-            << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName().toStdString()
-                                                       : std::string("nothing"));
+        EXPECT_EQ(QApplication::focusWidget(), windows.button) << focused_name();
     }
 }
 
@@ -98,9 +110,7 @@ TEST(FocusHome, ADriftIsSettledHomeThoughTheKeyboardLeftTheControlItLandedOn)
     ASSERT_EQ(QApplication::focusWidget(), next) << "Qt hands the focus on along its chain";
     next->clearFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), windows.list)
-        << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName().toStdString()
-                                                   : std::string("nothing"));
+    EXPECT_EQ(QApplication::focusWidget(), windows.list) << focused_name();
 }
 
 // After a click, the focus is on the control clicked while it can take it, else home, never on the next control of
@@ -176,13 +186,12 @@ TEST(FocusHome, AfterAClickTheFocusIsOnTheControlClickedOrHome)
         save->setFocus(Qt::TabFocusReason);
 
         QTest::mouseClick(clicked, Qt::LeftButton);
-        QTest::qWait(20);
+        wait_for_focus_on(on_clicked ? "apply" : "list");
         auto* focused = QApplication::focusWidget();
-        const auto where = focused != nullptr ? focused->objectName().toStdString() : std::string("nothing");
         if (on_clicked)
-            EXPECT_EQ(where, "apply");
+            EXPECT_EQ(focused_name(), "apply");
         else
-            EXPECT_EQ(focused, list) << where;
+            EXPECT_EQ(focused, list) << focused_name();
         if (focused != list)
             continue;
         QTest::keyClick(list, Qt::Key_Space);
@@ -222,9 +231,8 @@ TEST(FocusHome, AFrameButtonLeavesInTheContentOnlyAFocusTheKeyboardPutThere)
         windows.list->setFocus(Qt::OtherFocusReason);
         windows.button->setFocus(placed_by);
         QTest::mouseClick(pressed, Qt::LeftButton);
-        QTest::qWait(20);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), focused_after);
+        wait_for_focus_on(focused_after);
+        EXPECT_EQ(focused_name(), focused_after);
     }
 }
 
