@@ -111,8 +111,6 @@ TEST(OwnFiles, NoRegularFileAtTheNameReadsAsTheDefaultsAndIsSetAsideBeforeTheNex
             ASSERT_TRUE(saved.has_value()) << saved.error();
             const fs::path aside = fs::path(path) += ".broken-1700000000";
             EXPECT_EQ(saved->set_aside, aside);
-            if (pipe)
-                pipe->moved_to(aside);
             EXPECT_EQ(saved->set_aside_reason, corvel_core::SetAsideReason::not_regular_file);
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << "the new file took the name";
             EXPECT_FALSE(fs::is_regular_file(aside)) << "what stood there was moved aside as it was";
