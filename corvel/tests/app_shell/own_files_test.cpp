@@ -218,8 +218,6 @@ TEST(OwnFiles, EachIsRefusedAtOnceAsAPipeOrAFolderWithItsReasonToldAndNothingEls
                 EXPECT_TRUE(fs::is_regular_file(path));
                 EXPECT_EQ(fs::symlink_status(aside).type(),
                           kind == "folder" ? fs::file_type::directory : fs::file_type::fifo);
-                if (pipe)
-                    pipe->moved_to(aside);
             }
             else {
                 const auto now = fs::symlink_status(path).type();
