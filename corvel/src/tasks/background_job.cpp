@@ -4,8 +4,25 @@
 
 #include "logging/logging.hpp"
 
+#include <atomic>
+
 namespace corvel::tasks {
 namespace detail {
+namespace {
+
+std::atomic<int> jobs_in_flight{0};
+
+} // namespace
+
+void job_started()
+{
+    jobs_in_flight.fetch_add(1);
+}
+
+void job_handed_back()
+{
+    jobs_in_flight.fetch_sub(1);
+}
 
 RunningJob::RunningJob()
 {
@@ -40,6 +57,11 @@ QThreadPool& write_worker()
 void wait_for_write_jobs()
 {
     write_worker().waitForDone();
+}
+
+int jobs_not_handed_back()
+{
+    return detail::jobs_in_flight.load();
 }
 
 void stop_and_wait_for_write_jobs()

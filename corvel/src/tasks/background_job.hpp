@@ -31,6 +31,10 @@ void wait_for_write_jobs();
 // unwritten, and the log names them), then wait_for_write_jobs.
 void stop_and_wait_for_write_jobs();
 
+// How many jobs, on either worker, have not yet had their result handed to the UI thread (or dropped there): a test
+// waits for none before it looks at what the results showed.
+int jobs_not_handed_back();
+
 namespace detail {
 
 // Counts the background jobs running; once the last one ends, a hand-back of what the jobs freed (a copy's trees, an
@@ -53,6 +57,10 @@ template <class Receiver> bool can_receive(const QPointer<Receiver>& receiver)
     else
         return true;
 }
+
+// Count a job from its start until its result was handed back on the UI thread.
+void job_started();
+void job_handed_back();
 
 // Logs what a write job left unwritten because quitting ended its waits for locks: its result reaches no one then.
 void log_left_at_quit(const std::string& what);
@@ -77,6 +85,7 @@ template <class Receiver, class Job, class Done>
 QFuture<void> start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& done)
 {
     using Value = std::invoke_result_t<std::decay_t<Job>&>;
+    job_started();
     // The worker posts the result to the UI thread itself, always queued: Qt 6.4's QFuture::then with a context
     // object can lose its continuation when the job ends while it is being attached (results dropped without a
     // word), and a continuation attached to a finished job would run inside the starting call.
@@ -90,6 +99,7 @@ QFuture<void> start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& 
                 [guard = std::move(guard), done = std::move(done)]() mutable {
                     if (can_receive(guard))
                         done(*guard);
+                    job_handed_back();
                 },
                 Qt::QueuedConnection);
         }
@@ -101,6 +111,7 @@ QFuture<void> start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& 
                 [guard = std::move(guard), done = std::move(done), value = std::move(value)]() mutable {
                     if (can_receive(guard))
                         done(*guard, std::move(value));
+                    job_handed_back();
                 },
                 Qt::QueuedConnection);
         }

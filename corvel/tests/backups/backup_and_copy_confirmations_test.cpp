@@ -1,6 +1,7 @@
 #include "backups/backup_actions.hpp"
 #include "copy/copy_settings_action.hpp"
 #include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/handed_back_jobs.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
@@ -188,8 +189,7 @@ TEST_F(ConfirmationDialogs, ConfirmingAfterTheViewIsGoneStartsNothing)
         fixture.shell.reset();
         QTest::mouseClick(confirm, Qt::LeftButton);
         ASSERT_EVENTUALLY_EQ(QApplication::activeModalWidget(), nullptr);
-        tasks::wait_for_write_jobs();
-        QTest::qWait(20);
+        testing::wait_for_jobs_handed_back();
         EXPECT_EQ(files_of(fixture.tree.root()), files);
     }
 }

@@ -1,6 +1,7 @@
 #include "copy/copy_selection.hpp"
 #include "copy/copy_settings_action.hpp"
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
+#include "corvel/tests/testing/handed_back_jobs.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "main_view/file_place.hpp"
 #include "main_view/main_view.hpp"
@@ -320,8 +321,7 @@ TEST_F(CopySettings, ACopyEndingAfterItsViewIsGoneShowsNothing)
     QPointer<QWidget> window = &fixture_.window();
     fixture_.shell.reset();
     EXPECT_TRUE(window.isNull());
-    tasks::wait_for_write_jobs();
-    QTest::qWait(50);
+    testing::wait_for_jobs_handed_back();
     EXPECT_EQ(decoded(fixture_.file("Default", SettingsKind::User, "101")), decoded(source_path()));
 }
 

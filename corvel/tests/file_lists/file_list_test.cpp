@@ -2,6 +2,7 @@
 #include "corvel/tests/testing/file_list_probe.hpp"
 #include "corvel/tests/testing/file_lists_tree.hpp"
 #include "corvel/tests/testing/focus_ring_pixels.hpp"
+#include "corvel/tests/testing/handed_back_jobs.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/tab_cycle.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
@@ -88,8 +89,7 @@ protected:
     // Lets the write jobs end, their results reach the view and the rescan they start finish.
     void settle()
     {
-        tasks::wait_for_write_jobs();
-        QTest::qWait(20);
+        testing::wait_for_jobs_handed_back();
         tree_.wait_for_scan();
     }
     void click(const QWidget& root, const std::string& id)

@@ -1,9 +1,9 @@
 #include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/handed_back_jobs.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "tasks/background_job.hpp"
 
-#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -86,8 +86,7 @@ TEST_F(BackgroundJobs, DropTheResultWithoutAWordWhenTheReceiverIsGoneOrHidden)
         else
             window->hide();
         release = true;
-        wait_for_write_jobs();
-        QTest::qWait(50);
+        testing::wait_for_jobs_handed_back();
         EXPECT_TRUE(job_ran) << name << ": the job itself always runs to its end";
         EXPECT_FALSE(handled) << name;
     }

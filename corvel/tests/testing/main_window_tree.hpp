@@ -3,6 +3,7 @@
 #include "app_shell.hpp"
 #include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/eventually.hpp"
+#include "corvel/tests/testing/handed_back_jobs.hpp"
 #include "corvel/tests/testing/loopback_web.hpp"
 #include "corvel/tests/testing/program_log.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
@@ -168,12 +169,10 @@ public:
         ASSERT_EVENTUALLY_WITHIN(window().assembled() && !store().loading() && store().scan(), 10000);
     }
 
-    // Waits until every write job ended and its result was handled.
+    // Waits until every job ended and its result was handled.
     void finish_jobs() const
     {
-        tasks::wait_for_write_jobs();
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
+        wait_for_jobs_handed_back();
         wait_for_scan();
     }
 

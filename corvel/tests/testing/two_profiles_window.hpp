@@ -1,18 +1,16 @@
 #pragma once
 
+#include "corvel/tests/testing/handed_back_jobs.hpp"
 #include "corvel/tests/testing/main_window_on_root.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
-#include "tasks/background_job.hpp"
 
 #include "corvel-core/tests/testing/scoped_environment.hpp"
 #include "corvel-core/tests/testing/settings_tree.hpp"
 
 #include <corvel_core/settings/config.hpp>
 #include <corvel_core/settings/paths.hpp>
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,12 +49,8 @@ protected:
         return corvel_core::load_config(corvel_core::settings_json_path(tree_.data_dir()));
     }
 
-    // Lets every write job end and its result reach the view.
-    static void settle()
-    {
-        tasks::wait_for_write_jobs();
-        QTest::qWait(50);
-    }
+    // Lets every job end and its result reach the view.
+    static void settle() { wait_for_jobs_handed_back(); }
 
     corvel_core::testing::ScopedEnvironment env_;
     corvel_core::testing::SettingsTree tree_;
