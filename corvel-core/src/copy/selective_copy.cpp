@@ -3,6 +3,7 @@
 #include "copy/copy_targets.hpp"
 #include "copy/merged_stream.hpp"
 #include "copy/target_run.hpp"
+#include "support/worker_pool.hpp"
 
 #include <corvel_core/copy/copy_groups.hpp>
 #include <corvel_core/settings/backups.hpp>
@@ -74,7 +75,8 @@ Result<TargetOutcome> copy_onto(const CopySource& source, TargetRun& run, std::s
         auto read = read_settings_file(path);
         if (!read)
             return skipped("Failed to read file: " + read.error());
-        const auto merged = merged_bytes(source, read->bytes, reason);
+        std::optional<std::string> merged;
+        run_on_tree_worker([&] { merged = merged_bytes(source, read->bytes, reason); });
         if (!merged)
             return skipped(std::move(reason));
         if (!run.may_write(index))

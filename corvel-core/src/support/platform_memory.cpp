@@ -31,7 +31,7 @@ void set_up_heaps()
     constexpr int mmap_threshold = 32 << 20;
     mallopt(M_MMAP_THRESHOLD, mmap_threshold);
     mallopt(M_TRIM_THRESHOLD, idle_trim_threshold);
-    mallopt(M_ARENA_MAX, static_cast<int>(pool_workers() + 1));
+    mallopt(M_ARENA_MAX, static_cast<int>(pool_workers() + tree_workers() + 1));
 #endif
 }
 

@@ -6,12 +6,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <list>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 namespace corvel_core {
+namespace {
+
+// Set on the threads of the shared pool.
+thread_local bool on_shared_worker = false;
+
+} // namespace
 
 class WorkerPool {
 public:
@@ -19,24 +26,38 @@ public:
     {
         // Never destroyed: its threads wait for work until the process ends.
         static auto* pool = [] {
-            auto* made = new WorkerPool;
-            started = true;
+            auto* made = new WorkerPool(pool_workers(), true);
+            shared_started = true;
             return made;
         }();
         return *pool;
     }
 
-    static inline std::atomic<bool> started{false};
+    static WorkerPool& trees()
+    {
+        static auto* pool = [] {
+            auto* made = new WorkerPool(tree_workers(), false);
+            trees_started = true;
+            return made;
+        }();
+        return *pool;
+    }
+
+    static inline std::atomic<bool> shared_started{false};
+    static inline std::atomic<bool> trees_started{false};
 
     std::size_t threads() const { return threads_.size(); }
 
-    void start(TaskGroup& group, std::function<void()> task)
+    // Queues `task` of `group` (none: a task that is never dropped) for the next free thread; false, and nothing
+    // queued, when the pool has no thread.
+    bool start(TaskGroup* group, std::function<void()> task)
     {
         const std::lock_guard lock(mutex_);
         if (threads_.empty())
-            return; // no worker to be had: the caller does the work
-        queue_.push_back({&group, std::move(task)});
+            return false;
+        queue_.push_back({group, std::move(task)});
         queued_.notify_one();
+        return true;
     }
 
     void end(TaskGroup& group)
@@ -52,11 +73,14 @@ private:
         std::function<void()> task;
     };
 
-    WorkerPool()
+    WorkerPool(std::size_t count, bool shared)
     {
-        for (std::size_t i = 0; i < pool_workers(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             try {
-                threads_.emplace_back([this] { work(); });
+                threads_.emplace_back([this, shared] {
+                    on_shared_worker = shared;
+                    work();
+                });
             }
             catch (const std::system_error&) {
                 break; // the threads started so far do the work
@@ -71,11 +95,12 @@ private:
             queued_.wait(lock, [&] { return !queue_.empty(); });
             Queued next = std::move(queue_.front());
             queue_.pop_front();
-            ++next.group->running_;
+            if (next.group != nullptr)
+                ++next.group->running_;
             lock.unlock();
             next.task();
             lock.lock();
-            if (--next.group->running_ == 0)
+            if (next.group != nullptr && --next.group->running_ == 0)
                 next.group->ended_.notify_all();
         }
     }
@@ -86,25 +111,19 @@ private:
     std::list<LargeStackThread> threads_;
 };
 
-std::size_t pool_workers()
-{
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+namespace {
 
-void run_on_every_worker(const std::function<void()>& task)
+// Runs `task` once on every thread of `pool`, all at once.
+void run_on_each_thread_of(WorkerPool& pool, const std::function<void()>& task)
 {
-    if (!WorkerPool::started)
-        return;
-    // One call at a time: two calls' tasks spread over the workers would each wait for workers the other holds.
-    static std::mutex one_call;
-    const std::lock_guard call(one_call);
-    const std::size_t workers = WorkerPool::shared().threads();
+    const std::size_t workers = pool.threads();
     std::mutex mutex;
     std::condition_variable arrived_all;
+    std::condition_variable left_all;
     std::size_t arrived = 0;
-    TaskGroup group;
+    std::size_t left = 0;
     for (std::size_t i = 0; i < workers; ++i)
-        group.start([&] {
+        pool.start(nullptr, [&] {
             {
                 std::unique_lock lock(mutex);
                 if (++arrived == workers)
@@ -112,23 +131,84 @@ void run_on_every_worker(const std::function<void()>& task)
                 arrived_all.wait(lock, [&] { return arrived == workers; });
             }
             task();
+            const std::lock_guard lock(mutex);
+            if (++left == workers)
+                left_all.notify_all();
         });
-    // Every task taken before the group ends, which would drop those not yet started.
     std::unique_lock lock(mutex);
-    arrived_all.wait(lock, [&] { return arrived == workers; });
+    left_all.wait(lock, [&] { return left == workers; });
+}
+
+} // namespace
+
+std::size_t pool_workers()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::size_t tree_workers()
+{
+    // A tree of a large settings file takes about ten times its file in memory: four at once hold some 40 MB,
+    // while the copy's other steps (reading, writing, flushing) wait on the disk on every core.
+    constexpr std::size_t most = 4;
+    return std::min(pool_workers(), most);
+}
+
+void run_on_tree_worker(const std::function<void()>& task)
+{
+    if (!on_shared_worker) {
+        task();
+        return;
+    }
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr error;
+    const bool queued = WorkerPool::trees().start(nullptr, [&] {
+        std::exception_ptr thrown;
+        try {
+            task();
+        }
+        catch (...) {
+            thrown = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        error = thrown;
+        done = true;
+        ended.notify_one();
+    });
+    if (!queued) {
+        task(); // no tree worker to be had
+        return;
+    }
+    std::unique_lock lock(mutex);
+    ended.wait(lock, [&] { return done; });
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void run_on_every_worker(const std::function<void()>& task)
+{
+    // One call at a time: two calls' tasks spread over the workers would each wait for workers the other holds.
+    static std::mutex one_call;
+    const std::lock_guard call(one_call);
+    if (WorkerPool::shared_started)
+        run_on_each_thread_of(WorkerPool::shared(), task);
+    if (WorkerPool::trees_started)
+        run_on_each_thread_of(WorkerPool::trees(), task);
 }
 
 TaskGroup::~TaskGroup()
 {
     // A group that started nothing does not start the pool.
-    if (WorkerPool::started)
+    if (WorkerPool::shared_started)
         WorkerPool::shared().end(*this);
 }
 
 void TaskGroup::start(std::function<void()> task)
 {
     // A worker runs a part of the caller's operation: its waits for locks share that operation's one wait.
-    WorkerPool::shared().start(*this, [deadline = operation_lock_deadline(), task = std::move(task)] {
+    (void)WorkerPool::shared().start(this, [deadline = operation_lock_deadline(), task = std::move(task)] {
         const OperationLockWait shared(deadline);
         task();
     });

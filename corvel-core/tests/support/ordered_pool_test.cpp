@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -15,6 +17,8 @@ using corvel_core::pool_size_for;
 using corvel_core::pool_workers;
 using corvel_core::prepare_in_parallel_commit_in_order;
 using corvel_core::run_on_every_worker;
+using corvel_core::run_on_tree_worker;
+using corvel_core::tree_workers;
 
 // Thread ids that prepared an item, over all runs.
 struct Preparers {
@@ -26,6 +30,18 @@ struct Preparers {
         ids.insert(std::this_thread::get_id());
     }
 };
+
+// Runs `task` on a worker of the shared pool and waits for it.
+void on_a_worker(const std::function<void()>& task)
+{
+    std::promise<void> ended;
+    corvel_core::TaskGroup worker;
+    worker.start([&] {
+        task();
+        ended.set_value();
+    });
+    ended.get_future().wait();
+}
 
 TEST(OrderedPool, RunsAfterRunsReuseTheSameWorkersAndCommitInOrder)
 {
@@ -77,11 +93,49 @@ TEST(OrderedPool, AFailedPrepareStopsTheRunAndTheNextRunStillHasItsWorkers)
     EXPECT_EQ(count, 30u);
 }
 
+TEST(OrderedPool, TreeWorkOfTheWorkersRunsOnTheFewTreeWorkersAndTheirErrorsComeBack)
+{
+    const auto caller = std::this_thread::get_id();
+    Preparers workers;
+    Preparers tree_threads;
+    bool caller_ran_its_own = true;
+    for (int run = 0; run < 5; ++run)
+        prepare_in_parallel_commit_in_order<int>(
+            64, pool_size_for(64),
+            [&](std::size_t index) {
+                const auto preparer = std::this_thread::get_id();
+                int value = 0;
+                run_on_tree_worker([&] {
+                    // The calling thread prepares what no worker took: it holds one tree at a time anyway.
+                    if (preparer == caller)
+                        caller_ran_its_own = caller_ran_its_own && std::this_thread::get_id() == caller;
+                    else
+                        tree_threads.note();
+                    value = static_cast<int>(index);
+                });
+                if (preparer != caller)
+                    workers.note();
+                return value;
+            },
+            [](std::size_t index, int value) { return value == static_cast<int>(index); });
+    EXPECT_TRUE(caller_ran_its_own);
+    EXPECT_LE(tree_threads.ids.size(), tree_workers());
+    for (const auto& id : tree_threads.ids)
+        EXPECT_FALSE(workers.ids.contains(id) || id == caller) << "tree work ran on the thread that asked for it";
+
+    // From a worker, so that it goes to a tree worker.
+    bool ran_after = false;
+    on_a_worker([&] {
+        EXPECT_THROW(run_on_tree_worker([] { throw std::runtime_error("tree"); }), std::runtime_error);
+        run_on_tree_worker([&] { ran_after = true; });
+    });
+    EXPECT_TRUE(ran_after);
+}
+
 TEST(OrderedPool, ATaskOnEveryWorkerRunsOnceOnEachOfThem)
 {
-    // The pool is started by a run first.
-    prepare_in_parallel_commit_in_order<int>(
-        2, 2, [](std::size_t) { return 0; }, [](std::size_t, int) { return true; });
+    // Both pools are started first: by a worker that asks for tree work.
+    on_a_worker([] { run_on_tree_worker([] {}); });
     Preparers workers;
     int calls = 0;
     std::mutex mutex;
@@ -91,7 +145,7 @@ TEST(OrderedPool, ATaskOnEveryWorkerRunsOnceOnEachOfThem)
         ++calls;
     });
     EXPECT_EQ(static_cast<std::size_t>(calls), workers.ids.size());
-    EXPECT_EQ(workers.ids.size(), pool_workers());
+    EXPECT_EQ(workers.ids.size(), pool_workers() + tree_workers());
     EXPECT_FALSE(workers.ids.contains(std::this_thread::get_id()));
 }
 
