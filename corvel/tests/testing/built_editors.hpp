@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "editor/editor_face.hpp"
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/open_formation_editor.hpp"
@@ -29,7 +30,7 @@ template <class Editor> Editor& built_editor(const MainWindowOnTree& fixture, co
         10000));
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     return *editor;
 }
 
@@ -46,7 +47,7 @@ inline formation_editor::FormationEditor& formation_editor_with_an_edit(MainWind
         menu->findChild<QAction*>(QStringLiteral("preset-blank"))->trigger();
         menu->close();
     }
-    QTest::qWait(20);
+    run_queued_work();
     return editor;
 }
 

@@ -7,6 +7,7 @@
 
 #include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/url_recorder.hpp"
 #include "editor/document_state.hpp"
 #include "editor/editor_window.hpp"
@@ -234,13 +235,13 @@ private:
         const QPointer<QWidget> open(&window);
         fields_before_ = shown_fields();
         QTest::mouseClick(&control, Qt::LeftButton, {}, *at);
-        settle();
+        run_queued_work();
         const auto reopen = [open, key]() -> QWidget* {
             auto* again = open ? find_by_key(*open, key) : nullptr;
             if (again == nullptr || !bring_into_view(*again))
                 return nullptr;
             QTest::mouseClick(again, Qt::LeftButton, {}, *bring_into_view(*again));
-            settle();
+            run_queued_work();
             return opened_over(open.data());
         };
         // The click may have closed its dialog: what it opened is then over the window below.
@@ -265,7 +266,7 @@ private:
         std::vector<std::vector<int>> paths;
         collect_items(menu, {}, paths);
         menu.close();
-        settle();
+        run_queued_work();
         for (const auto& path : paths) {
             if (!open || !open->isVisible())
                 return;
@@ -279,12 +280,12 @@ private:
             for (std::size_t step = 0; step + 1 < path.size(); ++step) {
                 auto* item = at->actions().at(path[step]);
                 QTest::mouseClick(at, Qt::LeftButton, {}, at->actionGeometry(item).center());
-                settle();
+                run_queued_work();
                 at = item->menu();
             }
             auto* item = at->actions().at(path.back());
             QTest::mouseClick(at, Qt::LeftButton, {}, at->actionGeometry(item).center());
-            settle();
+            run_queued_work();
             // A dialog of an item of the menu itself is opened again by the item; one of a submenu's is not.
             const auto reopen = [reopen_menu, index = path.front()]() -> QWidget* {
                 auto* again = qobject_cast<QMenu*>(reopen_menu());
@@ -292,7 +293,7 @@ private:
                 if (item == nullptr)
                     return nullptr;
                 QTest::mouseClick(again, Qt::LeftButton, {}, again->actionGeometry(item).center());
-                settle();
+                run_queued_work();
                 return opened_over(nullptr);
             };
             answer(*open, opener, depth, before, path.size() == 1 ? std::function<QWidget*()>(reopen) : nullptr);
@@ -314,7 +315,7 @@ private:
             item.push_back(index);
             if (action->menu() != nullptr) {
                 QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
-                settle();
+                run_queued_work();
                 collect_items(*action->menu(), item, paths);
             }
             else {
@@ -342,7 +343,7 @@ private:
         for (auto* top : QApplication::topLevelWidgets())
             if (top->isVisible() && !before.contains(top) && qobject_cast<editor::EditorWindow*>(top) != nullptr)
                 delete top;
-        settle();
+        run_queued_work();
     }
 
     // The dialog or popover open over `window` now, if any.
@@ -358,18 +359,18 @@ private:
     {
         const QPointer<QWidget> open(&over);
         QTest::keyClick(&over, Qt::Key_Escape);
-        settle();
+        run_queued_work();
         // Esc asked first (work not saved): the question is answered with Cancel, and the dialog closed unsaved.
         if (auto* question = QApplication::activeModalWidget(); question != nullptr && question != open.data()) {
             QTest::keyClick(question, Qt::Key_Escape);
-            settle();
+            run_queued_work();
         }
         if (open && open->isVisible()) {
             if (auto* dialog = qobject_cast<QDialog*>(open.data()))
                 dialog->done(QDialog::Rejected);
             else
                 open->close();
-            settle();
+            run_queued_work();
         }
     }
 
@@ -397,14 +398,14 @@ private:
     {
         // A dialog closed by the click is deleted once control is back in the event loop.
         const QPointer<QWidget> kept(checked);
-        settle();
+        run_queued_work();
         if (!kept || !kept->isVisible() || opened_over(kept) != nullptr)
             return;
         auto* window = kept.data();
         if (window->windowType() != Qt::Popup) {
             QApplication::setActiveWindow(nullptr);
             QApplication::setActiveWindow(window);
-            settle();
+            run_queued_work();
             if (!kept)
                 return;
         }
@@ -442,7 +443,7 @@ private:
         const QPointer<QWidget> at(focused);
         const QPointer<QWidget> shown(window);
         QTest::keyClick(focused, Qt::Key_Space);
-        settle();
+        run_queued_work();
         if (at)
             QTest::keyClick(at, Qt::Key_Return);
         fixture_.finish_jobs();
@@ -478,12 +479,6 @@ private:
         return fields;
     }
 
-    static void settle()
-    {
-        QTest::qWait(15);
-        QCoreApplication::processEvents();
-    }
-
     MainWindowOnTree& fixture_;
     testing::UrlRecorder browser_;
     int clicks_ = 0;
@@ -501,7 +496,7 @@ inline void activate(QWidget& window)
 {
     window.activateWindow();
     QApplication::setActiveWindow(&window);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 // Walks the main window on its settings root with the page of the tab `tab` shown, the other tab left out, in the
@@ -514,7 +509,7 @@ inline void walk_main_window(const char* tab, const char* other_tab)
     auto* shown = fixture.window().findChild<QAbstractButton*>(QString::fromLatin1(tab));
     ASSERT_NE(shown, nullptr);
     shown->click();
-    QTest::qWait(20);
+    run_queued_work();
     ClickWalk walk(fixture);
     walk.leave_out({QStringLiteral("settings"), QString::fromLatin1(other_tab)});
     walk.walk(fixture.window(), 0);

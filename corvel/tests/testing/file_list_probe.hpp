@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvel/tests/testing/queued_work.hpp"
 #include "file_lists/file_row.hpp"
 #include "file_lists/file_section_header.hpp"
 #include "file_lists/server_file_list.hpp"
@@ -84,12 +85,12 @@ public:
         for (auto* tab : window_.findChildren<file_lists::ServerTabButton*>())
             if (tab->tab() == wanted && tab->isVisible())
                 QTest::mouseClick(tab, Qt::LeftButton);
-        QTest::qWait(10);
+        run_queued_work();
         if (view.tab() != wanted)
             throw std::runtime_error("no tab of the server");
         window_.setMinimumSize(1, 1);
         window_.resize(window_.size() + size - list_->size());
-        QTest::qWait(10);
+        run_queued_work();
     }
 
     file_lists::ServerFileList& list() const { return *list_; }

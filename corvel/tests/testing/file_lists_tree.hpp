@@ -4,6 +4,7 @@
 #include "corvel/tests/testing/jpeg_portrait.hpp"
 #include "corvel/tests/testing/loopback_web.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "main_view/main_view.hpp"
 #include "main_window/main_window.hpp"
 #include "store/global_store.hpp"
@@ -113,7 +114,7 @@ public:
         if (!QTest::qWaitFor([this] { return store->scan() && !store->loading() && store->portrait("91000001"); },
                              10000))
             ADD_FAILURE() << "the scan and the character fetch did not end";
-        QTest::qWait(20);
+        run_queued_work();
     }
 
     main_view::MainView& view() const { return window->view(); }

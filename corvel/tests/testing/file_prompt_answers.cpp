@@ -1,5 +1,6 @@
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 
+#include "corvel/tests/testing/opened_modal.hpp"
 #include "os/path_text.hpp"
 
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTest>
 
 namespace corvel::testing {
 namespace {
@@ -23,12 +23,7 @@ namespace {
 
 QFileDialog* open_file_prompt()
 {
-    for (int waited = 0; waited < 5000; waited += 10) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-            return dialog;
-        QTest::qWait(10);
-    }
-    return nullptr;
+    return opened_modal<QFileDialog>();
 }
 
 bool choose_in_file_prompt(const std::filesystem::path& path)

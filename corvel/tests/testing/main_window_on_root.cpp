@@ -9,22 +9,7 @@
 
 #include <QTest>
 
-#include <functional>
-
 namespace corvel::testing {
-namespace {
-
-bool wait_until(const std::function<bool()>& done)
-{
-    for (int waited = 0; waited < 10000; waited += 10) {
-        if (done())
-            return true;
-        QTest::qWait(10);
-    }
-    return done();
-}
-
-} // namespace
 
 MainWindowOnRoot::MainWindowOnRoot(const std::filesystem::path& data_dir, const std::filesystem::path& settings_root,
                                    corvel_core::Config config)
@@ -42,7 +27,7 @@ MainWindowOnRoot::~MainWindowOnRoot()
 {
     tasks::wait_for_write_jobs();
     window_.reset();
-    (void)wait_until([this] { return !store_->loading(); });
+    (void)QTest::qWaitFor([this] { return !store_->loading(); }, 10000);
 }
 
 main_view::MainView& MainWindowOnRoot::view() const
@@ -52,7 +37,7 @@ main_view::MainView& MainWindowOnRoot::view() const
 
 bool MainWindowOnRoot::wait_for_scan() const
 {
-    return wait_until([this] { return !store_->loading() && store_->scan() != nullptr; });
+    return QTest::qWaitFor([this] { return !store_->loading() && store_->scan() != nullptr; }, 10000);
 }
 
 } // namespace corvel::testing

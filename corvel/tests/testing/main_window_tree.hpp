@@ -3,10 +3,10 @@
 #include "app_shell.hpp"
 #include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/eventually.hpp"
-#include "corvel/tests/testing/handed_back_jobs.hpp"
 #include "corvel/tests/testing/loopback_web.hpp"
 #include "corvel/tests/testing/program_log.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "editor/editor_window.hpp"
@@ -169,10 +169,11 @@ public:
         ASSERT_EVENTUALLY_WITHIN(window().assembled() && !store().loading() && store().scan(), 10000);
     }
 
-    // Waits until every job ended and its result was handled.
+    // Waits until every job ended and its result was handled, and what the last input and the results queued ran
+    // (a closed dialog gives the focus back with a queued call).
     void finish_jobs() const
     {
-        wait_for_jobs_handed_back();
+        run_queued_work();
         wait_for_scan();
     }
 

@@ -4,6 +4,7 @@
 #include "ui/theme.hpp"
 
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/temp_home.hpp"
 
 #include <corvel_core/settings/paths.hpp>
@@ -26,10 +27,11 @@ std::filesystem::path screenshot_dir()
 }
 
 // A fixed wait let a loaded machine take the picture between two layout passes (a half laid out panel): take it
-// once two grabs in a row agree, or after about two seconds for a view that keeps moving (a spinner).
+// once what is queued has run and two grabs in a row agree, or after about two seconds for a view that keeps moving
+// (a spinner). The pause between the grabs is how long a picture must hold, not a wait for anything.
 template <typename Grab> QImage settled_picture(Grab grab)
 {
-    QTest::qWait(50);
+    run_queued_events();
     QImage last = grab();
     for (int attempt = 0; attempt < 40; ++attempt) {
         QTest::qWait(50);
