@@ -245,15 +245,14 @@ public:
     // Waits until the child has said `line` (or ended); true when it did.
     bool wait_for(const std::string& line, int milliseconds = 10000)
     {
-        QDeadlineTimer deadline(milliseconds);
-        while (!said(line)) {
-            if (deadline.hasExpired() || (process_.state() == QProcess::NotRunning && !read()))
-                return false;
-            // The event loop runs meanwhile, so a guard of this process can answer the child.
-            QTest::qWait(20);
-            read();
-        }
-        return true;
+        // The event loop runs meanwhile, so a guard of this process can answer the child.
+        (void)QTest::qWaitFor(
+            [&] {
+                read();
+                return said(line) || (process_.state() == QProcess::NotRunning && !read());
+            },
+            milliseconds);
+        return said(line);
     }
 
     bool said(const std::string& line) const { return std::find(lines_.begin(), lines_.end(), line) != lines_.end(); }

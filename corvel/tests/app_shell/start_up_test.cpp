@@ -3,6 +3,7 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/loopback_web.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "corvel/tests/testing/temp_home.hpp"
 #include "i18n/i18n.hpp"
@@ -166,7 +167,7 @@ TEST_F(StartUp, TheFirstFrameComesBeforeThePanesAndTheScan)
     whole.show();
     const auto* whole_content = whole.findChild<QStackedWidget*>(QStringLiteral("content"));
     ASSERT_EVENTUALLY(whole_content->currentWidget()->objectName() == QStringLiteral("body"));
-    QTest::qWait(10);
+    testing::run_queued_work();
     EXPECT_FALSE(tab_order(window).empty());
     EXPECT_EQ(tab_order(window), tab_order(whole));
 }

@@ -6,6 +6,8 @@
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/ink.hpp"
 #include "corvel/tests/testing/main_window_on_root.hpp"
+#include "corvel/tests/testing/opened_modal.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "main_view/main_view.hpp"
@@ -65,15 +67,7 @@ protected:
     std::vector<ShownToast> toasts() const { return testing::shown_toasts(shown().window()); }
 
     // The review dialog open now, or null.
-    static dialogs::DialogFrame* review()
-    {
-        for (int waited = 0; waited < 10000; waited += 10) {
-            if (auto* frame = qobject_cast<dialogs::DialogFrame*>(QApplication::activeModalWidget()))
-                return frame;
-            QTest::qWait(10);
-        }
-        return nullptr;
-    }
+    static dialogs::DialogFrame* review() { return testing::opened_modal<dialogs::DialogFrame>(); }
 
     std::filesystem::path export_archive()
     {
@@ -220,7 +214,7 @@ TEST_F(ArchiveActions, CancelledPromptsWriteAndShowNothing)
     EXPECT_EQ(open->labelText(QFileDialog::Accept), QStringLiteral("Import EVE Settings"));
     ASSERT_TRUE(testing::cancel_file_prompt());
 
-    QTest::qWait(100);
+    testing::run_queued_work();
     EXPECT_TRUE(toasts().empty());
     EXPECT_TRUE(std::filesystem::is_empty(env_.downloads()));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -323,7 +317,7 @@ TEST_F(ArchiveActions, ReviewTogglesTicksAndRecoloursItsConflictIcon)
         EXPECT_EQ(centre_colour(), ui::theme().amber.rgb());
     }
     frame->findChild<QPushButton*>(QStringLiteral("import-cancel"))->click();
-    QTest::qWait(50);
+    testing::run_queued_work();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(testing::read_text(char9_), "one") << "cancel writes nothing";
 }

@@ -3,6 +3,7 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/handed_back_jobs.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "i18n/i18n.hpp"
 #include "main_view/main_view.hpp"
 
@@ -224,7 +225,7 @@ TEST_F(ConfirmationDialogs, ShowEveryLineWholeWithLongBackupAndTargetNames)
                 open();
                 auto* dialog = QApplication::activeModalWidget();
                 ASSERT_NE(dialog, nullptr);
-                QTest::qWait(1);
+                testing::run_queued_work();
                 ASSERT_NE(dialog->findChild<QLabel*>(QStringLiteral("dialog-detail")), nullptr);
                 const auto labels = dialog->findChildren<QLabel*>();
                 ASSERT_GE(labels.size(), 3);

@@ -5,6 +5,7 @@
 #include "corvel/tests/testing/file_lists_tree.hpp"
 #include "corvel/tests/testing/fresh_screen.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "main_view/file_or_backup_mime.hpp"
@@ -63,7 +64,7 @@ bool drop(QWidget& zone, const FileOrBackup& payload)
         return false;
     QDropEvent drop(QPointF(4, 4), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&zone, &drop);
-    QTest::qWait(10);
+    testing::run_queued_work();
     return drop.isAccepted();
 }
 
@@ -96,7 +97,7 @@ protected:
     void change(const std::function<void(main_view::MainViewState&)>& change)
     {
         change(view());
-        QTest::qWait(10);
+        testing::run_queued_work();
     }
     QWidget& element(const QString& id) { return *panel().findChild<QWidget*>(id); }
     std::vector<QString> groups()
@@ -179,7 +180,7 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     change([](auto& state) { state.set_copying(false); });
 
     QTest::mouseClick(&remove, Qt::LeftButton);
-    QTest::qWait(10);
+    testing::run_queued_work();
     EXPECT_EQ(view().targets().size(), 2u);
     EXPECT_EQ(panel().findChild<QWidget*>(QStringLiteral("target-") + kestrel), nullptr);
     QTest::mouseClick(&element(QStringLiteral("copy-settings")), Qt::LeftButton);
@@ -188,12 +189,12 @@ TEST_F(CopyPanelTest, ShowsTheSourceTheTargetsAndTheCopyState)
     confirm->close();
 
     QTest::mouseClick(&element(QStringLiteral("clear-targets")), Qt::LeftButton);
-    QTest::qWait(10);
+    testing::run_queued_work();
     EXPECT_TRUE(view().targets().empty());
     EXPECT_TRUE(shows(panel(), QStringLiteral("No targets selected")));
     EXPECT_FALSE(element(QStringLiteral("clear-targets")).isVisibleTo(&panel()));
     QTest::mouseClick(&element(QStringLiteral("clear-source")), Qt::LeftButton);
-    QTest::qWait(10);
+    testing::run_queued_work();
     EXPECT_FALSE(view().source().has_value());
 }
 
@@ -221,7 +222,7 @@ TEST_F(CopyPanelTest, ListsTheCopyGroupsOfTheSourcesKindAndKeepsTicks)
               QStringLiteral("Camera && graphics"))
         << "the ampersand is shown, not taken as a shortcut";
     QTest::mouseClick(panel().findChild<QCheckBox*>(QStringLiteral("group-search_history")), Qt::LeftButton);
-    QTest::qWait(10);
+    testing::run_queued_work();
     EXPECT_TRUE(view().copy_groups().at("search_history"));
 
     change([&](auto& state) { state.set_source(FileOrBackup(file("Default", SettingsKind::Char, "91000001"))); });
@@ -328,7 +329,7 @@ TEST(CopyPanelOnASmallScreen, TheNoteUnderTheGroupsIsDrawnBelowThemAtTwiceTheSca
         ASSERT_GE(chars.size(), 2u);
         tree.view().set_source(FileOrBackup(chars[0]));
         (void)copy::add_target(tree.view(), chars[1]);
-        QTest::qWait(20);
+        testing::run_queued_work();
         auto& panel = window.copy_panel();
         auto* groups = panel.findChild<QWidget*>(QStringLiteral("copy-groups"));
         auto* note = panel.findChild<QLabel*>(QStringLiteral("selective-hint"));

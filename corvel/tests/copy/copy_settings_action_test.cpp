@@ -3,6 +3,7 @@
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include "corvel/tests/testing/handed_back_jobs.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "main_view/file_place.hpp"
 #include "main_view/main_view.hpp"
 
@@ -249,7 +250,7 @@ TEST_F(CopySettings, TheFocusGoesBackToTheCopyButtonAfterTheConfirmation)
     const auto unwritable = fixture_.file("Default", SettingsKind::User, "102");
     choose({fixture_.file("Default", SettingsKind::User, "101"), unwritable});
     const corvel_core::testing::FaultyFileSystem refusing({corvel_core::testing::refused_opening(unwritable)});
-    QTest::qWait(1);
+    testing::run_queued_work();
     auto* copy = window.findChild<QPushButton*>(QStringLiteral("copy-settings"));
     ASSERT_NE(copy, nullptr);
     for (const auto answer : {Qt::Key_Escape, Qt::Key_Return}) {

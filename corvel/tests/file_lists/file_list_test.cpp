@@ -3,6 +3,7 @@
 #include "corvel/tests/testing/file_lists_tree.hpp"
 #include "corvel/tests/testing/focus_ring_pixels.hpp"
 #include "corvel/tests/testing/handed_back_jobs.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/tab_cycle.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
@@ -95,7 +96,7 @@ protected:
     void click(const QWidget& root, const std::string& id)
     {
         QTest::mouseClick(&element(root, id), Qt::LeftButton);
-        QTest::qWait(10);
+        testing::run_queued_work();
     }
 
     FileListsTree tree_;
@@ -262,7 +263,7 @@ TEST_F(FileList, PinsTheHeaderOfTheSectionUnderTheTopEdge)
     };
     for (const auto& c : cases) {
         bar->setValue(c.scrolled);
-        QTest::qWait(5);
+        testing::run_queued_work();
         auto* pinned = host.list().pinned_header();
         if (c.pinned.isEmpty()) {
             EXPECT_EQ(pinned, nullptr) << c.scrolled;
@@ -277,7 +278,7 @@ TEST_F(FileList, PinsTheHeaderOfTheSectionUnderTheTopEdge)
 
     // The pinned copy is a full header: its sort header changes the same order as the inline one.
     bar->setValue(300);
-    QTest::qWait(5);
+    testing::run_queued_work();
     const auto pinned_name = "sort-name-" + list_id("Default", SettingsKind::Char) + "-pinned";
     click(*host.list().pinned_header(), pinned_name);
     EXPECT_EQ(view().character_sort(), (main_view::SortState{SortColumn::Name, false}));
@@ -313,7 +314,7 @@ protected:
     {
         auto* bar = host.list().scroll_area().verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
-        QTest::qWait(1);
+        testing::run_queued_work();
         const auto places = row_places(host);
         ASSERT_FALSE(places.empty());
         element(host.list(), places[places.size() / 2].first + ":source").setFocus(Qt::TabFocusReason);
@@ -357,11 +358,11 @@ TEST_F(LongFileList, BuildsRowsAsTheyComeIntoViewInTheirPlaces)
     std::vector<std::pair<std::string, int>> seen;
     for (int scrolled = 0; scrolled <= bar->maximum(); scrolled += 70) {
         bar->setValue(scrolled);
-        QTest::qWait(1);
+        testing::run_queued_work();
         std::ranges::copy(row_places(low), std::back_inserter(seen));
     }
     bar->setValue(bar->maximum());
-    QTest::qWait(1);
+    testing::run_queued_work();
     const auto places = row_places(low);
     ASSERT_EQ(places.size(), FILES);
     for (std::size_t i = 1; i < places.size(); ++i) {
@@ -382,7 +383,7 @@ TEST_F(LongFileList, ARowBuiltOnceScrolledToActsOnTheView)
         built_at_first.insert(row->file().path);
     auto* bar = low.list().scroll_area().verticalScrollBar();
     bar->setValue(bar->maximum());
-    QTest::qWait(1);
+    testing::run_queued_work();
     std::string later;
     for (const auto& [file, y] : row_places(low))
         if (!built_at_first.contains(file))
@@ -390,7 +391,7 @@ TEST_F(LongFileList, ARowBuiltOnceScrolledToActsOnTheView)
     ASSERT_FALSE(later.empty()) << "a row built only once scrolled to";
 
     QTest::mouseClick(&element(low.list(), later + ":source"), Qt::LeftButton);
-    QTest::qWait(10);
+    testing::run_queued_work();
     ASSERT_TRUE(tree_.view().source().has_value());
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
     EXPECT_EQ(tree_.view().source()->path(), later);
@@ -456,7 +457,7 @@ TEST_F(LongFileList, ShowsOnlyTheRowsOfItsServerWhenTheFocusedRowGoes)
          {GameServer::Serenity, GameServer::Tranquility, GameServer::Singularity, GameServer::Tranquility}) {
         focus_a_row_in_the_middle(low);
         (void)tree_.view().select_server_tab(main_view::server_tab(server));
-        QTest::qWait(20);
+        testing::run_queued_work();
         expect_only_rows_of(server, "switched to " + std::string(corvel_core::server_word(server)));
     }
     move_the_focused_file_away_and_back(
@@ -509,7 +510,7 @@ TEST_F(LongFileList, DisabledTargetButtonsAreDrawnDisabledAfterRowsComeAndGo)
         places, [](const auto& place) { return place.first.find("core_char_") != std::string::npos; });
     ASSERT_NE(source, places.end());
     QTest::mouseClick(&element(low.list(), source->first + ":source"), Qt::LeftButton);
-    QTest::qWait(20);
+    testing::run_queued_work();
     const auto enabled = contrasts();
     std::size_t compared = 0;
     for (const auto& [button, seen] : disabled) {
@@ -542,7 +543,7 @@ TEST_F(FileList, SortHeadersAreReachedByTabAndSortWithSpaceAndEnter)
     std::vector<main_view::SortState> orders{view().account_sort()};
     for (const auto key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
         QTest::keyClick(&time_header, key);
-        QTest::qWait(10);
+        testing::run_queued_work();
         orders.push_back(view().account_sort());
         EXPECT_NE(orders.back(), orders[orders.size() - 2]) << "key " << key;
         EXPECT_EQ(orders.back().column, SortColumn::Time);
@@ -573,7 +574,7 @@ TEST_F(FileList, EveryControlTabReachesDrawsTheFocusRing)
     std::set<QString> kinds;
     for (auto* widget : cycle) {
         widget->setFocus(Qt::TabFocusReason);
-        QTest::qWait(1);
+        testing::run_queued_work();
         ASSERT_TRUE(widget->hasFocus()) << widget->objectName().toStdString();
         kinds.insert(QString::fromLatin1(widget->metaObject()->className()));
         // A ring around the whole widget, or (a checkbox's) around its box at the least.
@@ -719,11 +720,11 @@ TEST_F(FileList, EditsAnAliasInPlace)
 
     // A click elsewhere leaves the editor open; Escape closes it and writes nothing.
     QTest::mouseClick(&row(host, path("Default", SettingsKind::Char, "91000002")).row(), Qt::LeftButton);
-    QTest::qWait(10);
+    testing::run_queued_work();
     ASSERT_NE(row(host, spare).alias_editor(), nullptr);
     QTest::keyClicks(row(host, spare).alias_editor(), QStringLiteral("Spare"));
     QTest::keyClick(row(host, spare).alias_editor(), Qt::Key_Escape);
-    QTest::qWait(10);
+    testing::run_queued_work();
     EXPECT_FALSE(view().alias_edit().has_value());
     EXPECT_EQ(row(host, spare).alias_editor(), nullptr);
     EXPECT_EQ(testing::read_text(tree_.tree.data_dir() / "aliases.json"), aliases_before);
@@ -853,7 +854,7 @@ TEST_F(FileList, EnterInTheAliasEditorDoesWhatTheSaveButtonDoes)
         // NOLINTNEXTLINE(bugprone-unchecked-optional-access): asserted just above
         const auto typed = view().alias_edit()->input->text();
         save();
-        QTest::qWait(20);
+        testing::run_queued_work();
         EXPECT_FALSE(view().alias_edit().has_value()) << name;
         EXPECT_EQ(bar->value(), before) << name << ": the list stays where it was";
         settle();

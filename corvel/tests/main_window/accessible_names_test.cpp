@@ -4,6 +4,7 @@
 #include "copy/copy_selection.hpp"
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
 #include "editor/editor_face.hpp"
 #include "file_lists/row_menus.hpp"
@@ -89,14 +90,14 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
     const auto account = fixture_.record(fixture_.file("Default", SettingsKind::User, "100"));
     view.set_source(FileOrBackup(account));
     (void)copy::add_target(view, fixture_.record(fixture_.file("Default", SettingsKind::User, "101")));
-    QTest::qWait(20);
+    testing::run_queued_work();
     EXPECT_EQ(unnamed_controls(fixture_.window()), std::vector<std::string>{}) << "the Tranquility tab";
     auto* source = fixture_.window().findChild<QWidget*>(QString::fromStdString(account.path) + ":source");
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(name_of(source),
               QStringLiteral("Source: %1, Tranquility, Default").arg(QString::fromStdString(account.display_name)));
     (void)view.select_server_tab(ServerTab::Backups);
-    QTest::qWait(20);
+    testing::run_queued_work();
     EXPECT_EQ(unnamed_controls(fixture_.window()), std::vector<std::string>{}) << "the Backups tab";
 
     QMenu menu;
@@ -118,7 +119,7 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
     ASSERT_EVENTUALLY_WITHIN(formations->document().load_state().kind != dialogs::LoadState::Kind::Loading &&
                                  formations->face().built(),
                              10000);
-    QTest::qWait(20);
+    testing::run_queued_work();
     EXPECT_EQ(unnamed_controls(*formations->window()), std::vector<std::string>{}) << "the formation editor";
 
     layout_editor::open_layout_editor(fixture_.store(), fixture_.file("Default", SettingsKind::User, "100").string(),
@@ -127,7 +128,7 @@ TEST_F(AccessibleNames, EveryReachableControlHasOne)
     ASSERT_NE(layout, nullptr);
     ASSERT_EVENTUALLY_WITHIN(
         layout->document().load_state().kind != dialogs::LoadState::Kind::Loading && layout->face().built(), 10000);
-    QTest::qWait(20);
+    testing::run_queued_work();
     EXPECT_EQ(unnamed_controls(*layout->window()), std::vector<std::string>{}) << "the layout editor";
 }
 

@@ -7,6 +7,7 @@
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
 #include "corvel/tests/testing/shown_content.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
@@ -53,7 +54,7 @@ void activate_again(QWidget& window)
 {
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(&window);
-    QTest::qWait(20);
+    testing::run_queued_work();
 }
 
 // After a dialog, a menu or a click, the focus is in `content` (the main window's view, an editor's face), never on
@@ -70,7 +71,7 @@ void expect_focus_in_content_and_space_harmless(QWidget& content)
     EXPECT_FALSE(button != nullptr && button->isEnabled()) << "Space would press " << name;
     const QPointer<QWidget> shown(&window);
     QTest::keyClick(focused, Qt::Key_Space);
-    QTest::qWait(20);
+    testing::run_queued_work();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Space on " << name;
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Space on " << name;
     ASSERT_FALSE(shown.isNull()) << "Space on " << name << " closed the window";
@@ -79,7 +80,7 @@ void expect_focus_in_content_and_space_harmless(QWidget& content)
         popup->close();
     while (auto* open = QApplication::activeModalWidget())
         open->close();
-    QTest::qWait(20);
+    testing::run_queued_work();
 }
 
 // The popup (a menu) or dialog open now, the window system's active one.
@@ -130,7 +131,7 @@ QWidget* open_settings_panel(const MainWindowOnTree& fixture)
     if (settings == nullptr)
         return nullptr;
     QTest::mouseClick(settings, Qt::LeftButton);
-    QTest::qWait(20);
+    testing::run_queued_work();
     return QApplication::activePopupWidget();
 }
 
@@ -193,7 +194,7 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
          [&](MainWindowOnTree& f) {
              f.view().set_source(main_view::FileOrBackup(file(f, "Default", "100")));
              f.view().set_targets({file(f, "Default", "101")});
-             QTest::qWait(20);
+             testing::run_queued_work();
              auto* copy = f.window().findChild<QPushButton*>(QStringLiteral("copy-settings"));
              ASSERT_NE(copy, nullptr);
              QTest::mouseClick(copy, Qt::LeftButton);
@@ -240,7 +241,7 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
                                                     .value())
                      .value()));
              share::open_share_import_dialog(f.view(), f.record(receiver));
-             QTest::qWait(20);
+             testing::run_queued_work();
              auto* open = activated_dialog();
              ASSERT_NE(open, nullptr);
              auto* paste = open->findChild<QPushButton*>(QStringLiteral("share-paste"));
@@ -357,11 +358,11 @@ TEST(FocusAfterActions, EveryConfirmedDialogLeavesTheFocusInTheContent)
             MainWindowOnTree fixture;
             fixture.window().activateWindow();
             QApplication::setActiveWindow(&fixture.window());
-            QTest::qWait(20);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.window()));
             c.open(fixture);
             if (::testing::Test::HasFatalFailure())
                 return;
-            QTest::qWait(20);
+            testing::run_queued_work();
             if (c.confirm != nullptr) {
                 auto* open = activated_dialog();
                 ASSERT_NE(open, nullptr);
@@ -387,7 +388,7 @@ TEST(FocusAfterActions, ClicksThatRebuildTheContentLeaveTheFocusInIt)
         QApplication::setActiveWindow(&fixture.window());
         file_lists::start_alias_edit(fixture.view(),
                                      fixture.record(fixture.file("Default", SettingsKind::User, "101")));
-        QTest::qWait(20);
+        testing::run_queued_work();
         auto* input = fixture.window().findChild<QWidget*>(QStringLiteral("alias-input"));
         ASSERT_NE(input, nullptr);
         input->setFocus(Qt::MouseFocusReason);
@@ -403,20 +404,20 @@ TEST(FocusAfterActions, ClicksThatRebuildTheContentLeaveTheFocusInIt)
         SCOPED_TRACE(language == 1 ? "Chinese chosen" : "English chosen");
         MainWindowOnTree fixture;
         QApplication::setActiveWindow(&fixture.window());
-        QTest::qWait(20);
+        testing::run_queued_work();
         auto* popover = open_settings_panel(fixture);
         ASSERT_NE(popover, nullptr);
         auto* chips = popover->findChild<QWidget*>(QStringLiteral("language"));
         ASSERT_NE(chips, nullptr);
         QTest::mouseClick(chips->findChild<QWidget*>(QString::number(language)), Qt::LeftButton);
-        QTest::qWait(20);
+        testing::run_queued_work();
         auto* focused = QApplication::focusWidget();
         const auto name = focused != nullptr ? focused->objectName().toStdString() : std::string("nothing");
         for (const char* button : {"change-folder", "export-settings", "import-settings", "check-updates"})
             EXPECT_NE(name, button) << "Space would press it";
         // Closed by a click elsewhere, the popover leaves the focus in the content.
         popover->close();
-        QTest::qWait(20);
+        testing::run_queued_work();
         expect_focus_in_content_and_space_harmless(fixture.view());
     }
 }

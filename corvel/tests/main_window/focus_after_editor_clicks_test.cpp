@@ -5,6 +5,7 @@
 #include "corvel/tests/testing/click_walk.hpp"
 #include "corvel/tests/testing/layout_editor_fixture.hpp"
 #include "corvel/tests/testing/layout_files.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "formation_editor/formation_editor.hpp"
 #include "formation_editor/open_formation_editor.hpp"
 #include "formation_editor/units.hpp"
@@ -76,7 +77,7 @@ TEST(FocusAfterEditorClicks, LayoutEditorZoomedIn)
         if (!selected)
             editor.document().select_window({}, true);
         editor.document().zoom_in_clicked();
-        QTest::qWait(20);
+        testing::run_queued_work();
         ASSERT_EQ(editor.document().selected().has_value(), selected);
         ASSERT_TRUE(editor.window()->findChild<QWidget*>(QStringLiteral("zoom-fit"))->isEnabled());
         ClickWalk walk(fixture);

@@ -2,6 +2,7 @@
 
 #include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/click_walk.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 
 #include <QApplication>
 #include <QTest>
@@ -31,7 +32,7 @@ TEST(FocusAfterSettingsClicks, SettingsPanelAndTheWindowItLeaves)
     const auto open_panel = [&fixture, settings]() -> QWidget* {
         activate(fixture.window());
         QTest::mouseClick(settings, Qt::LeftButton);
-        QTest::qWait(20);
+        testing::run_queued_work();
         return QApplication::activePopupWidget();
     };
     auto* panel = open_panel();

@@ -3,6 +3,7 @@
 #include "copy/copy_selection.hpp"
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
 #include "corvel/tests/testing/shown_content.hpp"
 #include "corvel/tests/testing/tab_cycle.hpp"
@@ -82,7 +83,7 @@ TEST_F(Keyboard, TabVisitsEveryControlInReadingOrder)
 {
     auto& view = fixture_.view();
     view.set_source(main_view::FileOrBackup(fixture_.record(fixture_.file("Default", SettingsKind::User, "101"))));
-    QTest::qWait(20);
+    testing::run_queued_work();
     const auto cycle = tab_cycle(*fixture_.window().findChild<QWidget*>(QStringLiteral("settings")));
     const std::vector<std::string> in_order{
         "settings",
@@ -114,7 +115,7 @@ TEST_F(Keyboard, TabVisitsEveryControlInReadingOrder)
 
 TEST_F(Keyboard, AControlShownOnHoverShowsWhenTabReachesIt)
 {
-    QTest::qWait(20);
+    testing::run_queued_work();
     auto* pencil = fixture_.window().findChild<QWidget*>(
         QString::fromStdString("alias-edit-" + fixture_.file("Default", SettingsKind::User, "102").string()));
     ASSERT_NE(pencil, nullptr);
@@ -133,7 +134,7 @@ TEST_F(Keyboard, AControlShownOnHoverShowsWhenTabReachesIt)
 TEST_F(Keyboard, AfterRefreshTheFocusIsInTheContent)
 {
     auto& window = fixture_.window();
-    QTest::qWait(20);
+    testing::run_queued_work();
     auto* refresh = window.findChild<QWidget*>(QStringLiteral("refresh"));
     auto* list = window.findChild<QWidget*>(QStringLiteral("browser-scroll"));
     auto* row_menu = window.findChild<QWidget*>(
@@ -227,7 +228,7 @@ TEST_F(Keyboard, TheFocusedButtonWearsARing)
 TEST_F(Keyboard, EveryKindOfControlShowsItsFocus)
 {
     auto& window = fixture_.window();
-    QTest::qWait(20);
+    testing::run_queued_work();
     auto* elsewhere = window.findChild<QWidget*>(QStringLiteral("settings"));
     const auto menu = fixture_.file("Default", SettingsKind::User, "101").string() + ":menu";
     const std::vector<std::string> controls{menu, "tab-backups", "brackets-tranquility", "browser-scroll",
@@ -265,7 +266,7 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
         auto* control = dialog.findChild<QWidget*>(QString::fromUtf8(id));
         ASSERT_NE(control, nullptr) << id;
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, 4));
-        QTest::qWait(20);
+        testing::run_queued_work();
     };
     testing::UrlRecorder browser;
     struct Case {
@@ -314,7 +315,7 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
              auto switches = dialog.findChildren<ui::Switch*>();
              ASSERT_FALSE(switches.empty());
              QTest::mouseClick(switches.front(), Qt::LeftButton);
-             QTest::qWait(20);
+             testing::run_queued_work();
          },
          // Enter in the search box only filters; it presses nothing.
          "",
@@ -345,7 +346,7 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
                        dialog()->findChild<QWidget*>(first) != nullptr;
             },
             10000);
-        QTest::qWait(20);
+        testing::run_queued_work();
         return activated_dialog();
     };
     for (const auto& c : cases) {
@@ -364,7 +365,7 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
         }
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTest::qWait(20);
+        testing::run_queued_work();
         EXPECT_TRUE(opened.isNull() || !opened->isVisible()) << c.name << ": Esc closes";
 
         QPointer<QWidget> again = open(c);
@@ -381,10 +382,10 @@ TEST_F(Keyboard, EveryDialogTakesEnterEscapeAndTabAsTheFrameDoes)
         EXPECT_EQ(pressed.count(), 1) << c.name << ": Enter in " << c.field;
         if (c.after_enter)
             c.after_enter();
-        QTest::qWait(20);
+        testing::run_queued_work();
         if (again && again->isVisible())
             again->close();
-        QTest::qWait(20);
+        testing::run_queued_work();
     }
     EXPECT_EQ(browser.opened().size(), 1u) << "the update's Enter opened its page once";
 }

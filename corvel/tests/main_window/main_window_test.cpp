@@ -4,6 +4,7 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/main_window_fixture.hpp"
 #include "corvel/tests/testing/program_log.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
@@ -569,7 +570,7 @@ TEST_F(MainWindowTest, AnOlderInstallOfTheServerIsPassedOverWithAHintInItsTab)
     auto* bar = list.scroll_area().verticalScrollBar();
     for (int scrolled = 0; scrolled <= bar->maximum() + bar->pageStep(); scrolled += bar->pageStep()) {
         bar->setValue(scrolled);
-        QTest::qWait(1);
+        testing::run_queued_work();
     }
     bar->setValue(0);
     EXPECT_NE(list.row((f.tree.root() / testing::TRANQUILITY / "settings_main" / "core_user_1002.dat").string()),
@@ -588,7 +589,7 @@ TEST_F(MainWindowTest, AnOlderInstallOfTheServerIsPassedOverWithAHintInItsTab)
     // The line sits above the list: a header pinned at the list's top edge lies below it.
     ASSERT_GT(bar->maximum(), 10);
     bar->setValue(10);
-    QTest::qWait(5);
+    testing::run_queued_work();
     ASSERT_NE(list.pinned_header(), nullptr);
     EXPECT_GT(list.scroll_area().y(), 0);
     EXPECT_EQ(list.pinned_header()->y(), list.scroll_area().y());

@@ -3,6 +3,7 @@
 
 #include "corvel/tests/testing/main_window_tree.hpp"
 #include "corvel/tests/testing/pointer_events.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
 #include "i18n/i18n.hpp"
 #include "share/share_export_dialog.hpp"
@@ -135,7 +136,7 @@ TEST(ToastOverRows, WhatItCoveredIsShownAgainAfterAMenuAndADialogOpenedWhileItSh
     QCoreApplication::processEvents();
     for (auto* shown_toast : window.findChildren<QFrame*>(QStringLiteral("toast")))
         ToastLayer::of(window).remove(*shown_toast);
-    QTest::qWait(20);
+    testing::run_queued_work();
 
     const auto expect_drawn_afresh = [&](const char* when) {
         const auto shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -154,7 +155,7 @@ TEST(ToastOverRows, WhatItCoveredIsShownAgainAfterAMenuAndADialogOpenedWhileItSh
     };
     expect_drawn_afresh("with the dialog open");
     importing->close();
-    QTest::qWait(20);
+    testing::run_queued_work();
     expect_drawn_afresh("once the dialog is closed");
 }
 

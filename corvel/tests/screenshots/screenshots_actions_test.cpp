@@ -3,6 +3,7 @@
 #include "backups/create_backup.hpp"
 #include "copy/copy_settings_action.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/screenshots.hpp"
 #include "file_lists/row_menus.hpp"
 #include "i18n/i18n.hpp"
@@ -123,7 +124,7 @@ TEST_P(ActionScreenshots, FocusRingAndProgress)
     auto& window = fixture_.window();
     window.activateWindow();
     QApplication::setActiveWindow(&window);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* menu_button = window.findChild<QWidget*>(
         QString::fromStdString(fixture_.file("Default", SettingsKind::User, "101").string() + ":menu"));
     ASSERT_NE(menu_button, nullptr);
@@ -134,7 +135,7 @@ TEST_P(ActionScreenshots, FocusRingAndProgress)
             return translate("progress.files", {{"done", QString::number(done)}, {"total", QString::number(total)}});
         });
     progress->reporter()(37, 149);
-    QTest::qWait(20);
+    testing::run_queued_work();
     testing::save_screenshot(window, file("main-window-focus-and-progress"));
     progress->finish();
     ui::ProgressToast::set_show_after(std::chrono::milliseconds(300));

@@ -2,6 +2,7 @@
 #include "confirmations/confirmations_dialog.hpp"
 #include "corvel/tests/testing/main_window_fixture.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/screenshots.hpp"
 #include "corvel/tests/testing/shown_content.hpp"
 #include "corvel/tests/testing/worker_gate.hpp"
@@ -42,7 +43,7 @@ protected:
         auto* widget = dialog.findChild<QWidget*>(QString::fromUtf8(name));
         ASSERT_NE(widget, nullptr) << name;
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, 4));
-        QTest::qWait(1);
+        testing::run_queued_work();
     }
 
     QApplication& application_ = testing::qt_application(); // before any widget

@@ -1,5 +1,6 @@
 #include "corvel/tests/testing/file_list_probe.hpp"
 #include "corvel/tests/testing/file_lists_tree.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/screenshots.hpp"
 #include "file_lists/file_row.hpp"
 #include "file_lists/server_file_list.hpp"
@@ -55,7 +56,7 @@ protected:
         auto* button = root.findChild<QWidget*>(QString::fromStdString(id));
         ASSERT_NE(button, nullptr) << id;
         QTest::mouseClick(button, Qt::LeftButton);
-        QTest::qWait(10);
+        testing::run_queued_work();
     }
 
     std::optional<FileListsTree> tree_;
@@ -75,7 +76,7 @@ TEST_P(FileListScreenshots, TranquilityWithACopyUnderWayAndAnAliasEditorOpen)
     click(host.list(), "alias-edit-" + unnamed);
     QTest::keyClicks(host.list().row(unnamed)->alias_editor(), QStringLiteral(" hauler"));
     host.list().scroll_area().verticalScrollBar()->setValue(300);
-    QTest::qWait(10);
+    testing::run_queued_work();
     ASSERT_NE(host.list().pinned_header(), nullptr);
     testing::save_screenshot(window, file("main-window-tranquility"));
     testing::save_screenshot(*host.list().row(unnamed), file("file-row-alias-editor"));
@@ -105,16 +106,16 @@ TEST_P(FileListScreenshots, ARowWithItsMenuOpen)
         QEnterEvent entered(QPointF(4, 4), QPointF(4, 4), under->mapToGlobal(QPointF(4, 4)));
         QApplication::sendEvent(under, &entered);
     }
-    QTest::qWait(20);
+    testing::run_queued_work();
     QTest::mouseClick(menu_button, Qt::LeftButton);
-    QTest::qWait(50);
+    testing::run_queued_work();
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     for (QWidget* under : pointed_at) {
         QEvent left_for_menu(QEvent::Leave);
         QApplication::sendEvent(under, &left_for_menu);
     }
-    QTest::qWait(20);
+    testing::run_queued_work();
     testing::save_composed_screenshot(window, {menu}, file("file-row-menu-open"));
     testing::save_screenshot(*row, file("file-row-menu-open-row"));
     menu->close();

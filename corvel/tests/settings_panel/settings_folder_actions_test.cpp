@@ -1,5 +1,6 @@
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/main_window_on_root.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "corvel/tests/testing/two_profiles_window.hpp"
 #include "i18n/i18n.hpp"
@@ -76,7 +77,7 @@ TEST_F(SettingsActions, ACancelledFolderPromptChangesNothing)
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(os::path_from_qt(prompt->directory().absolutePath()), env_.home());
     ASSERT_TRUE(testing::cancel_file_prompt());
-    QTest::qWait(50);
+    testing::run_queued_work();
     EXPECT_TRUE(toasts().empty());
     EXPECT_FALSE(std::filesystem::exists(corvel_core::settings_json_path(tree_.data_dir())));
 }
