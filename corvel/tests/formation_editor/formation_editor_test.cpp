@@ -5,6 +5,7 @@
 #include "corvel/tests/testing/formation_editor_widgets.hpp"
 #include "corvel/tests/testing/fresh_screen.hpp"
 #include "corvel/tests/testing/ink.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
 #include "corvel/tests/testing/tab_cycle.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
@@ -154,7 +155,7 @@ TEST_F(FormationEditorTest, ClosingWithUnsavedEditsAsksToSaveDiscardOrCancel)
     EXPECT_EQ(question->findChild<QLabel*>(QStringLiteral("dialog-title"))->text(),
               QStringLiteral("Save your changes before closing?"));
     answer(*question, "dialog-cancel");
-    QTest::qWait(50);
+    testing::run_queued_work();
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(editor->document().formations().size(), 3u);
@@ -194,7 +195,7 @@ TEST_F(FormationEditorTest, ASaveChosenOnClosingThatFailsKeepsTheWindowAndItsEdi
     ASSERT_NE(close_question(*window), nullptr);
     answer(*close_question(*window), "dialog-ok");
     ASSERT_EVENTUALLY(!editor.document().saving());
-    QTest::qWait(50);
+    testing::run_queued_work();
     ASSERT_FALSE(window.isNull());
     EXPECT_EQ(last_toast(editor).first, QStringLiteral("Failed to save probe formations"));
     EXPECT_TRUE(editor.document().is_dirty());
@@ -408,7 +409,7 @@ TEST_F(FormationEditorTest, ClickSelectsAndDraggingMovesKeepingTheSelection)
     QTest::mouseClick(panel.row(2), Qt::LeftButton, {}, QPoint(40, 20));
     EXPECT_EQ(editor.document().selected(), 2u);
     EXPECT_EQ(testing::name_input(editor).text(), QStringLiteral("C"));
-    QTest::qWait(20); // the rows rebuilt for the new selection are laid out
+    testing::run_queued_work(); // the rows rebuilt for the new selection are laid out
 
     auto* from = panel.row(0);
     auto* onto = panel.row(3);
@@ -631,7 +632,7 @@ TEST_F(FormationEditorTest, SaveAllToAFileAndImportItBack)
     EXPECT_EQ(testing::open_file_prompt()->selectedFiles().value(0).section('/', -1),
               QStringLiteral("Alt-One-formations.cvshare"));
     ASSERT_TRUE(testing::cancel_file_prompt());
-    QTest::qWait(50);
+    testing::run_queued_work();
     EXPECT_FALSE(std::filesystem::exists(file));
 
     pick(editor, "share-formations", "save-all");
@@ -650,7 +651,7 @@ TEST_F(FormationEditorTest, SaveAllToAFileAndImportItBack)
 
     pick(editor, "share-formations", "import-file");
     ASSERT_TRUE(testing::cancel_file_prompt());
-    QTest::qWait(50);
+    testing::run_queued_work();
     EXPECT_EQ(editor.document().formations().size(), 4u);
 }
 
@@ -697,7 +698,7 @@ TEST_F(FormationEditorTest, SaveWritesMetresTrimmedNamesAndOneBackup)
     EXPECT_EQ(names_of(editor.document().formations()),
               (std::vector<std::string>{"Spaced", "B", "C", "D", "Formation 5"}));
     EXPECT_FALSE(editor.document().is_dirty());
-    QTest::qWait(100);
+    testing::run_queued_work();
     EXPECT_FALSE(editor.document().history().undo_entries().empty());
     EXPECT_FALSE(editor.document().file_changed());
 }
@@ -830,7 +831,7 @@ TEST_F(FormationEditorTest, AnEditMadeWhileTheSaveRunsSurvivesIt)
     EXPECT_EQ(names_of(editor.document().saved()), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_TRUE(editor.document().is_dirty());
     // The refresh after the save finds the file equal to the saved copy: the edit is neither replaced nor flagged.
-    QTest::qWait(200);
+    testing::run_queued_work();
     EXPECT_EQ(names_of(editor.document().formations()), (std::vector<std::string>{"B", "C", "D"}));
     EXPECT_FALSE(editor.document().file_changed());
     EXPECT_FALSE(editor.document().history().undo_entries().empty());
@@ -846,7 +847,7 @@ TEST_F(FormationEditorTest, RecheckTakesOverAChangedFileWhenCleanAndFlagsItWhenD
 
     ASSERT_TRUE(corvel_core::save_formations(path, {formation("Z", {{5000, 0, 0, AU32}})}, false));
     emit store_->store_event(store::StoreEvent::load_failed("scan failed"));
-    QTest::qWait(100);
+    testing::run_queued_work();
     EXPECT_EQ(editor.document().formations().size(), 4u) << "a failed refresh starts no recheck";
 
     store_->refresh();

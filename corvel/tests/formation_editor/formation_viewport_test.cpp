@@ -2,6 +2,7 @@
 #include "corvel/tests/testing/formation_editor_fixture.hpp"
 #include "corvel/tests/testing/laid_out_apart.hpp"
 #include "corvel/tests/testing/pointer_events.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
 #include "formation_editor/scanner_painter.hpp"
 #include "formation_editor/scanner_projection.hpp"
@@ -237,7 +238,7 @@ protected:
     // Where probe `index` of the selected formation is drawn now.
     QPoint probe_point(const FormationEditor& editor, std::size_t index) const
     {
-        QTest::qWait(20); // the repaint after the last change
+        testing::run_queued_events(); // the repaint after the last change
         const auto& probes = editor.document().selected_formation()->probes;
         const auto point = make_projection(*view_->view_bounds(), view_->camera(), probes).project(probes[index]);
         return QPointF(point.x, point.y).toPoint();
@@ -314,7 +315,7 @@ TEST_F(FormationViewportTest, AClickOnAProbeTogglesItAndHoverLightsIt)
     EXPECT_FALSE(editor.document().selected_probe());
     // A double click on a probe toggles it twice and leaves the camera alone.
     QTest::mouseDClick(view_, Qt::LeftButton, {}, probe);
-    QTest::qWait(60);
+    QTest::qWait(60); // nothing to wait for: a camera step the clicks started wrongly would come meanwhile
     EXPECT_EQ(view_->camera(), HOME_CAMERA);
 
     testing::move_pointer(*view_, probe_point(editor, 0));
@@ -398,7 +399,7 @@ TEST_F(FormationViewportTest, ResetAndADoubleClickOnEmptySpaceAnimateHome)
     QTest::mouseClick(view_->findChild<QToolButton*>(QStringLiteral("view-reset")), Qt::LeftButton);
     EXPECT_NE(view_->camera(), HOME_CAMERA); // the first step comes 16 ms later
     ASSERT_EVENTUALLY_EQ(view_->camera(), HOME_CAMERA);
-    QTest::qWait(100);
+    QTest::qWait(100); // nothing to wait for: a step after the last would come meanwhile
     EXPECT_EQ(steps.size(), CAMERA_STEPS);
 
     orbit_away();
@@ -448,7 +449,7 @@ TEST_F(FormationViewportTest, FrontDuringTopsAnimationTurnsFromWhereTheCameraIs)
     view_->view_preset_picked(1);
     const auto front = preset_camera(ViewPreset::Front, 1.0);
     ASSERT_EVENTUALLY_EQ(view_->camera(), front);
-    QTest::qWait(100);
+    QTest::qWait(100); // nothing to wait for: a step of Top's would come meanwhile
     ASSERT_EQ(shown.size(), static_cast<std::size_t>(CAMERA_STEPS)); // Top's remaining steps never came
     EXPECT_EQ(shown.front(), camera_at(midway, front, camera_ease(1)));
     for (const auto& camera : shown)
@@ -463,8 +464,7 @@ TEST_F(FormationViewportTest, ClosingTheWindowStopsTheAnimation)
     view_->reset_view();
     view_->view_preset_picked(0);
     editor.window()->close();
-    QTest::qWait(300);
-    EXPECT_TRUE(alive.isNull());
+    ASSERT_EVENTUALLY(alive.isNull());
 }
 
 // The view's overlays keep apart at every size, down to a small logical screen (800 x 500: 1600 x 1000 at scale 2),

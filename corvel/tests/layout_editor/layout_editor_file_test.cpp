@@ -1,5 +1,6 @@
 #include "corvel/tests/testing/busy_pool.hpp"
 #include "corvel/tests/testing/layout_editor_fixture.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "editor/file_flows.hpp"
 #include "store/store_event.hpp"
@@ -173,7 +174,7 @@ TEST(LayoutEditorSave, CtrlSSavesOnceAndOnlyWhenThereIsSomethingToSave)
     QTest::keyClick(&editor.canvas(), Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(&editor.canvas(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(wait_saved(editor));
-    QTest::qWait(50);
+    testing::run_queued_work();
     EXPECT_EQ(testing::toasts_of(fixture.window()).size(), 1u);
     EXPECT_EQ(backups_of(fixture.path()).size(), 1u);
     EXPECT_NE(read_text(fixture.path()), original);
@@ -203,7 +204,7 @@ TEST(LayoutEditorSave, ClosingWithUnsavedEditsWritesThemOnlyWhenSaveIsChosen)
         if (c.closes)
             EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
         else
-            QTest::qWait(50);
+            testing::run_queued_work();
         EXPECT_EQ(window.isNull(), c.closes);
         tasks::wait_for_write_jobs();
         EXPECT_EQ(read_text(fixture.path()) != original, c.written);
@@ -315,7 +316,7 @@ TEST(LayoutEditorSave, AChangeOnDiskSinceTheLoadSurvivesTheSaveAndTheBannerOffer
         EXPECT_TRUE(banner->isVisible());
         EXPECT_TRUE(editor.document().is_dirty());
         EXPECT_EQ(entry_of(editor, "overview"), edited);
-        QTest::qWait(50);
+        testing::run_queued_work();
         EXPECT_TRUE(testing::toasts_of(fixture.window()).empty()) << "the banner tells it";
 
         testing::click<QPushButton>(editor, QString::fromUtf8(choice));
@@ -427,7 +428,7 @@ TEST(LayoutEditorRefresh, AnAliasRenamesTheWindowAndAFailedScanStartsNothing)
 
     move_overview_on_disk(fixture.path(), 1000);
     emit fixture.store().store_event(store::StoreEvent::load_failed("scan failed"));
-    QTest::qWait(200);
+    testing::run_queued_work();
     EXPECT_EQ(entry_of(editor, "overview").x, 1500);
 }
 
