@@ -1,6 +1,7 @@
 #include "confirmations/confirmation_row.hpp"
 #include "confirmations/confirmations_dialog.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/shown_content.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/switch.hpp"
@@ -180,7 +181,7 @@ TEST_F(ConfirmationsDialogTest, EnterInTheSearchBoxNeverSaves)
     QTest::keyClicks(&search, QStringLiteral("jettison"));
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
         QTest::keyClick(&search, key);
-    QTest::qWait(10);
+    testing::run_queued_work();
     ASSERT_FALSE(dialog_.isNull());
     EXPECT_FALSE(saved_.has_value());
     EXPECT_TRUE(row_shown(QStringLiteral("ConfirmJettison")));
@@ -265,14 +266,14 @@ TEST_F(ConfirmationsDialogTest, SaveHandsTheSetOnAndClosesCancelDropsIt)
     click(QStringLiteral("confirmations-save"));
     EXPECT_EQ(saved_, std::make_optional(std::set<std::string>{"AskLogoffGame", "ConfirmJettison"}));
     EXPECT_EQ(saved_path_, std::filesystem::path("/accounts/core_user_1.dat"));
-    QTest::qWait(10);
+    testing::run_queued_work();
     EXPECT_TRUE(dialog_.isNull());
 
     saved_.reset();
     open({"AskLogoffGame"});
     click_switch(QStringLiteral("ConfirmJettison"));
     click(QStringLiteral("confirmations-cancel"));
-    QTest::qWait(10);
+    testing::run_queued_work();
     EXPECT_TRUE(dialog_.isNull());
     EXPECT_FALSE(saved_.has_value());
 }

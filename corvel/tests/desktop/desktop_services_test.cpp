@@ -3,6 +3,7 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/url_recorder.hpp"
 #include "desktop/browser.hpp"
 #include "desktop/clipboard.hpp"
@@ -77,7 +78,7 @@ TEST_F(FilePrompts, AnOpenPromptIsWindowModalLabelsItsAcceptButtonAndAnswersOnce
     EXPECT_EQ(last_.outcome, PromptOutcome::Chosen);
     ASSERT_EQ(last_.paths.size(), 1u);
     EXPECT_EQ(last_.paths[0], archive);
-    QTest::qWait(20);
+    testing::run_queued_work();
     EXPECT_EQ(answers_, 1) << "closing the answered prompt adds nothing";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "corvel/tests/testing/eventually.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
 #include "dialogs/dialog_frame.hpp"
 #include "i18n/i18n.hpp"
@@ -173,20 +174,20 @@ TEST_F(DialogFrames, AGrowingDialogKeepsItsTopEdgeWithinTheScreen)
     auto& frame = open_dialog(
         *window_, DialogSpec{QStringLiteral("Paste"), QString(), QStringLiteral("OK"), ActionVariant::Primary, {}},
         content);
-    QTest::qWait(1);
+    testing::run_queued_events();
     const auto area = ui::screen_area(&frame);
     const int top = frame.y();
     ASSERT_GT(top, area.top()) << "opened in the middle, with room above";
     content->setFixedHeight(120);
-    QTest::qWait(1);
+    testing::run_queued_events();
     EXPECT_EQ(frame.y(), top) << "a dialog that still fits keeps its top";
     content->setFixedHeight(area.height() - 60 - (frame.height() - 120));
-    QTest::qWait(1);
+    testing::run_queued_events();
     EXPECT_LE(frame.geometry().bottom(), area.bottom());
     EXPECT_GE(frame.y(), area.top());
     EXPECT_LT(frame.y(), top) << "moved up just enough to fit";
     content->setFixedHeight(40);
-    QTest::qWait(1);
+    testing::run_queued_events();
     EXPECT_EQ(frame.y(), top) << "shrunk again, it is back at its top";
 }
 
@@ -196,22 +197,22 @@ TEST_F(DialogFrames, AGrowingDialogEndsWithinItsParentWhereItFits)
 {
     const testing::ScopedScreenArea screen(QRect(0, 0, 1600, 1000));
     window_->setGeometry(QRect(300, 150, 700, 700));
-    QTest::qWait(1);
+    testing::run_queued_events();
     auto* content = new QWidget;
     content->setFixedHeight(40);
     auto& frame = open_dialog(
         *window_, DialogSpec{QStringLiteral("Share"), QString(), QStringLiteral("OK"), ActionVariant::Primary, {}},
         content);
-    QTest::qWait(1);
+    testing::run_queued_events();
     const auto over = window_->frameGeometry();
     const int extra = frame.height() - 40;
     for (const int grown : {560 - extra, 690 - extra}) {
         content->setFixedHeight(grown);
-        QTest::qWait(1);
+        testing::run_queued_events();
         EXPECT_TRUE(over.contains(frame.frameGeometry())) << frame.y() << " to " << frame.frameGeometry().bottom();
     }
     content->setFixedHeight(900 - extra);
-    QTest::qWait(1);
+    testing::run_queued_events();
     EXPECT_LE(std::abs(frame.frameGeometry().center().y() - over.center().y()), 1) << "taller than its parent";
     EXPECT_TRUE(ui::screen_area(&frame).contains(frame.frameGeometry()));
 }
@@ -236,7 +237,7 @@ TEST_F(DialogFrames, ADialogStandsOverItsParentOnAnyScreenAndStaysOnTheScreen)
         SCOPED_TRACE(name);
         const testing::ScopedScreenArea screen(area);
         window_->setGeometry(parent);
-        QTest::qWait(1);
+        testing::run_queued_events();
         auto* rows = new QWidget;
         auto* column = new QVBoxLayout(rows);
         auto* row = new QLabel(QStringLiteral("Overview settings"));
@@ -246,19 +247,19 @@ TEST_F(DialogFrames, ADialogStandsOverItsParentOnAnyScreenAndStaysOnTheScreen)
         auto& frame = open_dialog(
             *window_, DialogSpec{QStringLiteral("Paste"), QString(), QStringLiteral("OK"), ActionVariant::Primary, {}},
             list);
-        QTest::qWait(1);
+        testing::run_queued_events();
         const auto over = window_->frameGeometry();
         EXPECT_LE(std::abs(frame.frameGeometry().center().x() - over.center().x()), 1);
         EXPECT_LE(std::abs(frame.frameGeometry().center().y() - over.center().y()), 1);
         const int top = frame.y();
 
         row->setMinimumHeight(80);
-        QTest::qWait(1);
+        testing::run_queued_events();
         EXPECT_LE(std::abs(frame.frameGeometry().center().x() - over.center().x()), 1) << "grown";
         EXPECT_EQ(frame.y(), top) << "grown, it keeps its top";
 
         row->setMinimumHeight(3 * area.height());
-        QTest::qWait(1);
+        testing::run_queued_events();
         EXPECT_LE(frame.height(), area.height()) << "taller than the screen";
         EXPECT_TRUE(area.contains(frame.frameGeometry())) << "taller than the screen";
         EXPECT_LE(std::abs(frame.frameGeometry().center().x() - over.center().x()), 1) << "taller than the screen";

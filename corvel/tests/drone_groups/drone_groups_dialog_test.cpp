@@ -1,5 +1,6 @@
 #include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/shown_content.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
 #include "i18n/i18n.hpp"
@@ -64,7 +65,7 @@ protected:
         auto* widget = find(name);
         ASSERT_NE(widget, nullptr) << name.toStdString();
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, 4));
-        QTest::qWait(1);
+        testing::run_queued_work();
     }
 
     void click_step_chip(int index)
@@ -152,7 +153,7 @@ TEST_F(DroneGroupsDialogTest, TickNameReviewAndSave)
     const auto saved = saved_.value_or(Saved{});
     EXPECT_EQ(saved.pattern, pattern) << "the pattern handed on is trimmed";
     EXPECT_EQ(saved.ticked, ticked);
-    QTest::qWait(10);
+    testing::run_queued_work();
     EXPECT_TRUE(dialog_.isNull());
 }
 
@@ -181,7 +182,7 @@ TEST_F(DroneGroupsDialogTest, CancelSavesNothing)
     open({"hobgoblin"}, QStringLiteral("{name}"));
     click(QStringLiteral("drone-tile-warden"));
     click(QStringLiteral("drone-groups-cancel"));
-    QTest::qWait(10);
+    testing::run_queued_work();
     EXPECT_TRUE(dialog_.isNull());
     EXPECT_FALSE(saved_.has_value());
 }

@@ -1,6 +1,7 @@
 #include "corvel-core/tests/testing/share_fixtures.hpp"
 #include "corvel/tests/testing/file_prompt_answers.hpp"
 #include "corvel/tests/testing/main_window_tree.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/screen_areas.hpp"
 #include "corvel/tests/testing/share_settings.hpp"
 #include "desktop/clipboard.hpp"
@@ -112,7 +113,7 @@ protected:
             return nullptr;
         click(*dialog, QStringLiteral("share-paste"));
         EXPECT_TRUE(wait_until_analysed(*dialog));
-        QTest::qWait(20);
+        testing::run_queued_work();
         return dialog;
     }
 
@@ -348,7 +349,7 @@ TEST_F(ShareDialogs, ALongUnbrokenNoteStaysBoundedAndTheBlocksApart)
     click(*dialog, QStringLiteral("share-paste"));
     ASSERT_TRUE(wait_until_analysed(*dialog));
     ASSERT_TRUE(std::holds_alternative<ImportReady>(dialog->status()));
-    QTest::qWait(20);
+    testing::run_queued_work();
 
     auto& note = child<QLabel>(*dialog, QStringLiteral("share-note-text"));
     const auto& box = child(*dialog, QStringLiteral("share-note"));
@@ -424,7 +425,7 @@ TEST_F(ShareDialogs, OnALowScreenTheListShrinksAndEveryBlockKeepsItsRoom)
         ASSERT_NE(exporting, nullptr);
         ASSERT_TRUE(wait_until_loaded(*exporting));
         ASSERT_TRUE(std::holds_alternative<ExportLoaded>(exporting->status()));
-        QTest::qWait(20);
+        testing::run_queued_work();
         expect_apart(*exporting, "share-groups",
                      {"share-description", "share-note", "share-privacy-hint", "share-save"});
         delete exporting;
@@ -435,7 +436,7 @@ TEST_F(ShareDialogs, OnALowScreenTheListShrinksAndEveryBlockKeepsItsRoom)
         click(*importing, QStringLiteral("share-paste"));
         ASSERT_TRUE(wait_until_analysed(*importing));
         ASSERT_TRUE(std::holds_alternative<ImportReady>(importing->status()));
-        QTest::qWait(20);
+        testing::run_queued_work();
         expect_apart(*importing, "share-import-groups",
                      {"share-paste", "share-note", "share-meta-text", "share-import-hint", "share-import-confirm"});
         delete importing;
@@ -463,7 +464,7 @@ TEST_F(ShareDialogs, AGrownDialogEndsWithinItsWindowAndTheScreen)
         {"a window taller than the screen's room below its middle", QRect(0, 0, 1600, 666), QRect(0, 40, 1000, 626)},
     };
     const auto expect_within = [&](const QDialog& dialog) {
-        QTest::qWait(20);
+        testing::run_queued_work();
         const auto placed = dialog.frameGeometry();
         const auto over = window.frameGeometry();
         EXPECT_TRUE(ui::screen_area(&dialog).contains(placed)) << placed.top() << " to " << placed.bottom();
@@ -478,7 +479,7 @@ TEST_F(ShareDialogs, AGrownDialogEndsWithinItsWindowAndTheScreen)
         SCOPED_TRACE(name);
         const testing::ScopedScreenArea screen(area);
         window.setGeometry(placed);
-        QTest::qWait(20);
+        testing::run_queued_work();
         auto* exporting = open_export(account);
         ASSERT_NE(exporting, nullptr);
         ASSERT_TRUE(wait_until_loaded(*exporting));
@@ -487,7 +488,7 @@ TEST_F(ShareDialogs, AGrownDialogEndsWithinItsWindowAndTheScreen)
 
         auto* importing = open_import(receiver_);
         ASSERT_NE(importing, nullptr);
-        QTest::qWait(20);
+        testing::run_queued_work();
         const int opened_at = importing->height();
         click(*importing, QStringLiteral("share-paste"));
         ASSERT_TRUE(wait_until_analysed(*importing));
@@ -534,7 +535,7 @@ TEST_F(ShareDialogs, SummariesShowTheirFirstLinesWholeAndTheHintsIconStandsOnIts
         auto* dialog = qobject_cast<ShareExportDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(wait_until_loaded(*dialog));
-        QTest::qWait(20);
+        testing::run_queued_work();
 
         expect_two_whole_summary_lines(child<QLabel>(*dialog, QStringLiteral("share-summary-suppress")));
 
@@ -678,7 +679,7 @@ TEST_F(ShareDialogs, ACancelledPromptKeepsTheReadyPreview)
     click(*dialog, QStringLiteral("share-check-chat"));
     click(*dialog, QStringLiteral("share-open-file"));
     ASSERT_TRUE(testing::cancel_file_prompt());
-    QTest::qWait(50);
+    testing::run_queued_work();
     EXPECT_TRUE(std::holds_alternative<ImportReady>(dialog->status()));
     EXPECT_EQ(dialog->ticked(), (std::set<std::string>{"neocom", "windows"}));
 }
@@ -771,7 +772,7 @@ TEST_F(ShareDialogs, ClosingDuringTheAnalysisShowsNothing)
     click(*dialog, QStringLiteral("share-paste"));
     click(*dialog, QStringLiteral("share-import-cancel"));
     EXPECT_TRUE(closed(guard));
-    QTest::qWait(200);
+    testing::run_queued_work();
     EXPECT_TRUE(fixture_.toasts().empty());
     EXPECT_EQ(changes(sharer_pack(), receiver_).at("windows"), (corvel_core::ChangeCounts{1, 2, 0, 0}));
 }
@@ -784,7 +785,7 @@ TEST_F(ShareDialogs, TheAnalysisOfAnEarlierPackIsDropped)
     dialog->set_import_pack(sharer_pack({"windows"}));
     dialog->set_import_pack(sharer_pack({"neocom"}));
     ASSERT_TRUE(wait_until_analysed(*dialog));
-    QTest::qWait(100);
+    testing::run_queued_work();
     auto stale = analyze_import_job(sharer_pack({"windows"}), receiver_);
     dialog->apply_import_analysis(1, std::move(stale));
 

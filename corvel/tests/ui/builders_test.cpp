@@ -1,5 +1,6 @@
 #include "corvel/tests/testing/app_state.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "i18n/i18n.hpp"
 #include "ui/builders.hpp"
 #include "ui/icons.hpp"
@@ -122,7 +123,7 @@ TEST_F(Builders, AFlexibleCellTakesWhatTheFixedOnesLeaveAndMayShrinkToNothing)
     EXPECT_EQ(fixed->width(), 112);
     EXPECT_EQ(flexible->width(), 288);
     row.resize(112, 44);
-    QTest::qWait(10);
+    testing::run_queued_events();
     EXPECT_EQ(fixed->width(), 112);
     EXPECT_EQ(flexible->width(), 0);
 }

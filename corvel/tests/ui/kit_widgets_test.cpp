@@ -2,6 +2,7 @@
 #include "corvel/tests/testing/focus_ring_pixels.hpp"
 #include "corvel/tests/testing/idle_store_jobs.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "i18n/i18n.hpp"
 #include "i18n/language.hpp"
@@ -492,7 +493,7 @@ TEST_F(ToastLook, APlainToastsTitleTakesTheIconsRoom)
     toast(window, QStringLiteral("Data refreshed"), QStringLiteral("Found 2 server(s) and 14 backup(s)"));
     toast_success(window, QStringLiteral("Custom path set"), QStringLiteral("/home/pilot/eve"));
     toast_error(window, QStringLiteral("Copy failed"), QStringLiteral("Failed to read file"));
-    QTest::qWait(20);
+    testing::run_queued_events();
     const auto shown = toasts(window);
     ASSERT_EQ(shown.size(), 3u);
     const auto left_of_title = [](QFrame* toast) {
@@ -523,7 +524,7 @@ TEST_F(ToastLook, ToastsRaisedUnderAnOpenPopoverMoveBesideIt)
         QTest::mouseClick(trigger, Qt::LeftButton);
         ASSERT_TRUE(popover->isVisible());
         toast(window, QStringLiteral("Path reset"), QStringLiteral("Using the default folder"));
-        QTest::qWait(20);
+        testing::run_queued_events();
         const auto shown = toasts(window);
         ASSERT_EQ(shown.size(), 1u);
         const QRect toast_area(shown[0]->mapToGlobal(QPoint(0, 0)), shown[0]->size());
@@ -541,7 +542,7 @@ TEST_F(ToastLook, AToastWithoutAMessageIsOneLineHighAndTextsStayPlain)
     window.show();
     toast(window, QStringLiteral("Custom path set"), QString());
     toast(window, QStringLiteral("Custom path set"), QStringLiteral("<b>/home</b>"));
-    QTest::qWait(20);
+    testing::run_queued_events();
     const auto shown = toasts(window);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_FALSE(label(*shown[0], "toast-message")->isVisible());
@@ -562,7 +563,7 @@ TEST_F(ToastLook, AWordTooLongForALineIsElidedInItsMiddle)
         QStringLiteral("/home/player/") + QString(60, QLatin1Char('d')) + QStringLiteral("/core_user_1.dat");
     const auto message = QStringLiteral("Failed to write settings file: No space left on device (") + path + ")";
     toast_error(window, QStringLiteral("Copy failed"), message);
-    QTest::qWait(20);
+    testing::run_queued_events();
     const auto shown = toasts(window);
     ASSERT_EQ(shown.size(), 1u);
     const auto* text = label(*shown[0], "toast-message");

@@ -2,6 +2,7 @@
 #include "corvel/tests/testing/fresh_screen.hpp"
 #include "corvel/tests/testing/program_log.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/screenshots.hpp"
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
@@ -335,27 +336,27 @@ TEST_F(Toasts, AProgressToastCountsALongJobsStepsAndGoesWithTheLast)
         report(0, 149);
         report(37, 149); // within the interval after the last: dropped
     }).join();
-    QTest::qWait(20);
+    testing::run_queued_events();
     EXPECT_EQ(shown(window), (std::vector<std::pair<QString, QString>>{
                                  {"progress", QStringLiteral("Exporting settings / 0 of 149 file(s)")}}));
     ProgressToast::set_report_interval(std::chrono::milliseconds(0));
     std::thread([&] { report(38, 149); }).join();
-    QTest::qWait(20);
+    testing::run_queued_events();
     EXPECT_EQ(shown(window), (std::vector<std::pair<QString, QString>>{
                                  {"progress", QStringLiteral("Exporting settings / 38 of 149 file(s)")}}));
     ProgressToast::set_report_interval(std::chrono::hours(1));
     std::thread([&] { report(149, 149); }).join();
-    QTest::qWait(20);
+    testing::run_queued_events();
     EXPECT_TRUE(shown(window).empty());
     EXPECT_TRUE(progress.isNull());
 
     ProgressToast::set_show_after(std::chrono::milliseconds(10000));
     progress = new ProgressToast(window, QStringLiteral("Exporting settings"), count_text);
     progress->reporter()(0, 3);
-    QTest::qWait(20);
+    testing::run_queued_events();
     EXPECT_TRUE(shown(window).empty()) << "not yet long enough to show";
     progress->finish();
-    QTest::qWait(20);
+    testing::run_queued_events();
     EXPECT_TRUE(progress.isNull());
     EXPECT_TRUE(shown(window).empty());
     ProgressToast::set_show_after(std::chrono::milliseconds(300));

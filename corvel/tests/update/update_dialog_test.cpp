@@ -3,6 +3,7 @@
 #include "corvel/tests/testing/loopback_web.hpp"
 #include "corvel/tests/testing/program_log.hpp"
 #include "corvel/tests/testing/qt_application.hpp"
+#include "corvel/tests/testing/queued_work.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "corvel/tests/testing/temp_home.hpp"
 #include "corvel/tests/testing/url_recorder.hpp"
@@ -94,7 +95,7 @@ protected:
             return std::ranges::any_of(seen, [](const auto& request) { return request.path == RELEASE_PATH; });
         };
         EXPECT_TRUE(QTest::qWaitFor(asked, 10000));
-        QTest::qWait(100);
+        testing::run_queued_work();
         return *shell_;
     }
 
@@ -213,7 +214,7 @@ TEST_F(UpdateDialogTest, ABadSignatureFailsTheInstallAndOffersItAgain)
         EXPECT_TRUE(toasts().back().startsWith(QStringLiteral("Update failed / Update signature check failed")))
             << name << ": " << toasts().back().toStdString();
         QTest::mouseClick(&button(*dialog, "update-later"), Qt::LeftButton);
-        QTest::qWait(10);
+        testing::run_queued_work();
     }
     EXPECT_TRUE(launched_.empty());
     EXPECT_EQ(left_, 0);
@@ -232,7 +233,7 @@ TEST_F(UpdateDialogTest, WithoutAKeyOnlyDownloadIsOfferedAndOpensOnlyAnHttpsPage
         ASSERT_NE(dialog, nullptr) << url;
         EXPECT_EQ(dialog->findChild<QWidget*>(QStringLiteral("update-install")), nullptr) << url;
         QTest::mouseClick(&button(*dialog, "update-download"), Qt::LeftButton);
-        QTest::qWait(10);
+        testing::run_queued_work();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << url << ": Download closes the dialog";
     }
     ASSERT_EQ(browser.opened().size(), 1u);
@@ -287,14 +288,14 @@ TEST_F(UpdateDialogTest, TheCheckFromTheSettingsPopoverShowsItsToastBesideIt)
         SCOPED_TRACE(name);
         web_.server().set_reply(RELEASE_PATH, status, reply);
         QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("settings")), Qt::LeftButton);
-        QTest::qWait(20);
+        testing::run_queued_work();
         auto* popover = QApplication::activePopupWidget();
         ASSERT_NE(popover, nullptr);
         ASSERT_EQ(popover->objectName(), QStringLiteral("settings-popover"));
         const auto before = toasts().size();
         QTest::mouseClick(popover->findChild<QWidget*>(QStringLiteral("check-updates")), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return toasts().size() > before; }, 10000));
-        QTest::qWait(20);
+        testing::run_queued_work();
         EXPECT_TRUE(toasts().back().startsWith(title));
         ASSERT_TRUE(popover->isVisible()) << "the popover stays open";
         const auto shown = window.findChildren<QFrame*>(QStringLiteral("toast"));
@@ -309,7 +310,7 @@ TEST_F(UpdateDialogTest, TheCheckFromTheSettingsPopoverShowsItsToastBesideIt)
         EXPECT_TRUE(drawn == toast || toast->isAncestorOf(drawn))
             << (drawn != nullptr ? drawn->objectName().toStdString() : std::string("nothing"));
         popover->close();
-        QTest::qWait(20);
+        testing::run_queued_work();
     }
 }
 
@@ -333,7 +334,7 @@ TEST(UpdateNotes, AnUnbrokenLineWrapsWithinTheBox)
                     "Details: https://example.invalid/" + std::string(100, 'x') + "\nFaster selective copy."};
     auto* dialog = new UpdateDialog(window, info);
     dialog->open();
-    QTest::qWait(10);
+    testing::run_queued_events();
     const auto* box = dialog->findChild<QScrollArea*>(QStringLiteral("release-notes"));
     const auto* text = dialog->findChild<QLabel*>(QStringLiteral("release-notes-text"));
     ASSERT_TRUE(box != nullptr && text != nullptr);
