@@ -4,6 +4,7 @@
 #include "corvel/tests/testing/qt_application.hpp"
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "store/store.hpp"
+#include "tasks/background_job.hpp"
 
 #include <corvel_core/settings/config.hpp>
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -49,6 +51,14 @@ public:
 
     void answer(std::size_t call, Answer value) { promises_.at(call).set_value(std::move(value)); }
     std::size_t calls() const { return calls_; }
+    // A call is blocked until the test answers it.
+    bool waiting() const
+    {
+        for (std::size_t call = 0; call < calls_; ++call)
+            if (futures_.at(call).wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return true;
+        return false;
+    }
 
     // Lets every call still waiting end, so no worker outlives the test.
     void answer_rest(const Answer& value)
@@ -123,6 +133,21 @@ protected:
         return fetched_ids_;
     }
 
+    // Answers call `call` of `job` and waits until its result was handled (or dropped) on the UI thread.
+    template <class Answer> static void answer_handled(ScriptedJob<Answer>& job, std::size_t call, Answer value)
+    {
+        const auto running = tasks::jobs_not_handed_back();
+        job.answer(call, std::move(value));
+        ASSERT_EVENTUALLY(tasks::jobs_not_handed_back() < running);
+    }
+
+    // Waits until the store has nothing more to do on its own: every job ended and its result was handled, or a
+    // call (one the case did not expect) is blocked until the test answers it.
+    void wait_until_idle_or_blocked()
+    {
+        ASSERT_EVENTUALLY(tasks::jobs_not_handed_back() == 0 || scans_.waiting() || fetches_.waiting());
+    }
+
     StoreEvent event(qsizetype index) const { return (*events_)[index][0].value<StoreEvent>(); }
 
     std::string name_of_first_char(const Store& store) const
@@ -146,8 +171,7 @@ TEST_F(StoreRefresh, OnlyTheLatestOfTwoRefreshesReachesTheStore)
     ASSERT_EVENTUALLY_EQ(scans_.calls(), 2u);
     EXPECT_TRUE(store->loading());
 
-    scans_.answer(0, scan_of({char_file("91000000")}));
-    QTest::qWait(100);
+    answer_handled(scans_, 0, Result<ScanResult>(scan_of({char_file("91000000")})));
     EXPECT_TRUE(store->loading()) << "the first refresh's late scan must not end the loading";
     EXPECT_EQ(store->scan(), nullptr);
     EXPECT_EQ(events_->count(), 0);
@@ -215,8 +239,7 @@ TEST_F(StoreRefresh, AFetchOfAReplacedRefreshIsNeverMerged)
     ASSERT_EVENTUALLY_EQ(fetched_ids().size(), 1u);
 
     store->refresh();
-    fetches_.answer(0, {{91000000, info("Stale")}});
-    QTest::qWait(100);
+    answer_handled(fetches_, 0, CharacterMap{{91000000, info("Stale")}});
     EXPECT_EQ(name_of_first_char(*store), "91000000");
 
     scans_.answer(1, scan_of({char_file("91000000")}));
@@ -237,7 +260,7 @@ TEST_F(StoreRefresh, AFailedFirstScanLeavesAnEmptyScanAndFetchesNothing)
     ASSERT_NE(store->scan(), nullptr);
     EXPECT_TRUE(store->scan()->servers.empty());
     EXPECT_TRUE(store->scan()->backups.empty());
-    QTest::qWait(50);
+    wait_until_idle_or_blocked();
     EXPECT_TRUE(fetched_ids().empty());
 }
 
@@ -279,8 +302,7 @@ TEST_F(StoreRefresh, ARescanShowsKnownNamesAtOnceAndKeepsTheFirstPortrait)
     ASSERT_EVENTUALLY_EQ(fetched_ids().size(), 2u);
     EXPECT_EQ(name_at_refreshed, "Known");
 
-    fetches_.answer(1, {{91000000, info("Known", Qt::blue)}});
-    QTest::qWait(100);
+    answer_handled(fetches_, 1, CharacterMap{{91000000, info("Known", Qt::blue)}});
     const auto refreshed_portrait = store->portrait("91000000");
     ASSERT_TRUE(refreshed_portrait.has_value());
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access): both asserted above
@@ -295,7 +317,7 @@ TEST_F(StoreRefresh, AScanWithoutPlayerCharactersIsRefreshedWithoutAFetch)
     scans_.answer(0, std::move(scan));
     ASSERT_EVENTUALLY_EQ(events_->count(), 1);
     EXPECT_EQ(event(0).kind, StoreEvent::Kind::Refreshed);
-    QTest::qWait(50);
+    wait_until_idle_or_blocked();
     EXPECT_TRUE(fetched_ids().empty());
 }
 
@@ -360,7 +382,7 @@ TEST_F(StoreRefresh, SettingsChangesWriteTheFileAndOnlyANewFolderRescans)
 
     EXPECT_TRUE(store->set_custom_eve_path("/games/eve").has_value()); // the same folder again
     EXPECT_FALSE(store->loading());
-    QTest::qWait(50);
+    wait_until_idle_or_blocked();
     EXPECT_EQ(scans_.calls(), 2u);
     EXPECT_EQ(corvel_core::load_config(settings).custom_eve_path, "/games/eve");
 }
