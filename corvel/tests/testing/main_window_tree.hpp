@@ -163,10 +163,12 @@ public:
         store().refresh();
         wait_for_scan();
     }
-    // The shell builds the window's panes after its first frame: waits for them too.
+    // The shell builds the window's panes after its first frame: waits for them too, then for the view's sync with
+    // the scan (a queued call builds the rows) and for the jobs the start-up ran.
     void wait_for_scan() const
     {
         ASSERT_EVENTUALLY_WITHIN(window().assembled() && !store().loading() && store().scan(), 10000);
+        run_queued_work();
     }
 
     // Waits until every job ended and its result was handled, and what the last input and the results queued ran
