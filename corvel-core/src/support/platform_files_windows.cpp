@@ -4,6 +4,7 @@
 #include <corvel_core/support/lock_waits.hpp>
 #include <corvel_core/support/platform.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -203,10 +204,22 @@ FileHandle system_create_new(const std::filesystem::path& path, unsigned mode)
 
 Result<void> system_replace(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    if (!MoveFileExW(system_path(from).c_str(), system_path(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return std::unexpected(system_error_text(GetLastError()));
-    return {};
+    // A file that another handle holds open may be refused its replacement ("Access denied"), even when that handle
+    // shares deletion: a reader (a scan of this program, the game, a virus scanner) holds it for moments, so the
+    // replace is asked again for that long, within what is left of the operation's wait for locks.
+    constexpr auto readers_moment = std::chrono::seconds(1);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::min<std::chrono::milliseconds>(lock_wait_left(), readers_moment);
+    for (;;) {
+        if (MoveFileExW(system_path(from).c_str(), system_path(to).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return {};
+        const DWORD failure = GetLastError();
+        if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) ||
+            std::chrono::steady_clock::now() >= deadline || lock_waits_stopped())
+            return std::unexpected(system_error_text(failure));
+        Sleep(1);
+    }
 }
 
 Result<bool> system_move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to)

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,6 +133,24 @@ TEST(MoveFile, ReplacingOrOnlyOntoAFreeName)
     EXPECT_EQ(read_text(taken), "2");
     EXPECT_FALSE(fs::exists(second));
     EXPECT_FALSE(platform::replace_file(dir.path() / "missing", taken));
+}
+
+// A reader of the target (a scan, the game) holds it open for moments: the replace waits for it instead of failing.
+TEST(MoveFile, ReplacingAFileAReaderHoldsOpenWaitsForTheReader)
+{
+    TempDir dir;
+    const auto staged = dir.write("staged", "new");
+    const auto target = dir.write("target", "old");
+    auto reader = platform::open_file(target, "rb");
+    ASSERT_NE(reader, nullptr);
+    std::thread closing([&reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        reader.reset();
+    });
+    const auto replaced = platform::replace_file(staged, target);
+    closing.join();
+    ASSERT_TRUE(replaced) << replaced.error();
+    EXPECT_EQ(read_text(target), "new");
 }
 
 // Where the file system refuses both the no-replace rename and hard links, the move claims the name first: it still
