@@ -202,32 +202,44 @@ FileHandle system_create_new(const std::filesystem::path& path, unsigned mode)
     return file;
 }
 
-Result<void> system_replace(const std::filesystem::path& from, const std::filesystem::path& to)
+namespace {
+
+// Moves `from` to `to` with `flags`: ERROR_SUCCESS, or why it failed once no reader is waited for any longer. A file
+// that another handle holds open may be refused its move ("Access denied"), even when that handle shares deletion:
+// a reader (a scan of this program, the game, a virus scanner) holds one for moments, so the move is asked again for
+// that long, within what is left of the operation's wait for locks.
+DWORD move_once_readers_let_go(const std::filesystem::path& from, const std::filesystem::path& to, DWORD flags)
 {
-    // A file that another handle holds open may be refused its replacement ("Access denied"), even when that handle
-    // shares deletion: a reader (a scan of this program, the game, a virus scanner) holds it for moments, so the
-    // replace is asked again for that long, within what is left of the operation's wait for locks.
     constexpr auto readers_moment = std::chrono::seconds(1);
     const auto deadline =
         std::chrono::steady_clock::now() + std::min<std::chrono::milliseconds>(lock_wait_left(), readers_moment);
     for (;;) {
-        if (MoveFileExW(system_path(from).c_str(), system_path(to).c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return {};
+        if (MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), flags))
+            return ERROR_SUCCESS;
         const DWORD failure = GetLastError();
         if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) ||
             std::chrono::steady_clock::now() >= deadline || lock_waits_stopped())
-            return std::unexpected(system_error_text(failure));
+            return failure;
         Sleep(1);
     }
+}
+
+} // namespace
+
+Result<void> system_replace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (const DWORD failure = move_once_readers_let_go(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        failure != ERROR_SUCCESS)
+        return std::unexpected(system_error_text(failure));
+    return {};
 }
 
 Result<bool> system_move_unless_taken(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
-    if (MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), MOVEFILE_WRITE_THROUGH))
+    const DWORD failure = move_once_readers_let_go(from, to, MOVEFILE_WRITE_THROUGH);
+    if (failure == ERROR_SUCCESS)
         return true;
-    const DWORD failure = GetLastError();
     if (failure == ERROR_ALREADY_EXISTS || failure == ERROR_FILE_EXISTS)
         return false;
     return std::unexpected(system_error_text(failure));

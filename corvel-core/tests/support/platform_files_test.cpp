@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,22 +137,43 @@ TEST(MoveFile, ReplacingOrOnlyOntoAFreeName)
     EXPECT_FALSE(platform::replace_file(dir.path() / "missing", taken));
 }
 
-// A reader of the target (a scan, the game) holds it open for moments: the replace waits for it instead of failing.
-TEST(MoveFile, ReplacingAFileAReaderHoldsOpenWaitsForTheReader)
+// A reader (a scan, the game, a virus scanner) holds a file open for moments: a move of it, or over it, waits for the
+// reader instead of failing.
+TEST(MoveFile, AFileAReaderHoldsOpenIsMovedOnceTheReaderLetsGo)
 {
-    TempDir dir;
-    const auto staged = dir.write("staged", "new");
-    const auto target = dir.write("target", "old");
-    auto reader = platform::open_file(target, "rb");
-    ASSERT_NE(reader, nullptr);
-    std::thread closing([&reader] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        reader.reset();
-    });
-    const auto replaced = platform::replace_file(staged, target);
-    closing.join();
-    ASSERT_TRUE(replaced) << replaced.error();
-    EXPECT_EQ(read_text(target), "new");
+    struct Case {
+        const char* name;
+        bool reader_on_target;
+        bool replacing;
+    };
+    for (const Case& move :
+         {Case{"replacing a file being read", true, true}, Case{"replacing with a file being read", false, true},
+          Case{"moving a file being read to a free name", false, false}}) {
+        SCOPED_TRACE(move.name);
+        TempDir dir;
+        const auto staged = dir.write("staged", "new");
+        const auto target = move.replacing ? dir.write("target", "old") : dir.path() / "target";
+        // Opened as the C library opens a file, which on Windows shares no deletion, as other programs' readers.
+        std::optional<std::ifstream> reader(std::in_place, move.reader_on_target ? target : staged, std::ios::binary);
+        ASSERT_TRUE(reader->is_open());
+        std::thread closing([&reader] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            reader.reset();
+        });
+        if (move.replacing) {
+            const auto replaced = platform::replace_file(staged, target);
+            closing.join();
+            ASSERT_TRUE(replaced) << replaced.error();
+        }
+        else {
+            const auto moved = platform::move_file_unless_taken(staged, target);
+            closing.join();
+            ASSERT_TRUE(moved) << moved.error();
+            EXPECT_TRUE(*moved);
+        }
+        EXPECT_EQ(read_text(target), "new");
+        EXPECT_FALSE(fs::exists(staged));
+    }
 }
 
 // Where the file system refuses both the no-replace rename and hard links, the move claims the name first: it still
