@@ -8,13 +8,13 @@
 #include "ui/icons.hpp"
 #include "ui/identity.hpp"
 #include "ui/metrics.hpp"
+#include "ui/style_sheet.hpp"
 #include "ui/theme.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -84,10 +84,8 @@ void ServerTabButton::sync(bool active, std::size_t backups)
     }
     setAccessibleName(count_ != nullptr ? label_->text() + QLatin1Char(' ') + count_->text() : label_->text());
     // Property selectors are matched when the style is polished.
-    for (auto* widget : std::initializer_list<QWidget*>{this, label_}) {
-        widget->style()->unpolish(widget);
-        widget->style()->polish(widget);
-    }
+    for (auto* widget : std::initializer_list<QWidget*>{this, label_})
+        ui::restyle(*widget);
     updateGeometry();
     update();
 }

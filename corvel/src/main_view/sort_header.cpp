@@ -3,13 +3,13 @@
 #include "ui/focus_ring.hpp"
 #include "ui/icons.hpp"
 #include "ui/metrics.hpp"
+#include "ui/style_sheet.hpp"
 #include "ui/theme.hpp"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
 
 namespace corvel::main_view {
 
@@ -67,8 +67,7 @@ void SortHeader::set_hovered(bool hovered)
 {
     setProperty("hovered", hovered);
     for (auto* label : findChildren<QLabel*>()) {
-        label->style()->unpolish(label);
-        label->style()->polish(label);
+        ui::restyle(*label);
         label->update();
     }
 }

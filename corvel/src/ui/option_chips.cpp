@@ -1,11 +1,11 @@
 #include "ui/option_chips.hpp"
 
 #include "ui/metrics.hpp"
+#include "ui/style_sheet.hpp"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QStyle>
 
 namespace corvel::ui {
 
@@ -52,8 +52,7 @@ void ChipStrip::set_selected(std::optional<int> selected)
         else {
             chip->setGraphicsEffect(nullptr);
         }
-        chip->style()->unpolish(chip);
-        chip->style()->polish(chip);
+        ui::restyle(*chip);
     }
 }
 

@@ -164,6 +164,13 @@ void set_style_property(QWidget& widget, const char* name, const QVariant& value
     if (widget.property(name) == value)
         return;
     widget.setProperty(name, value);
+    restyle(widget);
+}
+
+void restyle(QWidget& widget)
+{
+    if (!widget.testAttribute(Qt::WA_WState_Polished))
+        return;
     widget.style()->unpolish(&widget);
     widget.style()->polish(&widget);
 }

@@ -16,4 +16,9 @@ QString style_sheet(const ThemeColors& colors);
 // Sets a property the style sheet matches on (such as "selected" or "on") and restyles the widget when it changed.
 void set_style_property(QWidget& widget, const char* name, const QVariant& value);
 
+// Matches the style sheet's rules against the widget again after a property they select on changed. A widget not
+// polished yet is left alone: it matches them when it is first polished, and polishing it now would only do that
+// work twice (a row built and styled before it is shown).
+void restyle(QWidget& widget);
+
 } // namespace corvel::ui

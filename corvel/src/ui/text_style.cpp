@@ -1,6 +1,7 @@
 #include "ui/text_style.hpp"
 
-#include <QStyle>
+#include "ui/style_sheet.hpp"
+
 #include <QWidget>
 
 namespace corvel::ui {
@@ -9,8 +10,7 @@ void set_text_tone(QWidget& widget, TextTone tone)
 {
     const char* names[] = {"muted", "faint", "danger", "amber"};
     widget.setProperty("tone", names[static_cast<int>(tone)]);
-    widget.style()->unpolish(&widget);
-    widget.style()->polish(&widget);
+    restyle(widget);
 }
 
 void set_text_size(QWidget& widget, int pixel_size, QFont::Weight weight)

@@ -16,6 +16,7 @@
 #include "ui/icons.hpp"
 #include "ui/line_clamped_label.hpp"
 #include "ui/menu_items.hpp"
+#include "ui/metrics.hpp"
 #include "ui/popover.hpp"
 #include "ui/reading_order.hpp"
 #include "ui/switch.hpp"
@@ -47,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace corvel::ui {
@@ -421,6 +423,38 @@ TEST_F(Kit, TextTonesFollowTheTheme)
     set_text_size(label, 10, QFont::Medium);
     EXPECT_EQ(label.font().pixelSize(), 10);
     EXPECT_EQ(label.font().weight(), QFont::Medium);
+}
+
+// A text styled while it is being built, before it is shown, keeps both its tone and its size, in either order, and
+// through a switch of theme (which matches the style sheet against every widget again). Polishing it before it was
+// shown once made a size set after its tone give way to its parent's at the first show.
+TEST_F(Kit, ATextStyledBeforeItIsShownKeepsItsToneAndSizeInEitherOrder)
+{
+    Theme::instance().apply(ThemeMode::Dark);
+    const std::pair<const char*, std::function<void(QLabel&)>> orders[] = {
+        {"tone, then size",
+         [](QLabel& text) {
+             set_text_tone(text, TextTone::Muted);
+             set_text_size(text, SMALL_TEXT_PX);
+         }},
+        {"size, then tone",
+         [](QLabel& text) {
+             set_text_size(text, SMALL_TEXT_PX);
+             set_text_tone(text, TextTone::Muted);
+         }},
+    };
+    for (const auto& [order, style] : orders) {
+        SCOPED_TRACE(order);
+        QWidget parent;
+        auto* text = new QLabel(QStringLiteral("Requires client restart."), &parent);
+        style(*text);
+        parent.show();
+        for (const auto mode : {ThemeMode::Dark, ThemeMode::Light}) {
+            Theme::instance().apply(mode);
+            EXPECT_EQ(text->font().pixelSize(), SMALL_TEXT_PX);
+            EXPECT_EQ(text->palette().color(text->foregroundRole()).rgba(), theme().muted_foreground.rgba());
+        }
+    }
 }
 
 TEST_F(Kit, SharedTextBuildersNeverRenderMarkup)
