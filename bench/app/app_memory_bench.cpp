@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -95,7 +94,7 @@ void run_events_for(int ms)
 
 bool idle(const corvel::store::Store& store)
 {
-    return !store.loading() && store.scan() != nullptr && QThreadPool::globalInstance()->activeThreadCount() == 0 &&
+    return !store.loading() && store.scan() != nullptr && corvel::tasks::job_pool().activeThreadCount() == 0 &&
            corvel::tasks::write_worker().activeThreadCount() == 0;
 }
 

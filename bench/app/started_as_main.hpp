@@ -5,12 +5,10 @@
 
 #include "app_shell.hpp"
 #include "logging/logging.hpp"
-#include "tasks/background_job.hpp"
 
 #include <corvel_core/support/platform_memory.hpp>
 
 #include <QApplication>
-#include <QThreadPool>
 
 #include <filesystem>
 #include <functional>
@@ -30,7 +28,6 @@ inline int run_as_main(int argc, char** argv, const std::filesystem::path& data_
     corvel::logging::init_logging(log_file);
     corvel::logging::log_banner(log_file);
     QApplication application(argc, argv);
-    QThreadPool::globalInstance()->setStackSize(corvel::tasks::WORKER_STACK_SIZE);
     corvel_core::WebEndpoints endpoints;
     endpoints.esi_base_url = std::string(closed_port) + "/latest";
     endpoints.image_service_url = endpoints.code_host_api_url = endpoints.code_host_url =

@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -131,7 +130,6 @@ void app_main(int argc, char** argv)
             ->warn("Cannot use the lock file {}: {}; running without the single-instance guard",
                    corvel_core::platform::path_text(data_dir / "corvel.lock"), single_instance.unguarded_reason());
 
-    QThreadPool::globalInstance()->setStackSize(tasks::WORKER_STACK_SIZE);
     AppShell shell(data_dir);
     QObject::connect(&single_instance, &instance::SingleInstance::activation_requested, &application,
                      [&shell] { shell.bring_forward(); });

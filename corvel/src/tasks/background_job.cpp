@@ -4,6 +4,9 @@
 
 #include "logging/logging.hpp"
 
+#include <QThread>
+
+#include <algorithm>
 #include <atomic>
 
 namespace corvel::tasks {
@@ -40,6 +43,21 @@ void log_left_at_quit(const std::string& what)
 }
 
 } // namespace detail
+
+QThreadPool& job_pool()
+{
+    // Never destroyed, as the write worker: a scan or fetch may still run while the process ends.
+    static auto* pool = [] {
+        auto* jobs = new QThreadPool;
+        // Two at least: the jobs mostly wait on files and the network, and on one core a slow fetch would otherwise
+        // hold back the scan.
+        jobs->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        jobs->setStackSize(WORKER_STACK_SIZE);
+        jobs->setObjectName(QStringLiteral("job-pool"));
+        return jobs;
+    }();
+    return *pool;
+}
 
 QThreadPool& write_worker()
 {

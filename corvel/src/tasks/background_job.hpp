@@ -19,6 +19,11 @@ namespace corvel::tasks {
 // The stack of every worker thread, which decodes game files: as deep as the library's own threads have.
 inline constexpr uint WORKER_STACK_SIZE = corvel_core::platform::deep_thread_stack_size;
 
+// The pool of the background jobs (scans, fetches, exports, reads). Not Qt's global pool: Qt splits a paint's large
+// fills and image conversions over that one and waits for the parts, so jobs holding all its threads would stop the
+// window's paints until one of them ended.
+QThreadPool& job_pool();
+
 // The one worker of jobs that write game files or backups: a single thread that runs them one at a time, in the
 // order they were started, so two writes of one file never interleave.
 QThreadPool& write_worker();
@@ -121,12 +126,12 @@ QFuture<void> start_on(QThreadPool& pool, Receiver& receiver, Job&& job, Done&& 
 } // namespace detail
 
 // Runs `job` (one library call over owned values; it must hold no handle of a widget or of the Store) on the
-// background pool and hands its result to `done(receiver, result)` on the UI thread. When the receiver is gone,
+// job pool and hands its result to `done(receiver, result)` on the UI thread. When the receiver is gone,
 // or is a widget whose window is no longer shown, the result is dropped without a word. The future ends once the
 // job ended and its result was posted (for tests to wait on; nothing may be chained to it).
 template <class Receiver, class Job, class Done> QFuture<void> run_job(Receiver& receiver, Job&& job, Done&& done)
 {
-    return detail::start_on(*QThreadPool::globalInstance(), receiver, std::forward<Job>(job), std::forward<Done>(done));
+    return detail::start_on(job_pool(), receiver, std::forward<Job>(job), std::forward<Done>(done));
 }
 
 // The same for a job that writes game files or backups: it runs on the write worker, after every write job started

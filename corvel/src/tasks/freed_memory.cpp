@@ -1,9 +1,10 @@
 #include "tasks/freed_memory.hpp"
 
+#include "tasks/background_job.hpp"
+
 #include <corvel_core/support/platform_memory.hpp>
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 #include <utility>
 
@@ -75,8 +76,8 @@ void MemoryHandBack::quiet_while_ended()
         return;
     asked_ = false;
     handing_back_ = true;
-    // On the shared pool, never on the write worker, which quitting waits for.
-    QThreadPool::globalInstance()->start([this, action = action_] {
+    // On the job pool, never on the write worker, which quitting waits for.
+    job_pool().start([this, action = action_] {
         action();
         QMetaObject::invokeMethod(this, &MemoryHandBack::hand_back_ended, Qt::QueuedConnection);
     });

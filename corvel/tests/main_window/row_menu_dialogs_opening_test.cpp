@@ -7,6 +7,7 @@
 #include "corvel/tests/testing/shown_toasts.hpp"
 #include "corvel/tests/testing/worker_gate.hpp"
 #include "drone_groups/drone_groups_dialog.hpp"
+#include "tasks/background_job.hpp"
 
 #include "corvel-core/tests/testing/faulty_file_system.hpp"
 #include <corvel_core/sections/confirmations.hpp>
@@ -16,7 +17,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,7 @@ TEST_F(RowMenuDialogsOpening, AFailedReadClosesTheDialogAndShowsTheErrorToastWit
         QPointer<QWidget> opened = opened_dialog(dialog);
         ASSERT_NE(opened, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return opened == nullptr || !opened->isVisible(); }, 10000));
-        QThreadPool::globalInstance()->waitForDone();
+        corvel::tasks::job_pool().waitForDone();
         refusing.reset();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         const auto toasts = testing::shown_toasts(*f.window);

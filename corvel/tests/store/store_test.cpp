@@ -11,7 +11,6 @@
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -109,7 +108,7 @@ protected:
         scans_.answer_rest(std::unexpected(std::string("test over")));
         fetches_.answer_rest({});
         // The jobs refer to this fixture: no worker may still be inside one when it goes.
-        QThreadPool::globalInstance()->waitForDone();
+        corvel::tasks::job_pool().waitForDone();
     }
 
     std::unique_ptr<Store> make_store()

@@ -4,12 +4,16 @@
 #include "corvel/tests/testing/temp_dir.hpp"
 #include "tasks/background_job.hpp"
 
+#include <QColor>
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -135,6 +139,51 @@ TEST_F(BackgroundJobs, WaitingForWritesReturnsOnlyOnceEveryStartedWriteEnded)
             [](QWidget&) {});
     wait_for_write_jobs();
     EXPECT_EQ(ended, 3);
+}
+
+// Qt splits a paint's large translucent fill over its global pool and waits for the parts: jobs holding every
+// worker they run on must not hold the paint back. Should they, the gate opens after ten seconds and the case fails
+// instead of waiting for good.
+TEST_F(BackgroundJobs, AWindowPaintsWhileJobsHoldEveryWorker)
+{
+    QWidget window;
+    window.show();
+    std::promise<void> open;
+    const auto opened = open.get_future().share();
+    const int workers = job_pool().maxThreadCount();
+    std::atomic<int> holding = 0;
+    for (int i = 0; i < workers; ++i)
+        run_job(
+            window,
+            [&holding, opened] {
+                ++holding;
+                opened.wait();
+            },
+            [](QWidget&) {});
+    ASSERT_EVENTUALLY_EQ(holding.load(), workers);
+
+    std::promise<void> painted;
+    std::atomic<bool> opened_by_bound = false;
+    std::thread bound([&, done = painted.get_future()] {
+        if (done.wait_for(10s) == std::future_status::timeout) {
+            opened_by_bound = true;
+            open.set_value();
+        }
+    });
+    QImage frame(1400, 900, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    {
+        QPainter painter(&frame);
+        painter.fillRect(frame.rect(), QColor(59, 130, 246, 90));
+    }
+    painted.set_value();
+    bound.join();
+    EXPECT_FALSE(opened_by_bound) << "the paint waited for the jobs";
+    if (!opened_by_bound)
+        open.set_value();
+    job_pool().waitForDone();
+    testing::wait_for_jobs_handed_back();
+    EXPECT_EQ(frame.pixelColor(700, 450), frame.pixelColor(0, 0));
 }
 
 } // namespace

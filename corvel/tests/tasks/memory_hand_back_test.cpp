@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QFuture>
 #include <QSemaphore>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -30,14 +29,14 @@ protected:
         // Whatever an earlier test left asked for is handed back now, uncounted.
         deliver_asks();
         hand_back().quiet_while_ended();
-        QThreadPool::globalInstance()->waitForDone();
+        corvel::tasks::job_pool().waitForDone();
         QCoreApplication::sendPostedEvents(&hand_back());
         handed_back_ = 0;
     }
 
     void TearDown() override
     {
-        QThreadPool::globalInstance()->waitForDone();
+        corvel::tasks::job_pool().waitForDone();
         QCoreApplication::sendPostedEvents(&hand_back());
         hand_back().replace_action(std::move(real_action_));
         hand_back().set_timer_held(false);
@@ -50,7 +49,7 @@ protected:
     static void end_quiet_while()
     {
         hand_back().quiet_while_ended();
-        QThreadPool::globalInstance()->waitForDone();
+        corvel::tasks::job_pool().waitForDone();
         deliver_asks();
     }
 
@@ -119,7 +118,7 @@ TEST_F(MemoryHandBackTest, AnAskDuringAHandBackIsFollowedByOneMore)
     deliver_asks();
     hand_back().quiet_while_ended();
     release.release(2);
-    QThreadPool::globalInstance()->waitForDone();
+    corvel::tasks::job_pool().waitForDone();
     deliver_asks();
     EXPECT_EQ(handed_back_, 1);
     end_quiet_while();

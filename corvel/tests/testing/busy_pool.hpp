@@ -1,18 +1,19 @@
 #pragma once
 
+#include "tasks/background_job.hpp"
+
 #include <QSemaphore>
-#include <QThreadPool>
 
 namespace corvel::testing {
 
-// Keeps every thread of the shared pool busy until released, so a job started meanwhile waits.
+// Keeps every thread of the job pool busy until released, so a job started meanwhile waits.
 class BusyPool {
 public:
     BusyPool()
     {
-        const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        const int threads = corvel::tasks::job_pool().maxThreadCount();
         for (int i = 0; i < threads; ++i)
-            QThreadPool::globalInstance()->start([this] { release_.acquire(); });
+            corvel::tasks::job_pool().start([this] { release_.acquire(); });
     }
     ~BusyPool() { release(); }
     BusyPool(const BusyPool&) = delete;
@@ -20,7 +21,7 @@ public:
     void release()
     {
         if (!released_)
-            release_.release(QThreadPool::globalInstance()->maxThreadCount());
+            release_.release(corvel::tasks::job_pool().maxThreadCount());
         released_ = true;
     }
 

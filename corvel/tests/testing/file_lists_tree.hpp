@@ -9,6 +9,7 @@
 #include "main_window/main_window.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
+#include "tasks/background_job.hpp"
 
 #include "corvel-core/tests/testing/scoped_clock.hpp"
 #include "corvel-core/tests/testing/settings_tree.hpp"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QThreadPool>
 
 #include <chrono>
 #include <filesystem>
@@ -76,7 +76,7 @@ public:
         window.reset();
         store.reset();
         // The Store's jobs may still be running on the pool and read the tree.
-        QThreadPool::globalInstance()->waitForDone();
+        corvel::tasks::job_pool().waitForDone();
     }
 
     FileListsTree(const FileListsTree&) = delete;

@@ -7,6 +7,7 @@
 #include "main_window/main_window.hpp"
 #include "store/global_store.hpp"
 #include "store/store.hpp"
+#include "tasks/background_job.hpp"
 
 #include "corvel-core/tests/testing/scoped_clock.hpp"
 #include "corvel-core/tests/testing/settings_tree.hpp"
@@ -17,7 +18,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QThreadPool>
 
 #include <condition_variable>
 #include <cstdint>
@@ -108,7 +108,7 @@ public:
         window.reset();
         store.reset();
         // No scan may still run over the folders and the gate about to go.
-        QThreadPool::globalInstance()->waitForDone();
+        corvel::tasks::job_pool().waitForDone();
     }
 
     // Tranquility with profiles "Default" and "main", Singularity and Serenity, account and character files, the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QThreadPool>
+#include "tasks/background_job.hpp"
 
 #include <functional>
 #include <future>
@@ -15,7 +15,7 @@ public:
     ~WorkerGate()
     {
         open();
-        QThreadPool::globalInstance()->waitForDone();
+        corvel::tasks::job_pool().waitForDone();
     }
     WorkerGate(const WorkerGate&) = delete;
     WorkerGate& operator=(const WorkerGate&) = delete;
