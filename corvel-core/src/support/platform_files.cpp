@@ -38,7 +38,8 @@ Result<bool> move_onto_claimed_name(const std::filesystem::path& from, const std
     return true;
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_)
+FileLock::FileLock(FileLock&& other) noexcept
+    : path_(std::move(other.path_)), handle_(other.handle_), made_file_(other.made_file_)
 {
     other.handle_ = -1;
 }

@@ -256,6 +256,7 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
         // Made exclusively, or else opened, a link at its name followed neither time: a planted link must not make
         // or lock a file elsewhere.
         int descriptor = open(lock_file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const bool made_file = descriptor >= 0;
         if (descriptor < 0 && errno == EEXIST) {
             // Without waiting for the other end of a named pipe there, refused below.
             descriptor = open(lock_file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -291,7 +292,7 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
         struct stat named {};
         if (fstat(descriptor, &held) == 0 && lstat(lock_file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino)
-            return std::optional<FileLock>(FileLock(lock_file, descriptor));
+            return std::optional<FileLock>(FileLock(lock_file, descriptor, made_file));
         close(descriptor);
     }
 }

@@ -290,6 +290,7 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
         const HANDLE handle = CreateFileW(
             system_path(lock_file).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_all, nullptr, OPEN_ALWAYS,
             FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const bool made_file = handle != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD failure = GetLastError();
             // A lock file whose holder let go is refused until it is gone, which takes moments; one that another
@@ -325,7 +326,7 @@ Result<std::optional<FileLock>> system_lock(const std::filesystem::path& lock_fi
         const auto locked = handle_stamp(handle);
         const auto named = system_stamp(lock_file);
         if (locked && named && *named && locked->same_file(**named))
-            return std::optional<FileLock>(FileLock(lock_file, reinterpret_cast<std::intptr_t>(handle)));
+            return std::optional<FileLock>(FileLock(lock_file, reinterpret_cast<std::intptr_t>(handle), made_file));
         CloseHandle(handle);
         Sleep(1);
     }

@@ -134,7 +134,8 @@ namespace {
 
 // Removes the lock file of a staged file that is gone (a write killed between taking the lock and making the file,
 // or between moving the file and letting go): taken once no write holds it, it goes as the lock is let go. A lock
-// whose staged file is still there goes with that file's own sweep.
+// whose staged file is still there goes with that file's own sweep. A write under way that let go meanwhile removed
+// its lock itself: the one this sweep then made and takes is no leftover of a cut-off write.
 void sweep_lone_lock(const std::filesystem::path& lock, std::string_view staged_name, SteadyTime deadline,
                      SweptStagedFiles& swept)
 {
@@ -151,7 +152,8 @@ void sweep_lone_lock(const std::filesystem::path& lock, std::string_view staged_
         swept.busy.push_back(platform::path_text(lock));
         return;
     }
-    swept.removed.push_back(platform::path_text(lock));
+    if (!(*locked)->made_file())
+        swept.removed.push_back(platform::path_text(lock));
 }
 
 } // namespace

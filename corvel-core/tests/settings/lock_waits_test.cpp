@@ -258,5 +258,49 @@ TEST(OperationLockWait, TheScanTellsOfEveryHeldLockAndRemovesLoneStagedLocks)
             << lock;
 }
 
+// A staged write under way holds its lock while its staged file is already moved into place: the scan waits for it,
+// and the write removes its lock as it lets go. The lock the sweep then makes to take it is no leftover, and the log
+// must not call it one; a lone lock that was left standing is still named.
+class WriteEndsWhileTheSweepWaits final : public platform::FileSystemWrapper {
+public:
+    WriteEndsWhileTheSweepWaits(fs::path lock, platform::FileLock holder)
+        : lock_(std::move(lock)), holder_(std::move(holder))
+    {
+    }
+    Result<std::optional<platform::FileLock>> lock_within(const fs::path& lock_file,
+                                                          std::chrono::milliseconds wait) override
+    {
+        if (fs::path(lock_file).make_preferred() == fs::path(lock_).make_preferred())
+            holder_.reset();
+        return target().lock_within(lock_file, wait);
+    }
+
+private:
+    fs::path lock_;
+    std::optional<platform::FileLock> holder_;
+    platform::ScopedFileSystem scope_{*this}; // last: this object is whole before it becomes current
+};
+
+TEST(OperationLockWait, ALockItsWriteLetGoOfWhileTheScanWaitedIsNoLeftoverOfACutOffWrite)
+{
+    const SettingsTree tree;
+    (void)tree.add_file("tq", "Default", SettingsKind::User, "2", account_tree("old"));
+    const fs::path live =
+        tree.write("tq/settings_Default/backups/backups/..pre_import_b.bak_1.0123456789ab.tmp.corvel-lock", "");
+    const fs::path left =
+        tree.write("tq/settings_Default/backups/backups/..pre_import_c.bak_1.ba9876543210.tmp.corvel-lock", "");
+    auto holder = platform::lock_file_within(live, std::chrono::milliseconds(0));
+    ASSERT_TRUE(holder && *holder);
+    const WriteEndsWhileTheSweepWaits ending(live, std::move(**holder));
+
+    const auto scan = scan_settings(tree.app_paths());
+
+    ASSERT_TRUE(scan) << scan.error();
+    EXPECT_FALSE(fs::exists(live));
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(scan->swept_staged_files, std::vector<std::string>{platform::path_text(fs::path(left).make_preferred())});
+    EXPECT_EQ(scan->busy_staged_files, std::vector<std::string>());
+}
+
 } // namespace
 } // namespace corvel_core

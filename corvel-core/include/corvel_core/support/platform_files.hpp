@@ -131,12 +131,21 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
 
-    // Held by the system's own locking, through `handle`: a descriptor, or a HANDLE on Windows.
-    FileLock(std::filesystem::path path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+    // Held by the system's own locking, through `handle`: a descriptor, or a HANDLE on Windows. `made_file`: taking
+    // the lock made the lock file.
+    FileLock(std::filesystem::path path, std::intptr_t handle, bool made_file)
+        : path_(std::move(path)), handle_(handle), made_file_(made_file)
+    {
+    }
+
+    // Whether taking the lock made its lock file, none standing at its name by then. One that stood there was left
+    // by a holder that ended without removing it; a holder that let go while this lock waited removed its own.
+    bool made_file() const { return made_file_; }
 
 private:
     std::filesystem::path path_;
     std::intptr_t handle_; // a descriptor, or a HANDLE on Windows; -1 when moved from
+    bool made_file_;
 };
 
 // The lock file that guards the writes of `file`: ".<name>.corvel-lock" beside it.
